@@ -1,0 +1,43 @@
+# Helpers shared by every folder of the project.
+
+# pagemont_add_test(<name> SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
+function(pagemont_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# pagemont_add_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark executable (built, not run by CTest).
+function(pagemont_add_benchmark name)
+  if(NOT PAGEMONT_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# pagemont_add_plugin(<name> RESOURCES <file> [OUTPUT_DIR <dir>] SOURCES ... LIBS ...):
+# a plug-in module <name>.so, with the frame compiled in and its resource file beside it, in the plug-in
+# folder that the runner loads (or in OUTPUT_DIR, for plug-ins made only for tests). Only GetPlugIn is exported.
+function(pagemont_add_plugin name)
+  cmake_parse_arguments(P "" "RESOURCES;OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_OUTPUT_DIR)
+    set(P_OUTPUT_DIR ${PAGEMONT_PLUGIN_DIR})
+    set_property(GLOBAL APPEND PROPERTY PAGEMONT_PLUGINS ${name})
+  endif()
+  add_library(${name} MODULE ${P_SOURCES} $<TARGET_OBJECTS:pagemont_frame>)
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PRIVATE pagemont_frame_headers pagemont_host ${P_LIBS})
+  target_link_options(${name} PRIVATE
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/frame/plugin.map -Wl,--no-undefined)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/plugin.map)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${P_RESOURCES} ${P_OUTPUT_DIR}/${name}.rsrc.xml
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()

@@ -1,0 +1,79 @@
+#include "BossObject.h"
+
+#include "ObjectModel.h"
+
+BossObject::BossObject(ClassID cls) : fClass(cls) {}
+
+BossObject::~BossObject()
+{
+    for (auto it = fMade.rbegin(); it != fMade.rend(); ++it)
+        if (it->destroy)
+            it->destroy(it->object);
+}
+
+IPMUnknown* BossObject::QueryInterface(PMIID iid) const
+{
+    std::lock_guard<std::recursive_mutex> lock(fMutex);
+    if (fRemoved.count(iid))
+        return nullptr;
+    auto known = fByInterface.find(iid);
+    if (known != fByInterface.end()) {
+        known->second->AddRef();
+        return known->second;
+    }
+
+    ImplementationID impl;
+    auto own = fOwnInterfaces.find(iid);
+    if (own != fOwnInterfaces.end())
+        impl = own->second;
+    else if (!ObjectModel::Instance().ResolveImplementation(fClass, iid, impl))
+        return nullptr;
+
+    IPMUnknown* object = nullptr;
+    for (const Made& m : fMade)
+        if (m.impl == impl)
+            object = m.object;
+    if (!object) {
+        FactoryInfo factory;
+        if (!ObjectModel::Instance().FindFactory(impl, factory) || !factory.create)
+            return nullptr;
+        object = factory.create(const_cast<BossObject*>(this));
+        if (!object)
+            return nullptr;
+        fMade.push_back(Made{impl, object, factory.destroy});
+    }
+    fByInterface[iid] = object;
+    object->AddRef();
+    return object;
+}
+
+void BossObject::AddRef() const
+{
+    fRefCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void BossObject::Release() const
+{
+    if (fRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void BossObject::AddInterface(PMIID iid, ImplementationID impl)
+{
+    std::lock_guard<std::recursive_mutex> lock(fMutex);
+    fRemoved.erase(iid);
+    fOwnInterfaces[iid] = impl;
+    auto known = fByInterface.find(iid);
+    if (known != fByInterface.end()) {
+        // Keep the old object alive until the boss dies, but answer with the new binding from now on.
+        fByInterface.erase(known);
+    }
+}
+
+void BossObject::RemoveInterface(PMIID iid)
+{
+    std::lock_guard<std::recursive_mutex> lock(fMutex);
+    fRemoved[iid] = true;
+    fOwnInterfaces.erase(iid);
+    fByInterface.erase(iid);
+}

@@ -1,0 +1,254 @@
+#include "Host.h"
+
+#include "CPMUnknown.h"
+#include "FactoryTemplates.h"
+#include "HostIDs.h"
+#include "IObjectModel.h"
+#include "ISession.h"
+#include "ObjectModel.h"
+#include "PluginResources.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <mutex>
+
+namespace {
+
+class Session : public CPMUnknown<ISession>
+{
+public:
+    explicit Session(IPMUnknown* boss) : CPMUnknown<ISession>(boss) {}
+    int32 CountLoadedPlugIns() const override { return static_cast<int32>(Host::LoadedPlugIns().size()); }
+};
+
+class ObjectModelService : public CPMUnknown<IObjectModel>
+{
+public:
+    explicit ObjectModelService(IPMUnknown* boss) : CPMUnknown<IObjectModel>(boss) {}
+
+    void RegisterImplementationLink(PluginID plugin, int32 id, intptr_t value) override
+    {
+        ObjectModel::Instance().RegisterLink(plugin, id, value);
+    }
+
+    void RegisterFactory(PluginID plugin, ImplementationID impl, ImplementationCreateFunc create,
+                         ImplementationDestroyFunc destroy, ImplementationSizeFunc size,
+                         ImplementationReadWriteFunc readWrite, intptr_t, intptr_t) override
+    {
+        FactoryInfo info;
+        info.plugin = plugin;
+        info.impl = impl;
+        info.create = create;
+        info.destroy = destroy;
+        info.size = size;
+        info.readWrite = readWrite;
+        ObjectModel::Instance().RegisterFactory(info);
+    }
+
+    IPMUnknown* CreateObject(ClassID cls, PMIID iid) override { return ObjectModel::Instance().CreateObject(cls, iid); }
+};
+
+template <class T>
+void RegisterHostFactory(ImplementationID impl)
+{
+    FactoryInfo info;
+    info.plugin = kHostPluginID;
+    info.impl = impl;
+    info.create = &CreateImplementation<T>;
+    info.destroy = &DestroyImplementation<T>;
+    info.size = &SizeOfImplementation<T>;
+    ObjectModel::Instance().RegisterFactory(info);
+}
+
+std::recursive_mutex gHostMutex;
+BossObject* gSession = nullptr;
+BossObject* gUtils = nullptr;
+std::vector<LoadedPlugIn> gLoaded;
+
+} // namespace
+
+namespace Host {
+
+void Start()
+{
+    std::lock_guard<std::recursive_mutex> lock(gHostMutex);
+    if (gSession)
+        return;
+    RegisterHostFactory<Session>(ImplementationID(kSessionImpl));
+    RegisterHostFactory<ObjectModelService>(ImplementationID(kObjectModelImpl));
+
+    ClassDefinition session;
+    session.id = ClassID(kSessionBoss);
+    session.name = "kSessionBoss";
+    session.plugin = kHostPluginID;
+    session.interfaces[PMIID(IID_ISESSION)] = ImplementationID(kSessionImpl);
+    session.interfaces[PMIID(IID_IOBJECTMODEL)] = ImplementationID(kObjectModelImpl);
+    ObjectModel::Instance().DefineClass(session);
+
+    ClassDefinition utils;
+    utils.id = ClassID(kUtilsBoss);
+    utils.name = "kUtilsBoss";
+    utils.plugin = kHostPluginID;
+    ObjectModel::Instance().DefineClass(utils);
+
+    gSession = new BossObject(ClassID(kSessionBoss));
+    gSession->AddRef();
+    gUtils = new BossObject(ClassID(kUtilsBoss));
+    gUtils->AddRef();
+}
+
+void Stop()
+{
+    std::lock_guard<std::recursive_mutex> lock(gHostMutex);
+    if (!gSession)
+        return;
+    for (LoadedPlugIn& p : gLoaded)
+        if (p.plugIn)
+            p.plugIn->Terminate();
+    BossObject* utils = gUtils;
+    BossObject* session = gSession;
+    gUtils = nullptr;
+    gSession = nullptr;
+    utils->Release();
+    session->Release();
+    gLoaded.clear();
+    ObjectModel::Instance().Reset();
+    StringTableStore::Clear();
+    TranslationTable::Clear();
+}
+
+bool IsRunning()
+{
+    std::lock_guard<std::recursive_mutex> lock(gHostMutex);
+    return gSession != nullptr;
+}
+
+BossObject* SessionBoss()
+{
+    return gSession;
+}
+
+BossObject* UtilsBossObject()
+{
+    return gUtils;
+}
+
+bool LoadPlugIn(const std::string& modulePath, std::string& error)
+{
+    std::lock_guard<std::recursive_mutex> lock(gHostMutex);
+    if (!gSession) {
+        error = "the host is not running";
+        return false;
+    }
+    void* handle = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        error = why ? why : ("cannot open " + modulePath);
+        return false;
+    }
+    auto getPlugIn = reinterpret_cast<GetPlugInFunc>(dlsym(handle, "GetPlugIn"));
+    IPlugIn* plugIn = getPlugIn ? getPlugIn() : nullptr;
+    if (!plugIn) {
+        error = modulePath + ": no GetPlugIn";
+        dlclose(handle);
+        return false;
+    }
+    if (!plugIn->IsCompatible(1) || !plugIn->CanLoad()) {
+        error = modulePath + ": the plug-in refuses to load";
+        return false;
+    }
+    const IDFile resourceFile = plugIn->GetResourceFile();
+    PluginResources resources;
+    if (!PluginResources::Read(PluginResources::PathForModule(resourceFile.GetPath()), resources, error))
+        return false;
+    for (const LoadedPlugIn& p : gLoaded)
+        if (p.id == resources.id) {
+            error = modulePath + ": plug-in ID already loaded by " + p.modulePath;
+            return false;
+        }
+
+    plugIn->SetPluginID(resources.id);
+    plugIn->Register(static_cast<int32>(resources.id.Get()));
+
+    ObjectModel& om = ObjectModel::Instance();
+    for (const ClassDefinition& cls : resources.classes)
+        om.DefineClass(cls);
+    for (const auto& addin : resources.addins)
+        om.AddInterfaceToClass(addin.first, addin.second.first, addin.second.second);
+    for (const auto& service : resources.services)
+        om.AddServiceProvider(service.first, service.second);
+    for (const auto& table : resources.stringTables)
+        for (const auto& s : table.second)
+            StringTableStore::Add(resources.id, table.first, s.first, s.second);
+    for (const auto& t : resources.translations)
+        TranslationTable::Add(t.first, t.second);
+
+    LoadedPlugIn loaded;
+    loaded.name = resources.name;
+    loaded.id = resources.id;
+    loaded.modulePath = modulePath;
+    loaded.plugIn = plugIn;
+    loaded.handle = handle;
+    gLoaded.push_back(loaded);
+    return true;
+}
+
+std::vector<std::string> LoadPlugInsIn(const std::string& folder)
+{
+    std::vector<std::string> modules, errors;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0)
+                modules.push_back(folder + "/" + name);
+        }
+        closedir(dir);
+    } else {
+        errors.push_back("cannot read the plug-in folder " + folder);
+    }
+    std::sort(modules.begin(), modules.end());
+    for (const std::string& m : modules) {
+        std::string error;
+        if (!LoadPlugIn(m, error))
+            errors.push_back(error);
+    }
+    return errors;
+}
+
+const std::vector<LoadedPlugIn>& LoadedPlugIns()
+{
+    return gLoaded;
+}
+
+} // namespace Host
+
+ISession* GetExecutionContextSession()
+{
+    BossObject* session = Host::SessionBoss();
+    if (!session)
+        return nullptr;
+    ISession* s = static_cast<ISession*>(session->QueryInterface(PMIID(IID_ISESSION)));
+    if (s)
+        s->Release(); // borrowed: the host keeps the session alive
+    return s;
+}
+
+IObjectModel* GetObjectModelInstance()
+{
+    BossObject* session = Host::SessionBoss();
+    if (!session)
+        return nullptr;
+    IObjectModel* om = static_cast<IObjectModel*>(session->QueryInterface(PMIID(IID_IOBJECTMODEL)));
+    if (om)
+        om->Release();
+    return om;
+}
+
+namespace UtilsBoss {
+IPMUnknown* QueryUtils(PMIID iid)
+{
+    BossObject* utils = Host::UtilsBossObject();
+    return utils ? utils->QueryInterface(iid) : nullptr;
+}
+} // namespace UtilsBoss

@@ -1,0 +1,184 @@
+#include "CPMUnknown.h"
+#include "FactoryTemplates.h"
+#include "Host.h"
+#include "IObjectModel.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "ObjectModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const PluginID kTestPlugin(0x7E001);
+const ClassID kCounterBoss(0x7E002);
+enum : uint32 { IID_ICOUNTER = 0x7E010, IID_INAME = 0x7E011, kCounterImpl = 0x7E020, kNameImpl = 0x7E021, kOtherNameImpl = 0x7E022 };
+
+int gLiving = 0;
+std::vector<uint32> gDestroyed;
+
+class ICounter : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(IID_ICOUNTER);
+    virtual int Next() = 0;
+};
+
+class IName : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(IID_INAME);
+    virtual std::string GetName() const = 0;
+};
+
+class Counter : public CPMUnknown<ICounter>
+{
+public:
+    explicit Counter(IPMUnknown* boss) : CPMUnknown<ICounter>(boss) { ++gLiving; }
+    ~Counter() override
+    {
+        --gLiving;
+        gDestroyed.push_back(kCounterImpl);
+    }
+    int Next() override { return ++fValue; }
+
+private:
+    int fValue = 0;
+};
+
+template <uint32 Impl>
+class NameImpl : public CPMUnknown<IName>
+{
+public:
+    explicit NameImpl(IPMUnknown* boss) : CPMUnknown<IName>(boss) { ++gLiving; }
+    ~NameImpl() override
+    {
+        --gLiving;
+        gDestroyed.push_back(Impl);
+    }
+    std::string GetName() const override { return Impl == kNameImpl ? "first" : "second"; }
+};
+
+template <class T>
+void Register(uint32 impl)
+{
+    GetObjectModelInstance()->RegisterFactory(kTestPlugin, ImplementationID(impl), &CreateImplementation<T>,
+                                              &DestroyImplementation<T>, &SizeOfImplementation<T>, nullptr, 0, 0);
+}
+
+class ObjectModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Host::Start();
+        gLiving = 0;
+        gDestroyed.clear();
+        Register<Counter>(kCounterImpl);
+        Register<NameImpl<kNameImpl>>(kNameImpl);
+        Register<NameImpl<kOtherNameImpl>>(kOtherNameImpl);
+        ClassDefinition def;
+        def.id = kCounterBoss;
+        def.plugin = kTestPlugin;
+        def.interfaces[PMIID(IID_ICOUNTER)] = ImplementationID(kCounterImpl);
+        def.interfaces[PMIID(IID_INAME)] = ImplementationID(kNameImpl);
+        ObjectModel::Instance().DefineClass(def);
+    }
+    void TearDown() override { Host::Stop(); }
+};
+
+TEST_F(ObjectModelTest, ImplementationsShareTheBossAndDieWithIt)
+{
+    {
+        InterfacePtr<ICounter> counter(CreateObject2<ICounter>(kCounterBoss));
+        ASSERT_TRUE(counter);
+        EXPECT_EQ(gLiving, 1); // made on first request
+        EXPECT_EQ(counter->Next(), 1);
+        InterfacePtr<IName> name(counter, PMIID(IID_INAME));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->GetName(), "first");
+        InterfacePtr<ICounter> again(name, PMIID(IID_ICOUNTER));
+        EXPECT_EQ(again.get(), counter.get());
+        EXPECT_EQ(again->Next(), 2);
+        EXPECT_EQ(gLiving, 2);
+        InterfacePtr<IName> missing(counter, PMIID(0x7E0FF));
+        EXPECT_FALSE(missing);
+    }
+    EXPECT_EQ(gLiving, 0);
+    EXPECT_EQ(gDestroyed, (std::vector<uint32>{kNameImpl, kCounterImpl})); // reverse order of creation
+}
+
+TEST_F(ObjectModelTest, UnknownClassesAndInterfacesGiveNull)
+{
+    EXPECT_EQ(CreateObject(ClassID(0x7E0FF), PMIID(IID_ICOUNTER)), nullptr);
+    EXPECT_EQ(CreateObject(kCounterBoss, PMIID(0x7E0FF)), nullptr);
+    EXPECT_EQ(gLiving, 0);
+}
+
+TEST_F(ObjectModelTest, ClassesInheritTheirParentsInterfaces)
+{
+    ClassDefinition child;
+    child.id = ClassID(0x7E003);
+    child.parent = kCounterBoss;
+    child.interfaces[PMIID(IID_INAME)] = ImplementationID(kOtherNameImpl);
+    ObjectModel::Instance().DefineClass(child);
+    InterfacePtr<IName> name(CreateObject2<IName>(ClassID(0x7E003)));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->GetName(), "second");
+    InterfacePtr<ICounter> counter(name, PMIID(IID_ICOUNTER));
+    EXPECT_TRUE(counter);
+}
+
+TEST_F(ObjectModelTest, TestsStandInForOtherPlugInsOnSessionAndUtils)
+{
+    EXPECT_EQ(UtilsBoss::QueryUtils(PMIID(IID_INAME)), nullptr);
+    Host::UtilsBossObject()->AddInterface(PMIID(IID_INAME), ImplementationID(kOtherNameImpl));
+    {
+        InterfacePtr<IName> name(UtilsBoss::QueryUtils<IName>());
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->GetName(), "second");
+    }
+    Host::UtilsBossObject()->RemoveInterface(PMIID(IID_INAME));
+    EXPECT_EQ(UtilsBoss::QueryUtils(PMIID(IID_INAME)), nullptr);
+
+    ISession* session = GetExecutionContextSession();
+    ASSERT_NE(session, nullptr);
+    Host::SessionBoss()->AddInterface(PMIID(IID_ICOUNTER), ImplementationID(kCounterImpl));
+    InterfacePtr<ICounter> counter(session, PMIID(IID_ICOUNTER));
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->Next(), 1);
+    EXPECT_EQ(gLiving, 2); // the removed utilities object lives until its boss dies
+}
+
+TEST_F(ObjectModelTest, AddInsReachLiveObjectsOfTheClass)
+{
+    EXPECT_EQ(UtilsBoss::QueryUtils(PMIID(IID_ICOUNTER)), nullptr);
+    ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_ICOUNTER), ImplementationID(kCounterImpl));
+    InterfacePtr<ICounter> counter(UtilsBoss::QueryUtils<ICounter>());
+    EXPECT_TRUE(counter);
+}
+
+TEST_F(ObjectModelTest, StopDestroysSessionObjects)
+{
+    Host::SessionBoss()->AddInterface(PMIID(IID_ICOUNTER), ImplementationID(kCounterImpl));
+    InterfacePtr<ICounter> counter(GetExecutionContextSession(), PMIID(IID_ICOUNTER));
+    counter.reset();
+    EXPECT_EQ(gLiving, 1);
+    Host::Stop();
+    EXPECT_EQ(gLiving, 0);
+    EXPECT_EQ(GetExecutionContextSession(), nullptr);
+    EXPECT_EQ(UtilsBoss::QueryUtils(PMIID(IID_ICOUNTER)), nullptr);
+}
+
+TEST(HostLoader, ReportsBadModules)
+{
+    Host::Start();
+    std::string error;
+    EXPECT_FALSE(Host::LoadPlugIn("/nonexistent/Nothing.so", error));
+    EXPECT_FALSE(error.empty());
+    const auto errors = Host::LoadPlugInsIn("/nonexistent-folder");
+    EXPECT_EQ(errors.size(), 1u);
+    Host::Stop();
+}
+
+} // namespace
