@@ -32,6 +32,9 @@ public:
 
     static PMString FromUTF8(const std::string& utf8);
 
+    /// Reads or writes the string through a stream.
+    void ReadWrite(IPMStream* stream);
+
 private:
     bool fTranslatable = true;
     bool fTranslated = false;

@@ -1,6 +1,8 @@
 #pragma once
 #include "UnicodeSavvyString.h"
 
+class IPMStream;
+
 /// The host's wide string: UTF-16 text.
 class PUBLIC_DECL WideString : public UnicodeSavvyString
 {
@@ -24,6 +26,9 @@ public:
 
     /// From UTF-8.
     static WideString FromUTF8(const std::string& utf8);
+
+    /// Reads or writes the string through a stream.
+    void ReadWrite(IPMStream* stream);
 };
 
 /// Converts a C string of the system script into UTF-16 (the conversion of the string constructors).
