@@ -1,0 +1,45 @@
+#pragma once
+#include "PlugroveStatus.h"
+
+#include <string>
+
+/// The file-system work of the service's commands. Paths are 8-bit UTF-8 strings. Every file-system
+/// failure ends in a negative status; the helpers raise nothing for ordinary file conditions
+/// (checkIsDirectory aside, see there). They keep no state and may run on several threads at once.
+///
+/// All helpers but checkDirectoryEmpty trim their paths first (trimPath). An empty or blank path,
+/// or one holding a NUL byte, answers kPlugroveBadPath (-168).
+
+/// The path without ASCII white space (space, \t, \n, \v, \f, \r) at either end;
+/// bytes from 0x80 up are never white space.
+std::string trimPath(const std::string& path);
+
+/// 0 when something exists at the path (symbolic links followed), -160 when it does not,
+/// -168 for a bad path, -173 when the test itself failed (for example access denied on a parent).
+PlugroveStatus checkPathExists(const std::string& path);
+
+/// 0 for a folder, -166 for something else, otherwise the status of checkPathExists.
+/// The folder test itself may raise a Poco::FileException (a path that vanished in between).
+PlugroveStatus checkIsDirectory(const std::string& path);
+
+/// Makes the folder with all missing parents: 0 when it exists as a folder afterwards,
+/// -164 when something else stands in the way, -169, -170, -168.
+PlugroveStatus createDirectoryPath(const std::string& path);
+
+/// Removes a file or a whole folder tree; 0 also when nothing was there. A symbolic link (also a
+/// dangling one, also one named with a trailing "/") is removed itself, never its target. When the
+/// top item lacks its owner's write permission, that permission is added first (never through a
+/// link). Failures: -170, -168, -155, -157 (what was removed before stays removed).
+PlugroveStatus deletePath(const std::string& path);
+
+/// Copies a file or a folder tree to the destination, replacing what is there: an existing
+/// destination (also a symbolic link) is deleted first, unless deleting it would delete the source
+/// (same path, or the source lies inside it), which answers -156 and changes nothing.
+/// Copies never carry set-user-ID or set-group-ID bits. Failures: -160, -169, -170, -162, -168,
+/// -158, -152, -154, -155, -171, -172, -156; partial results stay.
+PlugroveStatus copyPath(const std::string& source, const std::string& destination);
+
+/// 0 for an empty folder, -1 for a folder with entries (hidden ones count), -161 when the path
+/// cannot be listed (missing, not a folder, access denied). The path is used untrimmed, but an
+/// empty or blank path answers -168.
+PlugroveStatus checkDirectoryEmpty(const std::string& path);

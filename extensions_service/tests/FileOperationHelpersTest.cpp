@@ -1,0 +1,326 @@
+#include "FileOperationHelpers.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(TrimPath, RemovesAsciiWhiteSpaceOnlyAtBothEnds)
+{
+    const struct
+    {
+        std::string in, out;
+    } cases[] = {
+        {"  /a b/c  ", "/a b/c"},
+        {" \t\n\v\f\r/x\r\n\t ", "/x"},
+        {"\xa0/x\xc2\xa0", "\xa0/x\xc2\xa0"}, // bytes from 0x80 up are never white space
+        {"   ", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trimPath(c.in), c.out) << '"' << c.in << '"';
+}
+
+TEST(FileOperationHelpers, EmptyBlankOrNulPathsTouchNothing)
+{
+    TempFolder tmp;
+    tmp.writeFile("keep", "data");
+    const std::string withNul = (tmp / "keep") + "\0/ignored"s;
+    for (const std::string& bad : {""s, "   "s, " \t\r\n"s, withNul})
+    {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(checkPathExists(bad), kPlugroveBadPath);
+        EXPECT_EQ(checkIsDirectory(bad), kPlugroveBadPath);
+        EXPECT_EQ(createDirectoryPath(bad), kPlugroveBadPath);
+        EXPECT_EQ(deletePath(bad), kPlugroveBadPath);
+        EXPECT_EQ(copyPath(bad, tmp / "copy"), kPlugroveBadPath);
+        EXPECT_EQ(copyPath(tmp / "keep", bad), kPlugroveBadPath);
+    }
+    EXPECT_EQ(checkDirectoryEmpty(""), kPlugroveBadPath);
+    EXPECT_EQ(checkDirectoryEmpty("  "), kPlugroveBadPath);
+    EXPECT_EQ(checkDirectoryEmpty(tmp.path() + "\0/x"s), kPlugroveListFailed);
+    EXPECT_EQ(readFile(tmp / "keep"), "data");
+    EXPECT_FALSE(entryExists(tmp / "copy"));
+}
+
+TEST(FileOperationHelpers, BlankPathCreatesNoFolderInTheWorkingFolder)
+{
+    TempFolder tmp;
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(tmp.path().c_str()), 0);
+    const PlugroveStatus status = createDirectoryPath("   ");
+    ASSERT_EQ(::chdir(previous), 0);
+    EXPECT_EQ(status, kPlugroveBadPath);
+    EXPECT_FALSE(entryExists(tmp / "   "));
+}
+
+TEST(CheckPathExists, AnswersByWhatIsAtThePath)
+{
+    TempFolder tmp;
+    tmp.makeFolder("dir");
+    tmp.writeFile("file", "x");
+    tmp.makeLink("dangling", tmp / "nowhere");
+    const struct
+    {
+        std::string path;
+        PlugroveStatus status;
+    } cases[] = {
+        {"  " + (tmp / "dir") + "  ", kPlugroveOK},
+        {tmp / "file", kPlugroveOK},
+        {tmp / "missing", kPlugrovePathNotFound},
+        {tmp / "file/below", kPlugrovePathNotFound},
+        {tmp / "dangling", kPlugrovePathNotFound},
+        {tmp / std::string(300, 'n'), kPlugroveBadPath},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkPathExists(c.path), c.status) << c.path;
+}
+
+TEST(CheckPathExists, FailedTestIsNotReportedAsMissing)
+{
+    if (!runsAsRoot())
+        GTEST_SKIP() << "needs a folder of another user";
+    TempFolder tmp;
+    tmp.makeFolder("closed", 0700);
+    tmp.writeFile("closed/inside", "x");
+    PlugroveStatus status = kPlugroveOK;
+    runUnprivileged([&] { status = checkPathExists(tmp / "closed/inside"); });
+    EXPECT_EQ(status, kPlugroveExistenceTestFailed);
+}
+
+TEST(CheckIsDirectory, TellsFoldersFromOtherThings)
+{
+    TempFolder tmp;
+    tmp.makeFolder("dir");
+    tmp.writeFile("file", "x");
+    EXPECT_EQ(checkIsDirectory(" " + (tmp / "dir")), kPlugroveOK);
+    EXPECT_EQ(checkIsDirectory(tmp / "file"), kPlugroveNotDirectory);
+    EXPECT_EQ(checkIsDirectory(tmp / "missing"), kPlugrovePathNotFound);
+}
+
+TEST(CreateDirectoryPath, MakesMissingParentsAndKeepsExistingFolders)
+{
+    TempFolder tmp;
+    tmp.makeFolder("dir");
+    tmp.writeFile("dir/content", "kept");
+
+    EXPECT_EQ(createDirectoryPath(tmp / "dir"), kPlugroveOK);
+    EXPECT_EQ(readFile(tmp / "dir/content"), "kept");
+
+    EXPECT_EQ(createDirectoryPath("\t" + (tmp / "a/b/c") + " \n"), kPlugroveOK);
+    EXPECT_EQ(checkIsDirectory(tmp / "a/b/c"), kPlugroveOK);
+}
+
+TEST(CreateDirectoryPath, SomethingInTheWayIsAFailure)
+{
+    TempFolder tmp;
+    tmp.writeFile("file", "x");
+    tmp.makeLink("dangling", tmp / "target");
+    EXPECT_EQ(createDirectoryPath(tmp / "file"), kPlugroveCreateDirectoryFailed);
+    EXPECT_EQ(createDirectoryPath(tmp / "file/sub"), kPlugroveCreateDirectoryFailed);
+    EXPECT_EQ(createDirectoryPath(tmp / "dangling"), kPlugroveCreateDirectoryFailed);
+    EXPECT_FALSE(entryExists(tmp / "target"));
+}
+
+TEST(CreateDirectoryPath, AccessDenied)
+{
+    TempFolder tmp;
+    tmp.makeFolder("locked", 0555);
+    PlugroveStatus status = kPlugroveOK;
+    runUnprivileged([&] { status = createDirectoryPath(tmp / "locked/new/deeper"); });
+    EXPECT_EQ(status, kPlugroveAccessDenied);
+    EXPECT_FALSE(entryExists(tmp / "locked/new"));
+}
+
+TEST(DeletePath, RemovesFilesTreesAndNothingAtAll)
+{
+    TempFolder tmp;
+    tmp.writeFile("readonly", "x", 0444);
+    tmp.makeFolder("tree/a/b");
+    tmp.writeFile("tree/a/b/f", "x");
+    tmp.writeFile("tree/.hidden", "x");
+
+    EXPECT_EQ(deletePath(tmp / "missing"), kPlugroveOK);
+    EXPECT_EQ(deletePath(tmp / "readonly/below"), kPlugroveOK);
+    EXPECT_EQ(deletePath(" " + (tmp / "readonly")), kPlugroveOK);
+    EXPECT_EQ(deletePath(tmp / "tree/"), kPlugroveOK);
+    EXPECT_FALSE(entryExists(tmp / "readonly"));
+    EXPECT_FALSE(entryExists(tmp / "tree"));
+}
+
+TEST(DeletePath, RemovesLinksButNeverWhatTheyPointTo)
+{
+    TempFolder tmp;
+    tmp.makeFolder("target", 0555);
+    tmp.writeFile("target/file", "kept", 0444);
+    tmp.makeLink("link", tmp / "target");
+    tmp.makeLink("slashed", tmp / "target");
+    tmp.makeLink("fileLink", tmp / "target/file");
+    tmp.makeLink("dangling", tmp / "nowhere");
+
+    for (const std::string name : {"link", "slashed/", "fileLink", "dangling"})
+    {
+        EXPECT_EQ(deletePath(tmp / name), kPlugroveOK) << name;
+        EXPECT_FALSE(entryExists(tmp / name)) << name;
+    }
+    EXPECT_EQ(readFile(tmp / "target/file"), "kept");
+    EXPECT_EQ(modeOf(tmp / "target"), 0555);
+    EXPECT_EQ(modeOf(tmp / "target/file"), 0444);
+}
+
+TEST(DeletePath, ClearsReadOnlyOnTheTopItemOnly)
+{
+    TempFolder tmp;
+    tmp.makeFolder("open");
+    tmp.makeFolder("open/ro", 0555);
+    tmp.writeFile("open/ro/f", "x");
+    tmp.makeFolder("held");
+    tmp.makeFolder("held/locked");
+    tmp.writeFile("held/locked/f", "kept");
+    ::chmod((tmp / "held/locked").c_str(), 0555);
+    for (const std::string name : {"open", "open/ro", "open/ro/f", "held"})
+        giveToNobody(tmp / name);
+    // "held/locked" stays with its creator and read-only, so the unprivileged user cannot empty it.
+
+    PlugroveStatus readOnlyTop = kPlugroveDeleteFailed, lockedInside = kPlugroveOK;
+    runUnprivileged([&] {
+        readOnlyTop = deletePath(tmp / "open/ro");
+        lockedInside = deletePath(tmp / "held");
+    });
+    EXPECT_EQ(readOnlyTop, kPlugroveOK);
+    EXPECT_FALSE(entryExists(tmp / "open/ro"));
+    EXPECT_EQ(lockedInside, kPlugroveAccessDenied);
+    EXPECT_EQ(readFile(tmp / "held/locked/f"), "kept");
+}
+
+TEST(DeletePath, NeverChangesPermissionsThroughALink)
+{
+    TempFolder tmp;
+    tmp.writeFile("target", "x", 0444);
+    tmp.makeFolder("links");
+    tmp.makeLink("links/toFile", tmp / "target");
+    giveToNobody(tmp / "target");
+    giveToNobody(tmp / "links");
+    giveToNobody(tmp / "links/toFile");
+
+    PlugroveStatus status = kPlugroveDeleteFailed;
+    runUnprivileged([&] { status = deletePath(tmp / "links/toFile"); });
+    EXPECT_EQ(status, kPlugroveOK);
+    EXPECT_FALSE(entryExists(tmp / "links/toFile"));
+    EXPECT_EQ(modeOf(tmp / "target"), 0444);
+}
+
+TEST(CopyPath, ReplacesWhatIsAtTheDestination)
+{
+    TempFolder tmp;
+    tmp.writeFile("src", "new");
+    tmp.writeFile("oldFile", "old");
+    tmp.makeFolder("oldTree/sub");
+    tmp.writeFile("oldTree/sub/f", "old");
+    tmp.makeLink("oldLink", tmp / "linkTarget");
+
+    EXPECT_EQ(copyPath(tmp / "src", tmp / "oldFile"), kPlugroveOK);
+    EXPECT_EQ(readFile(tmp / "oldFile"), "new");
+
+    EXPECT_EQ(copyPath(" " + (tmp / "src"), (tmp / "oldTree") + " "), kPlugroveOK);
+    EXPECT_EQ(readFile(tmp / "oldTree"), "new");
+
+    EXPECT_EQ(copyPath(tmp / "src", tmp / "oldLink"), kPlugroveOK);
+    EXPECT_FALSE(isLinkEntry(tmp / "oldLink"));
+    EXPECT_EQ(readFile(tmp / "oldLink"), "new");
+    EXPECT_FALSE(entryExists(tmp / "linkTarget"));
+}
+
+TEST(CopyPath, CopiesFolderTrees)
+{
+    TempFolder tmp;
+    tmp.makeFolder("src/a/b");
+    tmp.makeFolder("src/empty");
+    tmp.writeFile("src/a/b/deep", "deep", 0640);
+    tmp.writeFile("src/.hidden", "hidden");
+    tmp.makeFolder("existing");
+
+    EXPECT_EQ(copyPath(tmp / "src", tmp / "out/copy"), kPlugroveOK);
+    EXPECT_EQ(readFile(tmp / "out/copy/a/b/deep"), "deep");
+    EXPECT_EQ(modeOf(tmp / "out/copy/a/b/deep"), 0640);
+    EXPECT_EQ(readFile(tmp / "out/copy/.hidden"), "hidden");
+    EXPECT_EQ(checkDirectoryEmpty(tmp / "out/copy/empty"), kPlugroveOK);
+
+    // A destination with a trailing separator takes the source under its own name; the folder
+    // itself was removed first, so the copy has nowhere to go.
+    EXPECT_EQ(copyPath(tmp / "src/.hidden", (tmp / "existing") + "/"), kPlugroveFolderNotFound);
+    EXPECT_FALSE(entryExists(tmp / "existing"));
+}
+
+TEST(CopyPath, MissingSourceStillRemovesTheDestination)
+{
+    TempFolder tmp;
+    tmp.writeFile("dest", "old");
+    EXPECT_EQ(copyPath(tmp / "missing", tmp / "dest"), kPlugrovePathNotFound);
+    EXPECT_FALSE(entryExists(tmp / "dest"));
+}
+
+TEST(CopyPath, NeverDeletesItsOwnSource)
+{
+    TempFolder tmp;
+    tmp.makeFolder("tree/inner");
+    tmp.writeFile("tree/inner/f", "kept");
+    tmp.makeLink("alias", tmp / "tree");
+    const struct
+    {
+        std::string source, destination;
+    } cases[] = {
+        {tmp / "tree/inner/f", tmp / "tree/inner/f"},
+        {tmp / "tree/inner/f", tmp / "tree"},
+        {tmp / "tree/inner/f", (tmp / "tree/inner") + "/"},
+        {tmp / "alias/inner/f", tmp / "tree/inner/f"},
+        {tmp / "tree", tmp / "tree"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(copyPath(c.source, c.destination), kPlugroveCopyFailed) << c.source << " -> " << c.destination;
+        EXPECT_EQ(readFile(tmp / "tree/inner/f"), "kept");
+    }
+}
+
+TEST(CopyPath, AccessDenied)
+{
+    TempFolder tmp;
+    tmp.writeFile("src", "x");
+    tmp.makeFolder("locked", 0555);
+    PlugroveStatus status = kPlugroveOK;
+    runUnprivileged([&] { status = copyPath(tmp / "src", tmp / "locked/copy"); });
+    EXPECT_EQ(status, kPlugroveAccessDenied);
+}
+
+TEST(CheckDirectoryEmpty, AnswersForFoldersOnly)
+{
+    TempFolder tmp;
+    tmp.makeFolder("empty");
+    tmp.makeFolder("hidden");
+    tmp.writeFile("hidden/.dot", "");
+    tmp.writeFile("file", "x");
+    const struct
+    {
+        std::string path;
+        PlugroveStatus status;
+    } cases[] = {
+        {tmp / "empty", kPlugroveOK},
+        {tmp / "hidden", kPlugroveDirectoryNotEmpty},
+        {tmp / "file", kPlugroveListFailed},
+        {tmp / "missing", kPlugroveListFailed},
+        {" " + (tmp / "empty"), kPlugroveListFailed}, // used untrimmed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkDirectoryEmpty(c.path), c.status) << c.path;
+}
+
+} // namespace

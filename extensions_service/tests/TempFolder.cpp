@@ -1,0 +1,114 @@
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvane-svc-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    fPath = pattern;
+    ::chmod(fPath.c_str(), 0755);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ec;
+    // Tests leave read-only folders behind; give them back their write permission first.
+    for (auto it = fs::recursive_directory_iterator(fPath, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+    {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            ::chmod(it->path().c_str(), 0755);
+    }
+    ::chmod(fPath.c_str(), 0755);
+    fs::remove_all(fPath, ec);
+}
+
+void TempFolder::writeFile(const std::string& name, const std::string& content, mode_t mode) const
+{
+    const std::string path = *this / name;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw std::runtime_error("cannot write " + path);
+        out << content;
+    }
+    ::chmod(path.c_str(), mode);
+}
+
+void TempFolder::makeFolder(const std::string& name, mode_t mode) const
+{
+    const std::string path = *this / name;
+    fs::create_directories(path);
+    ::chmod(path.c_str(), mode);
+}
+
+void TempFolder::makeLink(const std::string& name, const std::string& target) const
+{
+    fs::create_symlink(target, *this / name);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool entryExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool isLinkEntry(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+int modeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+bool runsAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+void runUnprivileged(const std::function<void()>& fn)
+{
+    if (!runsAsRoot())
+    {
+        fn();
+        return;
+    }
+    // The file-system identity is per thread; leaving 0 also drops the file capabilities.
+    std::thread worker([&fn] {
+        ::setfsgid(kNobody);
+        ::setfsuid(kNobody);
+        fn();
+    });
+    worker.join();
+}
+
+void giveToNobody(const std::string& path)
+{
+    if (runsAsRoot())
+        ::lchown(path.c_str(), kNobody, kNobody);
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+/// A fresh folder under $TMPDIR (else /tmp), mode 0755, removed with everything in it at the end.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return fPath; }
+    /// The path of a name inside the folder.
+    std::string operator/(const std::string& name) const { return fPath + "/" + name; }
+
+    /// Writes a file (folders on the way must exist) and sets its mode.
+    void writeFile(const std::string& name, const std::string& content, mode_t mode = 0644) const;
+    void makeFolder(const std::string& name, mode_t mode = 0755) const;
+    void makeLink(const std::string& name, const std::string& target) const;
+
+private:
+    std::string fPath;
+};
+
+std::string readFile(const std::string& path);
+/// Whether something, also a dangling link, is at the path.
+bool entryExists(const std::string& path);
+bool isLinkEntry(const std::string& path);
+/// Permission bits including set-user-ID, set-group-ID and sticky; -1 when the path is missing.
+int modeOf(const std::string& path);
+
+/// The unprivileged identity used by permission tests.
+constexpr uid_t kNobody = 65534;
+bool runsAsRoot();
+/// Runs fn on a thread whose file-system identity is kNobody when the process runs as root (so that
+/// permission checks apply to it), else on the calling thread as the current user.
+void runUnprivileged(const std::function<void()>& fn);
+/// Gives a path to kNobody (root only; a no-op otherwise).
+void giveToNobody(const std::string& path);
