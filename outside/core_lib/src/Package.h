@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Poco { namespace Zip { class ZipArchive; } }
+
+namespace plugrove {
+
+/// What a package's "manifest.json" says about its extension.
+struct Manifest
+{
+    std::string id;
+    std::string name;
+    std::string version;
+    std::string storeName;
+    std::vector<std::string> products; ///< product names the extension is made for
+    bool allUsers = true;              ///< whether it may be installed for all users
+    bool licensed = false;             ///< a "vxq" package that needs sign-in credentials
+    bool encrypted = false;
+};
+
+/// An extension package: a ZIP file ending in ".vxq" or ".vqr" that holds "manifest.json" at its root;
+/// every other entry is the payload, extracted into the extension's folder as it is named in the package.
+class Package
+{
+public:
+    Package();
+    ~Package();
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    /// Opens and checks the package: the file type, the archive, every entry name (none may leave the
+    /// extension folder or be a link) and the manifest. Returns 0 or the library's failure status.
+    std::int32_t Open(const std::string& path);
+
+    const Manifest& GetManifest() const { return fManifest; }
+    const std::string& Path() const { return fPath; }
+    /// The file's extension in lower case: "vxq" or "vqr".
+    const std::string& Kind() const { return fKind; }
+
+    /// Writes the payload into folder, which must exist and be empty. Returns 0,
+    /// kPlugrovePackageDamaged or kPlugroveStoreWriteFailed; the caller removes the folder after a failure.
+    std::int32_t ExtractTo(const std::string& folder) const;
+
+private:
+    std::int32_t ReadManifest(const std::string& text);
+
+    std::string fPath;
+    std::string fKind;
+    Manifest fManifest;
+    std::unique_ptr<Poco::Zip::ZipArchive> fArchive;
+};
+
+} // namespace plugrove

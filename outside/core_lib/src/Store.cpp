@@ -1,0 +1,276 @@
+#include "Store.h"
+
+#include "NamedMutex.h"
+#include "Package.h"
+#include "PlugroveCoreLib.h"
+#include "Version.h"
+
+#include <Poco/JSON/Array.h>
+#include <Poco/JSON/Object.h>
+#include <Poco/JSON/Parser.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace plugrove {
+namespace {
+
+constexpr int kLockTimeoutMs = 10000;
+
+// Writes the file through a temporary beside it, flushed to disk, then renamed over it.
+bool WriteAtomically(const std::string& path, const std::string& data)
+{
+    const std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Store::Store(std::string folder, bool allUsers) : fFolder(std::move(folder)), fAllUsers(allUsers) {}
+
+std::string Store::ExtensionFolder(const std::string& id) const
+{
+    return (fs::path(fFolder) / "extensions" / id).string();
+}
+
+std::int32_t Store::Load(std::vector<InstalledExtension>& entries) const
+{
+    entries.clear();
+    const fs::path registry = fs::path(fFolder) / "registry.json";
+    std::error_code ec;
+    if (!fs::exists(registry, ec))
+        return kPlugroveOk;
+    std::ifstream in(registry, std::ios::binary);
+    if (!in)
+        return kPlugroveRegistryDamaged;
+    try {
+        Poco::JSON::Parser parser;
+        Poco::JSON::Object::Ptr root = parser.parse(in).extract<Poco::JSON::Object::Ptr>();
+        Poco::JSON::Array::Ptr list = root->getArray("extensions");
+        if (!list)
+            return kPlugroveRegistryDamaged;
+        for (size_t i = 0; i < list->size(); ++i) {
+            Poco::JSON::Object::Ptr item = list->getObject(static_cast<unsigned>(i));
+            if (!item)
+                return kPlugroveRegistryDamaged;
+            InstalledExtension e;
+            e.id = item->getValue<std::string>("id");
+            e.name = item->getValue<std::string>("name");
+            e.version = item->getValue<std::string>("version");
+            e.storeName = item->optValue<std::string>("storeName", "");
+            e.enabled = item->getValue<bool>("enabled");
+            Poco::JSON::Array::Ptr products = item->getArray("products");
+            if (!products)
+                return kPlugroveRegistryDamaged;
+            for (size_t k = 0; k < products->size(); ++k)
+                e.products.push_back(products->getElement<std::string>(static_cast<unsigned>(k)));
+            entries.push_back(e);
+        }
+    } catch (const std::exception&) {
+        entries.clear();
+        return kPlugroveRegistryDamaged;
+    }
+    return kPlugroveOk;
+}
+
+std::int32_t Store::Save(const std::vector<InstalledExtension>& entries) const
+{
+    Poco::JSON::Object root(Poco::JSON_PRESERVE_KEY_ORDER);
+    Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
+    for (const InstalledExtension& e : entries) {
+        Poco::JSON::Object::Ptr item = new Poco::JSON::Object(Poco::JSON_PRESERVE_KEY_ORDER);
+        item->set("id", e.id);
+        item->set("name", e.name);
+        item->set("version", e.version);
+        item->set("storeName", e.storeName);
+        Poco::JSON::Array::Ptr products = new Poco::JSON::Array;
+        for (const std::string& p : e.products)
+            products->add(p);
+        item->set("products", products);
+        item->set("enabled", e.enabled);
+        list->add(item);
+    }
+    root.set("extensions", list);
+    std::ostringstream out;
+    root.stringify(out, 2);
+    out << '\n';
+    return WriteAtomically((fs::path(fFolder) / "registry.json").string(), out.str()) ? kPlugroveOk
+                                                                                    : kPlugroveStoreWriteFailed;
+}
+
+std::string Store::MakeTempFolder(const char* kind) const
+{
+    std::string pattern = (fs::path(fFolder) / kind / "XXXXXX").string();
+    std::error_code ec;
+    fs::create_directories(fs::path(fFolder) / kind, ec);
+    if (ec || !::mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
+void Store::Tidy() const
+{
+    std::error_code ec;
+    if (!fs::exists(fFolder, ec))
+        return;
+    platform::NamedMutex lock((fs::path(fFolder) / ".lock").string());
+    if (!lock.Lock(0))
+        return; // another process is changing the store
+    fs::remove_all(fs::path(fFolder) / "staging", ec);
+    fs::remove_all(fs::path(fFolder) / "trash", ec);
+}
+
+std::int32_t Store::Install(const Package& package, bool keepEnabled)
+{
+    const Manifest& m = package.GetManifest();
+    std::error_code ec;
+    fs::create_directories(fs::path(fFolder) / "extensions", ec);
+    if (ec)
+        return kPlugroveStoreWriteFailed;
+    platform::NamedMutex lock((fs::path(fFolder) / ".lock").string());
+    if (!lock.Lock(kLockTimeoutMs))
+        return kPlugroveStoreBusy;
+
+    std::vector<InstalledExtension> entries;
+    std::int32_t status = Load(entries);
+    if (status < 0)
+        return status;
+    auto existing = std::find_if(entries.begin(), entries.end(),
+                                 [&](const InstalledExtension& e) { return e.id == m.id; });
+    if (existing != entries.end() && CompareVersions(existing->version, m.version) > 0)
+        return kPlugroveNewerInstalled;
+    const bool sameVersion = existing != entries.end() && CompareVersions(existing->version, m.version) == 0;
+
+    const std::string staging = MakeTempFolder("staging");
+    if (staging.empty())
+        return kPlugroveStoreWriteFailed;
+    status = package.ExtractTo(staging);
+    if (status < 0) {
+        fs::remove_all(staging, ec);
+        return status;
+    }
+
+    const fs::path target = ExtensionFolder(m.id);
+    fs::path trash;
+    if (fs::exists(target, ec)) {
+        trash = fs::path(MakeTempFolder("trash")) / "old";
+        if (trash.parent_path().empty() || (fs::rename(target, trash, ec), ec)) {
+            fs::remove_all(staging, ec);
+            return kPlugroveStoreWriteFailed;
+        }
+    }
+    fs::rename(staging, target, ec);
+    if (ec) {
+        fs::remove_all(staging, ec);
+        if (!trash.empty())
+            fs::rename(trash, target, ec);
+        return kPlugroveStoreWriteFailed;
+    }
+
+    InstalledExtension entry;
+    entry.id = m.id;
+    entry.name = m.name;
+    entry.version = m.version;
+    entry.storeName = m.storeName;
+    entry.products = m.products;
+    entry.enabled = (keepEnabled && existing != entries.end()) ? existing->enabled : true;
+    if (existing != entries.end())
+        *existing = entry;
+    else
+        entries.push_back(entry);
+
+    status = Save(entries);
+    if (status < 0) {
+        fs::remove_all(target, ec);
+        if (!trash.empty())
+            fs::rename(trash, target, ec);
+        return status;
+    }
+    if (!trash.empty())
+        fs::remove_all(trash.parent_path(), ec);
+    return sameVersion ? kPlugroveReplaced : kPlugroveOk;
+}
+
+std::int32_t Store::Remove(const std::string& id)
+{
+    std::error_code ec;
+    if (!fs::exists(fFolder, ec))
+        return kPlugroveExtensionNotFound;
+    platform::NamedMutex lock((fs::path(fFolder) / ".lock").string());
+    if (!lock.Lock(kLockTimeoutMs))
+        return kPlugroveStoreBusy;
+    std::vector<InstalledExtension> entries;
+    std::int32_t status = Load(entries);
+    if (status < 0)
+        return status;
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const InstalledExtension& e) { return e.id == id; });
+    if (it == entries.end())
+        return kPlugroveExtensionNotFound;
+    entries.erase(it);
+
+    const fs::path target = ExtensionFolder(id);
+    fs::path trash;
+    if (fs::exists(target, ec)) {
+        const std::string holder = MakeTempFolder("trash");
+        trash = fs::path(holder) / "old";
+        if (holder.empty() || (fs::rename(target, trash, ec), ec))
+            return kPlugroveStoreWriteFailed;
+    }
+    status = Save(entries);
+    if (status < 0) {
+        if (!trash.empty())
+            fs::rename(trash, target, ec);
+        return status;
+    }
+    if (!trash.empty())
+        fs::remove_all(trash.parent_path(), ec);
+    return kPlugroveOk;
+}
+
+std::int32_t Store::SetEnabled(const std::string& id, bool enabled)
+{
+    std::error_code ec;
+    if (!fs::exists(fFolder, ec))
+        return kPlugroveExtensionNotFound;
+    platform::NamedMutex lock((fs::path(fFolder) / ".lock").string());
+    if (!lock.Lock(kLockTimeoutMs))
+        return kPlugroveStoreBusy;
+    std::vector<InstalledExtension> entries;
+    std::int32_t status = Load(entries);
+    if (status < 0)
+        return status;
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const InstalledExtension& e) { return e.id == id; });
+    if (it == entries.end())
+        return kPlugroveExtensionNotFound;
+    it->enabled = enabled;
+    return Save(entries);
+}
+
+} // namespace plugrove

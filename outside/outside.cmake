@@ -1,0 +1,26 @@
+# Stand-ins for the libraries outside the system that PlugroveCmd links.
+set(OUTSIDE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# The extension-management core library.
+add_library(PlugroveCoreLib SHARED
+  ${OUTSIDE_DIR}/core_lib/src/CoreLib.cpp
+  ${OUTSIDE_DIR}/core_lib/src/Package.cpp
+  ${OUTSIDE_DIR}/core_lib/src/Products.cpp
+  ${OUTSIDE_DIR}/core_lib/src/Statuses.cpp
+  ${OUTSIDE_DIR}/core_lib/src/Store.cpp
+  ${OUTSIDE_DIR}/core_lib/src/StoreFolders.cpp
+  ${OUTSIDE_DIR}/core_lib/src/TextChecks.cpp
+  ${OUTSIDE_DIR}/core_lib/src/Version.cpp)
+target_include_directories(PlugroveCoreLib PUBLIC ${OUTSIDE_DIR}/core_lib/include)
+target_link_libraries(PlugroveCoreLib PRIVATE pagemont_platform Poco::Foundation Poco::JSON Poco::Zip
+  Threads::Threads)
+set_target_properties(PlugroveCoreLib PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+# The messaging library.
+add_library(OssuanMessage5 SHARED ${OUTSIDE_DIR}/ossuan/src/OssuanMessage5.cpp)
+target_include_directories(OssuanMessage5 PUBLIC ${OUTSIDE_DIR}/ossuan/include)
+set_target_properties(OssuanMessage5 PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+pagemont_add_test(plugrove_core_lib_tests
+  SOURCES ${OUTSIDE_DIR}/tests/CoreLibApiTest.cpp
+  LIBS PlugroveCoreLib Poco::Zip Poco::Foundation)

@@ -1,0 +1,6 @@
+#include "CPlugroveCmd.h"
+
+int main(int argc, char** argv)
+{
+    return PlugroveCmdMain(argc, argv);
+}

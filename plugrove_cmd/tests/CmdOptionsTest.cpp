@@ -1,0 +1,237 @@
+// The program's options, usage text, init failures and log folder, driven as a process.
+#include "CmdRunner.h"
+#include "PackageMaker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string UsageText()
+{
+    struct Block
+    {
+        std::string usage, description, parameters;
+    };
+    const Block blocks[] = {
+        {"PlugroveCmd /help", "Display help information", "\t/help       \t\n"},
+        {"PlugroveCmd [/locale <locale>] /install <extension-file-path>", "Install the extension",
+         "\t/locale       \tthe locale for Plugrove\n\t/install       \tthe vxq file path\n"},
+        {"PlugroveCmd [/locale <locale>] /install_for_all <extension-file-path>",
+         "Install the per user extension for all users in the machine",
+         "\t/locale               \tthe locale for Plugrove\n\t/install_for_all       \tthe vxq file path\n"},
+        {"PlugroveCmd /remove <extension-name>", "Remove the extension", "\t/remove       \tthe extension name \n"},
+        {"PlugroveCmd /remove_for_all <extension-name>", "Remove the extension for all user in the machine",
+         "\t/remove_for_all       \tthe extension name \n"},
+        {"PlugroveCmd /enable <extension-name>", "Enable the extension", "\t/enable       \tthe extension name \n"},
+        {"PlugroveCmd /disable <extension name>", "Disable the extension",
+         "\t/disable       \tthe extension name\n"},
+        {"PlugroveCmd /list <all || product display name>",
+         "List all extensions or list extensions for a specified product",
+         "\t/list       \t'all' or the product display name\n"},
+        {"PlugroveCmd /list_update <all || product display name>", "List which extension(s) need update",
+         "\t/list_update\t'all' or the product display name\n"},
+        {"PlugroveCmd /list_update_extension <extension name>", "List the update of an extension",
+         "\t/list_update_extension\tthe extension name\n"},
+        {"PlugroveCmd /update <extension-name>", "Update the extension", "\t/update       \tthe extension name\n"},
+        {"PlugroveCmd /launch <locale>", "Launch Plugrove Nb", "\t/launch       \tthe locale for Plugrove\n"},
+        {"PlugroveCmd /disableSendResult <true | false>", "disable send result",
+         "\t/disableSendResult       \ttrue or false\n"},
+        {"PlugroveCmd /enable_logging <all | info | warning>", "enable logging with specified logging level",
+         "\t/enable_logging       \tall or info or warning\n"},
+    };
+    std::string text = "Plugrove Command Line Tool\n\n\n";
+    bool first = true;
+    for (const Block& b : blocks) {
+        if (!first)
+            text += "\n\n";
+        first = false;
+        text += "usage:\n\t" + b.usage + "\ndescription: " + b.description + "\n" + b.parameters;
+    }
+    return text;
+}
+
+class CmdOptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { world.WriteStandardProducts(); }
+    CmdWorld world;
+};
+
+TEST_F(CmdOptionsTest, NoArgumentsPrintsTheUsageText)
+{
+    const CmdResult r = world.Run({});
+    EXPECT_EQ(r.out, UsageText());
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(CmdOptionsTest, HelpThenInstallRunsBothInOrder)
+{
+    const CmdResult r = world.Run({"/help", "/install:missing.vxq"});
+    EXPECT_EQ(r.out, UsageText() + "Installing extension with file path = missing.vxq\n"
+                                   "Failed to install, status = -5!\n");
+    EXPECT_EQ(r.exitCode, 256 - 5);
+}
+
+// Option errors: the frame's text on standard error, parsing stops, the exit code is the last status so far.
+TEST_F(CmdOptionsTest, OptionErrorsStopParsing)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string out, err;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"/install"}, "", "Missing option argument: install requires <extension file path>\n", 0},
+        {{"/l:x"}, "", "Ambiguous option specified: l:x\n", 0},
+        {{"/bogus:1", "/list:Others"}, "", "Unknown option specified: bogus:1\n", 0},
+        {{"/help:x"}, "", "Unexpected option argument: help:x\n", 0},
+        {{"/skip_encrypted=yes"}, "", "Unexpected option argument: skip_encrypted=yes\n", 0},
+        {{"/"}, "", "Empty option specified\n", 0},
+        {{"/accessToken:a", "/accessToken:b"}, "", "Option must not be given more than once: accessToken\n", 0},
+        {{"/remove:nothing", "/list_as_xml:all", "/list_as_xml:all", "/list:Others"},
+         "Removing nothing\nFailed to get extension handle by extension name, status = -14!\n",
+         "Option must not be given more than once: list_as_xml\n", 0},
+        {{"/remove:nothing", "/bogus"},
+         "Removing nothing\nFailed to get extension handle by extension name, status = -14!\n",
+         "Unknown option specified: bogus\n", 256 - 14},
+    };
+    for (const Case& c : cases) {
+        const CmdResult r = world.Run(c.args);
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0];
+    }
+}
+
+TEST_F(CmdOptionsTest, NamesMatchWithoutCaseAndByUniqueLeadingPart)
+{
+    CmdResult r = world.Run({"/INSTALL:none.vxq"});
+    EXPECT_EQ(r.out, "Installing extension with file path = none.vxq\nFailed to install, status = -5!\n");
+    r = world.Run({"/install_for_all_f:nofolder"});
+    EXPECT_EQ(r.out, "Failed to install, status = -187!\n");
+    EXPECT_EQ(r.exitCode, 256 - 187);
+    // "list" matches one option fully and wins over "list_update" and the others.
+    r = world.Run({"/list:Others"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, 30), "0 extension installed for Othe");
+}
+
+TEST_F(CmdOptionsTest, AnArgumentlessOptionTakesTheNextWordWhateverItIs)
+{
+    const CmdResult r = world.Run({"/remove", "/list", "stray", "/remove=/x"});
+    EXPECT_EQ(r.out, "Removing /list\nFailed to get extension handle by extension name, status = -14!\n"
+                     "Removing /x\nFailed to get extension handle by extension name, status = -14!\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 256 - 14);
+}
+
+TEST_F(CmdOptionsTest, InitFailuresArePrintedOnceAndReturnedByLaterCommands)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string out;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"/source_version:1.0", "/list:all", "/remove:x"},
+         "Error: source_name and source_version                             should be provided together.\n"
+         "Plugrove init failed, status = -1!\n",
+         255},
+        {{"/source_name:Caller", "/install:a.vxq"},
+         "Error: source_name and source_version                             should be provided together.\n"
+         "Plugrove init failed, status = -1!\n",
+         255},
+        {{"/locale:german", "/list:all", "/enable:x"}, "Plugrove init failed, status = -21!\n", 256 - 21},
+    };
+    for (const Case& c : cases) {
+        const CmdResult r = world.Run(c.args);
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0];
+    }
+
+    WriteFile(world.ProductsFile(), "{\"products\": [ {\"name\": \"X\"");
+    const CmdResult r = world.Run({"/list:all", "/list_as_xml:all"});
+    EXPECT_EQ(r.out, "Plugrove init failed, status = -20!\n");
+    EXPECT_EQ(r.exitCode, 256 - 20);
+}
+
+TEST_F(CmdOptionsTest, CallerTextsAndLocaleReachTheLibrary)
+{
+    // A locale given after the first command does not change the initialised library.
+    CmdResult r = world.Run({"/source_name:Shop", "/source_version:2.1", "/locale=de_DE", "/list:Others",
+                             "/locale:bad", "/list:Others"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.find("init failed"), std::string::npos);
+    // An empty first locale keeps the layer's empty locale, which the library takes as its default.
+    r = world.Run({"/locale:", "/list:Others"});
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(CmdOptionsTest, LaunchFindsNoManagerApplication)
+{
+    for (const auto& args : {std::vector<std::string>{"/launch"}, std::vector<std::string>{"/launch:de_DE"},
+                             std::vector<std::string>{"/list:Others", "/launch"}}) {
+        const CmdResult r = world.Run(args);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exitCode, 255);
+    }
+}
+
+TEST_F(CmdOptionsTest, LoggingLevelAndSkipEncryptedReachTheLibrary)
+{
+    CmdResult r = world.Run({"/enable_logging:verbose"});
+    EXPECT_EQ(r.out, "Failed to set logging level status = -22!\n");
+    EXPECT_EQ(r.exitCode, 256 - 22);
+
+    MakePackage(world.Root() + "/work/enc.vxq", ManifestJson("x.enc", "Encrypted", "1.0", {"PGMT14"},
+                                                              ",\"encrypted\":true"),
+                {{"a.txt", "a"}});
+    r = world.Run({"/enable_logging:all", "/skip_encrypted", "/install:enc.vxq"});
+    EXPECT_EQ(r.out, "Installing extension with file path = enc.vxq\nFailed to install, status = -23!\n");
+    const std::string journal = ReadFile(world.LocalFolder() + "/Korvane/Plugrove Nb/PlugroveCoreLib.log");
+    // The init ran before the level was lowered; the termination after it.
+    EXPECT_EQ(journal.find(" init by "), std::string::npos) << journal;
+    EXPECT_NE(journal.find("DEBUG terminate"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("WARN install enc.vxq: The package is encrypted and was skipped"), std::string::npos);
+
+    r = world.Run({"/install:enc.vxq"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
+TEST_F(CmdOptionsTest, TheLogIsWrittenInTheRoamingFolder)
+{
+    const CmdResult r = world.Run({"/install:none.vxq"});
+    const std::string log = ReadFile(world.LogFolder() + "/PGCL.log");
+    EXPECT_NE(log.find("[ERROR]"), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed to load ZeidLib library"), std::string::npos) << log;
+    EXPECT_NE(log.find("PlugroveCmd"), std::string::npos) << log;
+}
+
+TEST_F(CmdOptionsTest, ALogFolderBlockedByAFileIsReportedAndTheProgramGoesOn)
+{
+    WriteFile(world.LogFolder(), "not a folder");
+    CmdResult r = world.Run({"/list:Others"});
+    EXPECT_EQ(r.out, "CPlugrove::createLogPath: A file with the same name as the log path exists!\n"
+                     "CPlugrove::initLogger: createLogPath() failed, status = -162!\n"
+                     "0 extension installed for Others\n"
+                     " Status                        Extension Name                         Version\n"
+                     "=========  =======================================================  ==========\n\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ReadFile(world.LogFolder()), "not a folder");
+
+    // A file in the way of a parent folder blocks it too.
+    CmdWorld other;
+    other.WriteStandardProducts();
+    WriteFile(other.RoamingFolder() + "/Korvane", "file");
+    r = other.Run({});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')).rfind("CPlugrove::createLogPath: The log path cannot be created", 0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("CPlugrove::initLogger: createLogPath() failed, status = -162!\n"), std::string::npos);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+} // namespace
