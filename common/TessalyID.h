@@ -12,6 +12,7 @@ enum : uint32 {
     kQvXMLElementBoss = 0x58A02,
     kQvErrorStringServiceBoss = 0x58A03,
     kQvWideStringListDataBoss = 0x58A15,
+    kQvApplicationScriptProviderBoss = 0x58A10,
 
     // Interfaces
     IID_IQVXMLELEMENT = 0x58A04,
@@ -21,6 +22,9 @@ enum : uint32 {
     IID_IQVWIDESTRINGLISTDATA = 0x58A15,
     IID_IQVTIMERDEPTH = 0x58A18,
     IID_IQVSCRIPTUTILS = 0x58A19,
+    /// Another plug-in's logging interface on the utilities boss: when present, IQvLogging hands every
+    /// call to it.
+    kOtherLoggingIID = 0x48F01,
 
     // Implementations
     kXMLElementImpl = 0x58A06,

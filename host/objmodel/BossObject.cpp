@@ -13,6 +13,10 @@ BossObject::~BossObject()
 
 IPMUnknown* BossObject::QueryInterface(PMIID iid) const
 {
+    if (iid == PMIID(IID_IBOSSOBJECT)) {
+        AddRef();
+        return const_cast<BossObject*>(this);
+    }
     std::lock_guard<std::recursive_mutex> lock(fMutex);
     if (fRemoved.count(iid))
         return nullptr;
@@ -41,6 +45,9 @@ IPMUnknown* BossObject::QueryInterface(PMIID iid) const
         if (!object)
             return nullptr;
         fMade.push_back(Made{impl, object, factory.destroy});
+        fByInterface[iid] = object;
+        if (fOwner && factory.readWrite)
+            fOwner->ImplementationMade(const_cast<BossObject*>(this), impl, object);
     }
     fByInterface[iid] = object;
     object->AddRef();
@@ -76,4 +83,50 @@ void BossObject::RemoveInterface(PMIID iid)
     fRemoved[iid] = true;
     fOwnInterfaces.erase(iid);
     fByInterface.erase(iid);
+}
+
+void BossObject::SetOwner(IBossOwner* owner, uint32 uid)
+{
+    std::lock_guard<std::recursive_mutex> lock(fMutex);
+    fOwner = owner;
+    fOwnerUID = uid;
+}
+
+void BossObject::PreDirty()
+{
+    fPreDirtyCount.fetch_add(1);
+    if (fOwner)
+        fOwner->BossWillChange(this);
+}
+
+std::vector<std::pair<ImplementationID, IPMUnknown*>> BossObject::MadeImplementations() const
+{
+    std::lock_guard<std::recursive_mutex> lock(fMutex);
+    std::vector<std::pair<ImplementationID, IPMUnknown*>> out;
+    for (const Made& m : fMade)
+        out.emplace_back(m.impl, m.object);
+    return out;
+}
+
+BossObject* BossObject::FromInterface(const IPMUnknown* face)
+{
+    if (!face)
+        return nullptr;
+    IPMUnknown* boss = face->QueryInterface(PMIID(IID_IBOSSOBJECT));
+    if (!boss)
+        return nullptr;
+    boss->Release(); // borrowed: the caller's interface keeps the boss alive
+    return static_cast<BossObject*>(boss);
+}
+
+void PreDirtyBoss(const IPMUnknown* face)
+{
+    if (BossObject* boss = BossObject::FromInterface(face))
+        boss->PreDirty();
+}
+
+int32 GetPreDirtyCount(const IPMUnknown* face)
+{
+    BossObject* boss = BossObject::FromInterface(face);
+    return boss ? boss->PreDirtyCount() : 0;
 }

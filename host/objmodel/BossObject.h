@@ -6,6 +6,25 @@
 #include <mutex>
 #include <vector>
 
+class BossObject;
+
+/// Asking any interface of a boss for this ID gives the BossObject itself (host use only).
+enum : uint32 { IID_IBOSSOBJECT = 0x4F };
+
+/// The keeper of bosses that live in a database: told when a boss makes a persistent implementation and
+/// before a boss changes (PreDirty).
+class PUBLIC_DECL IBossOwner
+{
+public:
+    /// A persistent implementation (one with a read/write function) was just made on the boss.
+    virtual void ImplementationMade(BossObject* boss, ImplementationID impl, IPMUnknown* object) = 0;
+    /// The boss is about to change (its PreDirty).
+    virtual void BossWillChange(BossObject* boss) = 0;
+
+protected:
+    ~IBossOwner() = default;
+};
+
 /// An object of a boss class: it aggregates one implementation per interface, made on first request
 /// through the registered factory, and owns the reference count of all of them. At count 0 every
 /// implementation is destroyed through its factory, in reverse order of creation, and the boss with them.
@@ -28,6 +47,23 @@ public:
     /// Hides an interface of this object; an implementation already made lives on until the boss dies.
     void RemoveInterface(PMIID iid);
 
+    /// The database keeper of this boss and its UID there (null and 0 for a boss outside any database).
+    void SetOwner(IBossOwner* owner, uint32 uid);
+    IBossOwner* GetOwner() const { return fOwner; }
+    uint32 GetOwnerUID() const { return fOwnerUID; }
+
+    /// Marks the boss changed: counts the call and tells the owner first, so that it can record the state
+    /// before the change.
+    void PreDirty();
+    /// Number of PreDirty calls the boss has had.
+    int32 PreDirtyCount() const { return fPreDirtyCount.load(); }
+
+    /// The implementations made so far, in creation order.
+    std::vector<std::pair<ImplementationID, IPMUnknown*>> MadeImplementations() const;
+
+    /// The boss of any of its interfaces (borrowed); null for an object that is no BossObject.
+    static BossObject* FromInterface(const IPMUnknown* face);
+
 private:
     ~BossObject();
 
@@ -45,4 +81,12 @@ private:
     std::map<PMIID, bool> fRemoved;
     mutable std::map<PMIID, IPMUnknown*> fByInterface;
     mutable std::vector<Made> fMade;
+    IBossOwner* fOwner = nullptr;
+    uint32 fOwnerUID = 0;
+    std::atomic<int32> fPreDirtyCount{0};
 };
+
+/// PreDirty of the boss behind an interface (nothing for an object that is no BossObject).
+PUBLIC_DECL void PreDirtyBoss(const IPMUnknown* face);
+/// Number of PreDirty calls of the boss behind an interface (0 for an object that is no BossObject).
+PUBLIC_DECL int32 GetPreDirtyCount(const IPMUnknown* face);

@@ -1,6 +1,9 @@
 #pragma once
 #include "IPMUnknown.h"
 
+/// Marks the boss behind an interface changed (see BossObject::PreDirty).
+PUBLIC_DECL void PreDirtyBoss(const IPMUnknown* face);
+
 /// Base of an implementation aggregated into a boss: identity and reference counting belong to the boss.
 template <class Interface>
 class CPMUnknown : public Interface
@@ -14,6 +17,15 @@ public:
     IPMUnknown* QueryInterface(PMIID interfaceID) const override { return fBoss->QueryInterface(interfaceID); }
     void AddRef() const override { fBoss->AddRef(); }
     void Release() const override { fBoss->Release(); }
+
+    /// Marks this object's boss changed before a persistent field changes: the boss's database records the
+    /// state before the change for undo. The arguments are kept for the host's signature.
+    void PreDirty(ImplementationID prop = ImplementationID(), bool16 allowModification = 1)
+    {
+        (void)prop;
+        (void)allowModification;
+        PreDirtyBoss(fBoss);
+    }
 
 protected:
     /// The boss that aggregates this implementation.

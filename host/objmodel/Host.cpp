@@ -3,6 +3,7 @@
 #include "CPMUnknown.h"
 #include "FactoryTemplates.h"
 #include "HostIDs.h"
+#include "HostStartHooks.h"
 #include "IObjectModel.h"
 #include "ISession.h"
 #include "ObjectModel.h"
@@ -66,6 +67,12 @@ BossObject* gSession = nullptr;
 BossObject* gUtils = nullptr;
 std::vector<LoadedPlugIn> gLoaded;
 
+std::vector<Host::StopHook>& StopHooks()
+{
+    static std::vector<Host::StopHook> hooks;
+    return hooks;
+}
+
 } // namespace
 
 namespace Host {
@@ -96,6 +103,7 @@ void Start()
     gSession->AddRef();
     gUtils = new BossObject(ClassID(kUtilsBoss));
     gUtils->AddRef();
+    HostStartHooks::RunAll();
 }
 
 void Stop()
@@ -103,6 +111,9 @@ void Stop()
     std::lock_guard<std::recursive_mutex> lock(gHostMutex);
     if (!gSession)
         return;
+    const std::vector<StopHook> hooks = StopHooks();
+    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
+        (*it)();
     for (LoadedPlugIn& p : gLoaded)
         if (p.plugIn)
             p.plugIn->Terminate();
@@ -219,6 +230,13 @@ std::vector<std::string> LoadPlugInsIn(const std::string& folder)
 const std::vector<LoadedPlugIn>& LoadedPlugIns()
 {
     return gLoaded;
+}
+
+bool AddStopHook(StopHook hook)
+{
+    std::lock_guard<std::recursive_mutex> lock(gHostMutex);
+    StopHooks().push_back(hook);
+    return true;
 }
 
 } // namespace Host

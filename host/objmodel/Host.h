@@ -37,4 +37,10 @@ PUBLIC_DECL bool LoadPlugIn(const std::string& modulePath, std::string& error);
 PUBLIC_DECL std::vector<std::string> LoadPlugInsIn(const std::string& folder);
 PUBLIC_DECL const std::vector<LoadedPlugIn>& LoadedPlugIns();
 
+/// Routines of host areas above the object model that Stop calls before it releases anything, in reverse
+/// order of adding (areas add them from static initialisers; start routines go to HostStartHooks).
+typedef void (*StopHook)();
+/// Adds a routine; returns true so that it can initialise a static.
+PUBLIC_DECL bool AddStopHook(StopHook hook);
+
 } // namespace Host

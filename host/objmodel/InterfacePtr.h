@@ -1,6 +1,7 @@
 #pragma once
 #include "IPMUnknown.h"
 
+#include <type_traits>
 #include <utility>
 
 /// Holds one reference of an interface and releases it when it goes.
@@ -19,6 +20,20 @@ public:
     /// Asks obj for T's default interface.
     explicit InterfacePtr(const IPMUnknown* obj, int = 0)
         : fFace(obj ? static_cast<T*>(obj->QueryInterface(PMIID(T::kDefaultIID))) : nullptr)
+    {
+    }
+    /// Instantiates a persistent object from a reference that has Instantiate(PMIID) (a UIDRef).
+    template <class Ref, class = decltype(std::declval<const Ref&>().Instantiate(PMIID()))>
+    InterfacePtr(const Ref& ref, PMIID iid) : fFace(static_cast<T*>(ref.Instantiate(iid)))
+    {
+    }
+    template <class Ref, class = decltype(std::declval<const Ref&>().Instantiate(PMIID()))>
+    explicit InterfacePtr(const Ref& ref) : fFace(static_cast<T*>(ref.Instantiate(PMIID(T::kDefaultIID))))
+    {
+    }
+    /// Instantiates a persistent object of a database (one that has Instantiate(UID, PMIID)).
+    template <class DB, class U, class = decltype(std::declval<DB*>()->Instantiate(std::declval<U>(), PMIID()))>
+    InterfacePtr(DB* db, const U& uid, PMIID iid) : fFace(db ? static_cast<T*>(db->Instantiate(uid, iid)) : nullptr)
     {
     }
     InterfacePtr(const InterfacePtr& other) : fFace(other.fFace)

@@ -1,0 +1,20 @@
+#pragma once
+#include "IQvXMLElement.h"
+#include "PMString.h"
+
+/// The settings file "QvSettings.xml" and its top-level sections (on the utilities boss).
+class IQvXMLSettings : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(IID_IQVXMLSETTINGS);
+
+    /// (Re)loads the file.
+    virtual void Refresh() = 0;
+    /// The first top-level element of that name (a new reference), or null. Loads the file first if it was
+    /// never loaded. The element is valid until the file is loaded again.
+    virtual IQvXMLElement* GetElement(const WideString& name) = 0;
+    /// The outcome of the last load: 0, kQvSettingsFileError (no file) or kQvSettingsLoadError.
+    virtual int32 GetError(PMString& message) = 0;
+    /// Writes every configurable section into the log.
+    virtual void LogQvSettings() = 0;
+};

@@ -1,0 +1,72 @@
+#include "LogFilePlacement.h"
+
+#include "CommandLineArgs.h"
+#include "FileUtils.h"
+#include "IDTime.h"
+#include "KnownFolders.h"
+#include "LocaleSetting.h"
+
+#include <cstdio>
+
+namespace LogFilePlacement {
+
+boost::mutex& LogFileMutex()
+{
+    static boost::mutex m;
+    return m;
+}
+
+PMString ComputeLogPath()
+{
+    const std::string local = platform::LocalAppDataFolder();
+    if (local.empty())
+        return PMString();
+    const std::string folder = platform::JoinPath(local, "Tessaly");
+    FileUtils::CreateFolderIfNeeded(IDFile(folder));
+    std::string name;
+    switch (WLocaleSetting::GetLocale().GetProductFS() & 0xFF00) {
+    case kPagemontProductFS: name = "QvLog_Pagemont.txt"; break;
+    case kScrivantProductFS: name = "QvLog_Scrivant.txt"; break;
+    case kPagemontServerProductFS:
+        name = "QvLog_PagemontServer";
+        if (gCommandLineArgs)
+            name += "_" + std::to_string(gCommandLineArgs->GetInstanceNumber());
+        name += ".txt";
+        break;
+    default: return PMString();
+    }
+    PMString path = PMString::FromUTF8(platform::JoinPath(folder, name));
+    path.SetTranslatable(kFalse);
+    return path;
+}
+
+void MoveOldLogAside(const PMString& path)
+{
+    const IDFile file(path.GetUTF8String());
+    if (!FileUtils::DoesFileExist(file))
+        return;
+    uint64 ticks = 0;
+    if (!FileUtils::GetFileTimeTicks(file, FileUtils::kModificationTime, ticks))
+        return;
+    int32 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    IDTime(ticks).GetTime(&year, &month, &day, &hour, &minute, &second);
+    IDFile parent;
+    if (!FileUtils::GetParentDirectory(file, parent))
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d", year, month);
+    const IDFile monthFolder(platform::JoinPath(parent.GetPath(), text));
+    if (!FileUtils::CreateFolderIfNeeded(monthFolder))
+        return;
+    std::snprintf(text, sizeof text, "_%04d%02d%02d_%02d%02d%02d.", year, month, day, hour, minute, second);
+    const std::string movedName = FileUtils::GetBaseFileName(file).GetUTF8String() + text +
+                                  FileUtils::GetExtension(file).GetUTF8String();
+    const IDFile renamed(platform::JoinPath(parent.GetPath(), movedName));
+    const IDFile moved(platform::JoinPath(monthFolder.GetPath(), movedName));
+
+    boost::lock_guard<boost::mutex> lock(LogFileMutex());
+    if (FileUtils::RenameNoReplace(file, renamed))
+        FileUtils::RenameNoReplace(renamed, moved);
+}
+
+} // namespace LogFilePlacement

@@ -1,0 +1,27 @@
+#pragma once
+#include "IQvLogging.h"
+
+/// Passes a printf-style line to the service's LogV. The caller holds the service and has asked
+/// IsEnabled.
+void LogLine(IQvLogging* logging, const char* area, int32 level, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+/// The same with the wide LogV.
+void LogLine(IQvLogging* logging, const UTF16TextChar* area, int32 level, const UTF16TextChar* format, ...);
+
+/// Raises the log indentation while it lives (or until Disarm): an operation makes one after its entry
+/// line and disarms it just before its exit line, so that every path out restores the indentation.
+class IndentIncreaser
+{
+public:
+    IndentIncreaser();
+    virtual ~IndentIncreaser();
+    IndentIncreaser(const IndentIncreaser&) = delete;
+    IndentIncreaser& operator=(const IndentIncreaser&) = delete;
+
+    /// Lowers the indentation now, once.
+    void Disarm();
+    bool16 IsArmed() const { return fArmed; }
+
+private:
+    bool16 fArmed;
+};

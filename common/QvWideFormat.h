@@ -1,0 +1,20 @@
+#pragma once
+#include "PMTypes.h"
+
+#include <cstdarg>
+#include <string>
+
+/// printf-style formatting of UTF-16 formats with the wide conventions of the log: "%s", "%ls" and "%ws"
+/// take a UTF-16 string (const UTF16TextChar*), "%hs" and "%S" a narrow one (UTF-8, else the system
+/// script); "%c" and "%lc" take a UTF-16 unit, "%hc" and "%C" a narrow character. Numbers are printed as
+/// the C runtime prints them; "%n" writes nothing. Width and precision of strings count code units.
+namespace QvWideFormat {
+
+/// Appends the formatted text to out.
+void AppendV(std::u16string& out, const UTF16TextChar* format, va_list args);
+void Append(std::u16string& out, const UTF16TextChar* format, ...);
+
+/// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string ToUTF8(const std::u16string& text);
+
+} // namespace QvWideFormat

@@ -1,0 +1,137 @@
+#include "CommandLineArgs.h"
+#include "FileUtils.h"
+#include "IDThreading.h"
+#include "LocaleSetting.h"
+#include "TessalyFixture.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LogFilePlacementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* tz = std::getenv("TZ");
+        fHadTZ = tz != nullptr;
+        fOldTZ = tz ? tz : "";
+        setenv("TZ", "UTC", 1);
+        tzset();
+        fEnv.reset(new TessalyEnvironment);
+        ASSERT_TRUE(fEnv->Loaded()) << fEnv->LoadError();
+        fFolder = fEnv->FolderPath(TessalyEnvironment::kLocal) + "/Tessaly";
+    }
+    void TearDown() override
+    {
+        fEnv.reset();
+        WLocaleSetting::SetLocale(PMLocaleId(kPagemontProductFS, 0x0409));
+        gCommandLineArgs = nullptr;
+        IDThreading::ClearMainThreadDomain();
+        if (fHadTZ)
+            setenv("TZ", fOldTZ.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+    /// Reads the settings again and writes one line; returns the files of the Tessaly folder's tree.
+    void Touch()
+    {
+        InterfacePtr<IQvLogging> logging(TessalyEnvironment::QueryLogging());
+        logging->ReadSettings();
+        logging->Log("default", 2, "line");
+    }
+
+    /// An old log file last modified on 5 March 2024 at 14:07:09.
+    void PlaceOldLog(const std::string& name = "QvLog_Pagemont.txt")
+    {
+        WriteFile(fFolder + "/" + name, "old line\n");
+        ASSERT_TRUE(FileUtils::SetModificationTime(IDFile(fFolder + "/" + name), 1709647629));
+    }
+
+    std::unique_ptr<TessalyEnvironment> fEnv;
+    std::string fFolder;
+    std::string fOldTZ;
+    bool fHadTZ = false;
+};
+
+TEST_F(LogFilePlacementTest, FileNameByProduct)
+{
+    CommandLineArgs server({"pagemont", "-instance", "3"});
+    struct Case
+    {
+        uint16 product;
+        CommandLineArgs* args;
+        const char* file; // null: nothing is logged
+    };
+    const Case cases[] = {
+        {0x100, nullptr, "QvLog_Pagemont.txt"},
+        {0x1FF, nullptr, "QvLog_Pagemont.txt"}, // the feature-set byte does not count
+        {0x200, nullptr, "QvLog_Scrivant.txt"},
+        {0x400, &server, "QvLog_PagemontServer_3.txt"},
+        {0x400, nullptr, "QvLog_PagemontServer.txt"},
+        {0x800, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        WLocaleSetting::SetLocale(PMLocaleId(c.product, 0x0409));
+        gCommandLineArgs = c.args;
+        std::filesystem::remove_all(fFolder);
+        Touch();
+        if (c.file) {
+            EXPECT_EQ(ReadFile(fFolder + "/" + c.file).find("\tline\n") != std::string::npos, true) << c.file;
+        } else {
+            int files = 0;
+            for (const auto& e : std::filesystem::directory_iterator(fFolder))
+                files += e.is_regular_file() ? 1 : 0;
+            EXPECT_EQ(files, 0) << std::hex << c.product;
+        }
+    }
+}
+
+TEST_F(LogFilePlacementTest, OldFileMovesIntoItsMonthFolder)
+{
+    PlaceOldLog();
+    Touch();
+    const std::string moved = fFolder + "/202403/QvLog_Pagemont_20240305_140709.txt";
+    EXPECT_EQ(ReadFile(moved), "old line\n");
+    const std::string current = ReadFile(fFolder + "/QvLog_Pagemont.txt");
+    EXPECT_EQ(current.find("old line"), std::string::npos);
+    EXPECT_NE(current.find("\tline\n"), std::string::npos);
+}
+
+TEST_F(LogFilePlacementTest, NeverReplacesAFileInTheMonthFolder)
+{
+    const std::string taken = fFolder + "/202403/QvLog_Pagemont_20240305_140709.txt";
+    WriteFile(taken, "earlier\n");
+    PlaceOldLog();
+    Touch();
+    EXPECT_EQ(ReadFile(taken), "earlier\n");
+    EXPECT_EQ(ReadFile(fFolder + "/QvLog_Pagemont_20240305_140709.txt"), "old line\n"); // stays stamped
+    EXPECT_NE(ReadFile(fFolder + "/QvLog_Pagemont.txt").find("\tline\n"), std::string::npos);
+}
+
+TEST_F(LogFilePlacementTest, AStampedNameTakenInTheLogFolderLeavesTheFileWhereItIs)
+{
+    WriteFile(fFolder + "/QvLog_Pagemont_20240305_140709.txt", "stranded\n");
+    PlaceOldLog();
+    Touch();
+    EXPECT_EQ(ReadFile(fFolder + "/QvLog_Pagemont_20240305_140709.txt"), "stranded\n");
+    const std::string current = ReadFile(fFolder + "/QvLog_Pagemont.txt");
+    EXPECT_EQ(current.rfind("old line\n", 0), 0u); // writing continues into the old file
+    EXPECT_NE(current.find("\tline\n"), std::string::npos);
+}
+
+TEST_F(LogFilePlacementTest, OutsideTheMainThreadDomainNothingMoves)
+{
+    PlaceOldLog();
+    IDThreading::SetMainThreadDomain(kFalse);
+    Touch();
+    EXPECT_FALSE(FileExists(fFolder + "/202403"));
+    EXPECT_EQ(ReadFile(fFolder + "/QvLog_Pagemont.txt").rfind("old line\n", 0), 0u);
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+#include "CPMUnknown.h"
+#include "FactoryTemplates.h"
+#include "Host.h"
+#include "IDThreading.h"
+#include "IDTime.h"
+#include "IQvXMLSettings.h"
+#include "ISession.h"
+#include "LogLine.h"
+#include "ObjectModel.h"
+#include "TessalyFixture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+/// Local time is UTC and the host clock stands at 5 March 2024, 14:07:09.123 while a test runs.
+class LoggingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* tz = std::getenv("TZ");
+        fOldTZ = tz ? tz : "";
+        fHadTZ = tz != nullptr;
+        setenv("TZ", "UTC", 1);
+        tzset();
+        IDTime t = IDTime::FromUnixSeconds(1709647629); // 2024-03-05 14:07:09 UTC
+        HostClock::Fix(IDTime(t.GetTicks() + 123 * kIDTimeTicksPerMs));
+        IDThreading::SetCurrentExecutionContextId(7);
+        fEnv.reset(new TessalyEnvironment);
+        ASSERT_TRUE(fEnv->Loaded()) << fEnv->LoadError();
+    }
+    void TearDown() override
+    {
+        fEnv.reset();
+        IDThreading::SetCurrentExecutionContextId(0);
+        HostClock::Release();
+        if (fHadTZ)
+            setenv("TZ", fOldTZ.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+    InterfacePtr<IQvLogging> Logging() { return InterfacePtr<IQvLogging>(TessalyEnvironment::QueryLogging()); }
+
+    std::unique_ptr<TessalyEnvironment> fEnv;
+    std::string fOldTZ;
+    bool fHadTZ = false;
+};
+
+TEST_F(LoggingTest, WithoutSettingsNothingIsEnabledButThePathIsPlaced)
+{
+    InterfacePtr<IQvLogging> logging = Logging();
+    ASSERT_TRUE(logging);
+    for (int32 level = 0; level <= 9; ++level) {
+        EXPECT_FALSE(logging->IsEnabled("default", level)) << level;
+        EXPECT_FALSE(logging->IsEnabled(u"default", level)) << level;
+    }
+    EXPECT_TRUE(FileExists(fEnv->FolderPath(TessalyEnvironment::kLocal) + "/Tessaly"));
+    // The path is there: a line written anyway lands in the file.
+    logging->Log("default", 2, "written=[%d]", 1);
+    ASSERT_EQ(fEnv->ReadLogLines().size(), 1u);
+}
+
+TEST_F(LoggingTest, EnablingRules)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* children;
+        const char* area;
+        int32 level;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"level=\"2\"", "<Area name=\"default\"/>", "default", 2, true},
+        {"level=\"2\"", "<Area name=\"default\"/>", "default", 1, false},
+        {"level=\"2\"", "<Area name=\"default\"/>", "error", 8, false},
+        {"level=\"2\"", "<Area name=\"default\"/>", "Default", 9, false}, // membership is exact
+        {"level=\"2\" allareas=\"1\"", "<ExArea name=\"Calcenzo\"/>", "Calcenzo", 8, false},
+        {"level=\"2\" allareas=\"1\"", "<ExArea name=\"Calcenzo\"/>", "default", 2, true},
+        {"level=\"2\" allareas=\"1\"", "<ExArea name=\"Calcenzo\"/><Area name=\"Calcenzo\"/>", "Calcenzo", 2, true},
+        {"level=\"2\" allareas=\"1x\"", "", "anything", 2, true}, // 1 followed by more still counts
+        {"level=\"2\" allareas=\"2\"", "", "anything", 2, false},
+        {"level=\"2\"", "<AREA name=\"upper\"/>", "upper", 2, true}, // the child's name ignores case
+        {"level=\"2\"", "<Area/><Area value=\"x\"/>", "", 2, false},  // without a name attribute: ignored
+        {"level=\"two\"", "<Area name=\"default\"/>", "default", 9, false}, // not a number: stays 99
+        {"", "<Area name=\"default\"/>", "default", 9, false},
+        {"level=\"0\"", "<Area name=\"default\"/>", "default", -4, false},
+        {"level=\"0\"", "<Area name=\"default\"/>", "default", 12, true},
+    };
+    for (const Case& c : cases) {
+        fEnv->WriteLoggingSettings(c.attributes, c.children);
+        InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+        ASSERT_TRUE(settings);
+        settings->Refresh(); // which makes the logging service read its section again
+        InterfacePtr<IQvLogging> logging = Logging();
+        std::u16string wideArea(c.area, c.area + std::strlen(c.area));
+        EXPECT_EQ(logging->IsEnabled(c.area, c.level), c.enabled) << c.attributes << " " << c.children << " " << c.area;
+        EXPECT_EQ(logging->IsEnabled(wideArea.c_str(), c.level), c.enabled) << c.area;
+    }
+}
+
+TEST_F(LoggingTest, LineFormat)
+{
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    logging->Log("default", 2, "narrow %s %d", "text", 42);
+    logging->Log(u"default", 8, u"wide %s [%ls] %d", u"t\u00e9xt", u"\u2603", 42);
+    logging->Log("a-very-long-area-name", 5, "cut");
+    logging->Log("ab", 12, "level outside the table");
+    logging->Log(u"ab", -1, u"%s", u"");
+    logging->IncreaseIndent();
+    logging->IncreaseIndent();
+    logging->Log("default", 1, "indented");
+    logging->Log(u"default", 7, u"indented");
+
+    const std::vector<std::string> expected = {
+        "20240305 14:07:09.123    7 default         info   \tnarrow text 42",
+        "20240305 14:07:09.123    7 default         ERROR  \twide t\xC3\xA9xt [\xE2\x98\x83] 42",
+        "20240305 14:07:09.123    7 a-very-long-are warning\tcut",
+        "20240305 14:07:09.123    7 ab              -------\tlevel outside the table",
+        "20240305 14:07:09.123    7 ab              -------\t",
+        "20240305 14:07:09.123    7 default         debug  \t    indented",
+        "20240305 14:07:09.123    7 default         timer  \t    indented",
+    };
+    EXPECT_EQ(fEnv->ReadLogLines(), expected);
+}
+
+TEST_F(LoggingTest, AreaWidthFromSettings)
+{
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\" logareachars=\"4\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    logging->Log("default", 2, "x");
+    logging->Log(u"ab", 2, u"y");
+    const std::vector<std::string> expected = {
+        "20240305 14:07:09.123    7 defa info   \tx",
+        "20240305 14:07:09.123    7 ab   info   \ty",
+    };
+    EXPECT_EQ(fEnv->ReadLogLines(), expected);
+}
+
+TEST_F(LoggingTest, IndentationNeverGoesBelowZeroAndResetsOnReread)
+{
+    InterfacePtr<IQvLogging> logging = Logging();
+    logging->DecreaseIndent();
+    EXPECT_EQ(logging->GetIndent(), 0);
+    logging->IncreaseIndent();
+    logging->IncreaseIndent();
+    EXPECT_EQ(logging->GetIndent(), 4);
+    logging->ReadSettings();
+    EXPECT_EQ(logging->GetIndent(), 0);
+}
+
+TEST_F(LoggingTest, TracePatternRestoresTheIndentationOnEveryPath)
+{
+    fEnv->WriteLoggingSettings("level=\"2\"", "<Area name=\"default\"/>");
+    InterfacePtr<IQvLogging> logging = Logging();
+    ASSERT_TRUE(logging->IsEnabled("default", 2));
+
+    // An exception after the entry line.
+    try {
+        LogLine(logging, "default", 2, "<Op>");
+        IndentIncreaser indent;
+        EXPECT_EQ(logging->GetIndent(), 2);
+        throw std::runtime_error("fails");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(logging->GetIndent(), 0);
+
+    // Logging switched off in between: no exit line, indentation restored all the same.
+    {
+        LogLine(logging, "default", 2, "<Op2>");
+        std::unique_ptr<IndentIncreaser> indent(new IndentIncreaser);
+        fEnv->WriteLoggingSettings("level=\"5\"", "<Area name=\"default\"/>");
+        InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+        settings->Refresh();
+        logging->IncreaseIndent(); // stands for the operation's own raised lines after the re-read
+        if (logging->IsEnabled("default", 2)) {
+            indent->Disarm();
+            LogLine(logging, "default", 2, "</Op2>");
+        }
+    }
+    EXPECT_EQ(logging->GetIndent(), 0);
+    // The re-read moved the log aside; no file of the tree holds an exit line.
+    std::string all;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(fEnv->TempRoot()))
+        if (e.is_regular_file() && e.path().extension() == ".txt")
+            all += ReadFile(e.path().string());
+    EXPECT_NE(all.find("\t<Op2>\n"), std::string::npos);
+    EXPECT_EQ(all.find("</Op2>"), std::string::npos);
+}
+
+/// Stands in for another plug-in's logging interface: records what reaches it.
+class OtherLogging : public CPMUnknown<IQvLogging>
+{
+public:
+    explicit OtherLogging(IPMUnknown* boss) : CPMUnknown<IQvLogging>(boss) {}
+    bool IsEnabled(const char* area, int32 level) override { return Record(std::string("IsEnabled ") + area + " " + std::to_string(level)), true; }
+    bool IsEnabled(const UTF16TextChar*, int32 level) override { return Record("IsEnabledW " + std::to_string(level)), false; }
+    void LogV(const char* area, int32 level, const char* format, va_list args) override
+    {
+        char text[256];
+        std::vsnprintf(text, sizeof text, format, args);
+        Record(std::string("LogV ") + area + " " + std::to_string(level) + " " + text);
+    }
+    void Log(const char*, int32, const char*, ...) override { Record("Log"); }
+    void LogV(const UTF16TextChar*, int32 level, const UTF16TextChar*, va_list args) override
+    {
+        Record("LogVW " + std::to_string(level) + " " + std::to_string(va_arg(args, int)));
+    }
+    void Log(const UTF16TextChar*, int32, const UTF16TextChar*, ...) override { Record("LogW"); }
+    void ReadSettings() override { Record("ReadSettings"); }
+    void IncreaseIndent() override { Record("IncreaseIndent"); }
+    void DecreaseIndent() override { Record("DecreaseIndent"); }
+    int32 GetIndent() override { return Record("GetIndent"), 42; }
+
+    static std::vector<std::string>& Calls()
+    {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+
+private:
+    static void Record(const std::string& s) { Calls().push_back(s); }
+};
+
+TEST_F(LoggingTest, EverythingIsHandedToAnotherPluginsLogger)
+{
+    constexpr uint32 kOtherImpl = 0x7F001;
+    FactoryInfo info;
+    info.plugin = PluginID(0x7F000);
+    info.impl = ImplementationID(kOtherImpl);
+    info.create = &CreateImplementation<OtherLogging>;
+    info.destroy = &DestroyImplementation<OtherLogging>;
+    info.size = &SizeOfImplementation<OtherLogging>;
+    ObjectModel::Instance().RegisterFactory(info);
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+
+    InterfacePtr<IQvLogging> logging = Logging();
+    logging->IncreaseIndent(); // before the other logger arrives
+    Host::UtilsBossObject()->AddInterface(PMIID(kOtherLoggingIID), ImplementationID(kOtherImpl));
+    OtherLogging::Calls().clear();
+
+    EXPECT_TRUE(logging->IsEnabled("default", 3));
+    EXPECT_FALSE(logging->IsEnabled(u"default", 3));
+    logging->Log("area", 8, "n=%d", 5);
+    logging->Log(u"area", 2, u"n=%d", 6);
+    logging->IncreaseIndent();
+    EXPECT_EQ(logging->GetIndent(), 42);
+    logging->DecreaseIndent();
+    logging->ReadSettings();
+
+    const std::vector<std::string> expected = {"IsEnabled default 3", "IsEnabledW 3", "LogV area 8 n=5",
+                                               "LogVW 2 6", "IncreaseIndent", "GetIndent", "DecreaseIndent",
+                                               "ReadSettings"};
+    EXPECT_EQ(OtherLogging::Calls(), expected);
+    EXPECT_TRUE(fEnv->ReadLogLines().empty());
+
+    Host::UtilsBossObject()->RemoveInterface(PMIID(kOtherLoggingIID));
+    EXPECT_EQ(logging->GetIndent(), 2); // its own indentation was left alone
+}
+
+TEST_F(LoggingTest, ConcurrentWritersLoseAndInterleaveNothing)
+{
+    HostClock::Release();
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    ASSERT_TRUE(logging->IsEnabled("default", 2));
+
+    constexpr int kThreads = 8, kLines = 400;
+    const std::string padding(300, 'x'); // long lines make torn writes visible
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            InterfacePtr<IQvLogging> mine = Logging();
+            for (int i = 0; i < kLines; ++i) {
+                if (i % 2)
+                    mine->Log("default", 2, "thread=%d line=%d %s end", t, i, padding.c_str());
+                else
+                    mine->Log(u"default", 2, u"thread=%d line=%d %hs end", t, i, padding.c_str());
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+
+    // date time context area level, tab, "thread=T line=N" and the padding whole.
+    std::set<std::pair<int, int>> seen;
+    for (const std::string& line : fEnv->ReadLogLines()) {
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0, context = 0, t = -1, i = -1, used = 0;
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%4d%2d%2d %2d:%2d:%2d.%3d %d", &y, &mo, &d, &h, &mi, &sec, &ms, &context), 8)
+            << line;
+        EXPECT_EQ(line.substr(tab - 23, 23), "default         info   ") << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + tab + 1, "thread=%d line=%d %n", &t, &i, &used), 2) << line;
+        EXPECT_EQ(line.substr(tab + 1 + used), padding + " end") << line;
+        seen.insert({t, i});
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLines));
+}
+
+TEST_F(LoggingTest, RereadingTheSettingsBesideWritersIsSafe)
+{
+    HostClock::Release();
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        IDThreading::SetMainThreadDomain(kFalse); // no moving aside from this thread
+        InterfacePtr<IQvLogging> mine = Logging();
+        while (!stop)
+            mine->ReadSettings();
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&] {
+            InterfacePtr<IQvLogging> mine = Logging();
+            for (int i = 0; i < 300; ++i)
+                if (mine->IsEnabled("default", 2))
+                    mine->Log("default", 2, "i=%d", i);
+        });
+    for (std::thread& t : writers)
+        t.join();
+    stop = true;
+    reader.join();
+    for (const std::string& line : fEnv->ReadLogLines())
+        EXPECT_NE(line.find("default         info   \ti="), std::string::npos) << line;
+}
+
+} // namespace

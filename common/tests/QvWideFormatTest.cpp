@@ -1,0 +1,80 @@
+#include "QvWideFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Format(const UTF16TextChar* format, ...)
+{
+    std::u16string out;
+    va_list args;
+    va_start(args, format);
+    QvWideFormat::AppendV(out, format, args);
+    va_end(args);
+    return QvWideFormat::ToUTF8(out);
+}
+
+TEST(QvWideFormat, StringConversionsFollowTheWideConvention)
+{
+    EXPECT_EQ(Format(u"[%s]", u"wide"), "[wide]");
+    EXPECT_EQ(Format(u"[%ls]", u"wide"), "[wide]");
+    EXPECT_EQ(Format(u"[%ws]", u"wide"), "[wide]");
+    EXPECT_EQ(Format(u"[%hs]", "narrow"), "[narrow]");
+    EXPECT_EQ(Format(u"[%S]", "narrow"), "[narrow]");
+    EXPECT_EQ(Format(u"[%s]", u"caf\u00e9 \u2603 \U0001F600"), "[caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80]");
+    EXPECT_EQ(Format(u"[%hs]", "caf\xE9"), "[caf\xC3\xA9]"); // not UTF-8: read in the system script
+    EXPECT_EQ(Format(u"[%s]", static_cast<const UTF16TextChar*>(nullptr)), "[(null)]");
+}
+
+TEST(QvWideFormat, WidthAndPrecision)
+{
+    struct Case
+    {
+        const UTF16TextChar* format;
+        int width, precision;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {u"[%-*.*ls]", 15, 15, "[default        ]"},
+        {u"[%-*.*ls]", 4, 4, "[defa]"},
+        {u"[%*.*ls]", 9, 3, "[      def]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Format(c.format, c.width, c.precision, u"default"), c.expected) << c.expected;
+    EXPECT_EQ(Format(u"[%-4s]", u"ab"), "[ab  ]");
+    EXPECT_EQ(Format(u"[%6s]", u"ab"), "[    ab]");
+    EXPECT_EQ(Format(u"[%*s]", 4, u""), "[    ]");
+    EXPECT_EQ(Format(u"[%.1s]", u"\U0001F600x"), "[]"); // a surrogate pair is never cut in two
+    EXPECT_EQ(Format(u"[%.2s]", u"\U0001F600x"), "[\xF0\x9F\x98\x80]");
+}
+
+TEST(QvWideFormat, NumbersAsTheRuntimePrintsThem)
+{
+    EXPECT_EQ(Format(u"%04d%02d%02d %02d:%02d:%02d.%03d %4u", 2024, 3, 5, 14, 7, 9, 42, 7u),
+              "20240305 14:07:09.042    7");
+    EXPECT_EQ(Format(u"%d %i %x %X %o %u", -5, 12, 255u, 255u, 8u, 4000000000u), "-5 12 ff FF 10 4000000000");
+    EXPECT_EQ(Format(u"%lld %I64d %zu %ld", -1234567890123LL, 9876543210LL, size_t(17), -3L),
+              "-1234567890123 9876543210 17 -3");
+    EXPECT_EQ(Format(u"%.6f %5.1f %-6.2f| %e %g", 1.5, 2.25, -0.5, 1000.0, 0.0001), "1.500000   2.2 -0.50 | 1.000000e+03 0.0001");
+    EXPECT_EQ(Format(u"%c%c %hc %%", int(u'a'), int(u'\u2603'), int('z')), "a\xE2\x98\x83 z %");
+}
+
+TEST(QvWideFormat, OddSpecificationsAreWrittenAsTheyStand)
+{
+    int count = 7;
+    EXPECT_EQ(Format(u"100%"), "100%");
+    EXPECT_EQ(Format(u"%y %d", 3), "%y 3");
+    EXPECT_EQ(Format(u"a%nb", &count), "ab");
+    EXPECT_EQ(count, 7); // "%n" writes nothing
+}
+
+TEST(QvWideFormat, LoneSurrogatesBecomeReplacementCharacters)
+{
+    std::u16string text = u"a";
+    text.push_back(0xD800);
+    text += u"b";
+    text.push_back(0xDC00);
+    EXPECT_EQ(QvWideFormat::ToUTF8(text), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "TessalyFixture.h"
+
+#include "Host.h"
+#include "ISession.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kVariables[] = {"PLATFORM_LOCAL_APPDATA", "PLATFORM_ROAMING_APPDATA", "PLATFORM_COMMON_APPDATA"};
+
+} // namespace
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool FileExists(const std::string& path)
+{
+    return fs::exists(path);
+}
+
+TessalyEnvironment::TessalyEnvironment()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessaly-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (char* made = mkdtemp(buffer.data()))
+        fRoot = made;
+    for (int f = kLocal; f <= kCommon; ++f) {
+        const char* old = std::getenv(kVariables[f]);
+        fSavedEnv.emplace_back(kVariables[f], old ? old : std::string("\x01"));
+        fs::create_directories(FolderPath(static_cast<Folder>(f)));
+        setenv(kVariables[f], FolderPath(static_cast<Folder>(f)).c_str(), 1);
+    }
+    Host::Start();
+    fLoaded = Host::LoadPlugIn(TESSALY_MODULE, fError);
+}
+
+TessalyEnvironment::~TessalyEnvironment()
+{
+    Host::Stop();
+    for (const auto& v : fSavedEnv) {
+        if (v.second == "\x01")
+            unsetenv(v.first.c_str());
+        else
+            setenv(v.first.c_str(), v.second.c_str(), 1);
+    }
+    std::error_code ignored;
+    if (!fRoot.empty())
+        fs::remove_all(fRoot, ignored);
+}
+
+std::string TessalyEnvironment::FolderPath(Folder f) const
+{
+    static const char* const kNames[] = {"local", "roaming", "common"};
+    return fRoot + "/" + kNames[f];
+}
+
+void TessalyEnvironment::WriteSettings(Folder f, const std::string& xml) const
+{
+    WriteFile(FolderPath(f) + "/Tessaly/QvSettings.xml", xml);
+}
+
+void TessalyEnvironment::WriteLoggingSettings(const std::string& attributes, const std::string& children) const
+{
+    WriteSettings(kLocal, "<?xml version=\"1.0\"?>\n<QvSettings>\n  <Logging " + attributes + ">" + children +
+                              "</Logging>\n</QvSettings>\n");
+}
+
+std::string TessalyEnvironment::LogPath() const
+{
+    return FolderPath(kLocal) + "/Tessaly/QvLog_Pagemont.txt";
+}
+
+std::vector<std::string> TessalyEnvironment::ReadLogLines() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(LogPath()));
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+IQvLogging* TessalyEnvironment::QueryLogging()
+{
+    return UtilsBoss::QueryUtils<IQvLogging>();
+}
+
+ScopedUTC::ScopedUTC()
+{
+    const char* tz = std::getenv("TZ");
+    fHad = tz != nullptr;
+    fOld = tz ? tz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
+ScopedUTC::~ScopedUTC()
+{
+    if (fHad)
+        setenv("TZ", fOld.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include "IQvLogging.h"
+#include "InterfacePtr.h"
+
+#include <string>
+#include <vector>
+
+/// A running host with Tessaly loaded, its known folders moved into a fresh temporary folder.
+class TessalyEnvironment
+{
+public:
+    /// Makes the folders and points the known folders at them; starts the host and loads the plug-in.
+    TessalyEnvironment();
+    /// Stops the host, puts the known folders back and removes the temporary folder.
+    ~TessalyEnvironment();
+
+    bool Loaded() const { return fLoaded; }
+    const std::string& LoadError() const { return fError; }
+
+    enum Folder { kLocal, kRoaming, kCommon };
+    std::string FolderPath(Folder f) const;
+    /// Writes "QvSettings.xml" into the Tessaly folder under a known folder.
+    void WriteSettings(Folder f, const std::string& xml) const;
+    /// Writes a settings file whose Logging section has these attributes and children.
+    void WriteLoggingSettings(const std::string& attributes, const std::string& children = "") const;
+    /// The log file of the page-layout product.
+    std::string LogPath() const;
+    std::vector<std::string> ReadLogLines() const;
+    std::string TempRoot() const { return fRoot; }
+
+    /// The logging service on the utilities boss (one reference).
+    static IQvLogging* QueryLogging();
+
+private:
+    std::string fRoot;
+    std::vector<std::pair<std::string, std::string>> fSavedEnv;
+    bool fLoaded = false;
+    std::string fError;
+};
+
+/// Local time is UTC while it lives.
+class ScopedUTC
+{
+public:
+    ScopedUTC();
+    ~ScopedUTC();
+
+private:
+    std::string fOld;
+    bool fHad;
+};
+
+/// Reads a whole file (empty when missing).
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
+bool FileExists(const std::string& path);

@@ -1,0 +1,58 @@
+#pragma once
+#include "ICommand.h"
+#include "ICommandSequence.h"
+
+/// Creating and processing commands, command sequences, and the undo history.
+///
+/// Changes are recorded per step: every object that is PreDirtied while a command or sequence runs has its
+/// state before the change kept. A top-level command or sequence that ends without error becomes one undo
+/// step of its target database; one that ends with the global error code set is rolled back entirely (a
+/// failed nested command rolls back its own changes and leaves the error set for its callers). The global
+/// error code is cleared when a top-level command or sequence begins and when it ends.
+namespace CmdUtils {
+
+/// A new command of a boss class (one reference); null when the class has no ICommand.
+PUBLIC_DECL ICommand* CreateCommand(ClassID cls);
+/// Processes a command (the caller keeps its reference); returns the global error code after it ran.
+PUBLIC_DECL ErrorCode ProcessCommand(ICommand* cmd);
+
+/// Opens a sequence (one reference, given back by EndCommandSequence). Sequences nest.
+PUBLIC_DECL ICommandSequence* BeginCommandSequence();
+/// Ends a sequence and releases it: rolled back when the global error code is set; returns that code.
+PUBLIC_DECL ErrorCode EndCommandSequence(ICommandSequence* seq);
+/// Ends a sequence, rolling back all of its changes; releases it.
+PUBLIC_DECL void AbortCommandSequence(ICommandSequence* seq);
+/// Depth of open commands and sequences (0 at top level).
+PUBLIC_DECL int32 GetNestingLevel();
+
+/// A sequence open for the lifetime of the object.
+class PUBLIC_DECL SequenceContext
+{
+public:
+    explicit SequenceContext(const PMString* name = nullptr);
+    ~SequenceContext();
+    SequenceContext(const SequenceContext&) = delete;
+    SequenceContext& operator=(const SequenceContext&) = delete;
+
+    ICommandSequence* GetSequence() const { return fSequence; }
+    /// The global error code now: 0 while the sequence is sound.
+    ErrorCode GetState() const;
+
+private:
+    ICommandSequence* fSequence;
+};
+
+/// Undo history of a database.
+PUBLIC_DECL bool16 CanUndo(IDataBase* db);
+PUBLIC_DECL bool16 CanRedo(IDataBase* db);
+/// Takes back the last step; kFailure when there is none.
+PUBLIC_DECL ErrorCode Undo(IDataBase* db);
+/// Does the last undone step again; kFailure when there is none.
+PUBLIC_DECL ErrorCode Redo(IDataBase* db);
+PUBLIC_DECL PMString GetUndoName(IDataBase* db);
+PUBLIC_DECL PMString GetRedoName(IDataBase* db);
+PUBLIC_DECL int32 CountUndoSteps(IDataBase* db);
+/// Forgets the undo and redo history of a database.
+PUBLIC_DECL void ClearHistory(IDataBase* db);
+
+} // namespace CmdUtils

@@ -1,0 +1,346 @@
+#include "CmdUtils.h"
+
+#include "CPMUnknown.h"
+#include "ChangeRecorder.h"
+#include "Command.h"
+#include "DataBase.h"
+#include "ErrorUtils.h"
+#include "Host.h"
+#include "HostStartHooks.h"
+#include "HostFactories.h"
+#include "InterfacePtr.h"
+#include "ObjectModel.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+
+void RegisterCommandDataImplementations();
+
+namespace {
+
+struct UndoStep
+{
+    PMString name;
+    std::unique_ptr<ChangeSet> changes;
+};
+
+struct History
+{
+    std::vector<UndoStep> undo;
+    std::vector<UndoStep> redo;
+};
+
+/// An open command or sequence.
+struct OpenLevel
+{
+    ICommandSequence* sequence = nullptr; // null for a command
+    IDataBase* target = nullptr;
+    PMString fallbackName;
+    bool hasFallbackName = false;
+};
+
+class CommandSequence : public CPMUnknown<ICommandSequence>
+{
+public:
+    explicit CommandSequence(IPMUnknown* boss) : CPMUnknown<ICommandSequence>(boss) {}
+    void SetName(const PMString& name) override
+    {
+        fName = name;
+        fHasName = true;
+    }
+    PMString GetName() const override { return fName; }
+    bool HasName() const { return fHasName; }
+
+private:
+    PMString fName;
+    bool fHasName = false;
+};
+
+std::map<IDataBase*, History>& Histories()
+{
+    static std::map<IDataBase*, History> histories;
+    return histories;
+}
+
+std::vector<OpenLevel>& Levels()
+{
+    static std::vector<OpenLevel> levels;
+    return levels;
+}
+
+void ForgetDataBase(DataBase* db)
+{
+    Histories().erase(db);
+    for (auto& h : Histories()) {
+        for (auto& step : h.second.undo)
+            step.changes->Forget(db);
+        for (auto& step : h.second.redo)
+            step.changes->Forget(db);
+    }
+    for (auto& level : Levels())
+        if (level.target == db)
+            level.target = nullptr;
+}
+
+void AtHostStart()
+{
+    RegisterCommandDataImplementations();
+    HostFactories::Register<CommandSequence>(kCommandSequenceImpl);
+    HostFactories::DefineClass(kCommandSequenceBoss, "kCommandSequenceBoss",
+                               {{IID_ICOMMANDSEQUENCE, kCommandSequenceImpl}});
+}
+
+void AtHostStop()
+{
+    Histories().clear();
+}
+
+const bool gHooked = HostStartHooks::Add(&AtHostStart) && Host::AddStopHook(&AtHostStop) &&
+                     (DataBase::AddCloseListener(&ForgetDataBase), true);
+
+/// Opens a level: at top level the global error code starts clear.
+void OpenLevelFor(ICommandSequence* seq)
+{
+    if (Levels().empty())
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    ChangeRecorder::BeginFrame();
+    OpenLevel level;
+    level.sequence = seq;
+    Levels().push_back(level);
+}
+
+/// Closes the innermost level: rolls it back on error; at top level records the undo step (or joins it to
+/// the last one) and clears the global error code. Returns the error code.
+ErrorCode CloseLevel(bool rollback, const PMString& name, bool hasName, ICommand::Undoability undoability)
+{
+    const ErrorCode error = ErrorUtils::PMGetGlobalErrorCode();
+    rollback = rollback || error != kSuccess;
+    OpenLevel level = Levels().back();
+    Levels().pop_back();
+    std::unique_ptr<ChangeSet> changes = ChangeRecorder::EndFrame(rollback);
+
+    const PMString stepName = hasName ? name : level.fallbackName;
+    const bool stepNamed = hasName || level.hasFallbackName;
+    if (!Levels().empty()) {
+        OpenLevel& parent = Levels().back();
+        if (!parent.target)
+            parent.target = level.target;
+        if (stepNamed && !parent.hasFallbackName && !rollback) {
+            parent.fallbackName = stepName;
+            parent.hasFallbackName = true;
+        }
+        return error;
+    }
+
+    if (!rollback && !changes->IsEmpty() && undoability != ICommand::kUndoNotRequired) {
+        IDataBase* target = level.target && changes->Touches(static_cast<DataBase*>(level.target))
+                                ? level.target
+                                : changes->FirstDataBase();
+        History& h = Histories()[target];
+        h.redo.clear();
+        if (undoability == ICommand::kAutoUndo && !h.undo.empty()) {
+            h.undo.back().changes->Absorb(*changes);
+        } else {
+            UndoStep step;
+            step.name = stepName;
+            step.changes = std::move(changes);
+            h.undo.push_back(std::move(step));
+        }
+    }
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    return error;
+}
+
+} // namespace
+
+/// Runs commands for CmdUtils (a friend of Command).
+class CommandProcessor
+{
+public:
+    static ErrorCode Process(Command* cmd)
+    {
+        OpenLevelFor(nullptr);
+        cmd->SetUpTarget();
+        Levels().back().target = cmd->GetTarget();
+        Run(cmd, [cmd] { cmd->Do(); });
+        if (ErrorUtils::PMGetGlobalErrorCode() == kSuccess)
+            Run(cmd, [cmd] { cmd->DoNotify(); });
+        if (!cmd->fHasName) {
+            PMString* name = nullptr;
+            try {
+                name = cmd->CreateName();
+            } catch (...) {
+            }
+            if (name) {
+                cmd->fName = *name;
+                cmd->fHasName = true;
+                delete name;
+            }
+        }
+        cmd->fState = ErrorUtils::PMGetGlobalErrorCode() == kSuccess ? ICommand::kDone : ICommand::kFailed;
+        return CloseLevel(false, cmd->fName, cmd->fHasName, cmd->fUndoability);
+    }
+
+private:
+    template <class F>
+    static void Run(Command*, F step)
+    {
+        try {
+            step();
+        } catch (...) {
+            // An exception out of a command is a failure of the command.
+            if (ErrorUtils::PMGetGlobalErrorCode() == kSuccess)
+                ErrorUtils::PMSetGlobalErrorCode(kFailure);
+        }
+    }
+};
+
+namespace CmdUtils {
+
+ICommand* CreateCommand(ClassID cls)
+{
+    return static_cast<ICommand*>(CreateObject(cls, PMIID(IID_ICOMMAND)));
+}
+
+ErrorCode ProcessCommand(ICommand* cmd)
+{
+    Command* command = dynamic_cast<Command*>(cmd);
+    if (!command)
+        return kFailure;
+    InterfacePtr<ICommand> keep(cmd, PMIID(IID_ICOMMAND)); // alive while it runs
+    return CommandProcessor::Process(command);
+}
+
+ICommandSequence* BeginCommandSequence()
+{
+    ICommandSequence* seq =
+        static_cast<ICommandSequence*>(CreateObject(ClassID(kCommandSequenceBoss), PMIID(IID_ICOMMANDSEQUENCE)));
+    if (!seq)
+        return nullptr;
+    OpenLevelFor(seq);
+    return seq;
+}
+
+namespace {
+ErrorCode EndSequence(ICommandSequence* seq, bool abort)
+{
+    if (!seq)
+        return kFailure;
+    auto& levels = Levels();
+    auto it = std::find_if(levels.begin(), levels.end(), [seq](const OpenLevel& l) { return l.sequence == seq; });
+    if (it == levels.end()) {
+        seq->Release();
+        return kFailure;
+    }
+    // Sequences opened inside it and never ended end with it.
+    while (Levels().back().sequence != seq) {
+        ICommandSequence* inner = Levels().back().sequence;
+        auto* s = static_cast<CommandSequence*>(inner);
+        CloseLevel(abort, s ? s->GetName() : PMString(), s && s->HasName(), ICommand::kRegularUndo);
+        if (inner)
+            inner->Release();
+    }
+    auto* s = static_cast<CommandSequence*>(seq);
+    const ErrorCode error = CloseLevel(abort, s->GetName(), s->HasName(), ICommand::kRegularUndo);
+    seq->Release();
+    return error;
+}
+} // namespace
+
+ErrorCode EndCommandSequence(ICommandSequence* seq)
+{
+    return EndSequence(seq, false);
+}
+
+void AbortCommandSequence(ICommandSequence* seq)
+{
+    EndSequence(seq, true);
+}
+
+int32 GetNestingLevel()
+{
+    return static_cast<int32>(Levels().size());
+}
+
+SequenceContext::SequenceContext(const PMString* name) : fSequence(BeginCommandSequence())
+{
+    if (fSequence && name)
+        fSequence->SetName(*name);
+}
+
+SequenceContext::~SequenceContext()
+{
+    if (fSequence)
+        EndCommandSequence(fSequence);
+}
+
+ErrorCode SequenceContext::GetState() const
+{
+    return ErrorUtils::PMGetGlobalErrorCode();
+}
+
+bool16 CanUndo(IDataBase* db)
+{
+    auto it = Histories().find(db);
+    return it != Histories().end() && !it->second.undo.empty();
+}
+
+bool16 CanRedo(IDataBase* db)
+{
+    auto it = Histories().find(db);
+    return it != Histories().end() && !it->second.redo.empty();
+}
+
+namespace {
+ErrorCode Move(IDataBase* db, bool undo)
+{
+    if (!Levels().empty())
+        return kFailure; // not while commands run
+    auto it = Histories().find(db);
+    if (it == Histories().end())
+        return kFailure;
+    auto& from = undo ? it->second.undo : it->second.redo;
+    auto& to = undo ? it->second.redo : it->second.undo;
+    if (from.empty())
+        return kFailure;
+    UndoStep step = std::move(from.back());
+    from.pop_back();
+    step.changes->Swap();
+    to.push_back(std::move(step));
+    return kSuccess;
+}
+} // namespace
+
+ErrorCode Undo(IDataBase* db)
+{
+    return Move(db, true);
+}
+
+ErrorCode Redo(IDataBase* db)
+{
+    return Move(db, false);
+}
+
+PMString GetUndoName(IDataBase* db)
+{
+    return CanUndo(db) ? Histories()[db].undo.back().name : PMString();
+}
+
+PMString GetRedoName(IDataBase* db)
+{
+    return CanRedo(db) ? Histories()[db].redo.back().name : PMString();
+}
+
+int32 CountUndoSteps(IDataBase* db)
+{
+    auto it = Histories().find(db);
+    return it == Histories().end() ? 0 : static_cast<int32>(it->second.undo.size());
+}
+
+void ClearHistory(IDataBase* db)
+{
+    Histories().erase(db);
+}
+
+} // namespace CmdUtils

@@ -1,0 +1,116 @@
+#include "ChangeRecorder.h"
+
+#include "DataBase.h"
+
+#include <algorithm>
+
+bool ChangeSet::Touches(const DataBase* db) const
+{
+    return std::any_of(fOrder.begin(), fOrder.end(), [db](const auto& k) { return k.first == db; });
+}
+
+void ChangeSet::Add(DataBase* db, UID uid, ObjectState state)
+{
+    auto key = std::make_pair(db, uid.Get());
+    if (fBefore.emplace(key, std::move(state)).second)
+        fOrder.push_back(key);
+}
+
+void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)
+{
+    auto it = fBefore.find({db, uid.Get()});
+    if (it != fBefore.end() && it->second.alive)
+        it->second.impls.emplace(impl, bytes);
+}
+
+void ChangeSet::Swap()
+{
+    // Capture everything first, so that objects restored early do not disturb later captures.
+    std::vector<ObjectState> now;
+    now.reserve(fOrder.size());
+    for (const auto& key : fOrder)
+        now.push_back(key.first->CaptureState(UID(key.second)));
+    for (auto it = fOrder.rbegin(); it != fOrder.rend(); ++it)
+        it->first->RestoreState(UID(it->second), fBefore[*it]);
+    for (size_t i = 0; i < fOrder.size(); ++i)
+        fBefore[fOrder[i]] = std::move(now[i]);
+}
+
+void ChangeSet::Absorb(const ChangeSet& later)
+{
+    for (const auto& key : later.fOrder)
+        if (!fBefore.count(key)) {
+            fBefore.emplace(key, later.fBefore.at(key));
+            fOrder.push_back(key);
+        }
+}
+
+void ChangeSet::Forget(const DataBase* db)
+{
+    for (auto it = fBefore.begin(); it != fBefore.end();)
+        it = it->first.first == db ? fBefore.erase(it) : std::next(it);
+    fOrder.erase(std::remove_if(fOrder.begin(), fOrder.end(), [db](const auto& k) { return k.first == db; }),
+                 fOrder.end());
+}
+
+namespace {
+std::vector<std::unique_ptr<ChangeSet>>& Frames()
+{
+    static std::vector<std::unique_ptr<ChangeSet>> frames;
+    return frames;
+}
+} // namespace
+
+namespace ChangeRecorder {
+
+void BeginFrame()
+{
+    Frames().push_back(std::make_unique<ChangeSet>());
+}
+
+std::unique_ptr<ChangeSet> EndFrame(bool rollback)
+{
+    auto& frames = Frames();
+    if (frames.empty())
+        return std::make_unique<ChangeSet>();
+    std::unique_ptr<ChangeSet> frame = std::move(frames.back());
+    frames.pop_back();
+    if (rollback)
+        frame->Swap(); // the objects go back; the frame now holds the abandoned states
+    return frame;
+}
+
+int32 Depth()
+{
+    return static_cast<int32>(Frames().size());
+}
+
+void WillChange(DataBase* db, UID uid)
+{
+    auto& frames = Frames();
+    bool captured = false;
+    ObjectState state;
+    for (auto& frame : frames) {
+        if (frame->Has(db, uid))
+            continue;
+        if (!captured) {
+            state = db->CaptureState(uid);
+            captured = true;
+        }
+        frame->Add(db, uid, state);
+    }
+}
+
+void ImplementationMade(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)
+{
+    for (auto& frame : Frames())
+        frame->AddImplementation(db, uid, impl, bytes);
+}
+
+void ForgetDataBase(const DataBase* db)
+{
+    for (auto& frame : Frames())
+        frame->Forget(db);
+}
+
+} // namespace ChangeRecorder

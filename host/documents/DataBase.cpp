@@ -1,0 +1,287 @@
+#include "DataBase.h"
+
+#include "InterfacePtr.h"
+#include "MemoryXferBytes.h"
+#include "ObjectModel.h"
+#include "PersistUtils.h"
+#include "StreamUtil.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32 kFileMagic = 0x42444D50; // "PMDB"
+constexpr int32 kFileVersion = 1;
+
+std::vector<void (*)(DataBase*)>& CloseListeners()
+{
+    static std::vector<void (*)(DataBase*)> listeners;
+    return listeners;
+}
+
+} // namespace
+
+DataBase::DataBase() = default;
+
+DataBase::~DataBase()
+{
+    for (auto listener : CloseListeners())
+        listener(this);
+    ChangeRecorder::ForgetDataBase(this);
+    for (auto& e : fEntries)
+        if (e.second.boss) {
+            e.second.boss->SetOwner(nullptr, 0);
+            e.second.boss->Release();
+        }
+}
+
+void DataBase::AddCloseListener(void (*listener)(DataBase*))
+{
+    CloseListeners().push_back(listener);
+}
+
+UID DataBase::NewUID(ClassID cls)
+{
+    if (!ObjectModel::Instance().IsClassDefined(cls))
+        return kInvalidUID;
+    const UID uid(fNextUID++);
+    ChangeRecorder::WillChange(this, uid);
+    Entry& e = fEntries[uid.Get()];
+    e.cls = cls;
+    e.alive = true;
+    fModified = true;
+    return uid;
+}
+
+bool16 DataBase::DeleteUID(UID uid)
+{
+    if (!IsValidUID(uid) || uid == fRoot)
+        return kFalse;
+    ChangeRecorder::WillChange(this, uid);
+    fEntries[uid.Get()].alive = false;
+    fModified = true;
+    return kTrue;
+}
+
+bool16 DataBase::IsValidUID(UID uid) const
+{
+    auto it = fEntries.find(uid.Get());
+    return it != fEntries.end() && it->second.alive;
+}
+
+ClassID DataBase::GetClass(UID uid) const
+{
+    auto it = fEntries.find(uid.Get());
+    return it != fEntries.end() && it->second.alive ? it->second.cls : kInvalidClass;
+}
+
+BossObject* DataBase::Boss(uint32 uid, Entry& e)
+{
+    if (!e.boss) {
+        e.boss = new BossObject(e.cls);
+        e.boss->AddRef();
+        e.boss->SetOwner(this, uid);
+        // Every persistent implementation is made now and reads its stored fields (ImplementationMade).
+        for (const auto& face : PersistUtils::PersistentInterfacesOf(e.cls)) {
+            IPMUnknown* made = e.boss->QueryInterface(face.first);
+            if (made)
+                made->Release();
+        }
+    }
+    return e.boss;
+}
+
+IPMUnknown* DataBase::Instantiate(UID uid, PMIID iid)
+{
+    auto it = fEntries.find(uid.Get());
+    if (it == fEntries.end() || !it->second.alive)
+        return nullptr;
+    return Boss(uid.Get(), it->second)->QueryInterface(iid);
+}
+
+std::vector<UID> DataBase::GetUIDs() const
+{
+    std::vector<UID> out;
+    for (const auto& e : fEntries)
+        if (e.second.alive)
+            out.push_back(UID(e.first));
+    return out;
+}
+
+void DataBase::ImplementationMade(BossObject* boss, ImplementationID impl, IPMUnknown* object)
+{
+    const uint32 uid = boss->GetOwnerUID();
+    auto it = fEntries.find(uid);
+    if (it == fEntries.end())
+        return;
+    auto stored = it->second.stored.find(impl);
+    if (stored != it->second.stored.end()) {
+        PersistUtils::ReadImplementation(object, impl, stored->second);
+        it->second.stored.erase(stored);
+    }
+    if (ChangeRecorder::Depth() > 0)
+        ChangeRecorder::ImplementationMade(this, UID(uid), impl, PersistUtils::WriteImplementation(object, impl));
+}
+
+void DataBase::BossWillChange(BossObject* boss)
+{
+    ++fPreDirtyCount;
+    fModified = true;
+    ChangeRecorder::WillChange(this, UID(boss->GetOwnerUID()));
+}
+
+ObjectState DataBase::CaptureState(UID uid)
+{
+    ObjectState state;
+    auto it = fEntries.find(uid.Get());
+    if (it == fEntries.end() || !it->second.alive)
+        return state;
+    state.alive = true;
+    state.cls = it->second.cls;
+    state.impls = it->second.stored;
+    if (it->second.boss)
+        for (auto& impl : PersistUtils::CaptureImplementations(it->second.boss))
+            state.impls[impl.first] = std::move(impl.second);
+    return state;
+}
+
+void DataBase::RestoreState(UID uid, const ObjectState& state)
+{
+    if (!state.alive) {
+        auto it = fEntries.find(uid.Get());
+        if (it != fEntries.end())
+            it->second.alive = false;
+        fModified = true;
+        return;
+    }
+    Entry& e = fEntries[uid.Get()];
+    if (e.boss && e.cls != state.cls) {
+        e.boss->SetOwner(nullptr, 0);
+        e.boss->Release();
+        e.boss = nullptr;
+    }
+    e.cls = state.cls;
+    e.alive = true;
+    if (e.boss)
+        PersistUtils::RestoreImplementations(e.boss, state.impls);
+    else
+        e.stored = state.impls;
+    if (uid.Get() >= fNextUID)
+        fNextUID = uid.Get() + 1;
+    fModified = true;
+}
+
+ErrorCode DataBase::SaveAs(const IDFile& file)
+{
+    MemoryXferBytes xfer;
+    {
+        InterfacePtr<IPMStream> s(StreamUtil::CreateMemoryStreamWrite(&xfer));
+        uint32 magic = kFileMagic, root = fRoot.Get(), next = fNextUID;
+        int32 version = kFileVersion;
+        std::vector<UID> uids = GetUIDs();
+        int32 count = static_cast<int32>(uids.size());
+        s->XferID(magic);
+        s->XferInt32(version);
+        s->XferID(root);
+        s->XferID(next);
+        s->XferInt32(count);
+        for (UID uid : uids) {
+            ObjectState state = CaptureState(uid);
+            uint32 u = uid.Get(), cls = state.cls.Get();
+            int32 n = static_cast<int32>(state.impls.size());
+            s->XferID(u);
+            s->XferID(cls);
+            s->XferInt32(n);
+            for (auto& impl : state.impls) {
+                uint32 id = impl.first.Get();
+                int32 len = static_cast<int32>(impl.second.size());
+                s->XferID(id);
+                s->XferInt32(len);
+                if (len)
+                    s->XferByte(impl.second.data(), static_cast<uint32>(len));
+            }
+        }
+        s->Flush();
+    }
+    InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(file));
+    if (!out)
+        return kFailure;
+    std::vector<uint8>& bytes = xfer.Bytes();
+    const uint32 n = static_cast<uint32>(bytes.size());
+    const bool ok = (n == 0 || out->XferByte(bytes.data(), n) == n);
+    out->Flush();
+    out->Close();
+    if (!ok)
+        return kFailure;
+    fFile = file;
+    fModified = false;
+    return kSuccess;
+}
+
+std::unique_ptr<DataBase> DataBase::Open(const IDFile& file, ErrorCode* error)
+{
+    auto fail = [error]() -> std::unique_ptr<DataBase> {
+        if (error)
+            *error = kFailure;
+        return nullptr;
+    };
+    InterfacePtr<IPMStream> in(StreamUtil::CreateFileStreamRead(file));
+    if (!in || in->GetStreamState() != IPMStream::kGood)
+        return fail();
+    std::vector<uint8> bytes;
+    uint8 chunk[4096];
+    for (;;) {
+        const uint32 n = in->XferByte(chunk, sizeof chunk);
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n < sizeof chunk)
+            break;
+    }
+    const size_t total = bytes.size();
+    MemoryXferBytes xfer(std::move(bytes));
+    InterfacePtr<IPMStream> s(StreamUtil::CreateMemoryStreamRead(&xfer));
+    uint32 magic = 0, root = 0, next = 0;
+    int32 version = 0, count = 0;
+    s->XferID(magic);
+    s->XferInt32(version);
+    s->XferID(root);
+    s->XferID(next);
+    s->XferInt32(count);
+    if (s->GetStreamState() != IPMStream::kGood || magic != kFileMagic || version != kFileVersion || count < 0)
+        return fail();
+    std::unique_ptr<DataBase> db(new DataBase);
+    for (int32 i = 0; i < count; ++i) {
+        uint32 uid = 0, cls = 0;
+        int32 n = 0;
+        s->XferID(uid);
+        s->XferID(cls);
+        s->XferInt32(n);
+        if (s->GetStreamState() != IPMStream::kGood || uid == 0 || n < 0 || db->fEntries.count(uid))
+            return fail();
+        Entry& e = db->fEntries[uid];
+        e.cls = ClassID(cls);
+        e.alive = true;
+        for (int32 k = 0; k < n; ++k) {
+            uint32 id = 0;
+            int32 len = 0;
+            s->XferID(id);
+            s->XferInt32(len);
+            if (s->GetStreamState() != IPMStream::kGood || len < 0 || static_cast<size_t>(len) > total)
+                return fail();
+            std::vector<uint8> data(static_cast<size_t>(len));
+            if (len && s->XferByte(data.data(), static_cast<uint32>(len)) != static_cast<uint32>(len))
+                return fail();
+            e.stored[ImplementationID(id)] = std::move(data);
+        }
+        if (uid >= next)
+            next = uid + 1;
+    }
+    if (!db->IsValidUID(UID(root)))
+        return fail();
+    db->fRoot = UID(root);
+    db->fNextUID = next;
+    db->fFile = file;
+    db->fModified = false;
+    if (error)
+        *error = kSuccess;
+    return db;
+}

@@ -1,0 +1,118 @@
+#include "CPMUnknown.h"
+#include "DocumentUtils.h"
+#include "HostFactories.h"
+#include "IPMStream.h"
+#include "IStoryList.h"
+#include "K2Vector.h"
+#include "PersistUtils.h"
+
+namespace {
+
+/// The document of a database (persistent): its workspace and its name.
+class Document : public CPMUnknown<IDocument>
+{
+public:
+    explicit Document(IPMUnknown* boss) : CPMUnknown<IDocument>(boss) {}
+
+    UIDRef GetDocWorkSpace() const override
+    {
+        return fWorkSpace.IsValid() ? UIDRef(GetDataBaseOf(this), fWorkSpace) : UIDRef::gNull;
+    }
+    PMString GetName() const override { return fName; }
+    void SetName(const PMString& name) override
+    {
+        if (name == fName)
+            return;
+        PreDirty();
+        fName = name;
+    }
+    void SetDocWorkSpace(UID workspace) override
+    {
+        if (workspace == fWorkSpace)
+            return;
+        PreDirty();
+        fWorkSpace = workspace;
+    }
+
+    void ReadWrite(IPMStream* s, ImplementationID)
+    {
+        uint32 ws = fWorkSpace.Get();
+        s->XferID(ws);
+        fWorkSpace = UID(ws);
+        fName.ReadWrite(s);
+    }
+
+private:
+    static IDataBase* GetDataBaseOf(const IPMUnknown* self);
+    UID fWorkSpace;
+    PMString fName;
+};
+
+/// The stories of a document (persistent).
+class StoryList : public CPMUnknown<IStoryList>
+{
+public:
+    explicit StoryList(IPMUnknown* boss) : CPMUnknown<IStoryList>(boss) {}
+
+    int32 GetUserAccessibleStoryCount() const override { return fStories.Length(); }
+    UIDRef GetNthUserAccessibleStoryUID(int32 n) const override
+    {
+        if (n < 0 || n >= fStories.Length())
+            return UIDRef::gNull;
+        return UIDRef(::GetDataBase(this), fStories[static_cast<size_t>(n)]);
+    }
+    void AddStory(UID story) override
+    {
+        if (fStories.Location(story) >= 0)
+            return;
+        PreDirty();
+        fStories.push_back(story);
+    }
+    void RemoveStory(UID story) override
+    {
+        const int32 at = fStories.Location(story);
+        if (at < 0)
+            return;
+        PreDirty();
+        fStories.erase(fStories.begin() + at);
+    }
+
+    void ReadWrite(IPMStream* s, ImplementationID)
+    {
+        int32 n = fStories.Length();
+        s->XferInt32(n);
+        if (s->IsReading()) {
+            fStories.clear();
+            for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
+                uint32 id = 0;
+                s->XferID(id);
+                fStories.push_back(UID(id));
+            }
+        } else {
+            for (UID uid : fStories) {
+                uint32 id = uid.Get();
+                s->XferID(id);
+            }
+        }
+    }
+
+private:
+    K2Vector<UID> fStories;
+};
+
+IDataBase* Document::GetDataBaseOf(const IPMUnknown* self)
+{
+    return ::GetDataBase(self);
+}
+
+} // namespace
+
+void RegisterDocumentImplementations()
+{
+    HostFactories::RegisterPersistent<Document>(kDocumentImpl);
+    HostFactories::RegisterPersistent<StoryList>(kStoryListImpl);
+    HostFactories::DefineClass(kDocBoss, "kDocBoss",
+                               {{IID_IDOCUMENT, kDocumentImpl}, {IID_ISTORYLIST, kStoryListImpl}});
+    HostFactories::DefineClass(kDocWorkSpaceBoss, "kDocWorkSpaceBoss", {});
+    HostFactories::DefineClass(kWorkspaceBoss, "kWorkspaceBoss", {});
+}

@@ -1,0 +1,168 @@
+#include "DocumentUtils.h"
+
+#include "DataBase.h"
+#include "Host.h"
+#include "HostStartHooks.h"
+#include "InterfacePtr.h"
+#include "PersistUtils.h"
+
+#include <algorithm>
+#include <memory>
+
+void RegisterDocumentImplementations();
+
+namespace {
+
+std::vector<std::unique_ptr<DataBase>>& OpenDocs()
+{
+    static std::vector<std::unique_ptr<DataBase>> docs;
+    return docs;
+}
+
+std::unique_ptr<DataBase>& SessionDB()
+{
+    static std::unique_ptr<DataBase> db;
+    return db;
+}
+
+std::unique_ptr<DataBase> NewSessionDataBase()
+{
+    std::unique_ptr<DataBase> db(new DataBase);
+    db->SetRootUID(db->NewUID(ClassID(kWorkspaceBoss)));
+    db->SetName(PMString("Session", PMString::kDontTranslateDuringCall));
+    return db;
+}
+
+void AtHostStart()
+{
+    RegisterDocumentImplementations();
+    SessionDB() = NewSessionDataBase();
+}
+
+void AtHostStop()
+{
+    while (!OpenDocs().empty())
+        OpenDocs().pop_back();
+    SessionDB().reset();
+}
+
+const bool gHooked = HostStartHooks::Add(&AtHostStart) && Host::AddStopHook(&AtHostStop);
+
+} // namespace
+
+namespace DocumentUtils {
+
+IDocument* NewDocument(const PMString& name)
+{
+    if (!Host::IsRunning())
+        return nullptr;
+    std::unique_ptr<DataBase> db(new DataBase);
+    const UID root = db->NewUID(ClassID(kDocBoss));
+    const UID ws = db->NewUID(ClassID(kDocWorkSpaceBoss));
+    db->SetRootUID(root);
+    db->SetName(name);
+    IDocument* doc = static_cast<IDocument*>(db->Instantiate(root, PMIID(IID_IDOCUMENT)));
+    if (!doc)
+        return nullptr;
+    doc->SetDocWorkSpace(ws);
+    doc->SetName(name);
+    OpenDocs().push_back(std::move(db));
+    return doc;
+}
+
+ErrorCode SaveDocument(IDocument* doc, const IDFile& file)
+{
+    IDataBase* db = ::GetDataBase(doc);
+    return db ? db->SaveAs(file) : kFailure;
+}
+
+IDocument* OpenDocument(const IDFile& file, ErrorCode* error)
+{
+    if (!Host::IsRunning()) {
+        if (error)
+            *error = kFailure;
+        return nullptr;
+    }
+    std::unique_ptr<DataBase> db = DataBase::Open(file, error);
+    if (!db)
+        return nullptr;
+    IDocument* doc = static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), PMIID(IID_IDOCUMENT)));
+    if (!doc) {
+        if (error)
+            *error = kFailure;
+        return nullptr;
+    }
+    db->SetName(doc->GetName());
+    OpenDocs().push_back(std::move(db));
+    return doc;
+}
+
+void CloseDocument(IDocument* doc)
+{
+    IDataBase* db = ::GetDataBase(doc);
+    auto& docs = OpenDocs();
+    auto it = std::find_if(docs.begin(), docs.end(), [db](const auto& d) { return d.get() == db; });
+    if (it != docs.end())
+        docs.erase(it);
+}
+
+std::vector<IDataBase*> GetOpenDocuments()
+{
+    std::vector<IDataBase*> out;
+    for (const auto& d : OpenDocs())
+        out.push_back(d.get());
+    return out;
+}
+
+IDocument* GetFrontDocument()
+{
+    if (OpenDocs().empty())
+        return nullptr;
+    DataBase* db = OpenDocs().back().get();
+    IDocument* doc = static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), PMIID(IID_IDOCUMENT)));
+    if (doc)
+        doc->Release(); // borrowed: the database keeps it
+    return doc;
+}
+
+} // namespace DocumentUtils
+
+namespace SessionData {
+
+IDataBase* GetSessionDataBase()
+{
+    return SessionDB().get();
+}
+
+UIDRef GetSessionWorkSpace()
+{
+    IDataBase* db = GetSessionDataBase();
+    return db ? UIDRef(db, db->GetRootUID()) : UIDRef::gNull;
+}
+
+IPMUnknown* QuerySessionWorkSpace(PMIID iid)
+{
+    return GetSessionWorkSpace().Instantiate(iid);
+}
+
+ErrorCode Save(const IDFile& file)
+{
+    IDataBase* db = GetSessionDataBase();
+    return db ? db->SaveAs(file) : kFailure;
+}
+
+ErrorCode Load(const IDFile& file)
+{
+    if (!Host::IsRunning())
+        return kFailure;
+    ErrorCode error = kSuccess;
+    std::unique_ptr<DataBase> db = DataBase::Open(file, &error);
+    if (!db)
+        return error ? error : kFailure;
+    if (db->GetClass(db->GetRootUID()) != ClassID(kWorkspaceBoss))
+        return kFailure;
+    SessionDB() = std::move(db);
+    return kSuccess;
+}
+
+} // namespace SessionData

@@ -1,0 +1,194 @@
+#include "PersistUtils.h"
+
+#include "BossObject.h"
+#include "DataBase.h"
+#include "InterfacePtr.h"
+#include "MemoryXferBytes.h"
+#include "ObjectModel.h"
+#include "StreamUtil.h"
+
+#include <set>
+
+IDataBase* GetDataBase(const IPMUnknown* face)
+{
+    BossObject* boss = BossObject::FromInterface(face);
+    return boss ? dynamic_cast<DataBase*>(boss->GetOwner()) : nullptr;
+}
+
+UID GetUID(const IPMUnknown* face)
+{
+    BossObject* boss = BossObject::FromInterface(face);
+    return boss && boss->GetOwner() ? UID(boss->GetOwnerUID()) : kInvalidUID;
+}
+
+UIDRef GetUIDRef(const IPMUnknown* face)
+{
+    IDataBase* db = GetDataBase(face);
+    return db ? UIDRef(db, GetUID(face)) : UIDRef::gNull;
+}
+
+namespace PersistUtils {
+
+std::vector<std::pair<PMIID, ImplementationID>> PersistentInterfacesOf(ClassID cls)
+{
+    std::vector<std::pair<PMIID, ImplementationID>> out;
+    std::set<PMIID> seen;
+    ObjectModel& om = ObjectModel::Instance();
+    for (int depth = 0; depth < 64 && cls.IsValid(); ++depth) {
+        ClassDefinition def;
+        if (!om.FindClass(cls, def))
+            break;
+        for (const auto& face : def.interfaces) {
+            if (!seen.insert(face.first).second)
+                continue;
+            FactoryInfo factory;
+            if (om.FindFactory(face.second, factory) && factory.readWrite)
+                out.emplace_back(face.first, face.second);
+        }
+        cls = def.parent;
+    }
+    return out;
+}
+
+bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const std::vector<uint8>& bytes)
+{
+    FactoryInfo factory;
+    if (!object || !ObjectModel::Instance().FindFactory(impl, factory) || !factory.readWrite)
+        return false;
+    MemoryXferBytes xfer(bytes);
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(&xfer));
+    factory.readWrite(object, stream, impl);
+    return stream->GetStreamState() != IPMStream::kFailure;
+}
+
+std::vector<uint8> WriteImplementation(IPMUnknown* object, ImplementationID impl)
+{
+    FactoryInfo factory;
+    if (!object || !ObjectModel::Instance().FindFactory(impl, factory) || !factory.readWrite)
+        return {};
+    MemoryXferBytes xfer;
+    {
+        InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&xfer));
+        factory.readWrite(object, stream, impl);
+        stream->Flush();
+    }
+    return xfer.Bytes();
+}
+
+namespace {
+
+void MakePersistentImplementations(BossObject* boss)
+{
+    for (const auto& face : PersistentInterfacesOf(boss->GetClass())) {
+        IPMUnknown* made = boss->QueryInterface(face.first);
+        if (made)
+            made->Release();
+    }
+}
+
+} // namespace
+
+std::map<ImplementationID, std::vector<uint8>> CaptureImplementations(BossObject* boss)
+{
+    std::map<ImplementationID, std::vector<uint8>> out;
+    if (!boss)
+        return out;
+    MakePersistentImplementations(boss);
+    for (const auto& made : boss->MadeImplementations()) {
+        FactoryInfo factory;
+        if (ObjectModel::Instance().FindFactory(made.first, factory) && factory.readWrite)
+            out[made.first] = WriteImplementation(made.second, made.first);
+    }
+    return out;
+}
+
+bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, std::vector<uint8>>& impls)
+{
+    if (!boss)
+        return false;
+    MakePersistentImplementations(boss);
+    bool ok = true;
+    for (const auto& made : boss->MadeImplementations()) {
+        auto it = impls.find(made.first);
+        if (it != impls.end())
+            ok = ReadImplementation(made.second, made.first, it->second) && ok;
+    }
+    return ok;
+}
+
+std::vector<uint8> WriteBoss(const IPMUnknown* face)
+{
+    BossObject* boss = BossObject::FromInterface(face);
+    MemoryXferBytes xfer;
+    if (!boss)
+        return {};
+    const auto impls = CaptureImplementations(boss);
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&xfer));
+    int32 count = static_cast<int32>(impls.size());
+    stream->XferInt32(count);
+    for (const auto& impl : impls) {
+        uint32 id = impl.first.Get();
+        int32 n = static_cast<int32>(impl.second.size());
+        stream->XferID(id);
+        stream->XferInt32(n);
+        if (n)
+            stream->XferByte(const_cast<uint8*>(impl.second.data()), static_cast<uint32>(n));
+    }
+    stream->Flush();
+    return xfer.Bytes();
+}
+
+bool ReadBoss(const IPMUnknown* face, const std::vector<uint8>& bytes)
+{
+    BossObject* boss = BossObject::FromInterface(face);
+    if (!boss)
+        return false;
+    MemoryXferBytes xfer(bytes);
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(&xfer));
+    int32 count = 0;
+    stream->XferInt32(count);
+    if (stream->GetStreamState() != IPMStream::kGood || count < 0)
+        return false;
+    std::map<ImplementationID, std::vector<uint8>> impls;
+    for (int32 i = 0; i < count; ++i) {
+        uint32 id = 0;
+        int32 n = 0;
+        stream->XferID(id);
+        stream->XferInt32(n);
+        if (stream->GetStreamState() != IPMStream::kGood || n < 0 || static_cast<size_t>(n) > bytes.size())
+            return false;
+        std::vector<uint8> data(static_cast<size_t>(n));
+        if (n && stream->XferByte(data.data(), static_cast<uint32>(n)) != static_cast<uint32>(n))
+            return false;
+        impls[ImplementationID(id)] = std::move(data);
+    }
+    return RestoreImplementations(boss, impls);
+}
+
+IPMUnknown* CloneBoss(const IPMUnknown* face, PMIID iid)
+{
+    BossObject* boss = BossObject::FromInterface(face);
+    if (!boss)
+        return nullptr;
+    IPMUnknown* copy = CreateObject(boss->GetClass(), iid);
+    if (copy && !ReadBoss(copy, WriteBoss(face))) {
+        copy->Release();
+        return nullptr;
+    }
+    return copy;
+}
+
+bool16 BossesEqual(const IPMUnknown* a, const IPMUnknown* b)
+{
+    if (a == b)
+        return kTrue;
+    BossObject* ba = BossObject::FromInterface(a);
+    BossObject* bb = BossObject::FromInterface(b);
+    if (!ba || !bb || ba->GetClass() != bb->GetClass())
+        return kFalse;
+    if (ba == bb)
+        return kTrue;
+    return CaptureImplementations(ba) == CaptureImplementations(bb);
+}
+
+} // namespace PersistUtils

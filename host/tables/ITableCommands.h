@@ -1,0 +1,22 @@
+#pragma once
+#include "IPMUnknown.h"
+#include "TableIDs.h"
+#include "TableTypes.h"
+
+/// Changing a table's rows (on the table model).
+class ITableCommands : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(IID_ITABLECOMMANDS);
+
+    /// Inserts rows.count new rows before or after row rows.start; they join that row's section (header,
+    /// body or footer) and get empty cells, except where a cell spans across the insertion point, which
+    /// grows over them. A height of 0 or less means the default height. The last argument is reserved.
+    virtual ErrorCode InsertRows(const RowRange& rows, Tables::ERelativePosition pos, PMReal rowHeight,
+                                 int32 reserved = 0) = 0;
+    /// Deletes rows: cells wholly inside them go with their text; cells spanning beyond them shrink and
+    /// keep their grid ID and text. kTableAreaError when the rows are outside the table or are all its rows.
+    virtual ErrorCode DeleteRows(const RowRange& rows) = 0;
+    /// The height of a row (0 outside the table).
+    virtual PMReal GetRowHeight(int32 row) const = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include "IDs.h"
+
+/// IDs of the host's tables. Host-only numbers lie in 0x70-0x7F.
+enum : uint32 {
+    // Interfaces
+    IID_ITABLEMODEL = 0xB606,
+    IID_IGRIDAREADATA = 0xB616,
+    IID_ITABLECELLTHREAD = 0xB636,
+    IID_ITABLECOMMANDS = 0xB63B,
+    IID_ITABLETEXT = 0xB64F,
+    IID_ITABLETEXTCONTAINER = 0xB650,
+    IID_ICOPYCELLSCMDDATA = 0xB655,
+
+    // Boss classes
+    kCopyCellsCmdBoss = 0xB69D,
+    kTableModelBoss = 0x70,
+
+    // Implementations
+    kTableModelImpl = 0x70,
+    kTableCommandsImpl = 0x71,
+    kTableTextImpl = 0x72,
+    kTableTextContainerImpl = 0x73,
+    kTableThreadOwnerImpl = 0x74,
+    kTableCellThreadImpl = 0x75,
+    kGridAreaDataImpl = 0x76,
+    kCopyCellsCmdDataImpl = 0x77,
+    kCopyCellsCmdImpl = 0x78,
+
+    // Error codes
+    /// A grid address or area lies outside the table, or an area cannot be merged.
+    kTableAreaError = 0x70,
+};

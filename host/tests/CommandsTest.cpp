@@ -1,0 +1,278 @@
+#include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "Command.h"
+#include "DocumentUtils.h"
+#include "ErrorUtils.h"
+#include "Host.h"
+#include "HostFactories.h"
+#include "IBoolData.h"
+#include "IIntData.h"
+#include "TimeIDs.h"
+#include "IPMStream.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+#include "PersistUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+/// A persistent number for these tests.
+class ICmdTestValue : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(0x7E201);
+    virtual void Set(int32 v) = 0;
+    virtual int32 Get() const = 0;
+};
+
+namespace {
+
+const ClassID kValueBoss(0x7E201), kSetValueCmdBoss(0x7E202), kNewValueCmdBoss(0x7E203);
+constexpr uint32 kValueImpl = 0x7E201, kSetValueCmdImpl = 0x7E202, kNewValueCmdImpl = 0x7E203;
+constexpr ErrorCode kTestError = 0x7E2EE;
+
+class CmdTestValue : public CPMUnknown<ICmdTestValue>
+{
+public:
+    explicit CmdTestValue(IPMUnknown* boss) : CPMUnknown<ICmdTestValue>(boss) {}
+    void Set(int32 v) override
+    {
+        if (v != fValue) {
+            PreDirty();
+            fValue = v;
+        }
+    }
+    int32 Get() const override { return fValue; }
+    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
+
+private:
+    int32 fValue = 0;
+};
+
+/// Sets the value of its UID data's object to its int data; with its bool data set, fails after the
+/// change (by error code, or by exception when the int data is negative).
+class SetValueCmd : public Command
+{
+public:
+    explicit SetValueCmd(IPMUnknown* boss) : Command(boss) {}
+
+protected:
+    void Do() override
+    {
+        InterfacePtr<IUIDData> target(this, PMIID(IID_IUIDDATA));
+        InterfacePtr<IIntData> value(this, PMIID(IID_ICOMMANDINTDATA));
+        InterfacePtr<IBoolData> fail(this, PMIID(IID_IBOOLDATA));
+        InterfacePtr<ICmdTestValue> object(target->GetRef());
+        object->Set(value->GetInt() < 0 ? -value->GetInt() : value->GetInt());
+        if (fail->GetBool()) {
+            if (value->GetInt() < 0)
+                throw std::runtime_error("failed");
+            ErrorUtils::PMSetGlobalErrorCode(kTestError);
+        }
+    }
+    PMString* CreateName() override { return new PMString("SetValue", PMString::kDontTranslateDuringCall); }
+    void SetUpTarget() override
+    {
+        InterfacePtr<IUIDData> target(this, PMIID(IID_IUIDDATA));
+        SetTarget(target->GetItemDataBase());
+    }
+};
+
+/// Makes a value object in its item list's database; its UID data receives the new object.
+class NewValueCmd : public Command
+{
+public:
+    explicit NewValueCmd(IPMUnknown* boss) : Command(boss) {}
+
+protected:
+    void Do() override
+    {
+        IDataBase* db = fItemList.GetDataBase();
+        const UID uid = db->NewUID(kValueBoss);
+        InterfacePtr<ICmdTestValue> object(db, uid, PMIID(ICmdTestValue::kDefaultIID));
+        InterfacePtr<IIntData> value(this, PMIID(IID_ICOMMANDINTDATA));
+        object->Set(value->GetInt());
+        InterfacePtr<IUIDData> out(this, PMIID(IID_IUIDDATA));
+        out->Set(db, uid);
+    }
+};
+
+class CommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Host::Start();
+        HostFactories::RegisterPersistent<CmdTestValue>(kValueImpl);
+        HostFactories::Register<SetValueCmd>(kSetValueCmdImpl);
+        HostFactories::Register<NewValueCmd>(kNewValueCmdImpl);
+        HostFactories::DefineClass(kValueBoss.Get(), "kValueBoss", {{ICmdTestValue::kDefaultIID, kValueImpl}});
+        HostFactories::DefineClass(kSetValueCmdBoss.Get(), "kSetValueCmdBoss",
+                                   {{IID_ICOMMAND, kSetValueCmdImpl},
+                                    {IID_IUIDDATA, kUIDDataImpl},
+                                    {IID_ICOMMANDINTDATA, kIntDataImpl},
+                                    {IID_IBOOLDATA, kBoolDataImpl}});
+        HostFactories::DefineClass(kNewValueCmdBoss.Get(), "kNewValueCmdBoss",
+                                   {{IID_ICOMMAND, kNewValueCmdImpl},
+                                    {IID_IUIDDATA, kUIDDataImpl},
+                                    {IID_ICOMMANDINTDATA, kIntDataImpl}});
+        doc.reset(DocumentUtils::NewDocument());
+        db = ::GetDataBase(doc);
+        a = NewValue(1);
+        b = NewValue(2);
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        Host::Stop();
+    }
+
+    UID NewValue(int32 v)
+    {
+        const UID uid = db->NewUID(kValueBoss);
+        InterfacePtr<ICmdTestValue>(db, uid, PMIID(ICmdTestValue::kDefaultIID))->Set(v);
+        return uid;
+    }
+    int32 Value(UID uid) const
+    {
+        InterfacePtr<ICmdTestValue> v(db, uid, PMIID(ICmdTestValue::kDefaultIID));
+        return v ? v->Get() : -999;
+    }
+    ErrorCode SetValue(UID uid, int32 v, bool fail = false)
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetValueCmdBoss));
+        InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(db, uid);
+        InterfacePtr<IIntData>(cmd, PMIID(IID_ICOMMANDINTDATA))->Set(v);
+        InterfacePtr<IBoolData>(cmd, PMIID(IID_IBOOLDATA))->Set(fail);
+        return CmdUtils::ProcessCommand(cmd);
+    }
+
+    InterfacePtr<IDocument> doc;
+    IDataBase* db = nullptr;
+    UID a, b;
+};
+
+TEST_F(CommandsTest, UndoAndRedoTakeBackAndRepeatACommand)
+{
+    EXPECT_EQ(CmdUtils::CreateCommand(ClassID(0x7E2FF)), nullptr);
+    EXPECT_FALSE(CmdUtils::CanUndo(db));
+    ASSERT_EQ(SetValue(a, 10), kSuccess);
+    EXPECT_EQ(Value(a), 10);
+    ASSERT_TRUE(CmdUtils::CanUndo(db));
+    EXPECT_EQ(CmdUtils::GetUndoName(db).GetUTF8String(), "SetValue");
+
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(Value(a), 1);
+    EXPECT_FALSE(CmdUtils::CanUndo(db));
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    EXPECT_EQ(Value(a), 10);
+    EXPECT_NE(CmdUtils::Redo(db), kSuccess);
+
+    // A new step forgets what could be redone.
+    CmdUtils::Undo(db);
+    SetValue(b, 20);
+    EXPECT_FALSE(CmdUtils::CanRedo(db));
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
+}
+
+TEST_F(CommandsTest, FailedCommandIsRolledBackAndReportsItsError)
+{
+    struct Case
+    {
+        int32 value;
+        ErrorCode expected;
+    };
+    for (const Case& c : {Case{10, kTestError}, Case{-10, kFailure}}) {
+        EXPECT_EQ(SetValue(a, c.value, true), c.expected);
+        EXPECT_EQ(Value(a), 1);
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess) << "cleared at top level";
+        EXPECT_FALSE(CmdUtils::CanUndo(db));
+    }
+}
+
+TEST_F(CommandsTest, OneUndoTakesBackANestedSequence)
+{
+    ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+    outer->SetName(PMString("Outer", PMString::kDontTranslateDuringCall));
+    SetValue(a, 10);
+    {
+        CmdUtils::SequenceContext inner;
+        EXPECT_EQ(CmdUtils::GetNestingLevel(), 2);
+        SetValue(b, 20);
+        const UID made = NewValue(30); // direct changes inside a sequence are recorded too
+        EXPECT_TRUE(IsValidUID(db, made));
+        db->DeleteUID(a);
+    }
+    ASSERT_EQ(CmdUtils::EndCommandSequence(outer), kSuccess);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
+    EXPECT_EQ(CmdUtils::GetUndoName(db).GetUTF8String(), "Outer");
+    EXPECT_FALSE(IsValidUID(db, a));
+
+    const std::vector<UID> after = db->GetUIDs();
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(Value(a), 1);
+    EXPECT_EQ(Value(b), 2);
+    EXPECT_EQ(db->GetUIDs().size(), after.size()) << "a made, one deleted: the same count";
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    EXPECT_FALSE(IsValidUID(db, a));
+    EXPECT_EQ(Value(b), 20);
+    EXPECT_EQ(db->GetUIDs(), after);
+}
+
+TEST_F(CommandsTest, SequenceEndingWithErrorIsRolledBackEntirely)
+{
+    ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(SetValue(a, 10), kSuccess);
+    EXPECT_EQ(SetValue(b, 20, true), kTestError);
+    EXPECT_EQ(Value(b), 2) << "the failed command's own change is gone at once";
+    EXPECT_EQ(Value(a), 10);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kTestError) << "left set for the sequence";
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kTestError);
+    EXPECT_EQ(Value(a), 1);
+    EXPECT_FALSE(CmdUtils::CanUndo(db));
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+
+    // A caller that clears the error keeps the sequence's other changes.
+    seq = CmdUtils::BeginCommandSequence();
+    SetValue(a, 10);
+    SetValue(b, 20, true);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    EXPECT_EQ(Value(a), 10);
+    EXPECT_EQ(Value(b), 2);
+    EXPECT_TRUE(CmdUtils::CanUndo(db));
+
+    // An aborted sequence is rolled back.
+    seq = CmdUtils::BeginCommandSequence();
+    SetValue(b, 30);
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_EQ(Value(b), 2);
+    EXPECT_EQ(CmdUtils::GetNestingLevel(), 0);
+}
+
+TEST_F(CommandsTest, UndoRemovesMadeObjectsAndRedoBringsThemBack)
+{
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewValueCmdBoss));
+    cmd->SetItemList(UIDList(UIDRef(db, db->GetRootUID())));
+    InterfacePtr<IIntData>(cmd, PMIID(IID_ICOMMANDINTDATA))->Set(77);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+    EXPECT_EQ(cmd->GetCommandState(), ICommand::kDone);
+    EXPECT_EQ(cmd->GetTarget(), db);
+    const UID made = InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->GetItem();
+    EXPECT_EQ(Value(made), 77);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_FALSE(IsValidUID(db, made));
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    EXPECT_EQ(Value(made), 77);
+}
+
+TEST_F(CommandsTest, ClosingADocumentForgetsItsHistory)
+{
+    SetValue(a, 10);
+    ASSERT_TRUE(CmdUtils::CanUndo(db));
+    DocumentUtils::CloseDocument(doc);
+    EXPECT_FALSE(CmdUtils::CanUndo(db));
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+#include "IDs.h"
+
+/// IDs of the host's text model. Host-only numbers lie in 0x60-0x7F.
+enum : uint32 {
+    // Interfaces
+    IID_ITEXTMODEL = 0x202,
+    /// A strand's attribute runs (IAttributeStrand); the character strand under this ID.
+    IID_IATTRIBUTESTRAND = 0x20A,
+    /// The character-attribute strand of a story, reached directly on the text model (IAttributeStrand).
+    IID_ITEXTATTRIBUTES = 0x233,
+    IID_ITEXTTHREADOWNER = 0x26C,
+    IID_ITEXTATTRUTILS = 0x28D,
+    IID_ITEXTMODELCMDS = 0x2FE,
+    IID_ITEXTTHREADHIERARCHY = 0x2FF,
+    IID_ITEXTATTRUID = 0x1B01,
+    IID_IITEMLOCKDATA = 0x2C50,
+    IID_ILANGUAGE = 0x2D0C,
+    IID_ITEXTTHREAD = 0x60,
+    /// The paragraph-attribute strand of a story (IAttributeStrand).
+    IID_IPARAATTRSTRAND = 0x61,
+
+    // Boss classes
+    kCharAttrStrandBoss = 0x235,
+    kLanguageAttrBoss = 0x1B1D,
+    kSetItemLockDataCmdBoss = 0x2C22,
+    kTextStoryBoss = 0x60,
+    kParaAttrStrandBoss = 0x61,
+    kLanguageBoss = 0x62,
+    kTextThreadBoss = 0x63,
+    kReplaceTextCmdBoss = 0x64,
+    kApplyTextAttrCmdBoss = 0x65,
+    kRemoveTextAttrCmdBoss = 0x66,
+    /// The text thread of a table cell: kTextThreadBoss plus the table's cell interface.
+    kCellTextThreadBoss = 0x6F,
+
+    // Implementations
+    kTextStoryImpl = 0x60,
+    kCharAttrStrandImpl = 0x61,
+    kParaAttrStrandImpl = 0x62,
+    kTextThreadOwnerImpl = 0x63,
+    kTextThreadHierarchyImpl = 0x64,
+    kTextModelCmdsImpl = 0x65,
+    kItemLockDataImpl = 0x66,
+    kLanguageImpl = 0x67,
+    kTextAttrUIDImpl = 0x68,
+    kTextThreadImpl = 0x69,
+    kReplaceTextCmdImpl = 0x6A,
+    kApplyTextAttrCmdImpl = 0x6B,
+    kRemoveTextAttrCmdImpl = 0x6C,
+    kTextAttrUtilsImpl = 0x6D,
+    kSetItemLockDataCmdImpl = 0x6E,
+
+    // Error codes
+    /// The story is locked against the change.
+    kItemLockedError = 0x60,
+    /// A text position or range lies outside the text, or would remove a thread's terminator.
+    kTextRangeError = 0x61,
+};
+
+/// Characters with a meaning in the text model.
+enum : UTF16TextChar {
+    kTextChar_CR = 0x000D,
+    /// Ends the text of a table cell (its thread's terminator).
+    kTextChar_EndOfCell = 0x001B,
+};

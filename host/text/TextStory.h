@@ -1,0 +1,121 @@
+#pragma once
+#include "CPMUnknown.h"
+#include "ITextModel.h"
+#include "UIDRef.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class IPMStream;
+
+/// One attribute run of a strand: its length and attributes, with a signature of the attributes by which
+/// equal neighbours are found.
+struct TextRun
+{
+    int32 length = 0;
+    AttributeBossList attrs;
+    std::vector<uint8> signature;
+};
+
+/// A piece of a story: text with its character and paragraph runs.
+struct TextSlice
+{
+    std::u16string text;
+    std::vector<TextRun> charRuns;
+    std::vector<TextRun> paraRuns;
+};
+
+/// The host's story (ITextModel on kTextStoryBoss, persistent). Tables reach it through this class to
+/// keep the threads of their cells.
+class PUBLIC_DECL TextStory : public CPMUnknown<ITextModel>
+{
+public:
+    explicit TextStory(IPMUnknown* boss);
+
+    int32 TotalLength() const override { return static_cast<int32>(fText.size()); }
+    int32 GetPrimaryStoryThreadStart() const override;
+    int32 GetPrimaryStoryThreadSpan() const override;
+    UTF16TextChar GetChar(int32 index) const override;
+    bool16 GetText(int32 start, int32 length, WideString& out) const override;
+    bool16 GetParagraph(int32 index, int32* start, int32* end) const override;
+    IPMUnknown* QueryStrand(ClassID strandClass, PMIID iid) const override;
+    ITextThread* QueryThreadAt(int32 index) const override;
+    ErrorCode Insert(int32 position, const WideString& text) override;
+    ErrorCode Delete(int32 start, int32 length) override;
+    ErrorCode Replace(int32 start, int32 length, const WideString& text) override;
+    ErrorCode ApplyAttributes(ClassID strand, int32 start, int32 length, const AttributeBossList& attrs) override;
+    ErrorCode RemoveAttributes(ClassID strand, int32 start, int32 length,
+                               const K2Vector<ClassID>& attrClasses) override;
+    ErrorCode ClearAttributes(ClassID strand, int32 start, int32 length) override;
+
+    void ReadWrite(IPMStream* s, ImplementationID prop);
+
+    /// The runs of a strand (kCharAttrStrandBoss or kParaAttrStrandBoss; null for another class).
+    const std::vector<TextRun>* Runs(ClassID strand) const;
+    /// Index of the run that holds a position and the run's start (-1 outside the text).
+    int32 RunAt(ClassID strand, int32 position, int32* runStart) const;
+
+    /// Threads: the story's own thread has owner 0 and key 0.
+    struct Thread
+    {
+        uint32 owner;
+        int32 key;
+        int32 span;
+    };
+    /// The thread that holds an index (-1 outside the text) and its start.
+    int32 ThreadAt(int32 index, int32* start) const;
+    /// A thread's index by owner and key (-1 when absent) and its start.
+    int32 FindThread(uint32 owner, int32 key, int32* start) const;
+    const std::vector<Thread>& Threads() const { return fThreads; }
+    /// The tables of the story in text order.
+    const std::vector<uint32>& Tables() const { return fTables; }
+
+    /// A copy of a range (clipped to the text).
+    TextSlice ExtractSlice(int32 start, int32 length) const;
+    /// A thread's content for RebuildOwner: null keeps the existing thread's content (a new thread gets an
+    /// end-of-cell marker), otherwise the given content, which must end with a paragraph end.
+    struct ThreadContent
+    {
+        int32 key;
+        const TextSlice* content;
+    };
+    /// Lays out an owner's (a table's) threads anew in the given order; threads not listed go with their
+    /// text. A new owner's threads are placed after the other tables'. An empty list removes the owner.
+    void RebuildOwner(uint32 owner, const std::vector<ThreadContent>& threads);
+
+    /// A new thread object for an owner and key (one reference).
+    ITextThread* MakeThreadObject(uint32 owner, int32 key) const;
+
+    static bool IsParagraphEnd(UTF16TextChar c) { return c == kTextChar_CR || c == kTextChar_EndOfCell; }
+
+private:
+    std::vector<TextRun>* MutableRuns(ClassID strand);
+    ErrorCode CheckLock(bool text) const;
+    bool RangeInOneThread(int32 start, int32 length, bool allowTerminator) const;
+    void InsertUnits(int32 position, const std::u16string& units, const AttributeBossList* charAttrs);
+    void EraseUnits(int32 start, int32 length);
+    void FixParagraphRunsAround(int32 position);
+    void Changed() const;
+    void BuildStarts() const;
+
+    std::u16string fText;
+    std::vector<TextRun> fCharRuns;
+    std::vector<TextRun> fParaRuns;
+    std::vector<Thread> fThreads;
+    std::vector<uint32> fTables;
+
+    mutable bool fStartsValid = false;
+    mutable std::vector<int32> fCharStarts;
+    mutable std::vector<int32> fParaStarts;
+    mutable std::vector<int32> fThreadStarts;
+    mutable std::unordered_map<uint64, int32> fThreadIndex;
+    mutable bool fThreadIndexValid = false;
+};
+
+/// Helpers on run lists.
+namespace TextRuns {
+PUBLIC_DECL TextRun Make(int32 length, const AttributeBossList& attrs);
+/// Merges equal neighbours and drops empty runs.
+PUBLIC_DECL void Normalize(std::vector<TextRun>& runs);
+} // namespace TextRuns
