@@ -11,7 +11,7 @@ add_library(plugrove_cmd_layer STATIC
   ${PGCMD_DIR}/src/ResultNotifier.cpp)
 target_include_directories(plugrove_cmd_layer PUBLIC ${PGCMD_DIR}/src)
 target_link_libraries(plugrove_cmd_layer PUBLIC PlugroveCoreLib OssuanMessage5 pgcl_logging pagemont_platform
-  Poco::Util Poco::Foundation)
+  Poco::Util Poco::Foundation PRIVATE plugrove_signin)
 
 add_executable(PlugroveCmd ${PGCMD_DIR}/src/main.cpp)
 target_link_libraries(PlugroveCmd PRIVATE plugrove_cmd_layer)

@@ -1,14 +1,16 @@
-// Automatic sign-in. The sign-in library is not installed with this build, so every attempt takes the
-// path of a library that cannot be loaded: logged, -606, and the command goes on without credentials.
+// Automatic sign-in: the credentials of the user signed in on this device, through the sign-in library.
 #include "CPlugrove.h"
 
-#include "CoreLibraryLog.h"
 #include "PlugroveCoreLib.h"
+#include "ZeidCredentials.h"
 
 std::int32_t CPlugrove::fetchCredentials()
 {
-    PlugroveIsProd(); // chooses the sign-in service once the library is there
-    if (IsLogLevelEnabled(1))
-        LogError("Failed to load ZeidLib library");
-    return kSignInUnavailable;
+    ZeidCredentials& record = ZeidCredentials::instance();
+    record.setProduction(PlugroveIsProd());
+    const std::int32_t status = record.fetch();
+    if (status != 0)
+        return status;
+    setZeidCredentials(record.accessToken(), record.tokenType(), record.email(), record.tokenText());
+    return 0;
 }

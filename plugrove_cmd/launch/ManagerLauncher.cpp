@@ -1,0 +1,48 @@
+#include "ManagerLauncher.h"
+
+#include "CoreLibraryLog.h"
+#include "FindApplication.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Process.h>
+#include <sys/stat.h>
+
+namespace {
+
+bool IsStartableFile(const std::string& path)
+{
+    struct stat st{};
+    return !path.empty() && path[0] == '/' && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void Warn(const std::string& message)
+{
+    if (IsLogLevelEnabled(2))
+        LogWarn(message.c_str());
+}
+
+} // namespace
+
+const char* const ManagerLauncher::kManagerSpecifier = "plugrove-7.0";
+
+std::int32_t ManagerLauncher::launch(const std::string& locale)
+{
+    const Poco::Process::Args args{locale};
+    RoZavirod::PCDConnector connector(true, 1);
+    RoZavirod::SoString found;
+    const std::int32_t status = FindApplication(connector, kManagerSpecifier, found);
+    if (status != 0)
+        return status;
+    const std::string path = found.CStr();
+    if (!IsStartableFile(path)) {
+        Warn("Manager application not started: \"" + path + "\" is not an absolute path to a file");
+        return status;
+    }
+    try {
+        Poco::ProcessHandle started = Poco::Process::launch(path, args);
+        (void)started;
+    } catch (const Poco::Exception& e) {
+        Warn("Manager application not started: " + e.displayText());
+    }
+    return status;
+}

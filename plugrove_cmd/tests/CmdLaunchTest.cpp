@@ -1,0 +1,84 @@
+// "/launch": the real program finds the manager application in the product-configuration store and starts it.
+#include "CmdRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string Domain(const std::string& name, const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    std::string xml = "<domain name=\"" + name + "\">";
+    for (const auto& kv : keys)
+        xml += "<key name=\"" + kv.first + "\">" + kv.second + "</key>";
+    return xml + "</domain>";
+}
+
+/// The arguments of each start the manager recorded, sorted (starts may record in any order).
+std::vector<std::string> StartArguments(const std::string& startsLog, std::size_t count)
+{
+    std::vector<std::string> args;
+    for (int i = 0; i < 400; ++i) {
+        args.clear();
+        std::istringstream in(ReadFile(startsLog));
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t from = line.find("\"arguments\":");
+            args.push_back(line.substr(from, line.find(']', from) + 1 - from));
+        }
+        if (args.size() >= count)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::sort(args.begin(), args.end());
+    return args;
+}
+
+TEST(CmdLaunchTest, LaunchStartsTheRegisteredManagerWithTheLocale)
+{
+    struct Case
+    {
+        const char* what;
+        std::string registry; ///< empty: no store
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> starts;
+    };
+    const std::string manager = MANAGER_APP_FILE;
+    const std::string byDomain = Domain("/korvane/sendrel/plugrove-7.0", {{"Path", manager}});
+    const Case cases[] = {
+        {"found by domain name, with the locale", byDomain, {"/launch:de_DE"}, 0, {"\"arguments\":[\"de_DE\"]"}},
+        {"without a locale as the last word", byDomain, {"/list:Others", "/launch"}, 0, {"\"arguments\":[\"\"]"}},
+        {"with an empty locale", byDomain, {"/launch:"}, 0, {"\"arguments\":[\"\"]"}},
+        {"twice", byDomain, {"/launch:de_DE", "/launch=fr_FR"}, 0,
+         {"\"arguments\":[\"de_DE\"]", "\"arguments\":[\"fr_FR\"]"}},
+        {"found by specifier",
+         Domain("/korvane/sendrel/manager", {{"Specifier", "Plugrove-7.0"}, {"Path", manager}}), {"/launch:it_IT"}, 0,
+         {"\"arguments\":[\"it_IT\"]"}},
+        {"found through a redirection",
+         Domain("/korvane/sendrel/plugrove-7.0", {{"RedirectTo", "manager-9.0"}}) +
+             Domain("/korvane/sendrel/manager-9.0", {{"Path", manager}}),
+         {"/launch:es_ES"}, 0, {"\"arguments\":[\"es_ES\"]"}},
+        {"another version only", Domain("/korvane/sendrel/plugrove-8.0", {{"Path", manager}}), {"/launch:de_DE"}, 255,
+         {}},
+        {"no store", "", {"/launch:de_DE"}, 255, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CmdWorld world;
+        world.WriteStandardProducts();
+        if (!c.registry.empty())
+            WriteFile(world.CommonFolder() + "/Korvane/PCD/pcd.xml", "<pcd>" + c.registry + "</pcd>");
+        const CmdResult r = world.Run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.args[0] == "/list:Others" ? r.out : "");
+        EXPECT_EQ(StartArguments(world.LocalFolder() + "/Korvane/Plugrove Manager/starts.log", c.starts.size()),
+                  c.starts);
+    }
+}
+
+} // namespace
