@@ -1,0 +1,414 @@
+#include "CalcenzaFormulaParser.h"
+
+#include "CalcenzaID.h"
+#include "FormulaLanguage.h"
+#include "FormulaNumbers.h"
+#include "QvStringUtils.h"
+
+#include <boost/tokenizer.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+/// The tokens of a prepared formula text and the position of the next one. Every operator character is
+/// a token of its own; every run of other characters is one token.
+class FormulaTokenizer
+{
+public:
+    FormulaTokenizer(const WideString& text, const std::u16string& operatorChars)
+    {
+        typedef boost::char_separator<char16_t> Separator;
+        typedef boost::tokenizer<Separator, std::u16string::const_iterator, std::u16string> Tokenizer;
+        const Tokenizer tokens(text.UTF16(), Separator(u"", operatorChars.c_str()));
+        for (const std::u16string& token : tokens)
+            fTokens.emplace_back(token);
+    }
+
+    bool AtEnd() const { return fPosition >= fTokens.size(); }
+    const WideString& Current() const { return fTokens[fPosition]; }
+    void Advance() { ++fPosition; }
+
+private:
+    std::vector<WideString> fTokens;
+    size_t fPosition = 0;
+};
+
+namespace {
+
+enum FunctionID : int32 { kABS = 0, kAVERAGE = 1, kINT = 2, kPRODUCT = 3, kROUND = 4, kSUM = 5 };
+
+/// Highest ROUND place count whose factor (10 to that power) fits an int32.
+constexpr int32 kMaxRoundPlaces = 9;
+
+/// Spaces removed everywhere, upper-cased.
+WideString Prepared(const WideString& text)
+{
+    WideString prepared(text);
+    QvStringUtils::StripSpaces(prepared, 3);
+    return UpperCased(prepared);
+}
+
+bool IsText(const FormulaToken& token, const char16_t* text)
+{
+    return token.fText.UTF16() == text;
+}
+
+} // namespace
+
+CalcenzaFormulaParser::CalcenzaFormulaParser(const FormulaCatalogue& catalogue, const FormulaCells& cells,
+                                             const GridAddress& formulaCell)
+    : fCatalogue(&catalogue), fCells(&cells), fFormulaCell(formulaCell)
+{
+}
+
+ErrorCode CalcenzaFormulaParser::NextToken(FormulaTokenizer& tokenizer, FormulaToken& token) const
+{
+    if (tokenizer.AtEnd())
+        return kCalcenzaNoMoreTokens;
+    int32 type = 0, precedence = 0;
+    const ErrorCode error = FormulaLanguage::ClassifyToken(*fCatalogue, tokenizer.Current(), type, precedence);
+    if (error != kSuccess)
+        return kCalcenzaFormulaSyntaxError;
+    token.fText = tokenizer.Current();
+    token.fType = type;
+    token.fPrecedence = precedence;
+    token.fArguments.clear();
+    tokenizer.Advance();
+    return kSuccess;
+}
+
+ErrorCode CalcenzaFormulaParser::ReadGridReference(FormulaTokenizer& tokenizer, FormulaToken& token) const
+{
+    for (;;) {
+        FormulaToken next;
+        if (NextToken(tokenizer, next) != kSuccess)
+            return kCalcenzaFormulaSyntaxError;
+        token.fText += next.fText;
+        if (next.fType == kTokenCloseBracket)
+            return kSuccess;
+    }
+}
+
+ErrorCode CalcenzaFormulaParser::Parse(const WideString& formula, FormulaPostfixList& postfix)
+{
+    fFormula = Prepared(formula);
+    FormulaTokenizer tokenizer(fFormula, fCatalogue->OperatorChars());
+    if (tokenizer.AtEnd())
+        return kCalcenzaNoMoreTokens;
+    return ParseTokens(tokenizer, postfix);
+}
+
+ErrorCode CalcenzaFormulaParser::ParseTokens(FormulaTokenizer& tokenizer, FormulaPostfixList& postfix) const
+{
+    std::vector<FormulaToken> stack;
+    bool expectingOperand = true;
+    bool seenEquals = false;
+    for (;;) {
+        FormulaToken token;
+        ErrorCode error = NextToken(tokenizer, token);
+        if (error == kCalcenzaNoMoreTokens)
+            break;
+        if (error != kSuccess)
+            return kCalcenzaFormulaSyntaxError;
+
+        switch (token.fType) {
+        case kTokenEquals:
+            if (seenEquals)
+                return kCalcenzaFormulaSyntaxError;
+            seenEquals = true;
+            expectingOperand = true;
+            break;
+        case kTokenNumber:
+        case kTokenRangeKeyword:
+            if (!expectingOperand)
+                return kCalcenzaFormulaSyntaxError;
+            postfix.push_back(token);
+            expectingOperand = false;
+            break;
+        case kTokenGridReference:
+            if (!expectingOperand || ReadGridReference(tokenizer, token) != kSuccess)
+                return kCalcenzaFormulaSyntaxError;
+            postfix.push_back(token);
+            expectingOperand = false;
+            break;
+        case kTokenFunction: {
+            if (!expectingOperand)
+                return kCalcenzaFormulaSyntaxError;
+            WideString arguments;
+            error = RewriteFunctionArguments(tokenizer, token, arguments);
+            if (error != kSuccess)
+                return error;
+            FormulaTokenizer argumentTokens(arguments, fCatalogue->OperatorChars());
+            error = ParseTokens(argumentTokens, token.fArguments);
+            if (error != kSuccess)
+                return error;
+            postfix.push_back(std::move(token));
+            expectingOperand = false;
+            break;
+        }
+        case kTokenOperator:
+            if (expectingOperand)
+                return kCalcenzaFormulaSyntaxError;
+            while (!stack.empty() && stack.back().fPrecedence >= token.fPrecedence) {
+                postfix.push_back(std::move(stack.back()));
+                stack.pop_back();
+            }
+            stack.push_back(token);
+            expectingOperand = true;
+            break;
+        case kTokenOpenParen:
+            stack.push_back(token);
+            break;
+        case kTokenCloseParen:
+            for (;;) {
+                if (stack.empty())
+                    return kCalcenzaFormulaSyntaxError;
+                if (stack.back().fType == kTokenOpenParen) {
+                    stack.pop_back();
+                    break;
+                }
+                postfix.push_back(std::move(stack.back()));
+                stack.pop_back();
+            }
+            break;
+        case kTokenComma:
+            if (expectingOperand)
+                return kCalcenzaFormulaSyntaxError;
+            expectingOperand = true;
+            break;
+        case kTokenColon: {
+            FormulaToken second;
+            error = NextToken(tokenizer, second);
+            if (error != kSuccess)
+                return error;
+            if (postfix.empty() || postfix.back().fType != kTokenGridReference ||
+                second.fType != kTokenGridReference || ReadGridReference(tokenizer, second) != kSuccess)
+                return kCalcenzaFormulaSyntaxError;
+            postfix.push_back(second);
+            postfix.push_back(token);
+            expectingOperand = false;
+            break;
+        }
+        default: // A1 references and brackets belong to the typed form only
+            return kCalcenzaFormulaSyntaxError;
+        }
+    }
+    while (!stack.empty()) {
+        if (stack.back().fType != kTokenOperator)
+            return kCalcenzaFormulaSyntaxError;
+        postfix.push_back(std::move(stack.back()));
+        stack.pop_back();
+    }
+    return kSuccess;
+}
+
+ErrorCode CalcenzaFormulaParser::RewriteFunctionArguments(FormulaTokenizer& tokenizer,
+                                                          const FormulaToken& function,
+                                                          WideString& arguments) const
+{
+    const int32 functionID = fCatalogue->FindFunction(PMString(function.fText));
+    int32 depth = 0;
+    bool roundHasPlaces = false;
+    int32 lastWrittenType = 0;
+    WideString lastWritten;
+
+    for (;;) {
+        FormulaToken token;
+        if (NextToken(tokenizer, token) != kSuccess)
+            return kCalcenzaFormulaSyntaxError;
+        if (depth == 0 && token.fType != kTokenOpenParen)
+            return kCalcenzaFormulaSyntaxError;
+
+        WideString written;
+        switch (token.fType) {
+        case kTokenOpenParen:
+            ++depth;
+            written = token.fText;
+            break;
+        case kTokenCloseParen:
+            --depth;
+            written = token.fText;
+            break;
+        case kTokenGridReference:
+            if (ReadGridReference(tokenizer, token) != kSuccess)
+                return kCalcenzaFormulaSyntaxError;
+            written = token.fText;
+            break;
+        case kTokenComma:
+            if (functionID == kABS || functionID == kINT)
+                return kCalcenzaFormulaSyntaxError;
+            if (functionID == kROUND) {
+                // ROUND(x,n) becomes ((x)*10^n), ROUND(x,-n) becomes ((x)/10^n).
+                if (roundHasPlaces)
+                    return kCalcenzaFormulaSyntaxError;
+                FormulaToken places;
+                if (NextToken(tokenizer, places) != kSuccess)
+                    return kCalcenzaFormulaSyntaxError;
+                const char* joiner = "*";
+                if (IsText(places, u"-")) {
+                    joiner = "/";
+                    if (NextToken(tokenizer, places) != kSuccess)
+                        return kCalcenzaFormulaSyntaxError;
+                }
+                if (places.fType != kTokenNumber)
+                    return kCalcenzaFormulaSyntaxError;
+                const int32 n = QvStringUtils::ParseInt(places.fText, nullptr, nullptr);
+                if (n < 0 || n > kMaxRoundPlaces)
+                    return kCalcenzaFormulaSyntaxError;
+                arguments.Insert(WideString("("), 0);
+                arguments += WideString(")");
+                arguments += WideString(joiner);
+                QvStringUtils::AppendInt(arguments, static_cast<int32>(std::pow(10.0f, static_cast<float>(n))));
+                roundHasPlaces = true;
+                lastWrittenType = kTokenNumber;
+                continue;
+            }
+            written = WideString(functionID == kPRODUCT ? "*" : "+");
+            token.fType = kTokenOperator;
+            break;
+        case kTokenColon: {
+            FormulaToken second;
+            if (NextToken(tokenizer, second) != kSuccess || second.fType != kTokenGridReference ||
+                ReadGridReference(tokenizer, second) != kSuccess || lastWrittenType != kTokenGridReference)
+                return kCalcenzaFormulaSyntaxError;
+            if (second.fText == lastWritten) {
+                lastWrittenType = kTokenGridReference;
+                continue;
+            }
+            WideString expansion;
+            if (FormulaLanguage::ExpandRangeArgument(*fCatalogue, *fCells, fFormulaCell, function.fText,
+                                                     lastWritten, second.fText, expansion) != kSuccess)
+                return kCalcenzaFormulaSyntaxError;
+            const int32 at = QvStringUtils::LastIndexOfChar(arguments, lastWritten.GetUTF32TextChar(0));
+            arguments.Remove(at, lastWritten.CharCount());
+            arguments += expansion;
+            lastWrittenType = 0;
+            lastWritten.Clear();
+            continue;
+        }
+        case kTokenRangeKeyword: {
+            WideString expansion;
+            if (FormulaLanguage::ExpandKeywordArgument(*fCatalogue, *fCells, fFormulaCell, function.fText,
+                                                       token.fText, expansion) != kSuccess)
+                return kCalcenzaFormulaSyntaxError;
+            if (expansion.IsEmpty())
+                expansion = WideString("0");
+            written = WideString("(");
+            written += expansion;
+            written += WideString(")");
+            break;
+        }
+        case kTokenFunction: {
+            // A nested call is written as it stands: parsing the argument text rewrites it, once.
+            WideString nested;
+            if (CopyFunctionCall(tokenizer, nested) != kSuccess)
+                return kCalcenzaFormulaSyntaxError;
+            written = token.fText;
+            written += nested;
+            break;
+        }
+        default:
+            written = token.fText;
+            break;
+        }
+
+        arguments += written;
+        lastWrittenType = token.fType;
+        lastWritten = written;
+        if (depth == 0)
+            break;
+    }
+    if (functionID == kROUND && !roundHasPlaces)
+        return kCalcenzaFormulaSyntaxError;
+    return kSuccess;
+}
+
+ErrorCode CalcenzaFormulaParser::CopyFunctionCall(FormulaTokenizer& tokenizer, WideString& call) const
+{
+    int32 depth = 0;
+    do {
+        FormulaToken token;
+        if (NextToken(tokenizer, token) != kSuccess || (depth == 0 && token.fType != kTokenOpenParen))
+            return kCalcenzaFormulaSyntaxError;
+        if (token.fType == kTokenOpenParen)
+            ++depth;
+        else if (token.fType == kTokenCloseParen)
+            --depth;
+        call += token.fText;
+    } while (depth > 0);
+    return kSuccess;
+}
+
+ErrorCode CalcenzaFormulaParser::ToStoredText(const WideString& formula, WideString& stored)
+{
+    fFormula = Prepared(formula);
+    FormulaTokenizer tokenizer(fFormula, fCatalogue->OperatorChars());
+    if (tokenizer.AtEnd())
+        return kCalcenzaNoMoreTokens;
+    stored.Clear();
+    for (;;) {
+        FormulaToken token;
+        const ErrorCode error = NextToken(tokenizer, token);
+        if (error == kCalcenzaNoMoreTokens)
+            return kSuccess;
+        if (error != kSuccess)
+            return error;
+        WideString name;
+        switch (token.fType) {
+        case kTokenFunction:
+            fCatalogue->GetFunctionName(name, fCatalogue->FindFunction(PMString(token.fText)), kFalse);
+            stored += name;
+            break;
+        case kTokenRangeKeyword:
+            fCatalogue->GetRangeKeywordName(name, fCatalogue->FindRangeKeyword(PMString(token.fText)), kFalse);
+            stored += name;
+            break;
+        case kTokenA1Reference: {
+            const ErrorCode a1Error = FormulaLanguage::A1ToGrid(*fCells, fFormulaCell, token.fText, stored);
+            if (a1Error != kSuccess)
+                return a1Error;
+            break;
+        }
+        default:
+            stored += token.fText;
+            break;
+        }
+    }
+}
+
+ErrorCode CalcenzaFormulaParser::ToDisplayText(const WideString& formula, WideString& typed)
+{
+    fFormula = Prepared(formula);
+    FormulaTokenizer tokenizer(fFormula, fCatalogue->OperatorChars());
+    if (tokenizer.AtEnd())
+        return kCalcenzaNoMoreTokens;
+    typed.Clear();
+    for (;;) {
+        FormulaToken token;
+        const ErrorCode error = NextToken(tokenizer, token);
+        if (error == kCalcenzaNoMoreTokens)
+            return kSuccess;
+        if (error != kSuccess)
+            return error;
+        WideString name;
+        switch (token.fType) {
+        case kTokenFunction:
+            fCatalogue->GetFunctionName(name, fCatalogue->FindFunction(PMString(token.fText)), kTrue);
+            typed += name;
+            break;
+        case kTokenRangeKeyword:
+            fCatalogue->GetRangeKeywordName(name, fCatalogue->FindRangeKeyword(PMString(token.fText)), kTrue);
+            typed += name;
+            break;
+        case kTokenGridReference:
+            if (ReadGridReference(tokenizer, token) != kSuccess)
+                return kCalcenzaFormulaSyntaxError;
+            FormulaLanguage::GridToA1(fFormulaCell, token.fText, typed);
+            break;
+        default:
+            typed += token.fText;
+            break;
+        }
+    }
+}

@@ -1,0 +1,350 @@
+#include "CalcenzaTestSupport.h"
+
+#include "CalcenzaFormulaParser.h"
+#include "FormulaLanguage.h"
+#include "TableFixture.h"
+#include "TableFormulaCells.h"
+
+#include <limits>
+
+namespace {
+
+/// A formula test on a real table: typed formulas are converted by the plug-in, then parsed and evaluated.
+class FormulaTest : public CalcenzaTest
+{
+protected:
+    /// The stored form, or "error 0x..." with the code.
+    std::string Stored(const UIDRef& table, const GridAddress& cell, const std::string& typed)
+    {
+        WideString stored;
+        const ErrorCode error = fUtils->ToStoredForm(table, cell, W(typed), stored);
+        return error == kSuccess ? U8(stored) : Code(error);
+    }
+    std::string Typed(const UIDRef& table, const GridAddress& cell, const std::string& stored)
+    {
+        WideString typed;
+        const ErrorCode error = fUtils->ToDisplayForm(table, cell, W(stored), typed);
+        return error == kSuccess ? U8(typed) : Code(error);
+    }
+    /// The result text of a typed formula, or the code that stopped it before evaluation.
+    std::string Result(const UIDRef& table, const GridAddress& cell, const std::string& typed,
+                       const std::string& format = "")
+    {
+        WideString stored;
+        ErrorCode error = fUtils->ToStoredForm(table, cell, W(typed), stored);
+        if (error != kSuccess)
+            return Code(error);
+        return EvaluateStored(table, cell, stored, format);
+    }
+    std::string EvaluateStored(const UIDRef& table, const GridAddress& cell, const WideString& stored,
+                               const std::string& format = "")
+    {
+        const TableFormulaCells cells(table);
+        CalcenzaFormulaParser parser(fCatalogue, cells, cell);
+        FormulaPostfixList postfix;
+        const ErrorCode error = parser.Parse(stored, postfix);
+        if (error != kSuccess)
+            return Code(error);
+        WideString result;
+        const int32 failed = EvaluateFormula(parser, postfix, W(format), result);
+        if (failed) {
+            EXPECT_EQ(U8(result), "#error");
+        }
+        return U8(result);
+    }
+    static std::string Code(ErrorCode error)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "error 0x%X", static_cast<unsigned>(error));
+        return text;
+    }
+
+    FormulaCatalogue fCatalogue;
+};
+
+const std::string kSyntax = "error 0xE7102";
+const std::string kHeader = "error 0xE7104";
+const std::string kNoTokens = "error 0xE7101";
+
+TEST_F(FormulaTest, TypedFormulasConvertToStoredFormAndBack)
+{
+    auto fx = testkit::TableFixtureBuilder(std::vector<std::vector<std::string>>(6, {"1", "2", "3"})).Build();
+    const UIDRef t = fx->Table();
+    struct Case
+    {
+        GridAddress cell;
+        const char* typed;
+        std::string stored;
+        std::string back;
+    } cases[] = {
+        {{4, 2}, "=B2+C2", "=GRID[-3,-1]+GRID[-3,0]", "=B2+C2"},
+        {{5, 1}, "=SUM(A1:A3)", "=SUM(GRID[-5,-1]:GRID[-3,-1])", "=SUM(A1:A3)"},
+        {{5, 1}, "= sum( a1 , b 1 )*2", "=SUM(GRID[-5,-1],GRID[-5,0])*2", "=SUM(A1,B1)*2"},
+        {{5, 1}, "=A 1", "=GRID[-5,-1]", "=A1"},
+        {{0, 0}, "round(average(above),2)", "ROUND(AVERAGE(ABOVE),2)", "ROUND(AVERAGE(ABOVE),2)"},
+        {{2, 2}, "=A1+A4", "=GRID[-2,-2]+GRID[1,-2]", "=A1+A4"},
+        {{0, 0}, "=A0", kHeader, ""},
+        {{0, 0}, "=D1", kHeader, ""},
+        {{0, 0}, "=A7", kHeader, ""},
+        {{0, 0}, "=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1", kHeader, ""},
+        {{0, 0}, "=A99999999999999999999999999999999999", kHeader, ""},
+        {{0, 0}, "=A1$", "=GRID[0,0]", "=A1"},
+        {{0, 0}, "=1A", kSyntax, ""},
+        {{0, 0}, "=A1B", kSyntax, ""},
+        {{0, 0}, "", kNoTokens, ""},
+        {{0, 0}, "   ", kNoTokens, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Stored(t, c.cell, c.typed), c.stored) << c.typed;
+        if (!c.back.empty()) {
+            EXPECT_EQ(Typed(t, c.cell, c.stored), c.back) << c.stored;
+        }
+    }
+    // Offsets that leave the grid show as the first row or column.
+    EXPECT_EQ(Typed(t, GridAddress(1, 1), "=GRID[-9,-9]+GRID[99999999999999999999,0]"), "=A1+B2147483647");
+}
+
+TEST_F(FormulaTest, ColumnLettersPastZ)
+{
+    auto fx = testkit::TableFixtureBuilder({std::vector<std::string>(703, "")}).Build();
+    const UIDRef t = fx->Table();
+    struct Case
+    {
+        const char* a1;
+        int32 column;
+    } cases[] = {{"Z1", 25}, {"AA1", 26}, {"AZ1", 51}, {"ZA1", 676}, {"ZZ1", 701}, {"AAA1", 702}};
+    for (const Case& c : cases) {
+        const std::string stored = "=GRID[0," + std::to_string(c.column) + "]";
+        EXPECT_EQ(Stored(t, GridAddress(0, 0), std::string("=") + c.a1), stored) << c.a1;
+        EXPECT_EQ(Typed(t, GridAddress(0, 0), stored), std::string("=") + c.a1);
+    }
+    EXPECT_EQ(Stored(t, GridAddress(0, 0), "=AAB1"), kHeader);
+}
+
+TEST_F(FormulaTest, TranslatedNamesAreTypedAndShown)
+{
+    AddTranslation("SUM", "SUMME");
+    AddTranslation("ABOVE", "DAR\xC3\x9C" "BER");
+    auto fx = testkit::TableFixtureBuilder({{"1"}, {"2"}, {""}}).Build();
+    const GridAddress cell(2, 0);
+    EXPECT_EQ(Stored(fx->Table(), cell, "=summe(darüber)"), "=SUM(ABOVE)");
+    EXPECT_EQ(Stored(fx->Table(), cell, "=Sum(Above)"), "=SUM(ABOVE)");
+    EXPECT_EQ(Typed(fx->Table(), cell, "=SUM(ABOVE)"), "=SUMME(DAR\xC3\x9C" "BER)");
+    EXPECT_EQ(Result(fx->Table(), cell, "=summe(darüber)"), "3");
+}
+
+TEST_F(FormulaTest, HeaderAndFooterRowsAreOutsideTheBody)
+{
+    auto fx = testkit::TableFixtureBuilder({{"H", "H"}, {"1", "2"}, {"3", "4"}, {"", ""}, {"F", "9"}})
+                  .HeaderRows(1)
+                  .FooterRows(1)
+                  .Build();
+    const UIDRef t = fx->Table();
+    const GridAddress cell(3, 0);
+    EXPECT_EQ(Stored(t, cell, "=A1"), kHeader);
+    EXPECT_EQ(Stored(t, cell, "=B5"), kHeader);
+    EXPECT_EQ(Stored(t, cell, "=C2"), kHeader);
+    EXPECT_EQ(Result(t, cell, "=A2+B3"), "5");
+    EXPECT_EQ(Result(t, cell, "=SUM(ABOVE)"), "4");
+    EXPECT_EQ(Result(t, GridAddress(1, 0), "=SUM(BELOW)"), "3");
+    EXPECT_EQ(Result(t, GridAddress(1, 0), "=SUM(RIGHT)"), "2");
+    // Stored references into header and footer rows read no value.
+    EXPECT_EQ(EvaluateStored(t, cell, W("=GRID[-3,0]")), "#error");
+    EXPECT_EQ(EvaluateStored(t, cell, W("=GRID[1,1]")), "#error");
+
+    WideString text;
+    icu::Locale locale;
+    InterfacePtr<ITableModel> model = fx->Model();
+    EXPECT_EQ(fUtils->GetCellText(model, text, GridAddress(0, 0), locale), kCalcenzaNotANumberError);
+    EXPECT_EQ(fUtils->GetCellText(model, text, GridAddress(3, 1), locale), kSuccess);
+    EXPECT_EQ(U8(text), "");
+    EXPECT_EQ(locale, icu::Locale("en", "US"));
+}
+
+TEST_F(FormulaTest, FormulasEvaluateAgainstTheCells)
+{
+    auto fx = testkit::TableFixtureBuilder({
+                                               {"1", "2", "3"},
+                                               {"4", "", "word"},
+                                               {"-2.5", "1.126", "-3.7"},
+                                               {"1 234", "", "-1.234"},
+                                               {"", "", ""},
+                                           })
+                  .Build();
+    const UIDRef t = fx->Table();
+    const GridAddress below(4, 0), third(2, 1), first(0, 0);
+    struct Case
+    {
+        GridAddress cell;
+        const char* typed;
+        std::string result;
+    } cases[] = {
+        {below, "=A1+B1*C1", "7"},
+        {below, "=(A1+B1)*C1", "9"},
+        {below, "=A1-B1-C1", "-4"},
+        {below, "=C1/B1/A1", "1.5"},
+        {below, "=10/0", "#error"},
+        {below, "=10/0.00000001", "1000000000"},
+        {below, "=5-", "-5"},
+        {below, "=1,2", "2"},
+        {below, "=A1:A3", "#error"},
+        {below, "=SUM(A1:A3)", "2.5"},
+        {below, "=SUM(A1:C1)", "6"},
+        {below, "=SUM(B1:B4)", "3.126"},
+        {below, "=SUM(A1:A1)", "1"},
+        {below, "=PRODUCT(A1:C1)", "6"},
+        {below, "=PRODUCT(A1,B1,C1,2)", "12"},
+        {below, "=SUM(ABOVE)", "1236.5"},
+        {below, "=AVERAGE(A1+A2,A3)", "0.83"},
+        {below, "=AVERAGE(ABS(A1),2)", "3"},
+        {below, "=AVERAGE(B1:B4)", "1.563"},
+        {below, "=AVERAGE(C1:C2)", "1.5"},
+        {below, "=ABS(C3)", "3.7"},
+        {below, "=INT(C3)", "-3"},
+        {below, "=ROUND(2.5,0)", "3"},
+        {below, "=ROUND(A3,0)", "-2"},
+        {below, "=ROUND(C4,2)", "-1.22"},
+        {below, "=ROUND(1234,-2)", "1200"},
+        {below, "=ROUND(A1+A2,2)", "5"},
+        {below, "=ROUND(1.23456,9)", "1.23"},
+        {below, "=1.126+1", "2.13"},
+        {below, "=B3+1", "2.126"},
+        {below, "=A4", "1234"},
+        {below, "=C2+1", "1"},
+        {below, "=SUM(ROUND(B3,1),1)", "2.1"},
+        {below, "=ROUND(ROUND(C4,2),1)", "-1.1"}, // negatives: trunc(x*f+0.5)/f
+        {below, "=SUM(ABS(C3:C4),AVERAGE(A1,B1))", "6.434"},
+        {first, "=SUM(ABOVE)", "0"},
+        {first, "=PRODUCT(LEFT)", "0"},
+        {third, "=SUM(LEFT)", "-2.5"},
+        // Conversions to int32 are defined outside its range: the lowest int32.
+        {below, "=ROUND(3000000000,0)", "-2147483648"},
+        {below, "=INT(5000000000)", "-2147483648"},
+        {below, "=INT(16777217)", "16777216"},
+        // Syntax errors
+        {below, "=-5", kSyntax},
+        {below, "=2*-3", kSyntax},
+        {below, "=INT(-3.7)", kSyntax},
+        {below, "=ROUND(-2.5,0)", kSyntax},
+        {below, "=ABS(1,2)", kSyntax},
+        {below, "=INT(1,2)", kSyntax},
+        {below, "=ROUND(A1)", kSyntax},
+        {below, "=ROUND(A1,2,3)", kSyntax},
+        {below, "=ROUND(A1,10)", kSyntax},
+        {below, "=ROUND(A1,A2)", kSyntax},
+        {below, "==1", kSyntax},
+        {below, "=(1+2", kSyntax},
+        {below, "=1+2)", kSyntax},
+        {below, "=SUM", kSyntax},
+        {below, "=SUM(1", kSyntax},
+        {below, "=1$", kSyntax},
+        {below, "=A1:", kNoTokens},
+        {below, "=INF", kSyntax},
+        {below, "=NAN+1", kSyntax},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Result(t, c.cell, c.typed), c.result) << c.typed;
+
+    // Stored references that leave the grid
+    EXPECT_EQ(EvaluateStored(t, third, W("=GRID[-9,0]")), "#error");
+    EXPECT_EQ(EvaluateStored(t, third, W("=GRID[3,0]")), "#error");
+    EXPECT_EQ(EvaluateStored(t, third, W("=GRID[0,99999999999999999999]")), "#error");
+    EXPECT_EQ(EvaluateStored(t, third, W("=GRID[1E400,0]")), "#error");
+    EXPECT_EQ(EvaluateStored(t, third, W("=GRID[NAN,0]")), kSyntax);
+    EXPECT_EQ(EvaluateStored(t, third, W("=GRID[0,-1]+1")), "-1.5");
+}
+
+TEST_F(FormulaTest, ResultsTakeTheirFormat)
+{
+    auto fx = testkit::TableFixtureBuilder({{"1234.5"}, {"-1234.567"}, {""}}).Build();
+    const UIDRef t = fx->Table();
+    const GridAddress cell(2, 0);
+    EXPECT_EQ(Result(t, cell, "=A1", "1,234.10"), "1,234.50");
+    EXPECT_EQ(Result(t, cell, "=A2", "$ 1,234.10;($ 1,234.10)"), "($\xC2\xA0" "1,234.57)");
+    EXPECT_EQ(Result(t, cell, "=A2"), "-1234.567");
+    EXPECT_EQ(Result(t, cell, "=A1/0", "1,234.10"), "#error");
+    EXPECT_EQ(Result(t, cell, "=A1", "bad sample"), "#error");
+}
+
+TEST_F(FormulaTest, RangesAndKeywordsExpandIntoCountingCells)
+{
+    auto fx = testkit::TableFixtureBuilder({{"5", "", "x"}, {"1", "2", ""}, {"", "", ""}})
+                  .Merge(GridArea(0, 0, 1, 2))
+                  .Build();
+    const UIDRef t = fx->Table();
+    const GridAddress cell(2, 0);
+    WideString out;
+    EXPECT_EQ(fUtils->ExpandRangeArgument(t, cell, W("SUM"), W("GRID[-2,0]"), W("GRID[-1,2]"), out), kSuccess);
+    EXPECT_EQ(U8(out), "GRID[-2,0]+GRID[-2,2]+GRID[-1,0]+GRID[-1,1]");
+    out.Clear();
+    EXPECT_EQ(fUtils->ExpandRangeArgument(t, cell, W("PRODUCT"), W("GRID[-1,2]"), W("GRID[-1,2]"), out), kSuccess);
+    EXPECT_EQ(U8(out), "");
+    EXPECT_EQ(fUtils->ExpandRangeArgument(t, cell, W("SUM"), W("GRID[-9,0]"), W("GRID[0,0]"), out),
+              kCalcenzaNotANumberError);
+    out.Clear();
+    EXPECT_EQ(fUtils->ExpandKeywordArgument(t, cell, W("PRODUCT"), W("ABOVE"), out), kSuccess);
+    EXPECT_EQ(U8(out), "GRID[-2,0]*GRID[-1,0]");
+    EXPECT_EQ(fUtils->ExpandKeywordArgument(UIDRef::gNull, cell, W("SUM"), W("ABOVE"), out),
+              kCalcenzaFormulaSyntaxError);
+
+    EXPECT_EQ(Result(t, cell, "=SUM(A1:C2)"), "8"); // the merged cell counts once, the word as 0
+    EXPECT_EQ(Result(t, cell, "=AVERAGE(A1:C2)"), "2");
+    EXPECT_EQ(Result(t, GridAddress(2, 1), "=SUM(ABOVE)"), "7"); // B1 is covered by the merged A1
+    EXPECT_EQ(Result(t, cell, "=SUM(C2:C2)"), "0");
+    EXPECT_EQ(Result(t, cell, "=SUM(C2:C3)+1"), "1");
+}
+
+TEST_F(FormulaTest, CellTextsReadWithTheirLocaleSeparator)
+{
+    auto fx = testkit::TableFixtureBuilder({{"1.234,5", "1,234.5", "2,5"}, {"", "", ""}})
+                  .CellLanguage(GridAddress(0, 0), 19)
+                  .CellLanguage(GridAddress(0, 1), static_cast<int16>(13 | (2 << 8)))
+                  .Build();
+    const UIDRef t = fx->Table();
+    InterfacePtr<ITableModel> model = fx->Model();
+    WideString text;
+    icu::Locale locale("xx");
+    EXPECT_EQ(fUtils->GetCellText(model, text, GridAddress(0, 0), locale), kSuccess);
+    EXPECT_EQ(U8(text), "1.234,5");
+    EXPECT_EQ(locale, icu::Locale("de", "DE"));
+    EXPECT_EQ(fUtils->GetCellText(model, text, GridAddress(0, 2), locale), kSuccess);
+    EXPECT_EQ(locale, icu::Locale("en", "US"));
+
+    const GridAddress cell(1, 0);
+    EXPECT_EQ(Result(t, cell, "=A1"), "1234.5");
+    EXPECT_EQ(Result(t, cell, "=B1"), "1234.5");
+    EXPECT_EQ(Result(t, cell, "=C1"), "25"); // English reads "," as grouping
+}
+
+TEST_F(FormulaTest, ProposesASumOfTheNumbersAboveOrLeft)
+{
+    auto fx = testkit::TableFixtureBuilder({{"1", "2", "x"}, {"3", "", "y"}, {"", "", ""}}).Build();
+    const UIDRef t = fx->Table();
+    auto proposal = [&](int32 row, int32 col) {
+        int32 start = -1, end = -1;
+        fUtils->GetCellTextRange(t, GridAddress(row, col), start, end);
+        WideString text(W("="));
+        fUtils->ProposeFormula(t, start, text);
+        return U8(text);
+    };
+    EXPECT_EQ(proposal(2, 0), "=SUM(ABOVE)");
+    EXPECT_EQ(proposal(2, 2), "=SUM(ABOVE)"); // words read as 0
+    EXPECT_EQ(proposal(0, 2), "=SUM(LEFT)");
+    EXPECT_EQ(proposal(0, 0), "=");
+
+    WideString text(W("="));
+    fUtils->ProposeFormula(t, 100000, text);
+    EXPECT_EQ(U8(text), "=");
+    GridAddress cell;
+    EXPECT_EQ(fUtils->GetCellOfTextIndex(t, 100000, cell), kFailure);
+}
+
+TEST_F(FormulaTest, LongRangesEvaluateWithoutDeepRecursion)
+{
+    std::vector<std::vector<std::string>> rows(3000, {"1"});
+    rows.push_back({""});
+    auto fx = testkit::TableFixtureBuilder(rows).Build();
+    EXPECT_EQ(Result(fx->Table(), GridAddress(3000, 0), "=SUM(A1:A3000)-SUM(ABOVE)+AVERAGE(ABOVE)"), "1");
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+#include "CalcenzaTestSupport.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+
+namespace {
+
+const std::string kNbsp = "\xC2\xA0";
+const std::string kEuro = "\xE2\x82\xAC";
+
+std::string Formatted(ICalcenzaFormulaUtils* utils, const std::string& format, int32 decimals, double value)
+{
+    WideString text(W("stale"));
+    utils->FormatResult(W(format), decimals, value, text);
+    return U8(text);
+}
+
+TEST_F(CalcenzaTest, CatalogueNamesAreFoundTranslatedOrNot)
+{
+    AddTranslation("SUM", "SUMME");
+    AddTranslation("FormatNone", "Kein Format");
+    AddTranslation("E 1234", "\xE2\x82\xAC 1234");
+
+    EXPECT_EQ(fUtils->FindFunction(PMString("SUMME")), 5);
+    EXPECT_EQ(fUtils->FindFunction(PMString("SUM")), 5);
+    EXPECT_EQ(fUtils->FindFunction(PMString("sum")), -1);
+    EXPECT_EQ(fUtils->FindRangeKeyword(PMString("RIGHT")), 3);
+    EXPECT_EQ(fUtils->FindFormat(PMString("FormatNone")), 0);
+    EXPECT_EQ(fUtils->FindFormat(PMString("Kein Format")), 0);
+    EXPECT_EQ(fUtils->FindFormat(PMString(W(kEuro + " 1234"))), 5);
+    EXPECT_EQ(fUtils->FindFormat(PMString("1.10%")), 25);
+    EXPECT_EQ(fUtils->FindFormat(PMString("no such format")), -1);
+
+    WideString name;
+    fUtils->GetFunctionName(name, 5, kTrue);
+    EXPECT_EQ(U8(name), "SUMME");
+    fUtils->GetFunctionName(name, 5, kFalse);
+    EXPECT_EQ(U8(name), "SUM");
+    fUtils->GetFunctionName(name, 6, kTrue);
+    EXPECT_EQ(U8(name), "");
+    EXPECT_EQ(fUtils->GetFunctionTokenType(0), 2);
+    EXPECT_EQ(fUtils->GetFunctionPrecedence(-1), -1);
+
+    PMString formatName;
+    fUtils->GetFormatName(formatName, 0, kTrue);
+    EXPECT_EQ(U8(formatName), "Kein Format");
+    fUtils->GetFormatName(formatName, 5, kTrue);
+    EXPECT_EQ(U8(formatName), "E 1234");
+    fUtils->GetFormatName(formatName, 36, kFalse);
+    EXPECT_EQ(U8(formatName), "");
+
+    K2Vector<PMString> formats, functions;
+    fUtils->FillFormatList(formats);
+    fUtils->FillFunctionList(functions);
+    ASSERT_EQ(formats.size(), 36u);
+    EXPECT_EQ(U8(formats[5]), kEuro + " 1234");
+    ASSERT_EQ(functions.size(), 6u);
+    EXPECT_EQ(U8(functions[1]) + U8(functions[5]), "AVERAGESUMME");
+
+    char chars[12];
+    std::memset(chars, 'x', sizeof chars);
+    EXPECT_EQ(fUtils->GetOperatorChars(chars), 11);
+    EXPECT_STREQ(chars, "+-*/():,=[]");
+}
+
+TEST_F(CalcenzaTest, FormatSamplesGivePatternsAndKinds)
+{
+    struct Case
+    {
+        const char* sample;
+        bool valid;
+        std::string pattern;
+        int32 kind;
+    } cases[] = {
+        {"1234", true, "%.0f", -1},
+        {"12%", true, "%.0f%%", -5},
+        {"12.5%", true, "%.1f%%", -5},
+        {"$ 1,234", true, "$ %.0f", -4},
+        {"$1,234.10", true, "$ %.2f", -9},
+        {"$12.5", true, "$ %.1f", -8},
+        {"\xE2\x82\xAC" "12", true, "\xE2\x82\xAC %.0f", -3},
+        {"1,234.5", true, "%.1f", -7},
+        {"12.50", true, "%.2f", -6},
+        {"1,234", true, "%.0f", -2},
+        {"1234$", true, "$ %.0f", -3},
+        {".5", false, "", 0},
+        {"5.", false, "", 0},
+        {"1,234%", false, "", 0},
+        {"1,234,567", false, "", 0},
+        {"1.2.3", false, "", 0},
+        {"12%%", false, "", 0},
+        {"$%5", false, "", 0},
+        {"US$5", false, "", 0},
+        {"$5E", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        WideString pattern(W("unchanged"));
+        int32 kind = 99;
+        EXPECT_EQ(fUtils->ParseFormatSample(W(c.sample), pattern, kind) != 0, c.valid) << c.sample;
+        EXPECT_EQ(fUtils->IsValidFormatSample(W(c.sample)) != 0, c.valid) << c.sample;
+        if (c.valid) {
+            EXPECT_EQ(U8(pattern), c.pattern) << c.sample;
+            EXPECT_EQ(kind, c.kind) << c.sample;
+        } else {
+            EXPECT_EQ(U8(pattern), "unchanged") << c.sample;
+        }
+    }
+    WideString pattern;
+    fUtils->GetFormatPattern(pattern, 4);
+    EXPECT_EQ(U8(pattern), "$" + kNbsp + "%.2f");
+    fUtils->GetFormatPattern(pattern, 0);
+    EXPECT_EQ(U8(pattern), "");
+}
+
+TEST_F(CalcenzaTest, ResultsAreFormattedPerFormat)
+{
+    const std::string dollar = "$" + kNbsp, euro = kEuro + kNbsp;
+    struct Case
+    {
+        const char* format;
+        int32 decimals;
+        double value;
+        std::string text;
+    } cases[] = {
+        {"", 0, 1.0 / 3, "0.33"},
+        {"FormatNone", 0, 2, "2"},
+        {"", 0, 2.5, "2.5"},
+        {"", 4, 1.23456, "1.2346"},
+        {"", 0, 0.1 + 0.2, "0.3"},
+        {"", 0, -1234.5, "-1234.5"},
+        {"$ 1234;($ 1234)", 0, 999, dollar + "999"},
+        {"$ 1,234;($ 1,234)", 0, -1234567, "(" + dollar + "1,234,567)"},
+        {"$ 1,234;($ 1,234)", 0, 999, dollar + "999"},
+        {"$ 1234.10;($ 1234.10)", 0, -5, "(" + dollar + "5.00)"},
+        {"$ 1,234.10;($ 1,234.10)", 0, -1234.5, "(" + dollar + "1,234.50)"},
+        {"$ 1,234.10;($ 1,234.10)", 0, 1234567.891, dollar + "1,234,567.89"},
+        {"E 1,234", 0, -1234, euro + "-1,234"},
+        {"E 1,234.10", 0, 1234.5, euro + "1,234.50"},
+        {"Y 1,234", 0, 123, "\xC2\xA5" + kNbsp + "123"},
+        {"1,234", 0, -123, "-123"},
+        {"1,234", 0, 1234567, "1,234,567"},
+        {"1,234.10", 0, 1234567.891, "1,234,567.89"},
+        {"12%", 0, 12.4, "12%"},
+        {"1.10%", 0, 3.14159, "3.14%"},
+        {"1.234", 0, 1234567, "1.234.567"},
+        {"1234,1", 0, 12.34, "12,3"},
+        {"1.234,10", 0, 1234567.891, "1.234.567,89"},
+        {"E 1.234,10", 0, 1234.5, euro + "1.234,50"},
+        {"1,10%", 0, 7.5, "7,50%"},
+        {"$1,234.10", 0, 1234567.5, "$ 1,234,567.50"},
+        {"#,##", 0, 1, "#error"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Formatted(fUtils, c.format, c.decimals, c.value), c.text) << c.format << " " << c.value;
+
+    // Texts are as long as the value needs, with every group in place.
+    const std::string huge = Formatted(fUtils, "1,234.10", 0, 1e300);
+    EXPECT_EQ(huge.size(), 301u + 100u + 3u);
+    EXPECT_EQ(std::count(huge.begin(), huge.end(), ','), 100);
+    EXPECT_EQ(huge.substr(0, 6), "1,000,");
+}
+
+TEST_F(CalcenzaTest, FormatNamesNeverReachAPrintPattern)
+{
+    // A sample's currency sign and percent sign are literal text around the number.
+    struct Case
+    {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"%s1", "S 5%"}, {"%n5", "N 5%"}, {"%99999999f1", "F 5%"}, {"%s%s%n$1", "#error"}, {"5%", "5%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Formatted(fUtils, c.name, 0, 5), c.text) << c.name;
+}
+
+TEST_F(CalcenzaTest, NumberTextsAreNormalisedWithTheLocaleSeparator)
+{
+    struct Case
+    {
+        const char* text;
+        icu::Locale locale;
+        std::string normalised;
+    } cases[] = {
+        {"1.234,50 \xE2\x82\xAC", icu::Locale("de", "DE"), "1234.50"},
+        {"$1,234.50", icu::Locale("en", "US"), "1234.50"},
+        {"1,5", icu::Locale("fr", "FR"), "1.5"},
+        {"1.5", icu::Locale("de", "DE"), "15"},
+        {"n/a", icu::Locale("en", "US"), ""},
+        {"-12 345", icu::Locale("en", "US"), "-12345"},
+    };
+    for (const Case& c : cases) {
+        WideString text(W(c.text));
+        fUtils->NormaliseNumberText(text, c.locale);
+        EXPECT_EQ(U8(text), c.normalised) << c.text;
+    }
+}
+
+TEST_F(CalcenzaTest, NumbersReadInTheCLocaleWhateverTheProcessLocale)
+{
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    double value = 0;
+    int32 decimals = -1;
+    EXPECT_EQ(fUtils->ParseNumber(W("-12.25"), value, &decimals), kSuccess);
+    EXPECT_EQ(value, -12.25);
+    EXPECT_EQ(decimals, 2);
+    EXPECT_EQ(Formatted(fUtils, "1234.10", 0, 2.5), "2.50");
+    std::setlocale(LC_ALL, saved.c_str());
+    if (!german)
+        GTEST_SKIP() << "no German locale on this machine; checked in the C locale only";
+}
+
+} // namespace
