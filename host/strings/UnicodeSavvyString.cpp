@@ -79,24 +79,34 @@ void UnicodeSavvyString::Append(UTF32TextChar c)
 {
     if (c >= 0x10000 && c <= 0x10FFFF) {
         c -= 0x10000;
-        fText.push_back(static_cast<UTF16TextChar>(0xD800 + (c >> 10)));
-        fText.push_back(static_cast<UTF16TextChar>(0xDC00 + (c & 0x3FF)));
+        const UTF16TextChar units[2] = {static_cast<UTF16TextChar>(0xD800 + (c >> 10)),
+                                        static_cast<UTF16TextChar>(0xDC00 + (c & 0x3FF))};
+        AppendUnits(units, units + 2);
     } else {
-        fText.push_back(static_cast<UTF16TextChar>(c));
+        const UTF16TextChar unit = static_cast<UTF16TextChar>(c);
+        AppendUnits(&unit, &unit + 1);
     }
-    ++fCharCount;
 }
 
 void UnicodeSavvyString::AppendUnits(const UTF16TextChar* begin, const UTF16TextChar* end)
 {
+    if (begin == end)
+        return;
+    // A lone lead surrogate at the end and a trail surrogate at the start become one character.
+    const bool joins = !fText.empty() && IsLead(fText.back()) && IsTrail(*begin);
+    const int32 added = CountCharsUtil(begin, static_cast<int32>(end - begin));
     fText.append(begin, end);
-    fCharCount = CountCharsUtil(fText.data(), NumUTF16TextChars());
+    fCharCount += added - (joins ? 1 : 0);
 }
 
 void UnicodeSavvyString::Append(const UnicodeSavvyString& other)
 {
-    fText += other.fText;
-    fCharCount = CountCharsUtil(fText.data(), NumUTF16TextChars());
+    if (&other == this) {
+        const std::u16string copy = other.fText;
+        AppendUnits(copy.data(), copy.data() + copy.size());
+        return;
+    }
+    AppendUnits(other.fText.data(), other.fText.data() + other.fText.size());
 }
 
 void UnicodeSavvyString::Insert(const UnicodeSavvyString& other, int32 charIndex)

@@ -26,6 +26,20 @@ TEST(WideString, CountsUnitsAndCharacters)
     EXPECT_EQ(s.GetUTF8String(), "x");
 }
 
+TEST(WideString, AppendingKeepsTheCharacterCount)
+{
+    // Halves of a pair appended one by one, strings and single characters: the count always matches a recount.
+    const std::u16string pieces[] = {u"ab", u"\xD83D", u"\xDE00", u"\xDE00", u"\xD83D", u"", u"c\xD83D\xDE00"};
+    WideString s;
+    for (const std::u16string& p : pieces) {
+        s.Append(WideString(p));
+        EXPECT_EQ(s.CharCount(), UnicodeSavvyString::CountCharsUtil(s.GrabUTF16Buffer(), s.NumUTF16TextChars()));
+    }
+    s.Append(0xDE00);
+    s.Append(s);
+    EXPECT_EQ(s.CharCount(), UnicodeSavvyString::CountCharsUtil(s.GrabUTF16Buffer(), s.NumUTF16TextChars()));
+}
+
 TEST(WideString, CStringsAreInTheSystemScript)
 {
     EXPECT_EQ(WideString("caf\xE9 \x80").UTF16(), u"caf\u00E9 \u20AC");
