@@ -16,3 +16,48 @@ pagemont_add_test(korvane_service_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/TreeCopyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLoggerTest.cpp
   LIBS korvane_service_core)
+
+# The server, the request dispatch and the file commands.
+add_library(korvane_service_server STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/FileOpCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CopyFileCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CreateDirectoryCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeleteFileCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExistCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IsFileCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IsDirectoryCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IsLinkCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IsDirectoryEmptyCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/addExecPermissionCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/makeReadableCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VembElevateServer.cpp)
+target_link_libraries(korvane_service_server PUBLIC korvane_service_core rozozerezeda_ncomm Poco::Foundation)
+
+# The program: started as root, serves until "QuitServer" or SIGTERM.
+add_executable(KorvaneExtensionsService ${CMAKE_CURRENT_LIST_DIR}/KorvaneExtensionsService.cpp)
+target_link_libraries(KorvaneExtensionsService PRIVATE korvane_service_server)
+
+# The program as a process over its socket, with a hand-written client.
+pagemont_add_test(korvane_service_e2e_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/TempFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceClient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceEndToEndTest.cpp
+  LIBS)
+target_compile_definitions(korvane_service_e2e_tests PRIVATE
+  KORVANE_SERVICE_PROGRAM="$<TARGET_FILE:KorvaneExtensionsService>")
+add_dependencies(korvane_service_e2e_tests KorvaneExtensionsService)
+
+# Ping round trips against a raw socket echo of the same bytes.
+pagemont_add_benchmark(korvane_service_bench
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/bench/ServiceBench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/TempFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceClient.cpp
+  LIBS)
+if(TARGET korvane_service_bench)
+  target_include_directories(korvane_service_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  target_compile_definitions(korvane_service_bench PRIVATE
+    KORVANE_SERVICE_PROGRAM="$<TARGET_FILE:KorvaneExtensionsService>")
+  add_dependencies(korvane_service_bench KorvaneExtensionsService)
+endif()

@@ -1,0 +1,12 @@
+#include "IsDirectoryEmptyCmd.h"
+
+#include "FileOperationHelpers.h"
+#include "ServiceLogger.h"
+
+void CIsDirectoryEmptyCommand::execute(rozozerezeda::ncomm::INCHost::IRequest* request)
+{
+    const std::string path = stringArgument(request, "srcPath");
+    const PlugroveStatus status = checkDirectoryEmpty(path);
+    putResults(request, status >= 0);
+    SERVICE_LOG_DEBUG("isDirectoryEmpty Command: Param srcPath: " + path + " Result: " + statusText(status));
+}

@@ -1,0 +1,215 @@
+// KorvaneExtensionsService: the privileged file-operation service. One copy runs at a time; it serves the
+// ncomm protocol on a Unix-domain socket, one worker thread per connection, until a client sends
+// "QuitServer" or the process gets SIGTERM, SIGINT or SIGHUP.
+//
+// Environment:
+//   KORVANE_SERVICE_DIR      the socket folder (default /run/korvane-extensions-service)
+//   KORVANE_SERVICE_GROUP    a group (name or number) whose members may connect besides root
+//   KORVANE_SERVICE_LOG_DIR  the service log's folder (default: none, the log is off)
+//
+// Exit codes: 0 after a quit request or a signal, 7 when another copy runs, 2 when the service cannot start.
+#include "VembElevateServer.h"
+
+#include <rozozerezeda/Rozozerezeda.h>
+
+#include <Poco/Exception.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace rozozerezeda;
+
+namespace {
+
+constexpr int kExitAlreadyRunning = 7;
+constexpr int kExitCannotStart = 2;
+/// How long shutdown waits for workers to finish their current request.
+constexpr double kShutdownGraceSeconds = 5.0;
+
+/// "TestConnection": answers whether the service runs with root's rights.
+class CTestConnectionCommand final : public CFileOpCommand
+{
+public:
+    const char* name() const override { return "TestConnection"; }
+    void execute(ncomm::INCHost::IRequest* request) override { putResults(request, isProcessElevated()); }
+};
+
+/// "QuitServer": answers "result" → false and asks the main thread to stop the service; the reply goes
+/// out before the process ends.
+class CQuitCommand final : public CFileOpCommand
+{
+public:
+    const char* name() const override { return "QuitServer"; }
+    void execute(ncomm::INCHost::IRequest* request) override
+    {
+        request->resultMap()->Put(data::MakeLiteral("result"), data::MakeBool(false));
+        requestServiceQuit();
+    }
+};
+
+int fail(const std::string& text)
+{
+    std::fprintf(stderr, "KorvaneExtensionsService: %s\n", text.c_str());
+    return kExitCannotStart;
+}
+
+std::string environmentText(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+/// Makes the socket folder when missing (mode 0755) and checks that nobody but its owner, this process's
+/// user, can change what lies in it. Answers an error text, empty when the folder is fit.
+std::string prepareServiceFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0755) == 0)
+    {
+        if (::chmod(folder.c_str(), 0755) != 0)
+            return "cannot set the mode of " + folder + ": " + std::strerror(errno);
+    }
+    else if (errno != EEXIST)
+    {
+        return "cannot make the folder " + folder + ": " + std::strerror(errno);
+    }
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0)
+        return "cannot inspect " + folder + ": " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode))
+        return folder + " is not a folder";
+    if (st.st_uid != ::geteuid())
+        return folder + " belongs to another user";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return folder + " is writable by other users";
+    return std::string();
+}
+
+/// The group that KORVANE_SERVICE_GROUP names (a name or a number), kNoGroup when it is not set.
+bool accessGroup(gid_t& group, std::string& error)
+{
+    const std::string text = environmentText("KORVANE_SERVICE_GROUP", "");
+    group = io::PipeAccess::kNoGroup;
+    if (text.empty())
+        return true;
+    std::vector<char> buffer(16384);
+    struct group entry;
+    struct group* found = nullptr;
+    if (::getgrnam_r(text.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+    {
+        group = found->gr_gid;
+        return true;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long number = std::strtoul(text.c_str(), &end, 10);
+    if (errno == 0 && end && *end == '\0' && text[0] >= '0' && text[0] <= '9' && number < 0xFFFFFFFFul)
+    {
+        group = static_cast<gid_t>(number);
+        return true;
+    }
+    error = "unknown group " + text;
+    return false;
+}
+
+} // namespace
+
+CFileOpCommand* testConnectionCommand()
+{
+    static CTestConnectionCommand command;
+    return &command;
+}
+
+CFileOpCommand* quitCommand()
+{
+    static CQuitCommand command;
+    return &command;
+}
+
+int main()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string folder = environmentText("KORVANE_SERVICE_DIR", kDefaultServiceFolder);
+
+    // One copy at a time: the lock is taken before anything else is touched.
+    const std::string folderError = prepareServiceFolder(folder);
+    if (!folderError.empty())
+        return fail(folderError);
+    const std::string lockPath = folder + "/" + kServiceLockName;
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0)
+        return fail("cannot open the lock file " + lockPath + ": " + std::strerror(errno));
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0)
+    {
+        if (errno != EWOULDBLOCK)
+            return fail("cannot lock " + lockPath + ": " + std::strerror(errno));
+        std::fputs("Plugrove Escalated Server is running, just return!", stdout);
+        std::fflush(stdout);
+        return kExitAlreadyRunning;
+    }
+
+    ServiceSettings settings;
+    settings.socketPath = folder + "/" + kServiceSocketName;
+    settings.logFolder = environmentText("KORVANE_SERVICE_LOG_DIR", "");
+    std::string groupError;
+    if (!accessGroup(settings.access.group, groupError))
+        return fail(groupError);
+    settings.access.mode = settings.access.group == io::PipeAccess::kNoGroup ? 0600 : 0660;
+
+    // Signals are taken by the main thread alone; every thread started later inherits the mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    const int signalHandle = ::signalfd(-1, &signals, SFD_CLOEXEC);
+    if (signalHandle < 0)
+        return fail(std::string("cannot wait for signals: ") + std::strerror(errno));
+
+    // We hold the lock, so a socket file left at the path is a dead copy's.
+    struct stat st;
+    if (::lstat(settings.socketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+        ::unlink(settings.socketPath.c_str());
+    try
+    {
+        startFileOperationServer(settings);
+        startAcceptThread();
+    }
+    catch (const base::IVCException& e)
+    {
+        return fail("cannot start serving on " + settings.socketPath + ": " + data::ToUTF8(e.Message()));
+    }
+    catch (const Poco::Exception& e)
+    {
+        return fail("cannot start the service log: " + e.displayText());
+    }
+    catch (const std::exception& e)
+    {
+        return fail(std::string("cannot start: ") + e.what());
+    }
+
+    pollfd waits[2] = {{signalHandle, POLLIN, 0}, {serviceQuitHandle(), POLLIN, 0}};
+    while (::poll(waits, 2, -1) < 0 && errno == EINTR)
+    {
+    }
+
+    if (!stopFileOperationServer(kShutdownGraceSeconds))
+    {
+        // A worker is still busy (a long copy): end without running static destructors under it.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    return 0;
+}

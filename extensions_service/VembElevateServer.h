@@ -1,0 +1,61 @@
+#pragma once
+#include "FileOpCommand.h"
+
+#include <rozozerezeda/io/NamedPipe.h>
+#include <rozozerezeda/ncomm/NCHost.h>
+
+#include <map>
+#include <string>
+
+/// The service's socket folder unless KORVANE_SERVICE_DIR names another one.
+inline constexpr const char* kDefaultServiceFolder = "/run/korvane-extensions-service";
+/// The socket in the service folder: the name clients connect to.
+inline constexpr const char* kServiceSocketName = "com.korvane.extensions.service.sock";
+/// The single-instance lock file in the service folder.
+inline constexpr const char* kServiceLockName = "service.lock";
+
+/// What startFileOperationServer needs.
+struct ServiceSettings
+{
+    std::string socketPath;
+    rozozerezeda::io::PipeAccess access;
+    /// The service log's folder; empty keeps the log off.
+    std::string logFolder;
+};
+
+/// The request host's delegate: runs the command that the request names.
+class Delegate final : public rozozerezeda::ncomm::INCHost::IDelegate
+{
+public:
+    /// "Delegate".
+    rozozerezeda::data::IVCString* delegateName() const override;
+    /// Unknown names raise base::VCException "Unknown request".
+    void handleRequest(rozozerezeda::ncomm::INCHost::IRequest* request) override;
+};
+
+/// The twelve commands by request name (case matters). Built once, on first use; read-only afterwards.
+const std::map<std::string, CFileOpCommand*>& commandTable();
+
+/// Sets up the log, the pipe server and the request host. Raises when the socket cannot be made.
+void startFileOperationServer(const ServiceSettings& settings);
+/// Starts the accept thread (acceptLoop).
+void startAcceptThread();
+/// The accept thread's body: hands every accepted connection to its own worker until the server closes.
+/// Accept failures while the server is open are logged and the loop goes on.
+void acceptLoop();
+/// Closes the server and waits for the accept thread, ends the reading side of every connection so that
+/// workers finish their current request (its reply included) and end, waits up to graceSeconds for them,
+/// then ends the log. Answers whether every worker had ended.
+bool stopFileOperationServer(double graceSeconds);
+
+/// Asks the main thread to stop the service (from any thread).
+void requestServiceQuit();
+/// A descriptor that becomes readable once requestServiceQuit was called.
+int serviceQuitHandle();
+
+/// Whether the process has root's rights (effective user ID 0).
+bool isProcessElevated();
+
+/// The two connection commands, which live with the entry point.
+CFileOpCommand* testConnectionCommand();
+CFileOpCommand* quitCommand();

@@ -1,0 +1,177 @@
+// "NCOMM_PING" round trips through the service program, over one connection and over eight in parallel,
+// beside a raw Unix-socket echo that moves the same request and reply bytes. The ratios are printed last.
+#include "ServiceClient.h"
+#include "TempFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string kRequest = encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map({})}));
+const std::string kReply = encode(Wire::list({Wire::integer(0), Wire::map({})}));
+
+/// The service, started once for the whole run.
+struct Service
+{
+    TempFolder tmp;
+    ServiceProcess process{tmp / "run"};
+    Service()
+    {
+        if (!process.waitReady())
+            std::fprintf(stderr, "the service did not start: %s\n", process.standardError().c_str());
+    }
+    ~Service() { ::kill(process.pid(), SIGTERM); }
+};
+
+Service& service()
+{
+    static Service instance;
+    return instance;
+}
+
+/// Reads exactly the request's bytes and answers the reply's bytes, one thread per connection.
+struct EchoServer
+{
+    TempFolder tmp;
+    std::string path = tmp / "echo.sock";
+    int listenFd = -1;
+
+    EchoServer()
+    {
+        listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listenFd, 64) != 0)
+            std::fprintf(stderr, "the echo server did not start\n");
+        std::thread([fd = listenFd] {
+            for (;;)
+            {
+                const int connection = ::accept(fd, nullptr, nullptr);
+                if (connection < 0)
+                    return;
+                std::thread([connection] {
+                    std::string buffer(kRequest.size(), '\0');
+                    for (;;)
+                    {
+                        std::size_t got = 0;
+                        while (got < buffer.size())
+                        {
+                            const ssize_t n = ::recv(connection, &buffer[got], buffer.size() - got, 0);
+                            if (n <= 0)
+                            {
+                                ::close(connection);
+                                return;
+                            }
+                            got += static_cast<std::size_t>(n);
+                        }
+                        if (::send(connection, kReply.data(), kReply.size(), MSG_NOSIGNAL) < 0)
+                        {
+                            ::close(connection);
+                            return;
+                        }
+                    }
+                }).detach();
+            }
+        }).detach();
+    }
+};
+
+EchoServer& echo()
+{
+    static EchoServer instance;
+    return instance;
+}
+
+void BM_ServicePing(benchmark::State& state)
+{
+    ServiceClient client(service().process.socketPath());
+    if (!client.open())
+    {
+        state.SkipWithError("cannot open a connection to the service");
+        return;
+    }
+    std::string reply;
+    for (auto _ : state)
+    {
+        if (!client.sendBytes(kRequest) || !client.readBytes(reply, kReply.size()) || reply != kReply)
+        {
+            state.SkipWithError("bad reply");
+            break;
+        }
+    }
+    client.send(Wire::null());
+    state.counters["round_trips"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+}
+
+void BM_RawEcho(benchmark::State& state)
+{
+    ServiceClient client(echo().path);
+    if (client.fd() < 0)
+    {
+        state.SkipWithError("cannot connect to the echo server");
+        return;
+    }
+    std::string reply;
+    for (auto _ : state)
+    {
+        if (!client.sendBytes(kRequest) || !client.readBytes(reply, kReply.size()))
+        {
+            state.SkipWithError("echo failed");
+            break;
+        }
+    }
+    state.counters["round_trips"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ServicePing)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_RawEcho)->Threads(1)->Threads(8)->UseRealTime();
+
+/// Keeps the round-trip rates so that the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            const auto counter = run.counters.find("round_trips");
+            if (counter != run.counters.end() && !run.error_occurred)
+                rates[run.benchmark_name()] = counter->second.value;
+        }
+    }
+    std::map<std::string, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* threads : {"threads:1", "threads:8"})
+    {
+        const auto service = reporter.rates.find(std::string("BM_ServicePing/real_time/") + threads);
+        const auto raw = reporter.rates.find(std::string("BM_RawEcho/real_time/") + threads);
+        if (service != reporter.rates.end() && raw != reporter.rates.end() && raw->second > 0)
+            std::printf("NCOMM_PING over %s: %.0f round trips/s, raw echo %.0f/s, ratio %.3f\n", threads,
+                        service->second, raw->second, service->second / raw->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

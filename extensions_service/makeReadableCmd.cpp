@@ -1,0 +1,10 @@
+#include "makeReadableCmd.h"
+
+#include "ServiceLogger.h"
+
+void CMakeReadableCommand::execute(rozozerezeda::ncomm::INCHost::IRequest* request)
+{
+    const std::string path = stringArgument(request, "srcPath");
+    putResults(request, true);
+    SERVICE_LOG_DEBUG("makeReadable Command: Param srcPath: " + path + " Result: " + statusText(kPlugroveOK));
+}

@@ -1,0 +1,186 @@
+#pragma once
+/// The request protocol "ncomm": a hello, a handshake map, then requests [name, arguments] answered in
+/// order by [status, results], one worker thread per connection.
+#include <atomic>
+#include <cstdint>
+
+#include "rozozerezeda/base/Exceptions.h"
+#include "rozozerezeda/base/Object.h"
+#include "rozozerezeda/thread/Thread.h"
+
+namespace rozozerezeda {
+namespace data { class IVCString; class IVCList; class IVCMap; class IVCMutableMap; class MutableMap; }
+namespace io { class IVCChannel; class IVCChannelServer; class IVCSerializer; }
+namespace ncomm {
+
+/// The protocol number of the hello and the handshake.
+constexpr int32_t kProtocolVersion = 300;
+/// The request that is answered [0, {}] without reaching the delegate.
+constexpr const char* kPingRequest = "NCOMM_PING";
+
+class INCHost : public IVCType
+{
+public:
+    class IRequest;
+
+    /// What the application supplies; shared by every connection's worker, so handleRequest runs on
+    /// several threads at once.
+    class IDelegate : public IVCType
+    {
+    public:
+        using IVCType::IVCType;
+        virtual data::IVCString* delegateName() const = 0;
+        /// Called on the worker thread before the hello.
+        virtual void connectionStarted() {}
+        /// Handles one request: puts results into the request's resultMap, or raises (or calls fail).
+        virtual void handleRequest(IRequest* request) = 0;
+        /// Called on the worker thread when the connection has ended, whatever the reason.
+        virtual void connectionEnded() {}
+        /// A failure that ended the connection. The default ignores io::VCEndOfFile and logs anything
+        /// else at ERROR with the thread's name.
+        virtual void handleError(const base::IVCException& exception);
+    };
+
+    /// What a handler sees of one request. Results are borrowed.
+    class IRequest : public IVCType
+    {
+    public:
+        using IVCType::IVCType;
+        virtual INCHost* host() const = 0;
+        virtual data::IVCString* requestName() const = 0;
+        virtual data::IVCMap* arguments() const = 0;
+        virtual data::IVCMutableMap* resultMap() const = 0;
+        virtual bool succeeded() const = 0;
+        /// Replaces the results by "errReason" and "errWhy" and marks the request failed.
+        virtual void fail(const base::IVCException& exception) = 0;
+        /// Sends [2, {"taskname", "progress"}] at most every 0.2 seconds. A null name raises
+        /// base::VCNullPtr, a value outside 0 to 1 base::VCIllegalArgument; a client that has gone raises
+        /// base::VCAbort, which ends the request and the connection.
+        virtual void reportProgress(data::IVCString* taskName, double value) = 0;
+    };
+
+    using IVCType::IVCType;
+    /// Serves every channel of the list (element 0 on the calling thread) and waits until all are done.
+    virtual void serveAll(data::IVCList* channels) = 0;
+    /// Serves the channel on the calling thread until its connection ends.
+    virtual void serve(io::IVCChannel* channel) = 0;
+    /// Serves the channel on a new thread "NCHost[<delegate> - <n>]"; answers the thread (autoreleased).
+    virtual thread::Thread* serveInBackground(io::IVCChannel* channel) = 0;
+    /// Accepts and serves connections of the server on a new thread until the server closes.
+    virtual thread::Thread* serveServer(io::IVCChannelServer* server) = 0;
+    /// The number of live workers.
+    virtual int32_t activeCount() const = 0;
+    /// Waits until no worker is left.
+    virtual void waitUntilIdle() = 0;
+    /// Waits at most the seconds until no worker is left; answers whether none is.
+    virtual bool waitUntilIdleFor(double seconds) = 0;
+};
+
+/// The protocol's own failure: its reason, not its class name, becomes the reply's "errReason".
+class NCException : public base::VCException
+{
+public:
+    /// Copies of both strings are kept; the reason may not be null.
+    NCException(data::IVCString* reason, data::IVCString* message);
+    NCException(const NCException& other);
+    NCException& operator=(const NCException& other);
+    ~NCException() override;
+    data::IVCString* Reason() const noexcept { return reason_; }
+
+private:
+    data::IVCString* reason_;
+};
+
+class NCHost final : public INCHost
+{
+public:
+    /// A host with the delegate (retained; base::VCNullPtr when null). Autoreleased.
+    static NCHost* Make(IDelegate* delegate);
+    ~NCHost() override;
+
+    void serveAll(data::IVCList* channels) override;
+    void serve(io::IVCChannel* channel) override;
+    thread::Thread* serveInBackground(io::IVCChannel* channel) override;
+    thread::Thread* serveServer(io::IVCChannelServer* server) override;
+    int32_t activeCount() const override;
+    void waitUntilIdle() override;
+    bool waitUntilIdleFor(double seconds) override;
+
+    IDelegate* Delegate() const noexcept { return delegate_; }
+
+    class Worker;
+    class Request;
+    class Server;
+
+private:
+    explicit NCHost(IDelegate* delegate);
+    void WorkerStarted();
+    void WorkerEnded();
+
+    IDelegate* delegate_;
+    int32_t workers_ = 0; // under the host's monitor
+};
+
+/// One connection: hello, handshake, then the request loop. Destroying it closes the channel.
+class NCHost::Worker final : public thread::IVCRunnable
+{
+public:
+    Worker(NCHost* host, io::IVCChannel* channel);
+    ~Worker() override;
+    void Run() override;
+
+    NCHost* Host() const noexcept { return host_; }
+    io::IVCSerializer* Serializer() const noexcept { return serializer_; }
+
+private:
+    void Hello();
+    void Handshake();
+    /// One request and its reply; false at the end of transmission.
+    bool Step();
+
+    NCHost* host_;
+    io::IVCChannel* channel_;
+    io::IVCSerializer* serializer_ = nullptr;
+    data::IVCMap* peerHandshake_ = nullptr;
+};
+
+class NCHost::Request final : public INCHost::IRequest
+{
+public:
+    Request(Worker* worker, data::IVCString* name, data::IVCMap* arguments);
+    ~Request() override;
+
+    INCHost* host() const override { return worker_->Host(); }
+    data::IVCString* requestName() const override { return name_; }
+    data::IVCMap* arguments() const override { return arguments_; }
+    data::IVCMutableMap* resultMap() const override;
+    bool succeeded() const override { return succeeded_; }
+    void fail(const base::IVCException& exception) override;
+    void reportProgress(data::IVCString* taskName, double value) override;
+
+private:
+    Worker* worker_; // not retained: a request lives inside one step of its worker
+    data::IVCString* name_;
+    data::IVCMap* arguments_;
+    data::MutableMap* results_;
+    bool succeeded_ = true;
+    double lastSent_ = 0.0;
+    data::IVCString* taskName_ = nullptr;
+    double progress_ = 0.0;
+};
+
+/// Accepts connections of a channel server while it is open and serves each in the background.
+class NCHost::Server final : public thread::IVCRunnable
+{
+public:
+    Server(NCHost* host, io::IVCChannelServer* server);
+    ~Server() override;
+    void Run() override;
+
+private:
+    NCHost* host_;
+    io::IVCChannelServer* server_;
+};
+
+} // namespace ncomm
+} // namespace rozozerezeda

@@ -1,0 +1,372 @@
+#include "rozozerezeda/ncomm/NCHost.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "rozozerezeda/base/AutoReleasePool.h"
+#include "rozozerezeda/data/Collections.h"
+#include "rozozerezeda/data/String.h"
+#include "rozozerezeda/data/Values.h"
+#include "rozozerezeda/impl/HashMap.h"
+#include "rozozerezeda/io/BufferedChannels.h"
+#include "rozozerezeda/io/NamedPipe.h"
+#include "rozozerezeda/io/Serializer.h"
+#include "rozozerezeda/system/Environment.h"
+#include "rozozerezeda/thread/Monitor.h"
+#include "rozozerezeda/util/Log.h"
+
+namespace rozozerezeda {
+namespace ncomm {
+
+namespace {
+constexpr int32_t kBufferSize = 32768;
+constexpr double kProgressInterval = 0.2;
+const uint8_t kHello[8] = {'V', 'C', 'N', 'C', 0x00, 0x00, 0x01, 0x2C};
+
+std::atomic<int32_t> gConnectionNumber{0};
+
+/// The handshake of this process: version, protocol, client id "<program>-<pid>", pid.
+data::Map* MakeHandshake()
+{
+    system::IVCEnvironment* environment = system::Environment();
+    const uint32_t pid = environment->ProcessId();
+    Ref<data::IVCString> clientId(Format("%@-%d", system::LastPathComponent(environment->ModulePath()), pid));
+    Ref<data::IVCNumber> version(data::MakeInt(kProtocolVersion));
+    Ref<data::IVCNumber> processId(data::MakeInt64(pid));
+    return data::Map::MakeFromPairs({data::MakeLiteral("version"), version, data::MakeLiteral("protocol"), version,
+                                     data::MakeLiteral("client-id"), clientId, data::MakeLiteral("pid"), processId,
+                                     nullptr});
+}
+} // namespace
+
+// ---- IDelegate
+
+void INCHost::IDelegate::handleError(const base::IVCException& exception)
+{
+    if (dynamic_cast<const io::VCEndOfFile*>(&exception))
+        return; // the client closed the connection without saying goodbye
+    util::LogError("NComm error in thread \"%@\"", thread::CurrentThread()->Name());
+    exception.Log(util::kLevelError);
+}
+
+// ---- NCException
+
+NCException::NCException(data::IVCString* reason, data::IVCString* message)
+    : base::VCException(message), reason_(base::CheckNotNull(reason)->Copy())
+{
+}
+
+NCException::NCException(const NCException& other) : base::VCException(other), reason_(Retain(other.reason_)) {}
+
+NCException& NCException::operator=(const NCException& other)
+{
+    base::VCException::operator=(other);
+    data::IVCString* reason = Retain(other.reason_);
+    Release(reason_);
+    reason_ = reason;
+    return *this;
+}
+
+NCException::~NCException() { Release(reason_); }
+
+// ---- NCHost
+
+NCHost* NCHost::Make(IDelegate* delegate)
+{
+    base::CheckNotNull(delegate);
+    return AutoRelease(new NCHost(delegate));
+}
+
+NCHost::NCHost(IDelegate* delegate) : delegate_(Retain(delegate)) {}
+
+NCHost::~NCHost() { Release(delegate_); }
+
+void NCHost::WorkerStarted()
+{
+    thread::VCSynchronized sync(this);
+    ++workers_;
+}
+
+void NCHost::WorkerEnded()
+{
+    thread::VCSynchronized sync(this);
+    if (--workers_ == 0)
+        sync.NotifyAll();
+}
+
+int32_t NCHost::activeCount() const
+{
+    thread::VCSynchronized sync(this);
+    return workers_;
+}
+
+void NCHost::waitUntilIdle()
+{
+    thread::VCSynchronized sync(this);
+    while (workers_ > 0)
+        sync.Wait();
+}
+
+bool NCHost::waitUntilIdleFor(double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (activeCount() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void NCHost::serve(io::IVCChannel* channel)
+{
+    base::CheckNotNull(channel);
+    Ref<Worker> worker(new Worker(this, channel));
+    worker->Run();
+}
+
+thread::Thread* NCHost::serveInBackground(io::IVCChannel* channel)
+{
+    base::CheckNotNull(channel);
+    const int32_t number = ++gConnectionNumber;
+    Ref<data::IVCString> name(Format("NCHost[%@ - %d]", delegate_, number));
+    Ref<Worker> worker(new Worker(this, channel));
+    return thread::StartThread(worker, name);
+}
+
+thread::Thread* NCHost::serveServer(io::IVCChannelServer* server)
+{
+    base::CheckNotNull(server);
+    Ref<data::IVCString> name(Format("NCHost[%@ - %@]", delegate_, server));
+    Ref<Server> runner(new Server(this, server));
+    return thread::StartThread(runner, name);
+}
+
+void NCHost::serveAll(data::IVCList* channels)
+{
+    base::CheckNotNull(channels);
+    {
+        base::PoolScope pool;
+        const int32_t count = channels->Count();
+        for (int32_t i = 1; i < count; ++i)
+            serveInBackground(base::CheckedCast<io::IVCChannel>(channels->ObjectAt(i)));
+        serve(base::CheckedCast<io::IVCChannel>(channels->ObjectAt(0)));
+    }
+    waitUntilIdle();
+}
+
+// ---- Worker
+
+NCHost::Worker::Worker(NCHost* host, io::IVCChannel* channel) : host_(Retain(host)), channel_(Retain(channel))
+{
+    host_->WorkerStarted();
+}
+
+NCHost::Worker::~Worker()
+{
+    try {
+        channel_->Close();
+    } catch (...) {
+    }
+    Release(serializer_);
+    Release(peerHandshake_);
+    Release(channel_);
+    NCHost* host = host_;
+    host->WorkerEnded();
+    Release(host);
+}
+
+void NCHost::Worker::Run()
+{
+    IDelegate* delegate = host_->Delegate();
+    // However the connection ends, its channel closes (whoever still holds the thread or the worker) and
+    // the delegate hears of it.
+    struct EndNotice
+    {
+        IDelegate* delegate;
+        io::IVCChannel* channel;
+        ~EndNotice()
+        {
+            try {
+                channel->Close();
+            } catch (...) {
+            }
+            try {
+                delegate->connectionEnded();
+            } catch (...) {
+            }
+        }
+    } endNotice{delegate, channel_};
+    base::PoolScope pool;
+    try {
+        delegate->connectionStarted();
+        Hello();
+        Handshake();
+        while (Step()) {
+        }
+    } catch (const base::IVCException& e) {
+        delegate->handleError(e);
+    }
+}
+
+void NCHost::Worker::Hello()
+{
+    io::BufferedReader* reader = io::BufferedReader::Make(channel_, kBufferSize);
+    io::BufferedWriter* writer = io::BufferedWriter::Make(channel_, kBufferSize);
+    writer->Write(kHello, sizeof kHello);
+    writer->Flush();
+    uint8_t peer[8];
+    reader->ReadFully(peer, sizeof peer);
+    if (std::memcmp(peer, "VCNC", 4) != 0)
+        base::RaiseError("Bad ncomm stream (missing 'VCNC' tag)");
+    const auto protocol =
+        static_cast<int32_t>((uint32_t(peer[4]) << 24) | (uint32_t(peer[5]) << 16) | (uint32_t(peer[6]) << 8) | peer[7]);
+    if (protocol != kProtocolVersion)
+        base::RaiseError("Connection handshake failed (protocol: %d)", protocol);
+    serializer_ = Retain(io::Serializer::Make(reader, writer));
+}
+
+void NCHost::Worker::Handshake()
+{
+    Ref<data::Map> own(MakeHandshake());
+    serializer_->Serialize(own);
+    serializer_->Flush();
+    IVCType* peer = serializer_->Deserialize();
+    auto* map = dynamic_cast<data::IVCMap*>(peer);
+    if (!map)
+        base::RaiseError("Bad handshake: %@", peer);
+    peerHandshake_ = map->Copy();
+}
+
+bool NCHost::Worker::Step()
+{
+    base::PoolScope pool;
+    IVCType* message = serializer_->Deserialize();
+    if (dynamic_cast<data::IVCNull*>(message)) {
+        util::LogInfo("VCNative received 'End of Transmission'.");
+        return false;
+    }
+    auto* list = dynamic_cast<data::IVCList*>(message);
+    if (!list)
+        base::RaiseError("VCNative bad request: %@", message);
+    data::IVCString* name = list->Count() >= 2 ? dynamic_cast<data::IVCString*>(list->ObjectAt(0)) : nullptr;
+    data::IVCMap* arguments = list->Count() >= 2 ? dynamic_cast<data::IVCMap*>(list->ObjectAt(1)) : nullptr;
+    if (!name || !arguments)
+        base::RaiseError("VCNative bad request: %@", list);
+    Ref<Request> request(new Request(this, name, arguments));
+
+    if (data::ToUTF8(name) != kPingRequest) {
+        try {
+            host_->Delegate()->handleRequest(request);
+        } catch (const base::VCAbort&) {
+            throw;
+        } catch (const base::IVCException& e) {
+            request->fail(e);
+        }
+    }
+
+    Ref<data::IVCNumber> status(data::MakeInt(request->succeeded() ? 0 : 1));
+    Ref<data::List> reply(data::List::Make({status, request->resultMap()}));
+    serializer_->Serialize(reply);
+    serializer_->Flush();
+    return true;
+}
+
+// ---- Request
+
+NCHost::Request::Request(Worker* worker, data::IVCString* name, data::IVCMap* arguments)
+    : worker_(worker), name_(name->Copy()), arguments_(nullptr), results_(nullptr)
+{
+    try {
+        arguments_ = arguments->Copy();
+        results_ = new data::MutableMap(0);
+    } catch (...) {
+        Release(arguments_);
+        Release(name_);
+        throw;
+    }
+}
+
+NCHost::Request::~Request()
+{
+    Release(name_);
+    Release(arguments_);
+    Release(results_);
+    Release(taskName_);
+}
+
+data::IVCMutableMap* NCHost::Request::resultMap() const { return results_; }
+
+void NCHost::Request::fail(const base::IVCException& exception)
+{
+    Ref<data::IVCString> reason;
+    if (auto* nc = dynamic_cast<const NCException*>(&exception))
+        reason = Ref<data::IVCString>::Retained(nc->Reason());
+    else
+        reason = Ref<data::IVCString>(data::MakeStringUTF8(ClassNameOf(typeid(exception))));
+    data::IVCString* message = exception.Message();
+    Ref<data::IVCString> why(message ? message->Copy() : data::MakeStringUTF8(std::string()));
+    results_->Clear();
+    results_->AddIfAbsent(data::MakeLiteral("errReason"), reason);
+    results_->AddIfAbsent(data::MakeLiteral("errWhy"), why);
+    succeeded_ = false;
+}
+
+void NCHost::Request::reportProgress(data::IVCString* taskName, double value)
+{
+    base::CheckNotNull(taskName);
+    if (!(value >= 0.0 && value <= 1.0))
+        base::RaiseIllegalArgument("NComm: Bad progress value: %f", value);
+    if (taskName != taskName_) {
+        data::IVCString* copy = taskName->Copy();
+        Release(taskName_);
+        taskName_ = copy;
+    }
+    progress_ = value;
+    const double now = system::NowSeconds();
+    if (now <= lastSent_ + kProgressInterval)
+        return;
+    lastSent_ = now;
+    try {
+        base::PoolScope pool;
+        Ref<data::IVCNumber> two(data::MakeInt(2));
+        Ref<data::IVCNumber> progress(data::MakeDouble(progress_));
+        Ref<data::Map> detail(data::Map::MakeFromPairs(
+            {data::MakeLiteral("taskname"), taskName_, data::MakeLiteral("progress"), progress, nullptr}));
+        Ref<data::List> message(data::List::Make({two, detail}));
+        io::IVCSerializer* serializer = worker_->Serializer();
+        serializer->Serialize(message);
+        serializer->Flush();
+    } catch (const base::IVCException&) {
+        base::RaiseAbort("Ncomm call '%@' cancelled", name_);
+    }
+}
+
+// ---- Server
+
+NCHost::Server::Server(NCHost* host, io::IVCChannelServer* server) : host_(Retain(host)), server_(Retain(server)) {}
+
+NCHost::Server::~Server()
+{
+    Release(server_);
+    Release(host_);
+}
+
+void NCHost::Server::Run()
+{
+    while (server_->IsOpen()) {
+        base::PoolScope pool;
+        try {
+            host_->serveInBackground(server_->Accept());
+        } catch (const base::IVCException& e) {
+            if (!server_->IsOpen())
+                break;
+            e.Log(util::kLevelError);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10)); // no busy loop on a lasting failure
+        }
+    }
+}
+
+} // namespace ncomm
+} // namespace rozozerezeda

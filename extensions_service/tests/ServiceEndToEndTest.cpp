@@ -1,0 +1,445 @@
+// The service program as a process, driven over its socket by a client that encodes by hand.
+#include "ServiceClient.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+Wire ok(bool answer)
+{
+    return Wire::list({Wire::integer(0), Wire::map({{Wire::str("results"), Wire::boolean(answer)}})});
+}
+
+Wire failed(const std::string& reason, const std::string& why)
+{
+    return Wire::list({Wire::integer(1), Wire::map({{Wire::str("errReason"), Wire::str(reason)},
+                                                    {Wire::str("errWhy"), Wire::str(why)}})});
+}
+
+Wire args(std::vector<std::pair<std::string, Wire>> items)
+{
+    std::vector<std::pair<Wire, Wire>> entries;
+    for (auto& item : items)
+        entries.emplace_back(Wire::str(item.first), std::move(item.second));
+    return Wire::map(std::move(entries));
+}
+
+Wire path(const std::string& p)
+{
+    return args({{"srcPath", Wire::str(p)}});
+}
+
+/// A running service in a temporary socket folder, with a temporary tree to work on.
+class ServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        service = std::make_unique<ServiceProcess>(runFolder());
+        ASSERT_TRUE(service->waitReady()) << service->standardError();
+    }
+    void TearDown() override
+    {
+        if (service)
+        {
+            ::kill(service->pid(), SIGTERM);
+            service->waitExit();
+        }
+    }
+    std::string runFolder() const { return tmp / "run"; }
+    /// A connection past the hello and the handshake.
+    std::unique_ptr<ServiceClient> connect()
+    {
+        auto client = std::make_unique<ServiceClient>(service->socketPath());
+        EXPECT_TRUE(client->open());
+        return client;
+    }
+
+    TempFolder tmp;
+    std::unique_ptr<ServiceProcess> service;
+};
+
+TEST_F(ServiceTest, HelloHandshakePingAndEndOfTransmission)
+{
+    auto client = connect();
+    EXPECT_EQ(client->serverHello, std::string("VCNC\x00\x00\x01\x2C", 8));
+    const Wire& hs = client->handshake;
+    ASSERT_NE(hs.get("version"), nullptr);
+    EXPECT_EQ(*hs.get("version"), Wire::integer(300));
+    EXPECT_EQ(*hs.get("protocol"), Wire::integer(300));
+    EXPECT_EQ(*hs.get("client-id"), Wire::str("KorvaneExtensionsService-" + std::to_string(service->pid())));
+    ASSERT_NE(hs.get("pid"), nullptr);
+    EXPECT_EQ(hs.get("pid")->number, service->pid());
+
+    EXPECT_EQ(client->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+    // A third element is ignored.
+    ASSERT_TRUE(client->send(Wire::list({Wire::str("NCOMM_PING"), Wire::map({}), Wire::integer(7)})));
+    Wire reply;
+    ASSERT_TRUE(client->read(reply));
+    EXPECT_EQ(reply, Wire::list({Wire::integer(0), Wire::map({})}));
+    // Two requests written before reading are answered in order.
+    ASSERT_TRUE(client->sendBytes(encode(Wire::list({Wire::str("Exist"), path(tmp.path())}))
+                                  + encode(Wire::list({Wire::str("Exist"), path(tmp / "missing")}))));
+    ASSERT_TRUE(client->read(reply));
+    EXPECT_EQ(reply, ok(true));
+    ASSERT_TRUE(client->read(reply));
+    EXPECT_EQ(reply, ok(false));
+
+    ASSERT_TRUE(client->send(Wire::null()));
+    EXPECT_TRUE(client->closedByPeer());
+}
+
+TEST_F(ServiceTest, BadHellosAndHandshakesCloseTheConnection)
+{
+    struct Case
+    {
+        const char* what;
+        std::string hello;
+        bool handshakeExchanged; // the client's hello was accepted
+        Wire handshake;
+    };
+    const Case cases[] = {
+        {"protocol 299", helloBytes(299), false, Wire()},
+        {"tag VCNX", helloBytes(300, "VCNX"), false, Wire()},
+        {"tag vCNC", helloBytes(300, "vCNC"), false, Wire()},
+        {"handshake a list", helloBytes(), true, Wire::list({})},
+        {"handshake a string", helloBytes(), true, Wire::str("hello")},
+        {"handshake null", helloBytes(), true, Wire::null()},
+    };
+    for (const Case& c : cases)
+    {
+        ServiceClient client(service->socketPath());
+        std::string hello;
+        ASSERT_TRUE(client.sendBytes(c.hello)) << c.what;
+        ASSERT_TRUE(client.readBytes(hello, 8)) << c.what;
+        EXPECT_EQ(hello, helloBytes()) << c.what;
+        if (c.handshakeExchanged)
+        {
+            Wire theirs;
+            ASSERT_TRUE(client.read(theirs)) << c.what;
+            client.send(c.handshake);
+        }
+        EXPECT_TRUE(client.closedByPeer()) << c.what;
+    }
+    // Any map is a good handshake, the empty one too.
+    ServiceClient client(service->socketPath());
+    std::string hello;
+    Wire theirs;
+    ASSERT_TRUE(client.sendBytes(helloBytes()) && client.readBytes(hello, 8) && client.read(theirs));
+    ASSERT_TRUE(client.send(Wire::map({})));
+    EXPECT_EQ(client.request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+}
+
+TEST_F(ServiceTest, FileCommandsWorkOnARealTree)
+{
+    tmp.writeFile("src.txt", "source text");
+    tmp.writeFile("old.txt", "old");
+    tmp.makeFolder("tree/inner");
+    tmp.writeFile("tree/inner/leaf.txt", "leaf");
+    tmp.makeFolder("empty");
+    tmp.makeLink("link", tmp / "src.txt");
+    tmp.writeFile("script.sh", "#!/bin/sh\n", 0644);
+    auto client = connect();
+
+    struct Case
+    {
+        std::string request;
+        Wire arguments;
+        Wire reply;
+    };
+    const Case cases[] = {
+        {"Exist", path(tmp / "src.txt"), ok(true)},
+        {"Exist", path("  " + tmp / "src.txt" + "  "), ok(true)},
+        {"Exist", path(tmp / "nothing"), ok(false)},
+        {"IsFile", path(tmp / "src.txt"), ok(true)},
+        {"IsFile", path(tmp / "tree"), ok(false)},
+        {"IsFile", path("   "), ok(false)},
+        {"IsFile", path(""), ok(false)},
+        {"IsDirectory", path(tmp / "tree"), ok(true)},
+        {"IsDirectory", path(tmp / "src.txt"), ok(false)},
+        {"IsDirectory", path(tmp / "nothing"), ok(false)},
+        {"IsLink", path(tmp / "link"), ok(true)},
+        {"IsLink", path(tmp / "src.txt"), ok(false)},
+        {"directoryIsEmpty", path(tmp / "empty"), ok(true)},
+        {"directoryIsEmpty", path(tmp / "tree"), ok(false)},
+        {"directoryIsEmpty", path(tmp / "src.txt"), ok(false)},
+        {"directoryIsEmpty", path(""), ok(false)},
+        {"CreateDirectory", path(tmp / "a/b/c"), ok(true)},
+        {"CreateDirectory", path(tmp / "src.txt"), ok(false)},
+        {"CreateDirectory", path(" "), ok(false)},
+        {"CopyFile", args({{"srcPath", Wire::str(tmp / "src.txt")}, {"destPath", Wire::str(tmp / "old.txt")}}),
+         ok(true)},
+        {"CopyFile", args({{"srcPath", Wire::str(tmp / "tree")}, {"destPath", Wire::str(tmp / "copy")}}), ok(true)},
+        {"CopyFile", args({{"srcPath", Wire::str(tmp / "nothing")}, {"destPath", Wire::str(tmp / "x")}}), ok(false)},
+        {"DeleteFile", args({{"srcPath", Wire::str(tmp / "a")}, {"forceDelete", Wire::boolean(true)}}), ok(true)},
+        {"DeleteFile", args({{"srcPath", Wire::str(tmp / "empty")}, {"forceDelete", Wire::boolean(false)}}),
+         ok(true)},
+        {"DeleteFile", args({{"srcPath", Wire::str(tmp / "nothing")}, {"forceDelete", Wire::boolean(false)}}),
+         ok(true)},
+        {"addExecPermission", path(tmp / "script.sh"), ok(true)},
+        {"MakeReadableForAllUsers", path(tmp / "nothing"), ok(true)},
+        {"TestConnection", Wire::map({}), ok(::geteuid() == 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(client->request(c.request, c.arguments), c.reply)
+            << c.request << " " << c.arguments.show() << " gave " << client->request("NCOMM_PING", Wire::map({})).show();
+
+    EXPECT_EQ(readFile(tmp / "old.txt"), "source text");
+    EXPECT_EQ(readFile(tmp / "copy/inner/leaf.txt"), "leaf");
+    EXPECT_FALSE(entryExists(tmp / "a"));
+    EXPECT_FALSE(entryExists(tmp / "empty"));
+    EXPECT_EQ(modeOf(tmp / "script.sh"), 0644);
+}
+
+TEST_F(ServiceTest, ArgumentErrorsAndUnknownRequestsFailOnlyTheRequest)
+{
+    tmp.writeFile("keep.txt", "keep");
+    auto client = connect();
+    EXPECT_EQ(client->request("copyfile", path(tmp / "keep.txt")),
+              failed("rozozerezeda::base::VCException", "Unknown request"));
+    EXPECT_EQ(client->request("Frobnicate", Wire::map({})), failed("rozozerezeda::base::VCException", "Unknown request"));
+    EXPECT_EQ(client->request("CopyFile", path(tmp / "keep.txt")), failed("rozozerezeda::base::VCNullPtr", ""));
+    EXPECT_EQ(client->request("CopyFile", args({{"destPath", Wire::str(tmp / "made.txt")}})),
+              failed("rozozerezeda::base::VCNullPtr", ""));
+    EXPECT_FALSE(entryExists(tmp / "made.txt"));
+    EXPECT_EQ(client->request("DeleteFile", path(tmp / "keep.txt")), failed("rozozerezeda::base::VCNullPtr", ""));
+    EXPECT_EQ(client->request("DeleteFile", args({{"srcPath", Wire::str(tmp / "keep.txt")},
+                                                  {"forceDelete", Wire::integer(1)}})).items.at(1).get("errReason")->text,
+              "rozozerezeda::base::VCBadCast");
+    EXPECT_TRUE(entryExists(tmp / "keep.txt"));
+
+    const Wire badCast = client->request("Exist", args({{"srcPath", Wire::integer(5)}}));
+    ASSERT_EQ(badCast.kind, Wire::kList);
+    EXPECT_EQ(badCast.items.at(0), Wire::integer(1));
+    EXPECT_EQ(*badCast.items.at(1).get("errReason"), Wire::str("rozozerezeda::base::VCBadCast"));
+    EXPECT_EQ(badCast.items.at(1).get("errWhy")->text.rfind("Cannot cast <", 0), 0u);
+    EXPECT_EQ(badCast.items.at(1).entries.size(), 2u);
+
+    // The connection goes on after failed requests.
+    EXPECT_EQ(client->request("Exist", path(tmp / "keep.txt")), ok(true));
+}
+
+TEST_F(ServiceTest, MalformedMessagesCloseOnlyTheirConnection)
+{
+    auto steady = connect();
+    std::mt19937 random(7);
+    auto noise = [&](std::size_t n) {
+        std::string bytes(n, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        return bytes;
+    };
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += encode(Wire::list({})).substr(0, 4) + std::string("\x00\x00\x00\x01", 4);
+    const std::string request = encode(Wire::list({Wire::str("Exist"), path(tmp.path())}));
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool hangUp; // the client leaves in the middle instead of waiting
+    };
+    const std::vector<Case> cases = {
+        {"first element not a string", encode(Wire::list({Wire::integer(42), Wire::map({})})), false},
+        {"only a name", encode(Wire::list({Wire::str("Exist")})), false},
+        {"a null name", encode(Wire::list({Wire::null(), Wire::map({})})), false},
+        {"not a list", encode(Wire::str("Exist")), false},
+        {"unknown type id", std::string("\x00\x00\x00\x0A", 4), false},
+        {"negative string length", std::string("\x00\x00\x00\x04\xFF\xFF\xFF\xFC", 8), false},
+        {"negative list count", std::string("\x00\x00\x00\x06\xFF\xFF\xFF\xFF", 8), false},
+        {"huge string length", std::string("\x00\x00\x00\x04\x7F\xFF\xFF\xFF", 8), false},
+        {"huge list count", std::string("\x00\x00\x00\x06\x7F\xFF\xFF\xFF", 8), true},
+        {"deep nesting", deep, false},
+        {"truncated request", request.substr(0, request.size() - 5), true},
+        {"random bytes", noise(4096), true},
+    };
+    for (const Case& c : cases)
+    {
+        auto client = connect();
+        client->sendBytes(c.bytes);
+        if (!c.hangUp)
+        {
+            EXPECT_TRUE(client->closedByPeer()) << c.what;
+        }
+        client.reset();
+        EXPECT_EQ(steady->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}))
+            << "after " << c.what;
+    }
+    for (int round = 0; round < 20; ++round) // garbage before any hello, and hellos cut short
+    {
+        ServiceClient client(service->socketPath());
+        client.sendBytes(noise(random() % 64));
+    }
+    EXPECT_EQ(connect()->request("Exist", path(tmp.path())), ok(true));
+    EXPECT_EQ(steady->request("Exist", path(tmp.path())), ok(true));
+}
+
+TEST_F(ServiceTest, ManyClientsAtOnceGetTheirOwnRepliesInOrder)
+{
+    tmp.writeFile("present", "x");
+    constexpr int kClients = 16;
+    constexpr int kRequests = 200;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kClients; ++t)
+        threads.emplace_back([&, t] {
+            ServiceClient client(service->socketPath());
+            if (!client.open())
+            {
+                wrong += kRequests;
+                return;
+            }
+            // Pipeline in batches so that replies must keep their order.
+            for (int i = 0; i < kRequests; i += 10)
+            {
+                std::string batch;
+                for (int k = i; k < i + 10; ++k)
+                {
+                    const bool present = (k + t) % 3 != 0;
+                    batch += encode(Wire::list({Wire::str("Exist"), path(tmp / (present ? "present" : "absent"))}));
+                }
+                client.sendBytes(batch);
+                for (int k = i; k < i + 10; ++k)
+                {
+                    Wire reply;
+                    if (!client.read(reply) || reply != ok((k + t) % 3 != 0))
+                        ++wrong;
+                }
+            }
+            client.send(Wire::null());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(ServiceTest, SecondCopyLeavesTheFirstAlone)
+{
+    struct stat before;
+    ASSERT_EQ(::lstat(service->socketPath().c_str(), &before), 0);
+    ServiceProcess second(runFolder());
+    EXPECT_EQ(second.waitExit(), 7);
+    EXPECT_EQ(second.standardOutput(), "Plugrove Escalated Server is running, just return!");
+    EXPECT_EQ(second.standardError(), "");
+    struct stat after;
+    ASSERT_EQ(::lstat(service->socketPath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+}
+
+TEST_F(ServiceTest, QuitServerAnswersThenEndsAndTheServiceCanStartAgain)
+{
+    auto idle = connect(); // another connection that is open when the service stops
+    auto client = connect();
+    EXPECT_EQ(client->request("QuitServer", Wire::map({})),
+              Wire::list({Wire::integer(0), Wire::map({{Wire::str("result"), Wire::boolean(false)}})}));
+    EXPECT_EQ(service->waitExit(), 0);
+    EXPECT_TRUE(idle->closedByPeer());
+    EXPECT_FALSE(entryExists(service->socketPath()));
+
+    service = std::make_unique<ServiceProcess>(runFolder());
+    ASSERT_TRUE(service->waitReady()) << service->standardError();
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+}
+
+TEST_F(ServiceTest, TerminationSignalStopsTheServiceCleanly)
+{
+    auto client = connect();
+    ::kill(service->pid(), SIGTERM);
+    EXPECT_EQ(service->waitExit(), 0);
+    EXPECT_TRUE(client->closedByPeer());
+    service.reset();
+}
+
+TEST_F(ServiceTest, SocketAdmitsOnlyRootAndTheService)
+{
+    struct stat st;
+    ASSERT_EQ(::lstat(runFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    ASSERT_EQ(::lstat(service->socketPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (!runsAsRoot())
+        GTEST_SKIP() << "needs root to act as another user";
+
+    ::chmod(service->socketPath().c_str(), 0666); // let the stranger reach the socket: the credentials decide
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(9);
+        ServiceClient stranger(service->socketPath());
+        if (stranger.fd() < 0)
+            ::_exit(2);
+        stranger.sendBytes(helloBytes());
+        ::_exit(stranger.closedByPeer() ? 0 : 1); // closed before any hello byte
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+}
+
+TEST_F(ServiceTest, DebugLogRecordsEachCommand)
+{
+    ::kill(service->pid(), SIGTERM);
+    ASSERT_EQ(service->waitExit(), 0);
+    tmp.makeFolder("log");
+    tmp.writeFile("log/PlugroveLog_Debug", "");
+    service = std::make_unique<ServiceProcess>(runFolder(), std::vector<std::string>{"KORVANE_SERVICE_LOG_DIR=" + tmp / "log"});
+    ASSERT_TRUE(service->waitReady()) << service->standardError();
+    auto client = connect();
+    client->request("IsFile", path("   "));
+    client->request("CopyFile", args({{"srcPath", Wire::str("/nothing/a")}, {"destPath", Wire::str(tmp / "b")}}));
+    client->request("QuitServer", Wire::map({}));
+    ASSERT_EQ(service->waitExit(), 0);
+    const std::string log = readFile(tmp / "log/PlugroveEscalatedPrivilege.log");
+    EXPECT_NE(log.find("-Server initialized"), std::string::npos) << log;
+    EXPECT_NE(log.find("-isFile Command: Param srcPath:     Result: -168"), std::string::npos) << log;
+    EXPECT_NE(log.find("-CopyFile Command: Param srcPath: /nothing/a Param destPath: " + tmp / "b" + " Result: -160"),
+              std::string::npos)
+        << log;
+}
+
+/// Start failures: a clear line on standard error and exit code 2.
+TEST(ServiceStartTest, FailuresToStartAreReported)
+{
+    TempFolder tmp;
+    tmp.writeFile("file", "");
+    tmp.makeFolder("open", 0777);
+    tmp.makeFolder("occupied");
+    tmp.makeFolder("occupied/com.korvane.extensions.service.sock");
+    tmp.makeFolder("run");
+    struct Case
+    {
+        std::string folder;
+        std::vector<std::string> environment;
+        std::string message;
+    };
+    const Case cases[] = {
+        {tmp / "file", {}, "is not a folder"},
+        {tmp / "missing/deeper", {}, "cannot make the folder"},
+        {tmp / "open", {}, "is writable by other users"},
+        {tmp / "occupied", {}, "cannot start serving on " + tmp / "occupied/com.korvane.extensions.service.sock"},
+        {tmp / "run", {"KORVANE_SERVICE_GROUP=no-such-group-here"}, "unknown group no-such-group-here"},
+        {tmp / "run", {"KORVANE_SERVICE_LOG_DIR=" + tmp / "no-log-folder"}, "cannot start the service log"},
+    };
+    for (const Case& c : cases)
+    {
+        ServiceProcess service(c.folder, c.environment);
+        EXPECT_EQ(service.waitExit(), 2) << c.message;
+        EXPECT_NE(service.standardError().find(c.message), std::string::npos) << service.standardError();
+        EXPECT_EQ(service.standardOutput(), "");
+    }
+}
+
+} // namespace
