@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <regex>
+#include <gmock/gmock.h>
 #include <limits>
 #include <vector>
 
@@ -85,8 +85,8 @@ TEST_F(PoolTest, NumberViewsAndDescriptions)
     EXPECT_FALSE(date->Equals(data::MakeInt(0)));
     const std::string text = Text(AutoFormat("%@", date));
     EXPECT_EQ(text.size(), 24u) << text;
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 123]\d \d\d:\d\d:\d\d (1969|1970))")))
-        << text;
+    EXPECT_THAT(text, ::testing::MatchesRegex(
+                          "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} (1969|1970)"));
 }
 
 TEST_F(PoolTest, ByteBlocks)

@@ -1,5 +1,5 @@
 // The formatting language and the standard log.
-#include <regex>
+#include <gmock/gmock.h>
 
 #include "TestSupport.h"
 
@@ -80,8 +80,9 @@ TEST_F(PoolTest, StandardLogLineFormat)
     util::LogTo(log.Get(), util::kLevelDebug, "hidden");
     EXPECT_EQ(channel->text, "");
     util::LogTo(log.Get(), util::kLevelError, "value %@ in \"%s\"", data::MakeInt(7), "here");
-    const std::regex pattern(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}:\d{3} : ERROR value 7 in "here"\r\n)");
-    EXPECT_TRUE(std::regex_match(channel->text, pattern)) << channel->text;
+    EXPECT_THAT(channel->text,
+                ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3} : "
+                                        "ERROR value 7 in \"here\"\r\n"));
     EXPECT_EQ(channel->flushes, 1);
     channel->text.clear();
     log->LogObject(util::kLevelInfo, data::MakeLiteral("object"));
