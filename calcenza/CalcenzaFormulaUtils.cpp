@@ -7,6 +7,24 @@
 #include "ImplementationFactory.h"
 #include "TableFormulaCells.h"
 
+#include "AttributeBossList.h"
+#include "CmdUtils.h"
+#include "FormulaIterator.h"
+#include "ICalcenzaFormulaData.h"
+#include "ICalcenzaFormulaUIData.h"
+#include "ICalcenzaUpdateFormulaCmdData.h"
+#include "IStoryList.h"
+#include "ITableTextContainer.h"
+#include "ITextAttrUtils.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
+#include "ITextThreadHierarchy.h"
+#include "ITextThreadOwner.h"
+#include "ISession.h"
+#include "ObjectModel.h"
+
+#include <boost/make_shared.hpp>
+
 /// The formula utilities on the utilities boss: the catalogue, built once, and the operations of the
 /// formula language over the host's tables.
 class CalcenzaFormulaUtils : public CPMUnknown<ICalcenzaFormulaUtils>
@@ -138,42 +156,81 @@ public:
         fCatalogue.FormatResult(formatName, decimalCount, value, text);
     }
 
-    // The formula commands and the formula text attribute are not part of this build yet: the operations
-    // that write fail without changing anything, and the queries find no formula run, as in a document
-    // that has none.
-    ErrorCode ProcessUpdateFormulaCmd(const UIDRef&, const GridArea&, int32, int32) const override
+    // Writing formulas and the formula commands
+    ErrorCode ProcessUpdateFormulaCmd(const UIDRef& table, const GridArea& area, int32 textStart,
+                                      int32 textEnd) const override;
+    ErrorCode ProcessUpdateAllFormulasCmd(const UIDRef& document) const override;
+    ErrorCode ProcessInsertFormulaCmd(const ICalcenzaFormulaUIData* data) const override;
+    ErrorCode WriteResultText(const UIDRef& table, int32& textStart, int32 textEnd, bool16 isNew,
+                              const WideString& result) const override;
+    ErrorCode ApplyFormulaAttribute(const UIDRef& table, int32 textStart, int32 length, const WideString& formula,
+                                    const WideString& formatName) const override;
+
+    // Formula runs
+    bool16 FindFormulaAt(const UIDRef& table, int32 textIndex, WideString& formula, WideString& format,
+                         int32& start, int32& length) const override
     {
-        return kFailure;
+        FormulaIterator runs(table);
+        runs.InitByTextRange(textIndex, textIndex);
+        if (!runs.NextRun())
+            return kFalse;
+        runs.GetRun(&formula, &format, &start, &length);
+        return kTrue;
     }
-    ErrorCode ProcessUpdateAllFormulasCmd(const UIDRef&) const override { return kFailure; }
-    ErrorCode ProcessInsertFormulaCmd(const ICalcenzaFormulaUIData*) const override { return kFailure; }
-    ErrorCode WriteResultText(const UIDRef&, int32&, int32, bool16, const WideString&) const override
+    bool16 AreaHasFormulas(const UIDRef& table, const GridArea& area) const override
     {
-        return kFailure;
+        FormulaIterator runs(table);
+        runs.InitByArea(area);
+        return runs.NextRun();
     }
-    ErrorCode ApplyFormulaAttribute(const UIDRef&, int32, int32, const WideString&,
-                                    const WideString&) const override
+    bool16 RangeHasFormulas(const UIDRef& table, int32 textStart, int32 textEnd) const override
     {
-        return kFailure;
+        FormulaIterator runs(table);
+        runs.InitByTextRange(textStart, textEnd);
+        return runs.NextRun();
     }
-    bool16 FindFormulaAt(const UIDRef&, int32, WideString&, WideString&, int32&, int32&) const override
+    bool16 DocumentHasFormulas(const UIDRef& document) const override;
+    bool16 RangeHasNoFormula(const UIDRef& table, int32 textStart, int32 textEnd) const override
     {
-        return kFalse;
+        return RangeHasFormulas(table, textStart, textEnd) ? kFalse : kTrue;
     }
-    bool16 AreaHasFormulas(const UIDRef&, const GridArea&) const override { return kFalse; }
-    bool16 RangeHasFormulas(const UIDRef&, int32, int32) const override { return kFalse; }
-    bool16 DocumentHasFormulas(const UIDRef&) const override { return kFalse; }
-    bool16 RangeHasNoFormula(const UIDRef&, int32, int32) const override { return kTrue; }
     bool16 CellCanTakeFormula(const UIDRef& table, const GridAddress& cell) const override
     {
+        // A cell whose text cannot be reached takes nothing.
         int32 start = -1, end = -1;
-        return TableFormulaCells(table).GetCellTextRange(cell, start, end) ? kTrue : kFalse;
+        GetCellTextRange(table, cell, start, end);
+        return start >= 0 && RangeHasNoFormula(table, start, end) ? kTrue : kFalse;
     }
-    bool16 RangeIsFormula(const UIDRef&, int32, int32) const override { return kFalse; }
-    bool16 CellIsFormula(const UIDRef&, const GridAddress&) const override { return kFalse; }
-    ErrorCode GetFormulaList(const UIDRef&, int32, int32, K2Vector<WideString>&) const override
+    bool16 RangeIsFormula(const UIDRef& table, int32 textStart, int32 textEnd) const override
     {
-        return kFailure;
+        FormulaIterator runs(table);
+        runs.InitByTextRange(textStart, textEnd);
+        if (!runs.NextRun())
+            return kFalse;
+        int32 start = 0, length = 0;
+        runs.GetRun(nullptr, nullptr, &start, &length);
+        if (!runs.AtEnd() && runs.NextRun())
+            return kFalse;
+        return start <= textStart && start + length >= textEnd ? kTrue : kFalse;
+    }
+    bool16 CellIsFormula(const UIDRef& table, const GridAddress& cell) const override
+    {
+        int32 start = -1, end = -1;
+        GetCellTextRange(table, cell, start, end);
+        return RangeIsFormula(table, start, end);
+    }
+    ErrorCode GetFormulaList(const UIDRef& table, int32 textStart, int32 length,
+                             K2Vector<WideString>& list) const override
+    {
+        FormulaIterator runs(table);
+        runs.InitByTextRange(textStart, textStart + length - 1);
+        if (!runs.NextRun())
+            return kFailure;
+        WideString formula, format;
+        runs.GetRun(&formula, &format);
+        list.push_back(formula);
+        list.push_back(format);
+        return kSuccess;
     }
 
     void NormaliseNumberText(WideString& text, const icu::Locale& locale) const override
@@ -184,5 +241,139 @@ public:
 private:
     const FormulaCatalogue fCatalogue;
 };
+
+namespace {
+
+/// The story that holds a table's text (one reference), or null.
+ITextModel* QueryTableText(const UIDRef& table)
+{
+    InterfacePtr<ITableTextContainer> container(table, PMIID(IID_ITABLETEXTCONTAINER));
+    return container ? container->QueryTextModel() : nullptr;
+}
+
+/// Processes a command made by a builder (null when it could not be made: 1).
+ErrorCode ProcessMadeCommand(ICommand* made)
+{
+    InterfacePtr<ICommand> cmd(made);
+    return cmd ? CmdUtils::ProcessCommand(cmd.get()) : ErrorCode(kFailure);
+}
+
+ErrorCode RemoveFormulaAttribute(ITextModel* text, const ITextAttrUtils* attrUtils, int32 start, int32 length)
+{
+    K2Vector<ClassID> classes;
+    classes.push_back(ClassID(kCalcenzaFormulaTextAttrBoss));
+    return ProcessMadeCommand(
+        attrUtils->BuildRemoveTextAttrCmd(text, start, length, classes, ClassID(kCharAttrStrandBoss)));
+}
+
+} // namespace
+
+ErrorCode CalcenzaFormulaUtils::ProcessUpdateFormulaCmd(const UIDRef& table, const GridArea& area, int32 textStart,
+                                                        int32 textEnd) const
+{
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kCalcenzaUpdateFormulaCmdBoss)));
+    InterfacePtr<ICalcenzaUpdateFormulaCmdData> data(cmd.get(), PMIID(IID_ICALCENZAUPDATEFORMULACMDDATA));
+    if (!cmd || !data)
+        return kFailure;
+    cmd->SetItemList(UIDList(table));
+    data->SetTable(table);
+    data->SetArea(area);
+    data->SetTextStart(textStart);
+    data->SetTextEnd(textEnd);
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+ErrorCode CalcenzaFormulaUtils::ProcessUpdateAllFormulasCmd(const UIDRef& document) const
+{
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kCalcenzaUpdateAllFormulasCmdBoss)));
+    if (!cmd)
+        return kFailure;
+    cmd->SetItemList(UIDList(document));
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+ErrorCode CalcenzaFormulaUtils::ProcessInsertFormulaCmd(const ICalcenzaFormulaUIData* given) const
+{
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kCalcenzaInsertFormulaCmdBoss)));
+    InterfacePtr<ICalcenzaFormulaUIData> data(cmd.get(), PMIID(IID_ICALCENZAFORMULAUIDATA));
+    if (!cmd || !data || !given)
+        return kFailure;
+    cmd->SetItemList(UIDList(given->GetTable()));
+    data->CopyFrom(given);
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+ErrorCode CalcenzaFormulaUtils::WriteResultText(const UIDRef& table, int32& textStart, int32 textEnd, bool16 isNew,
+                                                const WideString& result) const
+{
+    if (result.empty())
+        return kFailure;
+    InterfacePtr<ITextModel> text(QueryTableText(table));
+    InterfacePtr<ITextModelCmds> textCmds(text.get(), PMIID(IID_ITEXTMODELCMDS));
+    InterfacePtr<ITextAttrUtils> attrUtils(UtilsBoss::QueryUtils<ITextAttrUtils>());
+    if (!textCmds || !attrUtils)
+        return kFailure;
+    boost::shared_ptr<WideString> replacement = boost::make_shared<WideString>(result);
+    int32 length = textEnd - textStart;
+    if (isNew) {
+        replacement->Append(UTF32TextChar(0x20));
+    } else {
+        WideString formula, format;
+        int32 runStart = 0, runLength = 0;
+        if (FindFormulaAt(table, textStart, formula, format, runStart, runLength)) {
+            textStart = runStart;
+            length = runLength;
+        }
+    }
+    const int32 replacementLength = replacement->NumUTF16TextChars();
+    ErrorCode error = ProcessMadeCommand(textCmds->ReplaceCmd(textStart, length, replacement));
+    if (error != kSuccess || !isNew)
+        return error;
+    // The appended space carries no formula.
+    return RemoveFormulaAttribute(text.get(), attrUtils.get(), textStart + replacementLength - 1, 1);
+}
+
+ErrorCode CalcenzaFormulaUtils::ApplyFormulaAttribute(const UIDRef& table, int32 textStart, int32 length,
+                                                      const WideString& formula, const WideString& formatName) const
+{
+    InterfacePtr<ITextModel> text(QueryTableText(table));
+    InterfacePtr<ITextAttrUtils> attrUtils(UtilsBoss::QueryUtils<ITextAttrUtils>());
+    if (!text || !attrUtils)
+        return kFailure;
+    const ErrorCode removed = RemoveFormulaAttribute(text.get(), attrUtils.get(), textStart, length);
+    InterfacePtr<ICalcenzaFormulaData> attr(static_cast<ICalcenzaFormulaData*>(
+        CreateObject(ClassID(kCalcenzaFormulaTextAttrBoss), PMIID(IID_ICALCENZAFORMULADATA))));
+    if (!attr)
+        return kFailure;
+    attr->SetStoredFormula(formula);
+    attr->SetFormulaFormat(formatName);
+    if (removed != kSuccess)
+        return removed;
+    AttributeBossList attrs;
+    attrs.ApplyAttribute(attr.get());
+    return ProcessMadeCommand(
+        attrUtils->BuildApplyTextAttrCmd(text.get(), textStart, length, attrs, ClassID(kCharAttrStrandBoss)));
+}
+
+bool16 CalcenzaFormulaUtils::DocumentHasFormulas(const UIDRef& document) const
+{
+    InterfacePtr<IStoryList> stories(document, PMIID(IID_ISTORYLIST));
+    if (!stories)
+        return kFalse;
+    for (int32 n = 0; n < stories->GetUserAccessibleStoryCount(); ++n) {
+        const UIDRef story = stories->GetNthUserAccessibleStoryUID(n);
+        InterfacePtr<ITextThreadHierarchy> owners(story, PMIID(IID_ITEXTTHREADHIERARCHY));
+        if (!owners)
+            continue;
+        for (UID owner = story.GetUID(); owner != kInvalidUID; owner = owners->GetNextOwner(owner)) {
+            const UIDRef ownerRef(story.GetDataBase(), owner);
+            InterfacePtr<ITextThreadOwner> threads(ownerRef, PMIID(IID_ITEXTTHREADOWNER));
+            InterfacePtr<ITableModel> table(threads.get(), PMIID(IID_ITABLEMODEL));
+            if (table && AreaHasFormulas(ownerRef, table->GetBodyArea()))
+                return kTrue;
+        }
+    }
+    return kFalse;
+}
 
 CREATE_PMINTERFACE(CalcenzaFormulaUtils, kCalcenzaFormulaUtilsImpl);

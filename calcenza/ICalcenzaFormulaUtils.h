@@ -90,25 +90,37 @@ public:
                               WideString& text) const = 0;
 
     // Writing formulas and the formula commands
+    /// Recomputes the formula runs of a text range, or of an area when textStart is -1, with one undoable
+    /// command; the command's error code, or 1 when it cannot be made.
     virtual ErrorCode ProcessUpdateFormulaCmd(const UIDRef& table, const GridArea& area, int32 textStart,
                                               int32 textEnd) const = 0;
+    /// Recomputes every formula of a document with one undoable command.
     virtual ErrorCode ProcessUpdateAllFormulasCmd(const UIDRef& document) const = 0;
+    /// Inserts or edits a formula as the data describes, with one undoable command.
     virtual ErrorCode ProcessInsertFormulaCmd(const ICalcenzaFormulaUIData* data) const = 0;
+    /// Replaces text with a result: a new formula's result gets a trailing space without the formula
+    /// attribute; an edit replaces the whole formula run at textStart and moves textStart to its start.
+    /// 1 for an empty result; otherwise the last command's error code.
     virtual ErrorCode WriteResultText(const UIDRef& table, int32& textStart, int32 textEnd, bool16 isNew,
                                       const WideString& result) const = 0;
+    /// Lays the formula attribute with this formula and format over exactly the range (replacing any there).
     virtual ErrorCode ApplyFormulaAttribute(const UIDRef& table, int32 textStart, int32 length,
                                             const WideString& formula, const WideString& formatName) const = 0;
 
     // Formula runs
+    /// The formula run at a text index: its formula, format, start and length.
     virtual bool16 FindFormulaAt(const UIDRef& table, int32 textIndex, WideString& formula, WideString& format,
                                  int32& start, int32& length) const = 0;
     virtual bool16 AreaHasFormulas(const UIDRef& table, const GridArea& area) const = 0;
     virtual bool16 RangeHasFormulas(const UIDRef& table, int32 textStart, int32 textEnd) const = 0;
     virtual bool16 DocumentHasFormulas(const UIDRef& document) const = 0;
     virtual bool16 RangeHasNoFormula(const UIDRef& table, int32 textStart, int32 textEnd) const = 0;
+    /// The cell's text can be reached and holds no formula run.
     virtual bool16 CellCanTakeFormula(const UIDRef& table, const GridAddress& cell) const = 0;
+    /// The range lies within one formula run, the only one the range meets.
     virtual bool16 RangeIsFormula(const UIDRef& table, int32 textStart, int32 textEnd) const = 0;
     virtual bool16 CellIsFormula(const UIDRef& table, const GridAddress& cell) const = 0;
+    /// Appends the formula and the format of the formula run in the range: 0, or 1 when there is none.
     virtual ErrorCode GetFormulaList(const UIDRef& table, int32 textStart, int32 length,
                                      K2Vector<WideString>& list) const = 0;
 

@@ -1,6 +1,7 @@
 #include "DocumentUtils.h"
 
 #include "DataBase.h"
+#include "DocumentSignals.h"
 #include "Host.h"
 #include "HostStartHooks.h"
 #include "InterfacePtr.h"
@@ -67,6 +68,7 @@ IDocument* NewDocument(const PMString& name)
     doc->SetDocWorkSpace(ws);
     doc->SetName(name);
     OpenDocs().push_back(std::move(db));
+    DocumentSignals::Send(ServiceID(kNewDocSignalResponderService), ::GetUIDRef(doc));
     return doc;
 }
 
@@ -94,6 +96,7 @@ IDocument* OpenDocument(const IDFile& file, ErrorCode* error)
     }
     db->SetName(doc->GetName());
     OpenDocs().push_back(std::move(db));
+    DocumentSignals::Send(ServiceID(kAfterOpenDocSignalResponderService), ::GetUIDRef(doc));
     return doc;
 }
 
@@ -102,6 +105,11 @@ void CloseDocument(IDocument* doc)
     IDataBase* db = ::GetDataBase(doc);
     auto& docs = OpenDocs();
     auto it = std::find_if(docs.begin(), docs.end(), [db](const auto& d) { return d.get() == db; });
+    if (it == docs.end())
+        return;
+    DocumentSignals::Send(ServiceID(kBeforeCloseDocSignalResponderService), ::GetUIDRef(doc));
+    // A responder may have closed documents meanwhile: look again.
+    it = std::find_if(docs.begin(), docs.end(), [db](const auto& d) { return d.get() == db; });
     if (it != docs.end())
         docs.erase(it);
 }

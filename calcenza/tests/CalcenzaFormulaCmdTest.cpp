@@ -1,0 +1,214 @@
+#include "FormulaTestSupport.h"
+
+#include "DocumentUtils.h"
+
+namespace {
+
+TEST_F(FormulaTest, InsertWritesResultSpaceAndAttributeAndUndoRestores)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"1.5", "2"}, {"", ""}, {"", ""}, {"", ""}}).Build();
+    IDataBase* db = fx->DataBase();
+    const int32 steps = CmdUtils::CountUndoSteps(db);
+
+    ASSERT_EQ(InsertFormula(*fx, 3, 1, "=GRID[-3,-1]+GRID[-3,0]"), kSuccess);
+    EXPECT_EQ(fx->CellText(3, 1), "3.5 ");
+    const std::string f = "=GRID[-3,-1]+GRID[-3,0]|FormatNone";
+    EXPECT_EQ(CellAttributes(*fx, 3, 1), f + ";" + f + ";" + f + ";");
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), steps + 1);
+    EXPECT_EQ(U8(CmdUtils::GetUndoName(db)), "InsertFormulaCmd");
+
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(fx->CellText(3, 1), "");
+    EXPECT_EQ(CellAttributes(*fx, 3, 1), "");
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    EXPECT_EQ(fx->CellText(3, 1), "3.5 ");
+}
+
+TEST_F(FormulaTest, FormulasThatCannotBeEvaluatedKeepTheirAttributeOverError)
+{
+    AddTranslation("#error", "#Fehler");
+    auto fx = testkit::TableFixtureBuilder(Grid{{"Head", "x"}, {"1", ""}, {"2", ""}}).HeaderRows(1).Build();
+    const struct {
+        int32 row;
+        std::string formula;
+    } cases[] = {
+        {1, "=GRID[-1,-1]"},  // a header cell
+        {2, "=GRID[-1,-1]*/2"}, // no syntax
+        {2, "=GRID[0,-1]/0"}, // division by zero
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(InsertFormula(*fx, c.row, 1, c.formula), kSuccess) << c.formula;
+        EXPECT_EQ(fx->CellText(c.row, 1), "#Fehler ") << c.formula;
+        EXPECT_EQ(AttributeAt(*fx, CellRange(fx->Table(), c.row, 1).first), c.formula + "|FormatNone");
+    }
+}
+
+TEST_F(FormulaTest, EditReplacesTheWholeOldResultAndAddsNoSpace)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"12.5", "2"}, {"", ""}}).Build();
+    IDataBase* db = fx->DataBase();
+    ASSERT_EQ(InsertFormula(*fx, 1, 0, "=GRID[-1,0]+GRID[-1,1]"), kSuccess);
+    ASSERT_EQ(fx->CellText(1, 0), "14.5 ");
+
+    // The edit names only the start of the old result: the command finds the whole run.
+    InterfacePtr<ICalcenzaFormulaUIData> data(static_cast<ICalcenzaFormulaUIData*>(
+        CreateObject(ClassID(kCalcenzaInsertFormulaCmdBoss), PMIID(IID_ICALCENZAFORMULAUIDATA))));
+    const int32 start = CellRange(fx->Table(), 1, 0).first;
+    data->SetTable(fx->Table());
+    data->SetTextStart(start);
+    data->SetTextEnd(start);
+    data->SetStoredFormula(W("=GRID[-1,1]"));
+    data->SetFormulaFormat(W("FormatNone"));
+    data->SetIsNew(kFalse);
+    ASSERT_EQ(fUtils->ProcessInsertFormulaCmd(data.get()), kSuccess);
+    EXPECT_EQ(fx->CellText(1, 0), "2 ");
+    EXPECT_EQ(CellAttributes(*fx, 1, 0), "=GRID[-1,1]|FormatNone;");
+    EXPECT_EQ(U8(CmdUtils::GetUndoName(db)), "EditFormulaCmd");
+}
+
+TEST_F(FormulaTest, UpdateRecomputesEveryRunOfAnAreaAsResultsGrowAndShrink)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"1", "5", "9"}, {"", "", ""}}).Build();
+    const UIDRef t = fx->Table();
+    IDataBase* db = fx->DataBase();
+    for (int32 col = 0; col < 3; ++col)
+        ASSERT_EQ(InsertFormula(*fx, 1, col, "=GRID[-1,0]*2"), kSuccess);
+    ASSERT_EQ(fx->Grid()[1], (std::vector<std::string>{"2 ", "10 ", "18 "}));
+
+    ASSERT_EQ(TableUtils::SetCellText(t, GridAddress(0, 0), W("123")), kSuccess);
+    ASSERT_EQ(TableUtils::SetCellText(t, GridAddress(0, 1), W("1")), kSuccess);
+    ASSERT_EQ(TableUtils::SetCellText(t, GridAddress(0, 2), W("0.5")), kSuccess);
+    const int32 steps = CmdUtils::CountUndoSteps(db);
+    ASSERT_EQ(fUtils->ProcessUpdateFormulaCmd(t, GridArea(1, 0, 2, 3), -1, -1), kSuccess);
+    EXPECT_EQ(fx->Grid()[1], (std::vector<std::string>{"246 ", "2 ", "1 "}));
+    for (int32 col = 0; col < 3; ++col)
+        EXPECT_EQ(CellAttributes(*fx, 1, col).find(";;"), std::string::npos) << col;
+    EXPECT_EQ(AttributeAt(*fx, CellRange(t, 1, 0).first + 2), "=GRID[-1,0]*2|FormatNone");
+    EXPECT_EQ(AttributeAt(*fx, CellRange(t, 1, 0).first + 3), "");
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), steps + 1);
+    EXPECT_EQ(U8(CmdUtils::GetUndoName(db)), "UpdateFormulaCmd");
+
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(fx->Grid()[1], (std::vector<std::string>{"2 ", "10 ", "18 "}));
+}
+
+TEST_F(FormulaTest, UpdateOfATextRangeRecomputesOnlyItsRuns)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"1", "5"}, {"", ""}}).Build();
+    const UIDRef t = fx->Table();
+    ASSERT_EQ(InsertFormula(*fx, 1, 0, "=GRID[-1,0]+1"), kSuccess);
+    ASSERT_EQ(InsertFormula(*fx, 1, 1, "=GRID[-1,0]+1"), kSuccess);
+    ASSERT_EQ(TableUtils::SetCellText(t, GridAddress(0, 0), W("41")), kSuccess);
+    ASSERT_EQ(TableUtils::SetCellText(t, GridAddress(0, 1), W("99")), kSuccess);
+
+    const auto range = CellRange(t, 1, 0);
+    ASSERT_EQ(fUtils->ProcessUpdateFormulaCmd(t, GridArea(), range.first, range.first), kSuccess);
+    EXPECT_EQ(fx->Grid()[1], (std::vector<std::string>{"42 ", "6 "}));
+}
+
+TEST_F(FormulaTest, UpdateOfNothingAndUpdateAllWithoutFormulasChangeNothing)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"1", "2"}, {"3", "4"}}).Build();
+    IDataBase* db = fx->DataBase();
+    const int32 steps = CmdUtils::CountUndoSteps(db);
+    EXPECT_EQ(fUtils->ProcessUpdateFormulaCmd(fx->Table(), GridArea(), -1, -1), kSuccess);
+    EXPECT_EQ(fUtils->ProcessUpdateAllFormulasCmd(::GetUIDRef(fx->Document())), kSuccess);
+    EXPECT_FALSE(fUtils->DocumentHasFormulas(::GetUIDRef(fx->Document())));
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), steps);
+    EXPECT_EQ(fx->Grid(), (Grid{{"1", "2"}, {"3", "4"}}));
+
+    InterfacePtr<IDocument> empty(DocumentUtils::NewDocument());
+    EXPECT_EQ(fUtils->ProcessUpdateAllFormulasCmd(::GetUIDRef(empty.get())), kSuccess);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(::GetDataBase(empty.get())), 0);
+    DocumentUtils::CloseDocument(empty.get());
+}
+
+TEST_F(FormulaTest, UpdateAllRecomputesEveryTableOfTheDocumentInOneStep)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"1"}, {""}}).StoryText("story").Build();
+    const UIDRef second = testkit::TableFixtureBuilder(Grid{{"7", ""}}).BuildIn(fx->Story());
+    const UIDRef plain = testkit::TableFixtureBuilder(Grid{{"x"}}).BuildIn(fx->Story());
+    ASSERT_NE(second, UIDRef::gNull);
+    ASSERT_NE(plain, UIDRef::gNull);
+    IDataBase* db = fx->DataBase();
+    ASSERT_EQ(InsertFormula(*fx, 1, 0, "=GRID[-1,0]*3"), kSuccess);
+    {
+        InterfacePtr<ICalcenzaFormulaUIData> data(static_cast<ICalcenzaFormulaUIData*>(
+            CreateObject(ClassID(kCalcenzaInsertFormulaCmdBoss), PMIID(IID_ICALCENZAFORMULAUIDATA))));
+        const auto range = CellRange(second, 0, 1);
+        data->SetTable(second);
+        data->SetTextStart(range.first);
+        data->SetTextEnd(range.second - 1);
+        data->SetStoredFormula(W("=GRID[0,-1]+1"));
+        ASSERT_EQ(fUtils->ProcessInsertFormulaCmd(data.get()), kSuccess);
+    }
+    EXPECT_TRUE(fUtils->DocumentHasFormulas(::GetUIDRef(fx->Document())));
+    ASSERT_EQ(TableUtils::SetCellText(fx->Table(), GridAddress(0, 0), W("5")), kSuccess);
+    ASSERT_EQ(TableUtils::SetCellText(second, GridAddress(0, 0), W("70")), kSuccess);
+
+    const int32 steps = CmdUtils::CountUndoSteps(db);
+    ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(::GetUIDRef(fx->Document())), kSuccess);
+    EXPECT_EQ(fx->CellText(1, 0), "15 ");
+    WideString text;
+    ASSERT_TRUE(TableUtils::GetCellText(second, GridAddress(0, 1), text));
+    EXPECT_EQ(U8(text), "71 ");
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), steps + 1);
+    EXPECT_EQ(U8(CmdUtils::GetUndoName(db)), "UpdateAllFormulaCmd");
+
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(fx->CellText(1, 0), "3 ");
+    ASSERT_TRUE(TableUtils::GetCellText(second, GridAddress(0, 1), text));
+    EXPECT_EQ(U8(text), "8 ");
+}
+
+TEST_F(FormulaTest, WriteResultTextRules)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"abc"}}).Build();
+    const UIDRef t = fx->Table();
+    const auto range = CellRange(t, 0, 0);
+    int32 start = range.first;
+    EXPECT_EQ(fUtils->WriteResultText(t, start, range.first + 3, kTrue, WideString()), kFailure);
+    EXPECT_EQ(fx->CellText(0, 0), "abc");
+
+    // Editing without a formula run replaces exactly the given range.
+    EXPECT_EQ(fUtils->WriteResultText(t, start, range.first + 1, kFalse, W("XY")), kSuccess);
+    EXPECT_EQ(fx->CellText(0, 0), "XYbc");
+    EXPECT_EQ(start, range.first);
+
+    // Editing inside a run moves the start back to the run's start and replaces all of it.
+    ASSERT_EQ(fUtils->ApplyFormulaAttribute(t, range.first + 1, 2, W("=1"), W("FormatNone")), kSuccess);
+    start = range.first + 2;
+    EXPECT_EQ(fUtils->WriteResultText(t, start, range.first + 2, kFalse, W("Q")), kSuccess);
+    EXPECT_EQ(start, range.first + 1);
+    EXPECT_EQ(fx->CellText(0, 0), "XQc");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormulaTest, RegistersTheFormulaImplementationsBossesAndServices)
+{
+    const auto impls = ObjectModel::Instance().RegisteredBy(PluginID(kCalcenzaPluginID));
+    for (uint32 id : {kCalcenzaInsertFormulaCmdImpl, kCalcenzaFormulaUIDataImpl, kCalcenzaFormulaScriptProviderImpl,
+                      kCalcenzaDocObserverImpl, kCalcenzaFormulaDataImpl, kCalcenzaFormulaTextAttrReportImpl,
+                      kCalcenzaFormulaTextAttrImportExportImpl, kCalcenzaFormulaTextAdornmentImpl,
+                      kCalcenzaUpdateFormulaCmdDataImpl, kCalcenzaUpdateFormulaCmdImpl,
+                      kCalcenzaUpdateAllFormulasCmdImpl, kCalcenzaSetFormulaSettingsCmdImpl,
+                      kCalcenzaSetFormulaSettingsCmdDataImpl, kCalcenzaFormulaSettingsImpl, kCalcenzaDocResponderImpl})
+        EXPECT_NE(std::find(impls.begin(), impls.end(), ImplementationID(id)), impls.end()) << std::hex << id;
+    for (uint32 id : {kCalcenzaFormulaDataImpl, kCalcenzaFormulaSettingsImpl}) {
+        FactoryInfo info;
+        ASSERT_TRUE(ObjectModel::Instance().FindFactory(ImplementationID(id), info));
+        EXPECT_NE(info.readWrite, nullptr) << std::hex << id << " is persistent";
+    }
+    for (uint32 cls : {kCalcenzaInsertFormulaCmdBoss, kCalcenzaUpdateFormulaCmdBoss, kCalcenzaUpdateAllFormulasCmdBoss,
+                       kCalcenzaSetFormulaSettingsCmdBoss}) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(cls)));
+        EXPECT_TRUE(cmd) << std::hex << cls;
+    }
+    for (uint32 signal : {0xE0Bu, 0xE0Eu, 0xE19u})
+        EXPECT_EQ(ObjectModel::Instance().ServiceProviders(ServiceID(signal)).size(), 1u) << std::hex << signal;
+}
+
+} // namespace

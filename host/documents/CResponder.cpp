@@ -1,0 +1,7 @@
+#include "CResponder.h"
+
+CResponder::CResponder(IPMUnknown* boss) : CPMUnknown<IResponder>(boss) {}
+
+CResponder::~CResponder() = default;
+
+void CResponder::Respond(ISignalMgr*) {}

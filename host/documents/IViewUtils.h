@@ -1,0 +1,29 @@
+#pragma once
+#include "IPMUnknown.h"
+
+class IDocument;
+class IDataBase;
+
+enum : uint32 {
+    IID_IVIEWUTILS = 0x1D03E,
+    kViewUtilsImpl = 0x4B,
+};
+
+/// The host's views of documents (on the utilities boss). The host is headless: a document's views are
+/// its layout windows, which redraw the document's text whenever they are invalidated.
+class IViewUtils : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(IID_IVIEWUTILS);
+
+    /// Invalidates every view of the document, so that each redraws.
+    virtual void InvalidateViews(const IDocument* document) = 0;
+};
+
+/// What the views of the open documents have done.
+namespace DocumentViews {
+
+/// How often the views of a document's database were invalidated since the host started.
+PUBLIC_DECL int32 CountInvalidations(const IDataBase* document);
+
+} // namespace DocumentViews

@@ -1,0 +1,82 @@
+#include "CPMUnknown.h"
+#include "HostFactories.h"
+#include "HostStartHooks.h"
+#include "ITextScriptUtils.h"
+#include "InterfacePtr.h"
+
+#include <atomic>
+
+namespace {
+
+/// A script object for a range of a story.
+class TextScriptObject final : public IScript, public ITextScriptTarget
+{
+public:
+    TextScriptObject(const UIDRef& story, int32 start, int32 end) : fStory(story), fStart(start), fEnd(end) {}
+
+    IPMUnknown* QueryInterface(PMIID iid) const override
+    {
+        const IPMUnknown* face = nullptr;
+        if (iid == PMIID(IID_ISCRIPT))
+            face = static_cast<const IScript*>(this);
+        else if (iid == PMIID(IID_ITEXTSCRIPTTARGET))
+            face = static_cast<const ITextScriptTarget*>(this);
+        if (face)
+            AddRef();
+        return const_cast<IPMUnknown*>(face);
+    }
+    void AddRef() const override { fCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release() const override
+    {
+        if (fCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+    ScriptID GetObjectType() const override { return ScriptID(kTextScriptObjectType); }
+    UIDRef GetStory() const override { return fStory; }
+    int32 GetStart() const override { return fStart; }
+    int32 GetEnd() const override { return fEnd; }
+
+private:
+    ~TextScriptObject() = default;
+    const UIDRef fStory;
+    const int32 fStart;
+    const int32 fEnd;
+    mutable std::atomic<int32> fCount{1};
+};
+
+class TextScriptUtils : public CPMUnknown<ITextScriptUtils>
+{
+public:
+    explicit TextScriptUtils(IPMUnknown* boss) : CPMUnknown<ITextScriptUtils>(boss) {}
+
+    ITextModel* QueryTextModel(IScript* object) const override
+    {
+        InterfacePtr<ITextScriptTarget> target(object, PMIID(IID_ITEXTSCRIPTTARGET));
+        return target ? static_cast<ITextModel*>(target->GetStory().Instantiate(PMIID(IID_ITEXTMODEL))) : nullptr;
+    }
+    bool16 GetTextRange(IScript* object, int32& start, int32& end) const override
+    {
+        InterfacePtr<ITextScriptTarget> target(object, PMIID(IID_ITEXTSCRIPTTARGET));
+        if (!target)
+            return kFalse;
+        start = target->GetStart();
+        end = target->GetEnd();
+        return kTrue;
+    }
+    IScript* CreateTextScriptObject(const UIDRef& story, int32 start, int32 end) const override
+    {
+        return new TextScriptObject(story, start, end);
+    }
+};
+
+void RegisterTextScriptUtils()
+{
+    HostFactories::Register<TextScriptUtils>(kTextScriptUtilsImpl);
+    ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_ITEXTSCRIPTUTILS),
+                                                ImplementationID(kTextScriptUtilsImpl));
+}
+
+const bool gHooked = HostStartHooks::Add(&RegisterTextScriptUtils);
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "CPMUnknown.h"
+#include "DocumentUtils.h"
+#include "Host.h"
+#include "HostFactories.h"
+#include "HostStartHooks.h"
+#include "IActionComponent.h"
+#include "IActionManager.h"
+#include "IActiveContext.h"
+#include "IApplication.h"
+#include "ISelectionManager.h"
+#include "ISelectionUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "UIResources.h"
+
+#include <map>
+
+namespace {
+
+class Application : public CPMUnknown<IApplication>
+{
+public:
+    explicit Application(IPMUnknown* boss) : CPMUnknown<IApplication>(boss) {}
+
+    IActiveContext* GetActiveContext() override
+    {
+        InterfacePtr<IActiveContext> context(this, PMIID(IID_IACTIVECONTEXT));
+        return context.get(); // borrowed: the session keeps its context
+    }
+};
+
+class ActiveContext : public CPMUnknown<IActiveContext>
+{
+public:
+    explicit ActiveContext(IPMUnknown* boss) : CPMUnknown<IActiveContext>(boss) {}
+
+    IDocument* GetContextDocument() override { return DocumentUtils::GetFrontDocument(); }
+
+    ISelectionManager* GetContextSelection() override
+    {
+        InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
+        InterfacePtr<ISelectionManager> manager(utils ? utils->QueryActiveSelection() : nullptr);
+        return manager.get(); // borrowed: the selection area keeps the active manager
+    }
+};
+
+/// The states the host hands a component: its actions, each with a state and a title.
+class ActionStateList : public IActionStateList
+{
+public:
+    struct Entry
+    {
+        ActionID action;
+        int16 state;
+        PMString name;
+    };
+
+    std::vector<Entry> entries;
+
+    int32 Length() const override { return static_cast<int32>(entries.size()); }
+    ActionID GetNthAction(int32 n) const override { return Valid(n) ? entries[size_t(n)].action : ActionID(); }
+    int16 GetNthActionState(int32 n) const override { return Valid(n) ? entries[size_t(n)].state : 0; }
+    void SetNthActionState(int32 n, int16 state) override
+    {
+        if (Valid(n))
+            entries[size_t(n)].state = state;
+    }
+    PMString GetNthActionName(int32 n) const override { return Valid(n) ? entries[size_t(n)].name : PMString(); }
+    void SetNthActionName(int32 n, const PMString& name) override
+    {
+        if (Valid(n))
+            entries[size_t(n)].name = name;
+    }
+
+private:
+    bool Valid(int32 n) const { return n >= 0 && n < Length(); }
+};
+
+class ActionManager : public CPMUnknown<IActionManager>
+{
+public:
+    explicit ActionManager(IPMUnknown* boss) : CPMUnknown<IActionManager>(boss) {}
+
+    std::vector<ActionID> GetActions() override
+    {
+        Gather();
+        return fOrder;
+    }
+    bool16 IsActionDeclared(ActionID action) override
+    {
+        Gather();
+        return fStates.count(action) != 0;
+    }
+
+    void UpdateActionStates(IActiveContext* context) override
+    {
+        Gather();
+        std::vector<ClassID> components;
+        for (ActionID a : fOrder) {
+            const ClassID c = fStates[a].component;
+            if (std::find(components.begin(), components.end(), c) == components.end())
+                components.push_back(c);
+        }
+        for (ClassID component : components) {
+            ActionStateList list;
+            for (ActionID a : fOrder)
+                if (fStates[a].component == component)
+                    list.entries.push_back({a, IActionStateList::kEnabledAction, fStates[a].name});
+            InterfacePtr<IActionComponent> object(
+                static_cast<IActionComponent*>(CreateObject(component, PMIID(IID_IACTIONCOMPONENT))));
+            if (object)
+                object->UpdateActionStates(context, &list, GSysPoint(), nullptr);
+            else
+                for (auto& e : list.entries)
+                    e.state = IActionStateList::kDisabled_Unselected;
+            for (const auto& e : list.entries) {
+                fStates[e.action].enabled = (e.state & IActionStateList::kEnabledAction) != 0;
+                fStates[e.action].name = e.name;
+            }
+        }
+    }
+
+    bool16 IsEnabled(ActionID action) override
+    {
+        auto it = fStates.find(action);
+        return it != fStates.end() && it->second.enabled;
+    }
+    PMString GetActionName(ActionID action) override
+    {
+        auto it = fStates.find(action);
+        return it != fStates.end() ? it->second.name : PMString();
+    }
+    std::string GetMenuPath(ActionID action) override
+    {
+        Gather();
+        auto it = fStates.find(action);
+        return it != fStates.end() ? it->second.menu : std::string();
+    }
+
+    bool16 PerformAction(IActiveContext* context, ActionID action) override
+    {
+        if (!IsActionDeclared(action))
+            return kFalse;
+        UpdateActionStates(context);
+        if (!IsEnabled(action))
+            return kFalse;
+        InterfacePtr<IActionComponent> object(
+            static_cast<IActionComponent*>(CreateObject(fStates[action].component, PMIID(IID_IACTIONCOMPONENT))));
+        if (!object)
+            return kFalse;
+        object->DoAction(context, action, GSysPoint(), nullptr);
+        return kTrue;
+    }
+
+private:
+    struct State
+    {
+        ClassID component;
+        PMString name;
+        std::string menu;
+        bool enabled = false;
+    };
+
+    /// Takes in the actions of plug-ins loaded since the last look.
+    void Gather()
+    {
+        for (const LoadedPlugIn& p : Host::LoadedPlugIns()) {
+            if (std::find(fSeen.begin(), fSeen.end(), p.id) != fSeen.end())
+                continue;
+            fSeen.push_back(p.id);
+            PluginUIResources resources;
+            if (!UIResources::ForPlugIn(p.id, resources))
+                continue;
+            for (const ActionDescription& a : resources.actions) {
+                if (fStates.count(a.id))
+                    continue;
+                State s;
+                s.component = a.component;
+                s.name = PMString::FromUTF8(a.title);
+                s.name.Translate();
+                s.menu = a.menu;
+                fStates[a.id] = s;
+                fOrder.push_back(a.id);
+            }
+        }
+    }
+
+    std::vector<PluginID> fSeen;
+    std::vector<ActionID> fOrder;
+    std::map<ActionID, State> fStates;
+};
+
+void RegisterApplication()
+{
+    using namespace HostFactories;
+    Register<Application>(kApplicationImpl);
+    Register<ActiveContext>(kActiveContextImpl);
+    Register<ActionManager>(kActionManagerImpl);
+    ObjectModel& om = ObjectModel::Instance();
+    om.AddInterfaceToClass(ClassID(kSessionBoss), PMIID(IID_IAPPLICATION), ImplementationID(kApplicationImpl));
+    om.AddInterfaceToClass(ClassID(kSessionBoss), PMIID(IID_IACTIVECONTEXT), ImplementationID(kActiveContextImpl));
+    om.AddInterfaceToClass(ClassID(kSessionBoss), PMIID(IID_IACTIONMANAGER), ImplementationID(kActionManagerImpl));
+}
+
+const bool gHooked = HostStartHooks::Add(&RegisterApplication);
+
+} // namespace
+
+IApplication* QuerySessionApplication()
+{
+    BossObject* session = Host::SessionBoss();
+    return session ? static_cast<IApplication*>(session->QueryInterface(PMIID(IID_IAPPLICATION))) : nullptr;
+}

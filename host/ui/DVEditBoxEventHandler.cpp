@@ -1,0 +1,14 @@
+#include "DVEditBoxEventHandler.h"
+
+DVEditBoxEventHandler::DVEditBoxEventHandler(IPMUnknown* boss) : CPMUnknown<IEventHandler>(boss) {}
+
+DVEditBoxEventHandler::~DVEditBoxEventHandler() = default;
+
+bool16 DVEditBoxEventHandler::WillGiveUpKeyFocus()
+{
+    return kTrue;
+}
+
+void DVEditBoxEventHandler::LostKeyFocus() {}
+
+void DVEditBoxEventHandler::GotKeyFocus() {}

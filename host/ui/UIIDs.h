@@ -1,0 +1,81 @@
+#pragma once
+#include "IDs.h"
+
+struct WidgetIDSpace;
+struct ActionIDSpace;
+/// The ID of a widget within its dialog or panel.
+typedef IDValue<WidgetIDSpace> WidgetID;
+/// The ID of a menu action.
+typedef IDValue<ActionIDSpace> ActionID;
+
+/// IDs of the host's user interface. Host-only numbers lie in 0x90-0xAF.
+enum : uint32 {
+    // Interfaces
+    IID_IDIALOGMGR = 0x11C,
+    IID_ITEXTCONTROLDATA = 0x603,
+    IID_IWINDOW = 0x611,
+    IID_IWINDOWFOCUS = 0x627,
+    IID_ITEXTEDITSELECTION = 0x62F,
+    IID_IDROPDOWNLISTCONTROLLER = 0x636,
+    IID_ISTRINGLISTCONTROLDATA = 0x637,
+    /// A start and an end (the caret range a dialog remembers).
+    IID_ISTARTENDDATA = 0x1015,
+    IID_IACTIVECONTEXT = 0x90,
+    IID_IAPPLICATION = 0x91,
+    IID_ICONTROLVIEW = 0x92,
+    IID_IPANELCONTROLDATA = 0x93,
+    IID_ITRISTATECONTROLDATA = 0x94,
+    IID_IEVENTHANDLER = 0x95,
+    IID_IDIALOGCONTROLLER = 0x96,
+    IID_IDIALOG = 0x97,
+    IID_IACTIONCOMPONENT = 0x98,
+    IID_IACTIONMANAGER = 0x99,
+
+    // Boss classes (a plug-in's dialog or widget class names one of these as its parent)
+    kDialogBoss = 0x91,
+    kDialogPanelBoss = 0x92,
+    kPanelWidgetBoss = 0x93,
+    kButtonWidgetBoss = 0x94,
+    kStaticTextWidgetBoss = 0x95,
+    kEditBoxWidgetBoss = 0x96,
+    kComboBoxWidgetBoss = 0x97,
+    kDropDownListWidgetBoss = 0xA0,
+    kRadioButtonWidgetBoss = 0xA1,
+    kCheckBoxWidgetBoss = 0xA2,
+
+    // Changes broadcast by widgets
+    kTrueStateMessage = 0xA8,
+    kFalseStateMessage = 0xA9,
+    kTextChangeStateMessage = 0xAA,
+    /// The chosen entry of a list changed (protocol IID_ISTRINGLISTCONTROLDATA).
+    kPopupChangeStateMessage = 0x775,
+
+    // Implementations
+    kApplicationImpl = 0x90,
+    kActiveContextImpl = 0x91,
+    kDialogMgrImpl = 0x92,
+    kActionManagerImpl = 0x93,
+    kDialogImpl = 0x94,
+    kWindowImpl = 0x95,
+    kWindowFocusImpl = 0x96,
+    kControlViewImpl = 0x97,
+    kPanelControlDataImpl = 0x98,
+    kTriStateControlDataImpl = 0x99,
+    kTextControlDataImpl = 0x9A,
+    kDropDownTextControlDataImpl = 0x9B,
+    kStringListControlDataImpl = 0x9C,
+    kDropDownListControllerImpl = 0x9D,
+    kComboBoxListControllerImpl = 0x9E,
+    kTextEditSelectionImpl = 0x9F,
+    kEditBoxEventHandlerImpl = 0xA0,
+    kStartEndDataImpl = 0xA1,
+    /// The observer of the plain dialog panel (OK and Cancel).
+    kPlainDialogObserverImpl = 0xA2,
+};
+
+/// Widget IDs every dialog knows.
+constexpr WidgetID kInvalidWidgetID(0);
+/// The answer of a validation that found no widget in error.
+constexpr WidgetID kDefaultWidgetId(0);
+constexpr WidgetID kOKButtonWidgetID(0x90);
+constexpr WidgetID kCancelButton_WidgetID(0x91);
