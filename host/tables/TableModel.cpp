@@ -365,7 +365,8 @@ ErrorCode TableModel::CopyCellsFrom(TableModel* source, const GridArea& area, co
             std::map<int32, const TextSlice*> contents;
             for (const auto& s : slices)
                 contents[s.first] = &s.second;
-            SyncText(contents);
+            if (!story->ReplaceThreadContents(::GetUID(this).Get(), contents))
+                SyncText(contents);
         }
     }
     return kSuccess;

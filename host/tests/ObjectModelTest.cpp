@@ -8,33 +8,36 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Interfaces stay outside the unnamed namespace (a caller's view of the hierarchy must not look complete).
+enum : uint32 { IID_ICOUNTER = 0x7E010, IID_INAME = 0x7E011 };
 
-const PluginID kTestPlugin(0x7E001);
-const ClassID kCounterBoss(0x7E002);
-enum : uint32 { IID_ICOUNTER = 0x7E010, IID_INAME = 0x7E011, kCounterImpl = 0x7E020, kNameImpl = 0x7E021, kOtherNameImpl = 0x7E022 };
-
-int gLiving = 0;
-std::vector<uint32> gDestroyed;
-
-class ICounter : public IPMUnknown
+class IObjectModelTestCounter : public IPMUnknown
 {
 public:
     DECLARE_DEFAULT_IID(IID_ICOUNTER);
     virtual int Next() = 0;
 };
 
-class IName : public IPMUnknown
+class IObjectModelTestName : public IPMUnknown
 {
 public:
     DECLARE_DEFAULT_IID(IID_INAME);
     virtual std::string GetName() const = 0;
 };
 
-class Counter : public CPMUnknown<ICounter>
+namespace {
+
+const PluginID kTestPlugin(0x7E001);
+const ClassID kCounterBoss(0x7E002);
+enum : uint32 { kCounterImpl = 0x7E020, kNameImpl = 0x7E021, kOtherNameImpl = 0x7E022 };
+
+int gLiving = 0;
+std::vector<uint32> gDestroyed;
+
+class Counter : public CPMUnknown<IObjectModelTestCounter>
 {
 public:
-    explicit Counter(IPMUnknown* boss) : CPMUnknown<ICounter>(boss) { ++gLiving; }
+    explicit Counter(IPMUnknown* boss) : CPMUnknown<IObjectModelTestCounter>(boss) { ++gLiving; }
     ~Counter() override
     {
         --gLiving;
@@ -47,10 +50,10 @@ private:
 };
 
 template <uint32 Impl>
-class NameImpl : public CPMUnknown<IName>
+class NameImpl : public CPMUnknown<IObjectModelTestName>
 {
 public:
-    explicit NameImpl(IPMUnknown* boss) : CPMUnknown<IName>(boss) { ++gLiving; }
+    explicit NameImpl(IPMUnknown* boss) : CPMUnknown<IObjectModelTestName>(boss) { ++gLiving; }
     ~NameImpl() override
     {
         --gLiving;
@@ -90,18 +93,18 @@ protected:
 TEST_F(ObjectModelTest, ImplementationsShareTheBossAndDieWithIt)
 {
     {
-        InterfacePtr<ICounter> counter(CreateObject2<ICounter>(kCounterBoss));
+        InterfacePtr<IObjectModelTestCounter> counter(CreateObject2<IObjectModelTestCounter>(kCounterBoss));
         ASSERT_TRUE(counter);
         EXPECT_EQ(gLiving, 1); // made on first request
         EXPECT_EQ(counter->Next(), 1);
-        InterfacePtr<IName> name(counter, PMIID(IID_INAME));
+        InterfacePtr<IObjectModelTestName> name(counter, PMIID(IID_INAME));
         ASSERT_TRUE(name);
         EXPECT_EQ(name->GetName(), "first");
-        InterfacePtr<ICounter> again(name, PMIID(IID_ICOUNTER));
+        InterfacePtr<IObjectModelTestCounter> again(name, PMIID(IID_ICOUNTER));
         EXPECT_EQ(again.get(), counter.get());
         EXPECT_EQ(again->Next(), 2);
         EXPECT_EQ(gLiving, 2);
-        InterfacePtr<IName> missing(counter, PMIID(0x7E0FF));
+        InterfacePtr<IObjectModelTestName> missing(counter, PMIID(0x7E0FF));
         EXPECT_FALSE(missing);
     }
     EXPECT_EQ(gLiving, 0);
@@ -122,10 +125,10 @@ TEST_F(ObjectModelTest, ClassesInheritTheirParentsInterfaces)
     child.parent = kCounterBoss;
     child.interfaces[PMIID(IID_INAME)] = ImplementationID(kOtherNameImpl);
     ObjectModel::Instance().DefineClass(child);
-    InterfacePtr<IName> name(CreateObject2<IName>(ClassID(0x7E003)));
+    InterfacePtr<IObjectModelTestName> name(CreateObject2<IObjectModelTestName>(ClassID(0x7E003)));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->GetName(), "second");
-    InterfacePtr<ICounter> counter(name, PMIID(IID_ICOUNTER));
+    InterfacePtr<IObjectModelTestCounter> counter(name, PMIID(IID_ICOUNTER));
     EXPECT_TRUE(counter);
 }
 
@@ -134,7 +137,7 @@ TEST_F(ObjectModelTest, TestsStandInForOtherPlugInsOnSessionAndUtils)
     EXPECT_EQ(UtilsBoss::QueryUtils(PMIID(IID_INAME)), nullptr);
     Host::UtilsBossObject()->AddInterface(PMIID(IID_INAME), ImplementationID(kOtherNameImpl));
     {
-        InterfacePtr<IName> name(UtilsBoss::QueryUtils<IName>());
+        InterfacePtr<IObjectModelTestName> name(UtilsBoss::QueryUtils<IObjectModelTestName>());
         ASSERT_TRUE(name);
         EXPECT_EQ(name->GetName(), "second");
     }
@@ -144,7 +147,7 @@ TEST_F(ObjectModelTest, TestsStandInForOtherPlugInsOnSessionAndUtils)
     ISession* session = GetExecutionContextSession();
     ASSERT_NE(session, nullptr);
     Host::SessionBoss()->AddInterface(PMIID(IID_ICOUNTER), ImplementationID(kCounterImpl));
-    InterfacePtr<ICounter> counter(session, PMIID(IID_ICOUNTER));
+    InterfacePtr<IObjectModelTestCounter> counter(session, PMIID(IID_ICOUNTER));
     ASSERT_TRUE(counter);
     EXPECT_EQ(counter->Next(), 1);
     EXPECT_EQ(gLiving, 2); // the removed utilities object lives until its boss dies
@@ -154,14 +157,14 @@ TEST_F(ObjectModelTest, AddInsReachLiveObjectsOfTheClass)
 {
     EXPECT_EQ(UtilsBoss::QueryUtils(PMIID(IID_ICOUNTER)), nullptr);
     ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_ICOUNTER), ImplementationID(kCounterImpl));
-    InterfacePtr<ICounter> counter(UtilsBoss::QueryUtils<ICounter>());
+    InterfacePtr<IObjectModelTestCounter> counter(UtilsBoss::QueryUtils<IObjectModelTestCounter>());
     EXPECT_TRUE(counter);
 }
 
 TEST_F(ObjectModelTest, StopDestroysSessionObjects)
 {
     Host::SessionBoss()->AddInterface(PMIID(IID_ICOUNTER), ImplementationID(kCounterImpl));
-    InterfacePtr<ICounter> counter(GetExecutionContextSession(), PMIID(IID_ICOUNTER));
+    InterfacePtr<IObjectModelTestCounter> counter(GetExecutionContextSession(), PMIID(IID_ICOUNTER));
     counter.reset();
     EXPECT_EQ(gLiving, 1);
     Host::Stop();

@@ -9,6 +9,7 @@
 #include "TextThread.h"
 
 #include <algorithm>
+#include <map>
 
 namespace TextRuns {
 
@@ -543,6 +544,39 @@ void TextStory::RebuildOwner(uint32 owner, const std::vector<ThreadContent>& thr
         regionStart = regionEnd = fThreadStarts[insertAt];
     }
 
+    // The owner's present threads, cut out in one pass over the runs (a slice per thread would walk
+    // every run of the story once per cell).
+    std::map<int32, TextSlice> present;
+    if (firstThread < fThreads.size()) {
+        for (size_t i = firstThread; i < lastThread; ++i)
+            if (fThreads[i].owner == owner)
+                present[fThreads[i].key].text =
+                    fText.substr(static_cast<size_t>(fThreadStarts[i]), static_cast<size_t>(fThreads[i].span));
+        auto cutAll = [&](const std::vector<TextRun>& runs, std::vector<TextRun> TextSlice::*member) {
+            size_t ri = 0;
+            int32 runStart = 0;
+            for (size_t i = firstThread; i < lastThread; ++i) {
+                if (fThreads[i].owner != owner)
+                    continue;
+                const int32 start = fThreadStarts[i], end = start + fThreads[i].span;
+                while (ri < runs.size() && runStart + runs[ri].length <= start)
+                    runStart += runs[ri++].length;
+                std::vector<TextRun>& out = present[fThreads[i].key].*member;
+                int32 at = runStart;
+                for (size_t rj = ri; rj < runs.size() && at < end; at += runs[rj++].length) {
+                    const int32 s = std::max(at, start), e = std::min(at + runs[rj].length, end);
+                    if (e > s) {
+                        TextRun part = runs[rj];
+                        part.length = e - s;
+                        out.push_back(std::move(part));
+                    }
+                }
+            }
+        };
+        cutAll(fCharRuns, &TextSlice::charRuns);
+        cutAll(fParaRuns, &TextSlice::paraRuns);
+    }
+
     // The new region.
     TextSlice region;
     std::vector<Thread> newThreads;
@@ -551,10 +585,10 @@ void TextStory::RebuildOwner(uint32 owner, const std::vector<ThreadContent>& thr
         if (tc.content) {
             piece = *tc.content;
         } else {
-            int32 start = 0;
-            const int32 at = FindThread(owner, tc.key, &start);
-            if (at >= 0) {
-                piece = ExtractSlice(start, fThreads[static_cast<size_t>(at)].span);
+            auto known = present.find(tc.key);
+            if (known != present.end()) {
+                piece = std::move(known->second);
+                present.erase(known);
             } else {
                 piece.text = std::u16string(1, kTextChar_EndOfCell);
                 piece.charRuns.push_back(TextRuns::Make(1, AttributeBossList()));
@@ -599,6 +633,66 @@ void TextStory::RebuildOwner(uint32 owner, const std::vector<ThreadContent>& thr
         fTables.push_back(owner);
     }
     Changed();
+}
+
+namespace {
+
+// Splits runs so that one starts at pos; returns the index of that run (runs.size() at the end).
+size_t SplitRunsAt(std::vector<TextRun>& runs, int32 pos)
+{
+    int32 at = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (at == pos)
+            return i;
+        if (at + runs[i].length > pos) {
+            TextRun tail = runs[i];
+            tail.length = at + runs[i].length - pos;
+            runs[i].length = pos - at;
+            runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+            return i + 1;
+        }
+        at += runs[i].length;
+    }
+    return runs.size();
+}
+
+// Replaces the runs over [start, start + length) with the given ones.
+void SpliceRuns(std::vector<TextRun>& runs, int32 start, int32 length, const std::vector<TextRun>& with)
+{
+    const size_t from = SplitRunsAt(runs, start);
+    const size_t to = SplitRunsAt(runs, start + length);
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(from), runs.begin() + static_cast<std::ptrdiff_t>(to));
+    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(from), with.begin(), with.end());
+}
+
+} // namespace
+
+bool TextStory::ReplaceThreadContents(uint32 owner, const std::map<int32, const TextSlice*>& contents)
+{
+    BuildStarts();
+    std::vector<std::pair<int32, size_t>> targets; // (start, thread index)
+    for (const auto& c : contents) {
+        int32 start = 0;
+        const int32 at = FindThread(owner, c.first, &start);
+        if (at < 0 || !c.second)
+            return false;
+        targets.emplace_back(start, static_cast<size_t>(at));
+    }
+    PreDirty();
+    // Later threads first, so that the starts of earlier ones stay valid.
+    std::sort(targets.rbegin(), targets.rend());
+    for (const auto& t : targets) {
+        Thread& thread = fThreads[t.second];
+        const TextSlice& slice = *contents.at(thread.key);
+        fText.replace(static_cast<size_t>(t.first), static_cast<size_t>(thread.span), slice.text);
+        SpliceRuns(fCharRuns, t.first, thread.span, slice.charRuns);
+        SpliceRuns(fParaRuns, t.first, thread.span, slice.paraRuns);
+        thread.span = static_cast<int32>(slice.text.size());
+    }
+    TextRuns::Normalize(fCharRuns);
+    TextRuns::Normalize(fParaRuns);
+    Changed();
+    return true;
 }
 
 void TextStory::ReadWrite(IPMStream* s, ImplementationID)

@@ -3,6 +3,7 @@
 #include "ITextModel.h"
 #include "UIDRef.h"
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +84,9 @@ public:
     /// Lays out an owner's (a table's) threads anew in the given order; threads not listed go with their
     /// text. A new owner's threads are placed after the other tables'. An empty list removes the owner.
     void RebuildOwner(uint32 owner, const std::vector<ThreadContent>& threads);
+    /// Replaces the contents of some of an owner's threads in place, keeping every other thread as it is.
+    /// False, with nothing changed, when one of the keys names no thread of the owner.
+    bool ReplaceThreadContents(uint32 owner, const std::map<int32, const TextSlice*>& contents);
 
     /// A new thread object for an owner and key (one reference).
     ITextThread* MakeThreadObject(uint32 owner, int32 key) const;
