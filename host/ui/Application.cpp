@@ -13,6 +13,7 @@
 #include "InterfacePtr.h"
 #include "UIResources.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {

@@ -34,7 +34,11 @@ const bool gHooked = Host::AddStopHook(&Forget);
 int16 CAlert::ModalAlert(const PMString& message, const PMString& button1, const PMString& button2,
                          const PMString& button3, int16 defaultButton, int16 iconType)
 {
+    // Keys are shown translated; texts already translated stay as they are.
     Shown shown{message, {button1, button2, button3}, defaultButton, iconType, 0};
+    shown.message.Translate();
+    for (PMString& b : shown.buttons)
+        b.Translate();
     while (!shown.buttons.empty() && shown.buttons.back().IsEmpty())
         shown.buttons.pop_back();
     const int16 count = static_cast<int16>(shown.buttons.size());

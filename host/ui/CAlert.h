@@ -21,9 +21,9 @@ public:
         int16 answer;
     };
 
-    /// Shows a modal alert with up to three buttons (empty texts: no button) and answers the number of the
-    /// button pressed (1 to 3): the next queued answer when it names a button of the alert, else the
-    /// default button.
+    /// Shows a modal alert with up to three buttons (empty texts: no button; translatable texts are shown
+    /// translated) and answers the number of the button pressed (1 to 3): the next queued answer when it
+    /// names a button of the alert, else the default button.
     static int16 ModalAlert(const PMString& message, const PMString& button1, const PMString& button2,
                             const PMString& button3, int16 defaultButton, int16 iconType);
 

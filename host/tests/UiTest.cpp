@@ -1,0 +1,255 @@
+#include "CAlert.h"
+#include "CObserver.h"
+#include "DVEditBoxEventHandler.h"
+#include "DocumentUtils.h"
+#include "Host.h"
+#include "HostFactories.h"
+#include "IActionManager.h"
+#include "IActiveContext.h"
+#include "IApplication.h"
+#include "IControlView.h"
+#include "IDropDownListController.h"
+#include "IPanelControlData.h"
+#include "ISelectionManager.h"
+#include "IStringListControlData.h"
+#include "ISubject.h"
+#include "ITextControlData.h"
+#include "ITextEditSelection.h"
+#include "ITriStateControlData.h"
+#include "IWindow.h"
+#include "InterfacePtr.h"
+#include "UIResources.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+enum : uint32 {
+    kRecorderBoss = 0x7E501,
+    kStubbornEditBoxBoss = 0x7E502,
+    kRecorderImpl = 0x7E501,
+    kStubbornHandlerImpl = 0x7E502,
+};
+
+/// Records the changes of the widgets it is attached to.
+class Recorder : public CObserver
+{
+public:
+    explicit Recorder(IPMUnknown* boss) : CObserver(boss) {}
+    void Update(const ClassID& change, ISubject* subject, const PMIID& protocol, void*) override
+    {
+        InterfacePtr<IControlView> view(subject, PMIID(IID_ICONTROLVIEW));
+        seen.push_back({view ? view->GetWidgetID().Get() : 0, change.Get(), protocol.Get()});
+    }
+    std::vector<std::vector<uint32>> seen;
+};
+
+/// An edit box handler that keeps the focus while the box is empty.
+class StubbornHandler : public DVEditBoxEventHandler
+{
+public:
+    using DVEditBoxEventHandler::DVEditBoxEventHandler;
+    bool16 WillGiveUpKeyFocus() override
+    {
+        InterfacePtr<ITextControlData> text(this, PMIID(IID_ITEXTCONTROLDATA));
+        return text && !text->GetString().IsEmpty();
+    }
+};
+
+class UiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Host::Start();
+        HostFactories::Register<Recorder>(kRecorderImpl);
+        HostFactories::Register<StubbornHandler>(kStubbornHandlerImpl);
+        HostFactories::DefineClass(kRecorderBoss, "kRecorderBoss", {{IID_IOBSERVER, kRecorderImpl}});
+        HostFactories::DefineClass(kStubbornEditBoxBoss, "kStubbornEditBoxBoss",
+                                   {{IID_IEVENTHANDLER, kStubbornHandlerImpl}}, kEditBoxWidgetBoss);
+    }
+    void TearDown() override { Host::Stop(); }
+
+    /// A new widget of a class with an ID, added to a panel.
+    IControlView* Add(IPanelControlData* panel, uint32 cls, uint32 id, int32 group = 0)
+    {
+        InterfacePtr<IControlView> w(static_cast<IControlView*>(CreateObject(ClassID(cls), PMIID(IID_ICONTROLVIEW))));
+        EXPECT_TRUE(w);
+        w->SetWidgetID(WidgetID(id));
+        w->SetGroup(group);
+        panel->AddWidget(w);
+        return w.get();
+    }
+    static InterfacePtr<IPanelControlData> NewPanel()
+    {
+        return InterfacePtr<IPanelControlData>(
+            static_cast<IPanelControlData*>(CreateObject(ClassID(kPanelWidgetBoss), PMIID(IID_IPANELCONTROLDATA))));
+    }
+};
+
+TEST_F(UiTest, RadioGroupsAndListsNotifyTheirObservers)
+{
+    InterfacePtr<IPanelControlData> panel = NewPanel();
+    InterfacePtr<IPanelControlData> nested(static_cast<IPanelControlData*>(
+        Add(panel, kPanelWidgetBoss, 1)->QueryInterface(PMIID(IID_IPANELCONTROLDATA))));
+    IControlView* a = Add(nested, kRadioButtonWidgetBoss, 10, 1);
+    IControlView* b = Add(nested, kRadioButtonWidgetBoss, 11, 1);
+    IControlView* other = Add(nested, kRadioButtonWidgetBoss, 12, 2);
+    IControlView* list = Add(nested, kDropDownListWidgetBoss, 20);
+    EXPECT_EQ(panel->FindWidget(WidgetID(11), 0), nullptr);
+    EXPECT_EQ(panel->FindWidget(WidgetID(11), 1), b);
+
+    InterfacePtr<IObserver> recorder(static_cast<IObserver*>(CreateObject(ClassID(kRecorderBoss), PMIID(IID_IOBSERVER))));
+    for (IControlView* w : {a, b})
+        InterfacePtr<ISubject>(w, PMIID(IID_ISUBJECT))
+            ->AttachObserver(recorder, PMIID(IID_ITRISTATECONTROLDATA), PMIID(IID_IOBSERVER));
+    InterfacePtr<ISubject>(list, PMIID(IID_ISUBJECT))
+        ->AttachObserver(recorder, PMIID(IID_ISTRINGLISTCONTROLDATA), PMIID(IID_IOBSERVER));
+
+    InterfacePtr<ITriStateControlData> sa(a, PMIID(IID_ITRISTATECONTROLDATA)), sb(b, PMIID(IID_ITRISTATECONTROLDATA)),
+        so(other, PMIID(IID_ITRISTATECONTROLDATA));
+    so->SetState(ITriStateControlData::kSelected, kTrue, kFalse);
+    sa->SetState(ITriStateControlData::kSelected);
+    sb->SetState(ITriStateControlData::kSelected);
+    EXPECT_FALSE(sa->IsSelected());
+    EXPECT_TRUE(sb->IsSelected());
+    EXPECT_TRUE(so->IsSelected()); // another group
+
+    InterfacePtr<IStringListControlData> entries(list, PMIID(IID_ISTRINGLISTCONTROLDATA));
+    InterfacePtr<IDropDownListController> chosen(list, PMIID(IID_IDROPDOWNLISTCONTROLLER));
+    InterfacePtr<ITextControlData> text(list, PMIID(IID_ITEXTCONTROLDATA));
+    entries->AddString(PMString("x"));
+    entries->AddString(PMString("y"));
+    chosen->Select(1, kTrue, kFalse);
+    EXPECT_EQ(text->GetString().GetUTF8String(), "y");
+    chosen->Select(5);
+    EXPECT_EQ(chosen->GetSelected(), -1);
+    text->SetString(PMString("x"));
+    EXPECT_EQ(chosen->GetSelected(), 0);
+
+    const std::vector<std::vector<uint32>> expected = {
+        {10, kTrueStateMessage, IID_ITRISTATECONTROLDATA},
+        {10, kFalseStateMessage, IID_ITRISTATECONTROLDATA},
+        {11, kTrueStateMessage, IID_ITRISTATECONTROLDATA},
+        {20, kPopupChangeStateMessage, IID_ISTRINGLISTCONTROLDATA},
+        {20, kPopupChangeStateMessage, IID_ISTRINGLISTCONTROLDATA},
+    };
+    EXPECT_EQ(static_cast<Recorder*>(recorder.get())->seen, expected);
+    for (IControlView* w : {a, b})
+        InterfacePtr<ISubject>(w, PMIID(IID_ISUBJECT))
+            ->DetachObserver(recorder, PMIID(IID_ITRISTATECONTROLDATA), PMIID(IID_IOBSERVER));
+    InterfacePtr<ISubject>(list, PMIID(IID_ISUBJECT))
+        ->DetachObserver(recorder, PMIID(IID_ISTRINGLISTCONTROLDATA), PMIID(IID_IOBSERVER));
+}
+
+TEST_F(UiTest, TheKeyFocusMovesOnlyWhenTheHandlerLetsItGo)
+{
+    InterfacePtr<IWindowFocus> focus(
+        static_cast<IWindowFocus*>(CreateObject(ClassID(kDialogBoss), PMIID(IID_IWINDOWFOCUS))));
+    InterfacePtr<IPanelControlData> panel = NewPanel();
+    IControlView* box = Add(panel, kStubbornEditBoxBoss, 1);
+    IControlView* plain = Add(panel, kEditBoxWidgetBoss, 2);
+    IControlView* disabled = Add(panel, kButtonWidgetBoss, 3);
+    disabled->Disable();
+
+    ASSERT_TRUE(focus->SetKeyFocus(box));
+    EXPECT_FALSE(focus->SetKeyFocus(plain)); // empty: the handler keeps the focus
+    EXPECT_EQ(focus->GetKeyFocus(), box);
+    InterfacePtr<ITextControlData> text(box, PMIID(IID_ITEXTCONTROLDATA));
+    text->SetString(PMString("abc"));
+    InterfacePtr<ITextEditSelection> caret(box, PMIID(IID_ITEXTEDITSELECTION));
+    EXPECT_EQ(caret->GetSelectionStart(), 3);
+    caret->Select(2, 9);
+    EXPECT_EQ(caret->GetSelectionEnd(), 3);
+    EXPECT_FALSE(focus->SetKeyFocus(disabled));
+    EXPECT_TRUE(focus->SetKeyFocus(plain));
+    EXPECT_EQ(focus->GetKeyFocus(), plain);
+}
+
+TEST_F(UiTest, AlertsTakeQueuedAnswersThatNameAButtonElseTheDefault)
+{
+    const PMString ok("OK"), no("No");
+    TranslationTable::Add(u"m1", u"First");
+    TranslationTable::Add(u"m3", u"Third");
+    CAlert::QueueAnswer(2);
+    CAlert::QueueAnswer(3);
+    EXPECT_EQ(CAlert::ModalAlert(PMString("m1", PMString::kDontTranslateDuringCall), ok, no, kNullString, 1, 1), 2);
+    EXPECT_EQ(CAlert::ModalAlert(PMString("m2"), ok, no, kNullString, 1, 1), 1); // no third button
+    EXPECT_EQ(CAlert::ModalAlert(PMString("m3"), ok, kNullString, kNullString, 1, 1), 1);
+    const auto shown = CAlert::GetShownAlerts();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].buttons.size(), 2u);
+    EXPECT_EQ(shown[0].message.GetUTF8String(), "m1"); // not a key
+    EXPECT_EQ(shown[2].message.GetUTF8String(), "Third");
+    EXPECT_EQ(shown[2].buttons.size(), 1u);
+}
+
+TEST_F(UiTest, TheApplicationGivesTheFrontDocumentAndTheActiveSelection)
+{
+    InterfacePtr<IApplication> app(QuerySessionApplication());
+    ASSERT_TRUE(app);
+    IActiveContext* context = app->GetActiveContext();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->GetContextDocument(), nullptr);
+    EXPECT_NE(context->GetContextSelection(), nullptr);
+    InterfacePtr<IDocument> doc(DocumentUtils::NewDocument());
+    EXPECT_EQ(context->GetContextDocument(), doc.get());
+    DocumentUtils::CloseDocument(doc);
+    EXPECT_EQ(context->GetContextDocument(), nullptr);
+
+    InterfacePtr<IActionManager> actions(app.get(), PMIID(IID_IACTIONMANAGER));
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->GetActions().empty());
+    EXPECT_FALSE(actions->PerformAction(context, ActionID(0x1234)));
+}
+
+TEST_F(UiTest, DialogAndActionDescriptionsAreReadFromTheResourceFile)
+{
+    char path[] = "/tmp/uitestXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    auto read = [&](const std::string& body, PluginUIResources& out, std::string& error) {
+        std::ofstream(path) << "<plugin name=\"P\" id=\"0x7E500\">" << body << "</plugin>";
+        return PluginUIResources::Read(path, out, error);
+    };
+    PluginUIResources r;
+    std::string error;
+    ASSERT_TRUE(read("<dialog id='7' class='0x92' title='T' language='0x0407'>"
+                     "<widget kind='panel' id='5'><widget kind='dropdown' id='0x10' selected='1' enabled='false'>"
+                     "<item>a</item><item>b</item></widget></widget>"
+                     "<widget kind='button' id='ok' text='OK' focus='true'/></dialog>"
+                     "<action id='0x20' component='0x21' title='K' menu='Table'/>",
+                     r, error))
+        << error;
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    const DialogDescription& d = r.dialogs[0];
+    EXPECT_EQ(d.id, 7);
+    EXPECT_TRUE(d.hasLanguage);
+    EXPECT_EQ(d.language, 0x0407);
+    ASSERT_EQ(d.widgets.size(), 2u);
+    ASSERT_EQ(d.widgets[0].children.size(), 1u);
+    const WidgetDescription& list = d.widgets[0].children[0];
+    EXPECT_EQ(list.cls, ClassID(kDropDownListWidgetBoss));
+    EXPECT_EQ(list.items, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(list.selected, 1);
+    EXPECT_FALSE(list.enabled);
+    EXPECT_EQ(d.widgets[1].id, kOKButtonWidgetID);
+    EXPECT_TRUE(d.widgets[1].focus);
+    ASSERT_EQ(r.actions.size(), 1u);
+    EXPECT_EQ(r.actions[0].component, ClassID(0x21));
+
+    for (const char* bad : {"<dialog id='7'/>", "<dialog id='7' class='1'><widget kind='slider' id='1'/></dialog>",
+                            "<dialog id='7' class='1'><widget kind='edit' id='x'/></dialog>",
+                            "<action id='1'/>", "<dialog id='7' class='1' language='0x10000'/>"}) {
+        error.clear();
+        EXPECT_FALSE(read(bad, r, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    std::remove(path);
+}
+
+} // namespace
