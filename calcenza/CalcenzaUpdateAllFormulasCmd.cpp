@@ -1,5 +1,6 @@
 #include "Command.h"
 #include "CommandSequenceGuard.h"
+#include "ErrorUtils.h"
 #include "ICalcenzaFormulaUtils.h"
 #include "IDocument.h"
 #include "ISession.h"
@@ -46,8 +47,12 @@ protected:
                 const GridArea body = table->GetBodyArea();
                 if (!utils->AreaHasFormulas(ownerRef, body))
                     continue;
-                if (utils->ProcessUpdateFormulaCmd(ownerRef, body, -1, -1) != kSuccess)
+                if (utils->ProcessUpdateFormulaCmd(ownerRef, body, -1, -1) != kSuccess) {
+                    // The failed update has taken back its own changes; with its error left set the host
+                    // would also roll back the tables updated before it, which keep their results.
+                    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
                     return;
+                }
             }
         }
     }

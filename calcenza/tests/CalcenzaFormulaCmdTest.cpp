@@ -1,6 +1,8 @@
 #include "FormulaTestSupport.h"
 
 #include "DocumentUtils.h"
+#include "IItemLockData.h"
+#include "TextUtils.h"
 
 namespace {
 
@@ -121,6 +123,37 @@ TEST_F(FormulaTest, UpdateOfNothingAndUpdateAllWithoutFormulasChangeNothing)
     EXPECT_EQ(fUtils->ProcessUpdateAllFormulasCmd(::GetUIDRef(empty.get())), kSuccess);
     EXPECT_EQ(CmdUtils::CountUndoSteps(::GetDataBase(empty.get())), 0);
     DocumentUtils::CloseDocument(empty.get());
+}
+
+TEST_F(FormulaTest, UpdateAllStopsAtAFailingTableAndKeepsTheTablesBeforeIt)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"1"}, {""}}).StoryText("first").Build();
+    const UIDRef otherStory = TextUtils::CreateStory(fx->DataBase(), W("second"));
+    const UIDRef second = testkit::TableFixtureBuilder(Grid{{"7", ""}}).BuildIn(otherStory);
+    ASSERT_NE(second, UIDRef::gNull);
+    ASSERT_EQ(InsertFormula(*fx, 1, 0, "=GRID[-1,0]*3"), kSuccess);
+    {
+        InterfacePtr<ICalcenzaFormulaUIData> data(static_cast<ICalcenzaFormulaUIData*>(
+            CreateObject(ClassID(kCalcenzaInsertFormulaCmdBoss), PMIID(IID_ICALCENZAFORMULAUIDATA))));
+        const auto range = CellRange(second, 0, 1);
+        data->SetTable(second);
+        data->SetTextStart(range.first);
+        data->SetTextEnd(range.second - 1);
+        data->SetStoredFormula(W("=GRID[0,-1]+1"));
+        ASSERT_EQ(fUtils->ProcessInsertFormulaCmd(data.get()), kSuccess);
+    }
+    ASSERT_EQ(TableUtils::SetCellText(fx->Table(), GridAddress(0, 0), W("5")), kSuccess);
+    ASSERT_EQ(TableUtils::SetCellText(second, GridAddress(0, 0), W("70")), kSuccess);
+    InterfacePtr<IItemLockData> lock(otherStory, PMIID(IID_IITEMLOCKDATA));
+    ASSERT_TRUE(lock);
+    lock->SetInsertLock(kTrue);
+    lock->SetAttributeLock(kTrue);
+
+    fUtils->ProcessUpdateAllFormulasCmd(::GetUIDRef(fx->Document()));
+    EXPECT_EQ(fx->CellText(1, 0), "15 "); // updated before the failure: kept
+    WideString text;
+    ASSERT_TRUE(TableUtils::GetCellText(second, GridAddress(0, 1), text));
+    EXPECT_EQ(U8(text), "8 "); // its story is locked: unchanged
 }
 
 TEST_F(FormulaTest, UpdateAllRecomputesEveryTableOfTheDocumentInOneStep)
