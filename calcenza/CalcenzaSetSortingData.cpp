@@ -1,47 +1,12 @@
-#include "ICalcenzaSortingData.h"
+#include "CalcenzaSortingDataFields.h"
 
-#include "CPMUnknown.h"
-#include "IQvLanguageUtils.h"
-#include "ISession.h"
 #include "ImplementationFactory.h"
-#include "InterfacePtr.h"
 
 /// The plain sorting options of the set-sorting-data command and of the sorting dialog.
-class CalcenzaSetSortingData : public CPMUnknown<ICalcenzaSortingData>
+class CalcenzaSetSortingData : public CalcenzaSortingDataFields
 {
 public:
-    explicit CalcenzaSetSortingData(IPMUnknown* boss) : CPMUnknown<ICalcenzaSortingData>(boss)
-    {
-        // Until the first copy the options name the default language.
-        InterfacePtr<IQvLanguageUtils> languages(UtilsBoss::QueryUtils<IQvLanguageUtils>());
-        if (languages)
-            languages->GetDefaultLanguage(fLanguageIndex);
-    }
-
-    int32 GetKey1Column() const override { return fKeyColumn[0]; }
-    void SetKey1Column(int32 column) override { Store(fKeyColumn[0], column); }
-    int32 GetKey1Type() const override { return fKeyType[0]; }
-    void SetKey1Type(int32 type) override { Store(fKeyType[0], type); }
-    int32 GetKey1Order() const override { return fKeyOrder[0]; }
-    void SetKey1Order(int32 order) override { Store(fKeyOrder[0], order); }
-    int32 GetKey2Column() const override { return fKeyColumn[1]; }
-    void SetKey2Column(int32 column) override { Store(fKeyColumn[1], column); }
-    int32 GetKey2Type() const override { return fKeyType[1]; }
-    void SetKey2Type(int32 type) override { Store(fKeyType[1], type); }
-    int32 GetKey2Order() const override { return fKeyOrder[1]; }
-    void SetKey2Order(int32 order) override { Store(fKeyOrder[1], order); }
-    int32 GetKey3Column() const override { return fKeyColumn[2]; }
-    void SetKey3Column(int32 column) override { Store(fKeyColumn[2], column); }
-    int32 GetKey3Type() const override { return fKeyType[2]; }
-    void SetKey3Type(int32 type) override { Store(fKeyType[2], type); }
-    int32 GetKey3Order() const override { return fKeyOrder[2]; }
-    void SetKey3Order(int32 order) override { Store(fKeyOrder[2], order); }
-    int32 GetScope() const override { return fScope; }
-    void SetScope(int32 scope) override { Store(fScope, scope); }
-    bool16 GetCaseSensitive() const override { return fCaseSensitive; }
-    void SetCaseSensitive(bool16 caseSensitive) override { Store(fCaseSensitive, caseSensitive); }
-    int16 GetLanguageIndex() const override { return fLanguageIndex; }
-    void SetLanguageIndex(int16 index) override { Store(fLanguageIndex, index); }
+    explicit CalcenzaSetSortingData(IPMUnknown* boss) : CalcenzaSortingDataFields(boss) {}
 
     void CopyFrom(const ICalcenzaSortingData* other) override
     {
@@ -60,21 +25,6 @@ public:
         SetLanguageIndex(other->GetLanguageIndex());
         SetCaseSensitive(other->GetCaseSensitive());
     }
-
-private:
-    template <class T>
-    static void Store(T& field, T value)
-    {
-        if (field != value)
-            field = value;
-    }
-
-    int32 fKeyColumn[3] = {0, 0, 0};
-    int32 fKeyOrder[3] = {0, 0, 0};
-    int32 fScope = 0;
-    int32 fKeyType[3] = {0, 0, 0};
-    int16 fLanguageIndex = -1;
-    bool16 fCaseSensitive = kFalse;
 };
 
 CREATE_PMINTERFACE(CalcenzaSetSortingData, kCalcenzaSetSortingDataImpl);
