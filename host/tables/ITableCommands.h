@@ -1,5 +1,5 @@
 #pragma once
-#include "IPMUnknown.h"
+#include "AttributeBossList.h"
 #include "TableIDs.h"
 #include "TableTypes.h"
 
@@ -19,4 +19,13 @@ public:
     virtual ErrorCode DeleteRows(const RowRange& rows) = 0;
     /// The height of a row (0 outside the table).
     virtual PMReal GetRowHeight(int32 row) const = 0;
+
+    /// Adds overrides (copies of the list's attributes) to the table, to rows, to columns, or to every cell
+    /// that touches an area. kTableAreaError for rows, columns or an area outside the table.
+    virtual ErrorCode ApplyTableAttributes(const AttributeBossList& attrs) = 0;
+    virtual ErrorCode ApplyRowAttributes(const RowRange& rows, const AttributeBossList& attrs) = 0;
+    virtual ErrorCode ApplyColumnAttributes(const ColRange& cols, const AttributeBossList& attrs) = 0;
+    virtual ErrorCode ApplyCellAttributes(const GridArea& area, const AttributeBossList& attrs) = 0;
+    /// Removes the overrides of the list's classes from every cell that touches an area.
+    virtual ErrorCode ClearCellOverrides(const GridArea& area, const AttributeBossList& attrs) = 0;
 };

@@ -1,20 +1,27 @@
 #pragma once
 #include "IDs.h"
 
-/// IDs of the host's tables. Host-only numbers lie in 0x70-0x7F.
+/// IDs of the host's tables. Host-only numbers lie in 0x70-0x7F, and those of table attributes in 0x150-0x15F.
 enum : uint32 {
     // Interfaces
     IID_ITABLEMODEL = 0xB606,
+    IID_ITABLEATTRACCESSOR = 0xB612,
     IID_IGRIDAREADATA = 0xB616,
     IID_ITABLECELLTHREAD = 0xB636,
     IID_ITABLECOMMANDS = 0xB63B,
     IID_ITABLETEXT = 0xB64F,
     IID_ITABLETEXTCONTAINER = 0xB650,
+    IID_ITABLEATTRMODIFIER = 0xB645,
     IID_ICOPYCELLSCMDDATA = 0xB655,
+    /// Cell attributes and cell styles (ICellStyleUtils, on the utilities boss).
+    IID_ICELLSTYLEUTILS = 0x20202,
+    /// Table styles (ITableStyleUtils, on the utilities boss).
+    IID_ITABLESTYLEUTILS = 0x20301,
 
     // Boss classes
     kCopyCellsCmdBoss = 0xB69D,
     kTableModelBoss = 0x70,
+    kTableAttrCmdBoss = 0x150,
 
     // Implementations
     kTableModelImpl = 0x70,
@@ -26,6 +33,11 @@ enum : uint32 {
     kGridAreaDataImpl = 0x76,
     kCopyCellsCmdDataImpl = 0x77,
     kCopyCellsCmdImpl = 0x78,
+    kTableAttrAccessorImpl = 0x150,
+    kTableAttrModifierImpl = 0x151,
+    kCellStyleUtilsImpl = 0x152,
+    kTableStyleUtilsImpl = 0x153,
+    kTableAttrCmdImpl = 0x154,
 
     // Error codes
     /// A grid address or area lies outside the table, or an area cannot be merged.

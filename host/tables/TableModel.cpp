@@ -168,8 +168,8 @@ ErrorCode TableModel::MergeCells(const GridArea& area)
             continue;
         TextSlice cr;
         cr.text.assign(1, kTextChar_CR);
-        const AttributeBossList crAttrs = merged.charRuns.empty() ? AttributeBossList() : merged.charRuns.back().attrs;
-        cr.charRuns.push_back(TextRuns::Make(1, crAttrs));
+        cr.charRuns.push_back(merged.charRuns.empty() ? TextRuns::Make(1, AttributeBossList()) : merged.charRuns.back());
+        cr.charRuns.back().length = 1;
         cr.paraRuns.push_back(merged.paraRuns.empty() ? TextRuns::Make(1, AttributeBossList()) : merged.paraRuns.back());
         cr.paraRuns.back().length = 1;
         Append(merged, cr);

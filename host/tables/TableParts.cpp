@@ -14,6 +14,7 @@
 #include "ITextThreadOwner.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
+#include "TableAttrStore.h"
 #include "TableModel.h"
 #include "TableUtils.h"
 #include "TextStory.h"
@@ -80,6 +81,12 @@ TableModel* ModelOf(const IPMUnknown* face)
     return dynamic_cast<TableModel*>(model.get()); // the boss keeps it alive
 }
 
+TableAttrStore* AttrsOf(const IPMUnknown* face)
+{
+    InterfacePtr<ITableAttrAccessor> attrs(face, PMIID(IID_ITABLEATTRACCESSOR));
+    return dynamic_cast<TableAttrStore*>(attrs.get()); // the boss keeps it alive
+}
+
 class TableCommands : public CPMUnknown<ITableCommands>
 {
 public:
@@ -87,12 +94,45 @@ public:
     ErrorCode InsertRows(const RowRange& rows, Tables::ERelativePosition pos, PMReal rowHeight, int32) override
     {
         TableModel* model = ModelOf(this);
-        return model ? model->InsertRows(rows, pos, rowHeight) : kFailure;
+        const ErrorCode error = model ? model->InsertRows(rows, pos, rowHeight) : kFailure;
+        if (!error)
+            if (TableAttrStore* attrs = AttrsOf(this))
+                attrs->RowsInserted(pos == Tables::eAfter ? rows.start + 1 : rows.start, rows.count);
+        return error;
     }
     ErrorCode DeleteRows(const RowRange& rows) override
     {
         TableModel* model = ModelOf(this);
-        return model ? model->DeleteRows(rows) : kFailure;
+        const ErrorCode error = model ? model->DeleteRows(rows) : kFailure;
+        if (!error)
+            if (TableAttrStore* attrs = AttrsOf(this))
+                attrs->RowsDeleted(rows.start, rows.count);
+        return error;
+    }
+    ErrorCode ApplyTableAttributes(const AttributeBossList& attrs) override
+    {
+        TableAttrStore* store = AttrsOf(this);
+        return store ? store->Apply(TableAttrStore::kTable, 0, 0, attrs) : kFailure;
+    }
+    ErrorCode ApplyRowAttributes(const RowRange& rows, const AttributeBossList& attrs) override
+    {
+        TableAttrStore* store = AttrsOf(this);
+        return store ? store->Apply(TableAttrStore::kRows, rows.start, rows.count, attrs) : kFailure;
+    }
+    ErrorCode ApplyColumnAttributes(const ColRange& cols, const AttributeBossList& attrs) override
+    {
+        TableAttrStore* store = AttrsOf(this);
+        return store ? store->Apply(TableAttrStore::kColumns, cols.start, cols.count, attrs) : kFailure;
+    }
+    ErrorCode ApplyCellAttributes(const GridArea& area, const AttributeBossList& attrs) override
+    {
+        TableAttrStore* store = AttrsOf(this);
+        return store ? store->ApplyToCells(area, attrs) : kFailure;
+    }
+    ErrorCode ClearCellOverrides(const GridArea& area, const AttributeBossList& attrs) override
+    {
+        TableAttrStore* store = AttrsOf(this);
+        return store ? store->ClearCells(area, attrs) : kFailure;
     }
     PMReal GetRowHeight(int32 row) const override
     {

@@ -1,7 +1,7 @@
 #pragma once
 #include "IDs.h"
 
-/// IDs of the host's text model. Host-only numbers lie in 0x60-0x7F.
+/// IDs of the host's text model. Host-only numbers lie in 0x60-0x7F, and those of styles in 0x140-0x14F.
 enum : uint32 {
     // Interfaces
     IID_ITEXTMODEL = 0x202,
@@ -19,13 +19,17 @@ enum : uint32 {
     IID_ITEXTTHREAD = 0x60,
     /// The paragraph-attribute strand of a story (IAttributeStrand).
     IID_IPARAATTRSTRAND = 0x61,
+    /// A style object (IStyleInfo).
+    IID_ISTYLEINFO = 0x140,
+    /// The styles of a document, on its workspace (IStyleTable).
+    IID_ISTYLETABLE = 0xCA0D,
 
     // Boss classes
     kCharAttrStrandBoss = 0x235,
     kLanguageAttrBoss = 0x1B1D,
     kSetItemLockDataCmdBoss = 0x2C22,
     kTextStoryBoss = 0x60,
-    kParaAttrStrandBoss = 0x61,
+    kParaAttrStrandBoss = 0x236,
     kLanguageBoss = 0x62,
     kTextThreadBoss = 0x63,
     kReplaceTextCmdBoss = 0x64,
@@ -33,6 +37,14 @@ enum : uint32 {
     kRemoveTextAttrCmdBoss = 0x66,
     /// The text thread of a table cell: kTextThreadBoss plus the table's cell interface.
     kCellTextThreadBoss = 0x6F,
+    /// Style objects, one class per kind (see IStyleInfo).
+    kParaStyleBoss = 0x140,
+    kCharStyleBoss = 0x141,
+    kTableStyleBoss = 0x142,
+    kCellStyleBoss = 0x143,
+    kCreateStyleCmdBoss = 0x144,
+    kEditStyleCmdBoss = 0x145,
+    kApplyStyleCmdBoss = 0x146,
 
     // Implementations
     kTextStoryImpl = 0x60,
@@ -50,12 +62,19 @@ enum : uint32 {
     kRemoveTextAttrCmdImpl = 0x6C,
     kTextAttrUtilsImpl = 0x6D,
     kSetItemLockDataCmdImpl = 0x6E,
+    kStyleInfoImpl = 0x140,
+    kStyleTableImpl = 0x141,
+    kCreateStyleCmdImpl = 0x142,
+    kEditStyleCmdImpl = 0x143,
+    kApplyStyleCmdImpl = 0x144,
 
     // Error codes
     /// The story is locked against the change.
     kItemLockedError = 0x60,
     /// A text position or range lies outside the text, or would remove a thread's terminator.
     kTextRangeError = 0x61,
+    /// A style is missing, of the wrong kind for its use, or would be based on itself.
+    kStyleError = 0x62,
 };
 
 /// Characters with a meaning in the text model.

@@ -22,6 +22,7 @@
 #include "PersistUtils.h"
 #include "TextRange.h"
 #include "TextStory.h"
+#include "TextStyleUtils.h"
 #include "TextThread.h"
 #include "TextUtils.h"
 
@@ -100,6 +101,19 @@ public:
         if (runStart)
             *runStart = start;
         return run.attrs;
+    }
+    UID GetStyleUID(int32 position, int32* countToRunEnd, int32* runStart) const override
+    {
+        int32 start = -1;
+        GetRunAttributes(position, countToRunEnd, &start);
+        if (runStart)
+            *runStart = start;
+        if (start < 0)
+            return kInvalidUID;
+        const TextStory* story = StoryOf(this);
+        const TextRun& run = (*story->Runs(ClassID(kStrand)))[static_cast<size_t>(story->RunAt(ClassID(kStrand), position, nullptr))];
+        return TextStyleUtils::EffectiveStyle(::GetDataBase(this),
+                                              kStrand == kCharAttrStrandBoss ? kCharacterStyle : kParagraphStyle, run.style);
     }
     IPMUnknown* QueryAttributeAt(int32 position, ClassID attrClass, PMIID iid) const override
     {
@@ -369,6 +383,32 @@ public:
     ICommand* DeleteCmd(int32 start, int32 length) const override
     {
         return ReplaceCmd(start, length, boost::shared_ptr<WideString>());
+    }
+    ICommand* ApplyStyleCmd(int32 start, int32 length, UID style, ClassID strand, bool16 clearConflicting,
+                            bool16 clearAll, bool16 keepCharStyles) const override
+    {
+        InterfacePtr<ITextModel> model(this, PMIID(IID_ITEXTMODEL));
+        return TextStyleUtils::ApplyStyleCmd(model, start, length, style, strand, clearConflicting, clearAll,
+                                             keepCharStyles);
+    }
+    ICommand* ApplyOverridesCmd(int32 start, int32 length, const AttributeBossList& overrides,
+                                ClassID strand) const override
+    {
+        ICommand* out = nullptr;
+        if (TextAttrCmd* cmd = MakeCommand<TextAttrCmd>(kApplyTextAttrCmdBoss, ::GetUIDRef(this), &out))
+            cmd->Set(start, length, strand, &overrides, nullptr);
+        return out;
+    }
+    ICommand* ClearOverridesCmd(int32 start, int32 length, const AttributeBossList& overrides,
+                                ClassID strand) const override
+    {
+        K2Vector<ClassID> classes;
+        for (int32 i = 0; i < overrides.CountBosses(); ++i)
+            classes.push_back(overrides.GetClassN(i));
+        ICommand* out = nullptr;
+        if (TextAttrCmd* cmd = MakeCommand<TextAttrCmd>(kRemoveTextAttrCmdBoss, ::GetUIDRef(this), &out))
+            cmd->Set(start, length, strand, nullptr, &classes);
+        return out;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PersistUtils.h"
+#include "TextStyleUtils.h"
 #include "TextThread.h"
 
 #include <algorithm>
@@ -13,13 +14,22 @@
 
 namespace TextRuns {
 
-TextRun Make(int32 length, const AttributeBossList& attrs)
+TextRun Make(int32 length, const AttributeBossList& attrs, UID style)
 {
     TextRun run;
     run.length = length;
     run.attrs = attrs;
-    run.signature = attrs.Signature();
+    run.style = style;
+    Sign(run);
     return run;
+}
+
+void Sign(TextRun& run)
+{
+    run.signature = run.attrs.Signature();
+    const uint32 style = run.style.Get();
+    for (int shift = 0; shift < 32; shift += 8)
+        run.signature.push_back(static_cast<uint8>(style >> shift));
 }
 
 void Normalize(std::vector<TextRun>& runs)
@@ -83,42 +93,21 @@ void XferRuns(IPMStream* s, std::vector<TextRun>& runs)
     if (s->IsWriting()) {
         for (TextRun& run : runs) {
             s->XferInt32(run.length);
-            int32 count = run.attrs.CountBosses();
-            s->XferInt32(count);
-            for (int32 k = 0; k < count; ++k) {
-                uint32 cls = run.attrs.GetClassN(k).Get();
-                InterfacePtr<IPMUnknown> attr(run.attrs.QueryBossN(k, PMIID(IID_IBOSSOBJECT)));
-                std::vector<uint8> bytes = PersistUtils::WriteBoss(attr);
-                int32 len = static_cast<int32>(bytes.size());
-                s->XferID(cls);
-                s->XferInt32(len);
-                if (len)
-                    s->XferByte(bytes.data(), static_cast<uint32>(len));
-            }
+            uint32 style = run.style.Get();
+            s->XferID(style);
+            TextStyleUtils::XferAttributeBossList(s, run.attrs);
         }
         return;
     }
     runs.clear();
     for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
-        int32 length = 0, count = 0;
+        int32 length = 0;
+        uint32 style = 0;
         s->XferInt32(length);
-        s->XferInt32(count);
+        s->XferID(style);
         AttributeBossList attrs;
-        for (int32 k = 0; k < count && s->GetStreamState() == IPMStream::kGood; ++k) {
-            uint32 cls = 0;
-            int32 len = 0;
-            s->XferID(cls);
-            s->XferInt32(len);
-            if (len < 0 || len > (1 << 28))
-                return;
-            std::vector<uint8> bytes(static_cast<size_t>(len));
-            if (len && s->XferByte(bytes.data(), static_cast<uint32>(len)) != static_cast<uint32>(len))
-                return;
-            InterfacePtr<IPMUnknown> attr(CreateObject(ClassID(cls), PMIID(IID_IBOSSOBJECT)));
-            if (attr && PersistUtils::ReadBoss(attr, bytes))
-                attrs.ApplyAttribute(attr);
-        }
-        runs.push_back(TextRuns::Make(length, attrs));
+        TextStyleUtils::XferAttributeBossList(s, attrs);
+        runs.push_back(TextRuns::Make(length, attrs, UID(style)));
     }
 }
 
@@ -311,7 +300,7 @@ bool TextStory::RangeInOneThread(int32 start, int32 length, bool allowTerminator
     return start + length <= lastUsable;
 }
 
-void TextStory::InsertUnits(int32 position, const std::u16string& units, const AttributeBossList* charAttrs)
+void TextStory::InsertUnits(int32 position, const std::u16string& units, const TextRun* charRun)
 {
     const int32 n = static_cast<int32>(units.size());
     if (n == 0)
@@ -322,13 +311,13 @@ void TextStory::InsertUnits(int32 position, const std::u16string& units, const A
     fThreads[static_cast<size_t>(thread)].span += n;
 
     // Characters take the attributes of the character before them in their thread, else of the one after.
-    if (charAttrs) {
+    if (charRun) {
         SplitAt(fCharRuns, position);
         int32 at = 0;
         size_t i = 0;
         while (i < fCharRuns.size() && at < position)
             at += fCharRuns[i++].length;
-        fCharRuns.insert(fCharRuns.begin() + static_cast<std::ptrdiff_t>(i), TextRuns::Make(n, *charAttrs));
+        fCharRuns.insert(fCharRuns.begin() + static_cast<std::ptrdiff_t>(i), TextRuns::Make(n, charRun->attrs, charRun->style));
     } else {
         BuildStarts();
         const int32 from = position > threadStart ? position - 1 : position;
@@ -370,11 +359,11 @@ void TextStory::FixParagraphRunsAround(int32 position)
         return;
     int32 runStart = 0;
     const int32 first = RunAt(ClassID(kParaAttrStrandBoss), ps, &runStart);
-    const AttributeBossList attrs = fParaRuns[static_cast<size_t>(first)].attrs;
-    const std::vector<uint8> sig = fParaRuns[static_cast<size_t>(first)].signature;
+    const TextRun model = fParaRuns[static_cast<size_t>(first)];
     ForRunsIn(fParaRuns, ps, pe, [&](TextRun& run) {
-        run.attrs = attrs;
-        run.signature = sig;
+        run.attrs = model.attrs;
+        run.style = model.style;
+        run.signature = model.signature;
     });
     Changed();
 }
@@ -418,9 +407,9 @@ ErrorCode TextStory::Replace(int32 start, int32 length, const WideString& text)
     ThreadAt(start, &threadStart);
     const int32 from = length > 0 || start == threadStart ? start : start - 1;
     int32 runStart = 0;
-    const AttributeBossList attrs = fCharRuns[static_cast<size_t>(RunAt(ClassID(kCharAttrStrandBoss), from, &runStart))].attrs;
+    const TextRun run = fCharRuns[static_cast<size_t>(RunAt(ClassID(kCharAttrStrandBoss), from, &runStart))];
     EraseUnits(start, length);
-    InsertUnits(start, text.UTF16(), &attrs);
+    InsertUnits(start, text.UTF16(), &run);
     return kSuccess;
 }
 
@@ -451,7 +440,7 @@ ErrorCode TextStory::ApplyAttributes(ClassID strand, int32 start, int32 length, 
     PreDirty();
     ForRunsIn(*runs, start, end, [&copies](TextRun& run) {
         run.attrs.ApplyAttributes(copies);
-        run.signature = run.attrs.Signature();
+        TextRuns::Sign(run);
     });
     Changed();
     return kSuccess;
@@ -482,7 +471,38 @@ ErrorCode TextStory::RemoveAttributes(ClassID strand, int32 start, int32 length,
                 changed = true;
             }
         if (changed)
-            run.signature = run.attrs.Signature();
+            TextRuns::Sign(run);
+    });
+    Changed();
+    return kSuccess;
+}
+
+ErrorCode TextStory::ApplyStyle(ClassID strand, int32 start, int32 length, UID style,
+                                const K2Vector<ClassID>& clearClasses, bool clearAll)
+{
+    if (ErrorCode lock = CheckLock(false))
+        return lock;
+    std::vector<TextRun>* runs = MutableRuns(strand);
+    if (!runs)
+        return kFailure;
+    if (start < 0 || length < 0 || start >= TotalLength() || length > TotalLength() - start)
+        return kTextRangeError;
+    int32 end = start + length;
+    if (strand == ClassID(kParaAttrStrandBoss)) {
+        GetParagraph(start, &start, nullptr);
+        GetParagraph(end > start ? end - 1 : start, nullptr, &end);
+    }
+    if (end == start)
+        return kSuccess;
+    PreDirty();
+    ForRunsIn(*runs, start, end, [&](TextRun& run) {
+        run.style = style;
+        if (clearAll)
+            run.attrs.ClearAllOverrides();
+        else
+            for (ClassID cls : clearClasses)
+                run.attrs.ClearOverride(cls);
+        TextRuns::Sign(run);
     });
     Changed();
     return kSuccess;

@@ -10,12 +10,14 @@
 
 class IPMStream;
 
-/// One attribute run of a strand: its length and attributes, with a signature of the attributes by which
-/// equal neighbours are found.
+/// One attribute run of a strand: its length, its style (kInvalidUID: the strand's root style) and its
+/// attributes (the overrides local to the run), with a signature of both by which equal neighbours are
+/// found.
 struct TextRun
 {
     int32 length = 0;
     AttributeBossList attrs;
+    UID style;
     std::vector<uint8> signature;
 };
 
@@ -49,6 +51,10 @@ public:
     ErrorCode RemoveAttributes(ClassID strand, int32 start, int32 length,
                                const K2Vector<ClassID>& attrClasses) override;
     ErrorCode ClearAttributes(ClassID strand, int32 start, int32 length) override;
+    /// Gives a range of a strand a style (a paragraph strand widens it to whole paragraphs). The range's
+    /// overrides of the given classes go; with clearAll every override goes. kInvalidUID is the root style.
+    ErrorCode ApplyStyle(ClassID strand, int32 start, int32 length, UID style, const K2Vector<ClassID>& clearClasses,
+                         bool clearAll);
 
     void ReadWrite(IPMStream* s, ImplementationID prop);
 
@@ -97,7 +103,7 @@ private:
     std::vector<TextRun>* MutableRuns(ClassID strand);
     ErrorCode CheckLock(bool text) const;
     bool RangeInOneThread(int32 start, int32 length, bool allowTerminator) const;
-    void InsertUnits(int32 position, const std::u16string& units, const AttributeBossList* charAttrs);
+    void InsertUnits(int32 position, const std::u16string& units, const TextRun* charRun);
     void EraseUnits(int32 start, int32 length);
     void FixParagraphRunsAround(int32 position);
     void Changed() const;
@@ -119,7 +125,9 @@ private:
 
 /// Helpers on run lists.
 namespace TextRuns {
-PUBLIC_DECL TextRun Make(int32 length, const AttributeBossList& attrs);
+PUBLIC_DECL TextRun Make(int32 length, const AttributeBossList& attrs, UID style = kInvalidUID);
+/// Sets a run's signature from its style and attributes.
+PUBLIC_DECL void Sign(TextRun& run);
 /// Merges equal neighbours and drops empty runs.
 PUBLIC_DECL void Normalize(std::vector<TextRun>& runs);
 } // namespace TextRuns

@@ -1,0 +1,20 @@
+#pragma once
+#include "IDFile.h"
+#include "LibraryIDs.h"
+#include "PMString.h"
+
+/// An object library: a database of its own, kept in a library file, whose items hold copies of page
+/// items. Its items are reached through ILibraryItems on the same object.
+class ILibrary : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(IID_ILIBRARY);
+
+    /// The library's name: its file's name without the extension.
+    virtual PMString GetName() const = 0;
+    virtual IDFile GetSysFile() const = 0;
+    /// True when the file cannot be written: the library can be read and placed from, not changed.
+    virtual bool16 IsReadOnly() const = 0;
+    /// Host use (the library manager).
+    virtual void SetReadOnly(bool16 readOnly) = 0;
+};

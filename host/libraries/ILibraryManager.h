@@ -1,0 +1,28 @@
+#pragma once
+#include "IDFile.h"
+#include "LibraryIDs.h"
+
+class ILibrary;
+
+/// The open object libraries of the session, each a database kept in a library file ("pglb").
+class ILibraryManager : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(IID_ILIBRARYMANAGER);
+
+    /// Makes a new, empty library file and opens it (the extension is added when the name lacks it; an
+    /// existing file is replaced). kFailure when the file cannot be written or that file is open already.
+    virtual ErrorCode CreateLibrary(const IDFile& file, ILibrary** library = nullptr) = 0;
+    /// Opens a library file (the open library when it is open already); kLibraryFileError when the file
+    /// is missing, has another extension or is no library. A file that cannot be written opens read-only.
+    virtual ErrorCode OpenLibrary(const IDFile& file, ILibrary** library = nullptr) = 0;
+    /// Saves a changed library to its file; kLibraryReadOnlyError for a read-only one.
+    virtual ErrorCode SaveLibrary(ILibrary* library) = 0;
+    /// Saves a changed, writable library and closes it: its database and its undo history go.
+    virtual ErrorCode CloseLibrary(ILibrary* library) = 0;
+    virtual int32 CountLibraries() const = 0;
+    /// An open library (one reference), in opening order; null out of range.
+    virtual ILibrary* QueryNthLibrary(int32 index) const = 0;
+    /// The open library of a file (one reference), or null.
+    virtual ILibrary* QueryLibraryByFile(const IDFile& file) const = 0;
+};

@@ -1,0 +1,58 @@
+#pragma once
+#include "IDs.h"
+
+/// An item of an object library, unique within its library; -1 means no item, a valid ID is not negative.
+typedef int32 LibraryAssetID;
+constexpr LibraryAssetID kInvalidLibraryAssetID = -1;
+
+/// IDs of the host's object libraries. Host-only numbers lie in 0xC0-0xCF.
+enum : uint32 {
+    // Interfaces
+    /// The library command utilities (on the library manager).
+    IID_ILIBRARYCMDUTILS = 0x9801,
+    IID_ILIBRARY = 0x9802,
+    IID_ILIBRARYMETADATA = 0x9803,
+    /// The items of a library (on the library).
+    IID_ILIBRARYITEMS = 0x9804,
+    /// A library item's ID and the library that holds it.
+    IID_ILIBRARYASSET = 0x980B,
+    IID_ILIBRARYITEMNAME = 0x980D,
+    IID_ILIBRARYSUITE = 0x1F7,
+    IID_ILIBRARYMANAGER = 0xC0,
+    IID_IPLACELIBRARYITEMSCMDDATA = 0xC1,
+
+    // Boss classes
+    /// The root of a library's database.
+    kLibraryBoss = 0xC0,
+    /// A library item: the top of its page items.
+    kLibraryAssetBoss = 0xC1,
+    kLibraryManagerBoss = 0xC2,
+    kPlaceLibraryItemsCmdBoss = 0xC3,
+
+    // Implementations
+    kLibraryImpl = 0xC0,
+    kLibraryItemsImpl = 0xC1,
+    kLibraryMetaDataImpl = 0xC2,
+    kLibraryAssetImpl = 0xC3,
+    kLibraryItemNameImpl = 0xC4,
+    kLibraryManagerImpl = 0xC5,
+    kLibraryCmdUtilsImpl = 0xC6,
+    kLibrarySuiteImpl = 0xC7,
+    kPlaceLibraryItemsCmdImpl = 0xC8,
+    kPlaceLibraryItemsCmdDataImpl = 0xC9,
+
+    // Services
+    /// The library manager is the default provider of this service.
+    kLibraryManagerService = 0x9801,
+
+    // Error codes
+    /// A library file that cannot be read as a library, or a file that is not a library file.
+    kLibraryFileError = 0xC0,
+    /// The library is read-only.
+    kLibraryReadOnlyError = 0xC1,
+    /// An item ID names no item of the library.
+    kLibraryAssetNotFoundError = 0xC2,
+};
+
+/// The extension of library files (without its dot).
+constexpr const char* kLibraryFileExtension = "pglb";

@@ -1,0 +1,411 @@
+#include "LibraryUtils.h"
+
+#include "CmdUtils.h"
+#include "Command.h"
+#include "DataBase.h"
+#include "DocumentUtils.h"
+#include "ErrorUtils.h"
+#include "FileUtils.h"
+#include "Host.h"
+#include "HostFactories.h"
+#include "IHierarchy.h"
+#include "ILibrary.h"
+#include "ILibraryItemName.h"
+#include "ILibraryAsset.h"
+#include "ILibraryItems.h"
+#include "ILibrarySuite.h"
+#include "IPlaceLibraryItemsCmdData.h"
+#include "InterfacePtr.h"
+#include "PageItemUtils.h"
+#include "PersistUtils.h"
+
+#include <algorithm>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+/// The open libraries, in opening order.
+std::vector<std::unique_ptr<DataBase>>& OpenLibraries()
+{
+    static std::vector<std::unique_ptr<DataBase>> libraries;
+    return libraries;
+}
+
+DataBase* FindOpen(const IDFile& file)
+{
+    for (const auto& db : OpenLibraries())
+        if (db->GetSysFile() == file)
+            return db.get();
+    return nullptr;
+}
+
+DataBase* FindOpen(const ILibrary* library)
+{
+    IDataBase* db = library ? ::GetDataBase(library) : nullptr;
+    for (const auto& open : OpenLibraries())
+        if (open.get() == db)
+            return open.get();
+    return nullptr;
+}
+
+ILibrary* LibraryOf(IDataBase* db)
+{
+    return static_cast<ILibrary*>(db->Instantiate(db->GetRootUID(), PMIID(IID_ILIBRARY)));
+}
+
+bool16 HasLibraryExtension(const IDFile& file)
+{
+    return FileUtils::GetExtension(file).UTF16() == PMString(kLibraryFileExtension).UTF16();
+}
+
+void Hand(ILibrary* library, ILibrary** out)
+{
+    if (out)
+        *out = library;
+    else if (library)
+        library->Release();
+}
+
+ErrorCode Save(DataBase* db)
+{
+    InterfacePtr<ILibrary> library(LibraryOf(db));
+    if (library && library->IsReadOnly())
+        return kLibraryReadOnlyError;
+    return db->SaveAs(db->GetSysFile());
+}
+
+/// Deletes a library item's object with its page items.
+void DeleteAsset(IDataBase* db, UID asset)
+{
+    InterfacePtr<IHierarchy> node(db, asset, PMIID(IID_IHIERARCHY));
+    for (int32 i = node ? node->GetChildCount() - 1 : -1; i >= 0; --i)
+        PageItemUtils::DeleteTree(UIDRef(db, node->GetChildUID(i)));
+    db->DeleteUID(asset);
+}
+
+/// A writable open library's database and items, or null.
+DataBase* Writable(ILibrary* library)
+{
+    DataBase* db = FindOpen(library);
+    return db && !library->IsReadOnly() ? db : nullptr;
+}
+
+class LibraryManager : public CPMUnknown<ILibraryManager>
+{
+public:
+    explicit LibraryManager(IPMUnknown* boss) : CPMUnknown<ILibraryManager>(boss) {}
+
+    ErrorCode CreateLibrary(const IDFile& given, ILibrary** out) override
+    {
+        if (out)
+            *out = nullptr;
+        IDFile file = given;
+        if (!HasLibraryExtension(file))
+            file.SetPath(file.GetPath() + "." + kLibraryFileExtension);
+        if (given.IsEmpty() || FindOpen(file))
+            return kFailure;
+        std::unique_ptr<DataBase> db(new DataBase);
+        db->SetRootUID(db->NewUID(ClassID(kLibraryBoss)));
+        if (db->SaveAs(file) != kSuccess)
+            return kFailure;
+        db->SetName(FileUtils::GetBaseFileName(file));
+        Hand(LibraryOf(db.get()), out);
+        OpenLibraries().push_back(std::move(db));
+        return kSuccess;
+    }
+
+    ErrorCode OpenLibrary(const IDFile& file, ILibrary** out) override
+    {
+        if (out)
+            *out = nullptr;
+        if (DataBase* open = FindOpen(file)) {
+            Hand(LibraryOf(open), out);
+            return kSuccess;
+        }
+        if (!HasLibraryExtension(file))
+            return kLibraryFileError;
+        std::unique_ptr<DataBase> db = DataBase::Open(file, nullptr);
+        if (!db || db->GetClass(db->GetRootUID()) != ClassID(kLibraryBoss))
+            return kLibraryFileError;
+        db->SetName(FileUtils::GetBaseFileName(file));
+        InterfacePtr<ILibrary> library(LibraryOf(db.get()));
+        if (!library)
+            return kLibraryFileError;
+        library->SetReadOnly(::access(file.GetPath().c_str(), W_OK) != 0);
+        OpenLibraries().push_back(std::move(db));
+        Hand(library.forget(), out);
+        return kSuccess;
+    }
+
+    ErrorCode SaveLibrary(ILibrary* library) override
+    {
+        DataBase* db = FindOpen(library);
+        return db ? Save(db) : kFailure;
+    }
+
+    ErrorCode CloseLibrary(ILibrary* library) override
+    {
+        DataBase* db = FindOpen(library);
+        if (!db)
+            return kFailure;
+        const ErrorCode saved = db->IsModified() && !library->IsReadOnly() ? Save(db) : kSuccess;
+        auto& open = OpenLibraries();
+        open.erase(std::find_if(open.begin(), open.end(), [db](const auto& d) { return d.get() == db; }));
+        return saved;
+    }
+
+    int32 CountLibraries() const override { return static_cast<int32>(OpenLibraries().size()); }
+    ILibrary* QueryNthLibrary(int32 index) const override
+    {
+        return index >= 0 && index < CountLibraries() ? LibraryOf(OpenLibraries()[static_cast<size_t>(index)].get())
+                                                      : nullptr;
+    }
+    ILibrary* QueryLibraryByFile(const IDFile& file) const override
+    {
+        DataBase* db = FindOpen(file);
+        return db ? LibraryOf(db) : nullptr;
+    }
+};
+
+class LibraryCmdUtils : public CPMUnknown<ILibraryCmdUtils>
+{
+public:
+    explicit LibraryCmdUtils(IPMUnknown* boss) : CPMUnknown<ILibraryCmdUtils>(boss) {}
+
+    ErrorCode CreateLibrary(const IDFile& file, ILibrary** library) override
+    {
+        InterfacePtr<ILibraryManager> manager(this, PMIID(IID_ILIBRARYMANAGER));
+        return manager ? manager->CreateLibrary(file, library) : kFailure;
+    }
+
+    ErrorCode AddPageItems(const UIDList& items, ILibrary* library, const PMString& name,
+                           LibraryAssetID* newID) override
+    {
+        if (newID)
+            *newID = kInvalidLibraryAssetID;
+        DataBase* db = Writable(library);
+        if (!db)
+            return FindOpen(library) ? ErrorCode(kLibraryReadOnlyError) : ErrorCode(kFailure);
+        if (items.IsEmpty())
+            return kFailure;
+        const UID asset = db->NewUID(ClassID(kLibraryAssetBoss));
+        UIDList copies;
+        if (PageItemUtils::CopyPageItems(items, UIDRef(db, asset), copies) != kSuccess) {
+            DeleteAsset(db, asset);
+            return kFailure;
+        }
+        return Enlist(db, asset, &name, newID);
+    }
+
+    ErrorCode RemoveItems(const K2Vector<LibraryAssetID>& ids, ILibrary* library) override
+    {
+        DataBase* db = Writable(library);
+        if (!db)
+            return FindOpen(library) ? ErrorCode(kLibraryReadOnlyError) : ErrorCode(kFailure);
+        InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
+        for (LibraryAssetID id : ids)
+            if (!items || !items->GetItemUID(id).IsValid())
+                return kLibraryAssetNotFoundError;
+        for (LibraryAssetID id : ids) {
+            const UID uid = items->GetItemUID(id);
+            if (uid.IsValid()) // an ID listed twice is gone already
+                DeleteAsset(db, uid);
+            items->RemoveItem(id);
+        }
+        return Save(db);
+    }
+
+    ErrorCode TransferItems(const K2Vector<LibraryAssetID>& ids, ILibrary* source, ILibrary* target,
+                            K2Vector<LibraryAssetID>* newIDs) override
+    {
+        DataBase* to = Writable(target);
+        if (!FindOpen(source) || !FindOpen(target))
+            return kFailure;
+        if (!to)
+            return kLibraryReadOnlyError;
+        InterfacePtr<ILibraryItems> items(source, PMIID(IID_ILIBRARYITEMS));
+        for (LibraryAssetID id : ids)
+            if (!items || !items->GetItemUID(id).IsValid())
+                return kLibraryAssetNotFoundError;
+        for (LibraryAssetID id : ids) {
+            InterfacePtr<ILibraryAsset> from(static_cast<ILibraryAsset*>(items->QueryItem(id)));
+            const UID asset = to->NewUID(ClassID(kLibraryAssetBoss));
+            InterfacePtr<IHierarchy> node(to, asset, PMIID(IID_IHIERARCHY));
+            UIDList copies;
+            // Name, metadata and the data other plug-ins keep on the item go along; the page items are copied.
+            const bool ok = node && PersistUtils::ReadBoss(node, PersistUtils::WriteBoss(from)) &&
+                            (node->ClearChildren(), node->SetParentUID(kInvalidUID), true) &&
+                            PageItemUtils::CopyPageItems(from->GetPageItems(), UIDRef(to, asset), copies) == kSuccess;
+            LibraryAssetID newID = kInvalidLibraryAssetID;
+            if (!ok || Enlist(to, asset, nullptr, &newID) != kSuccess) {
+                DeleteAsset(to, asset);
+                Save(to);
+                return kFailure;
+            }
+            if (newIDs)
+                newIDs->push_back(newID);
+        }
+        return kSuccess;
+    }
+
+    ErrorCode PlaceItems(const K2Vector<LibraryAssetID>& ids, ILibrary* library, const UIDRef& parent,
+                         UIDList& placed) override
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPlaceLibraryItemsCmdBoss)));
+        InterfacePtr<IPlaceLibraryItemsCmdData> data(cmd.get(), PMIID(IID_IPLACELIBRARYITEMSCMDDATA));
+        if (!cmd || !data || !FindOpen(library))
+            return kFailure;
+        data->Set(library, ids);
+        cmd->SetItemList(UIDList(parent));
+        const ErrorCode error = CmdUtils::ProcessCommand(cmd);
+        if (error == kSuccess) {
+            const UIDList* copies = cmd->GetItemList();
+            if (placed.GetDataBase() != copies->GetDataBase())
+                placed = UIDList(copies->GetDataBase());
+            for (int32 i = 0; i < copies->Length(); ++i)
+                placed.Append(copies->At(i));
+        }
+        return error;
+    }
+
+private:
+    /// Lists a filled item object in its library under a new ID, names it when a name is given, saves.
+    static ErrorCode Enlist(DataBase* db, UID asset, const PMString* name, LibraryAssetID* newID)
+    {
+        InterfacePtr<ILibraryItems> items(db, db->GetRootUID(), PMIID(IID_ILIBRARYITEMS));
+        InterfacePtr<ILibraryAsset> object(db, asset, PMIID(IID_ILIBRARYASSET));
+        InterfacePtr<ILibraryItemName> itemName(object.get(), PMIID(IID_ILIBRARYITEMNAME));
+        const LibraryAssetID id = items ? items->AddItem(asset) : kInvalidLibraryAssetID;
+        if (id < 0 || !object || !itemName) {
+            DeleteAsset(db, asset);
+            return kFailure;
+        }
+        object->SetID(id);
+        if (name)
+            itemName->SetName(*name);
+        if (newID)
+            *newID = id;
+        return Save(db);
+    }
+};
+
+class LibrarySuite : public CPMUnknown<ILibrarySuite>
+{
+public:
+    explicit LibrarySuite(IPMUnknown* boss) : CPMUnknown<ILibrarySuite>(boss) {}
+
+    bool16 CanPlaceLibraryItems(const K2Vector<LibraryAssetID>& ids, ILibrary* library, IControlView*) const override
+    {
+        InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
+        if (!items || ids.empty() || !FindOpen(library) || !DocumentUtils::GetFrontDocument())
+            return kFalse;
+        return std::all_of(ids.begin(), ids.end(), [&items](LibraryAssetID id) {
+            return items->GetItemUID(id).IsValid();
+        });
+    }
+
+    ErrorCode DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& ids, ILibrary* library, UIDList& placed,
+                                  IControlView* view) override
+    {
+        if (!CanPlaceLibraryItems(ids, library, view))
+            return kFailure;
+        InterfacePtr<ILibraryCmdUtils> utils(this, PMIID(IID_ILIBRARYCMDUTILS));
+        IDataBase* db = ::GetDataBase(DocumentUtils::GetFrontDocument());
+        return utils ? utils->PlaceItems(ids, library, UIDRef(db, db->GetRootUID()), placed) : kFailure;
+    }
+};
+
+class PlaceLibraryItemsCmdData : public CPMUnknown<IPlaceLibraryItemsCmdData>
+{
+public:
+    explicit PlaceLibraryItemsCmdData(IPMUnknown* boss) : CPMUnknown<IPlaceLibraryItemsCmdData>(boss) {}
+    void Set(ILibrary* library, const K2Vector<LibraryAssetID>& ids) override
+    {
+        fLibrary = library;
+        fIDs = ids;
+    }
+    ILibrary* GetLibrary() const override { return fLibrary; }
+    K2Vector<LibraryAssetID> GetItemIDs() const override { return fIDs; }
+
+private:
+    ILibrary* fLibrary = nullptr;
+    K2Vector<LibraryAssetID> fIDs;
+};
+
+/// Places copies of library items' page items under the item list's first object; the item list then
+/// names the copies.
+class PlaceLibraryItemsCmd : public Command
+{
+public:
+    explicit PlaceLibraryItemsCmd(IPMUnknown* boss) : Command(boss) {}
+
+protected:
+    void Do() override
+    {
+        InterfacePtr<IPlaceLibraryItemsCmdData> data(this, PMIID(IID_IPLACELIBRARYITEMSCMDDATA));
+        ILibrary* library = data ? data->GetLibrary() : nullptr;
+        InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
+        const UIDRef parent = fItemList.GetRef(0);
+        if (!items || !FindOpen(library) || data->GetItemIDs().empty())
+            return ErrorUtils::PMSetGlobalErrorCode(kFailure);
+        UIDList copies(parent.GetDataBase());
+        for (LibraryAssetID id : data->GetItemIDs()) {
+            InterfacePtr<ILibraryAsset> asset(static_cast<ILibraryAsset*>(items->QueryItem(id)));
+            if (!asset)
+                return ErrorUtils::PMSetGlobalErrorCode(kLibraryAssetNotFoundError);
+            if (PageItemUtils::CopyPageItems(asset->GetPageItems(), parent, copies) != kSuccess)
+                return ErrorUtils::PMSetGlobalErrorCode(kFailure);
+        }
+        fItemList = copies;
+    }
+    PMString* CreateName() override { return new PMString("Place", PMString::kDontTranslateDuringCall); }
+};
+
+void CloseAll()
+{
+    for (auto& db : OpenLibraries())
+        if (db->IsModified())
+            Save(db.get());
+    OpenLibraries().clear();
+}
+
+const bool gStopHooked = Host::AddStopHook(&CloseAll);
+
+} // namespace
+
+void RegisterLibraryManager()
+{
+    using namespace HostFactories;
+    Register<LibraryManager>(kLibraryManagerImpl);
+    Register<LibraryCmdUtils>(kLibraryCmdUtilsImpl);
+    Register<LibrarySuite>(kLibrarySuiteImpl);
+    Register<PlaceLibraryItemsCmdData>(kPlaceLibraryItemsCmdDataImpl);
+    Register<PlaceLibraryItemsCmd>(kPlaceLibraryItemsCmdImpl);
+    DefineClass(kLibraryManagerBoss, "kLibraryManagerBoss",
+                {{IID_ILIBRARYMANAGER, kLibraryManagerImpl},
+                 {IID_ILIBRARYCMDUTILS, kLibraryCmdUtilsImpl},
+                 {IID_ILIBRARYSUITE, kLibrarySuiteImpl}});
+    DefineClass(kPlaceLibraryItemsCmdBoss, "kPlaceLibraryItemsCmdBoss",
+                {{IID_ICOMMAND, kPlaceLibraryItemsCmdImpl},
+                 {IID_IPLACELIBRARYITEMSCMDDATA, kPlaceLibraryItemsCmdDataImpl}});
+    ObjectModel::Instance().AddServiceProvider(ServiceID(kLibraryManagerService), ClassID(kLibraryManagerBoss));
+}
+
+namespace LibraryUtils {
+
+ILibraryManager* QueryLibraryManager()
+{
+    const auto providers = ObjectModel::Instance().ServiceProviders(ServiceID(kLibraryManagerService));
+    return providers.empty() ? nullptr
+                             : static_cast<ILibraryManager*>(CreateObject(providers.front(), PMIID(IID_ILIBRARYMANAGER)));
+}
+
+ILibraryCmdUtils* QueryLibraryCmdUtils()
+{
+    InterfacePtr<ILibraryManager> manager(QueryLibraryManager());
+    return manager ? static_cast<ILibraryCmdUtils*>(manager->QueryInterface(PMIID(IID_ILIBRARYCMDUTILS))) : nullptr;
+}
+
+} // namespace LibraryUtils
