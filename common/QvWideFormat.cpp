@@ -142,12 +142,12 @@ void AppendV(std::u16string& out, const UTF16TextChar* format, va_list argsIn)
         }
         const UTF16TextChar conv = *p;
         if (!conv) {
-            out.append(start, p); // an incomplete specification at the end is written as it stands
+            out.append(start, p); // an incomplete conversion at the end is written as it stands
             break;
         }
         ++p;
 
-        // The narrow specification of a number, with width and precision resolved.
+        // The narrow conversion of a number, with width and precision resolved.
         auto numberSpec = [&](const char* lengthText, char c) {
             std::string spec = "%" + flags;
             if (width >= 0)

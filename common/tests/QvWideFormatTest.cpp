@@ -59,7 +59,7 @@ TEST(QvWideFormat, NumbersAsTheRuntimePrintsThem)
     EXPECT_EQ(Format(u"%c%c %hc %%", int(u'a'), int(u'\u2603'), int('z')), "a\xE2\x98\x83 z %");
 }
 
-TEST(QvWideFormat, OddSpecificationsAreWrittenAsTheyStand)
+TEST(QvWideFormat, OddConversionsAreWrittenAsTheyStand)
 {
     int count = 7;
     EXPECT_EQ(Format(u"100%"), "100%");
