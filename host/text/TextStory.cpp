@@ -413,20 +413,30 @@ ErrorCode TextStory::Replace(int32 start, int32 length, const WideString& text)
     return kSuccess;
 }
 
-ErrorCode TextStory::ApplyAttributes(ClassID strand, int32 start, int32 length, const AttributeBossList& attrs)
+ErrorCode TextStory::EditableRunRange(ClassID strand, int32& start, int32 length, std::vector<TextRun>*& runs,
+                                      int32& end)
 {
     if (ErrorCode lock = CheckLock(false))
         return lock;
-    std::vector<TextRun>* runs = MutableRuns(strand);
+    runs = MutableRuns(strand);
     if (!runs)
         return kFailure;
     if (start < 0 || length < 0 || start >= TotalLength() || length > TotalLength() - start)
         return kTextRangeError;
-    int32 end = start + length;
+    end = start + length;
     if (strand == ClassID(kParaAttrStrandBoss)) {
         GetParagraph(start, &start, nullptr);
         GetParagraph(end > start ? end - 1 : start, nullptr, &end);
     }
+    return kSuccess;
+}
+
+ErrorCode TextStory::ApplyAttributes(ClassID strand, int32 start, int32 length, const AttributeBossList& attrs)
+{
+    std::vector<TextRun>* runs = nullptr;
+    int32 end = 0;
+    if (ErrorCode error = EditableRunRange(strand, start, length, runs, end))
+        return error;
     if (end == start)
         return kSuccess;
     // The story keeps copies of its own.
@@ -448,18 +458,10 @@ ErrorCode TextStory::ApplyAttributes(ClassID strand, int32 start, int32 length, 
 
 ErrorCode TextStory::RemoveAttributes(ClassID strand, int32 start, int32 length, const K2Vector<ClassID>& attrClasses)
 {
-    if (ErrorCode lock = CheckLock(false))
-        return lock;
-    std::vector<TextRun>* runs = MutableRuns(strand);
-    if (!runs)
-        return kFailure;
-    if (start < 0 || length < 0 || start >= TotalLength() || length > TotalLength() - start)
-        return kTextRangeError;
-    int32 end = start + length;
-    if (strand == ClassID(kParaAttrStrandBoss)) {
-        GetParagraph(start, &start, nullptr);
-        GetParagraph(end > start ? end - 1 : start, nullptr, &end);
-    }
+    std::vector<TextRun>* runs = nullptr;
+    int32 end = 0;
+    if (ErrorCode error = EditableRunRange(strand, start, length, runs, end))
+        return error;
     if (end == start)
         return kSuccess;
     PreDirty();
@@ -480,18 +482,10 @@ ErrorCode TextStory::RemoveAttributes(ClassID strand, int32 start, int32 length,
 ErrorCode TextStory::ApplyStyle(ClassID strand, int32 start, int32 length, UID style,
                                 const K2Vector<ClassID>& clearClasses, bool clearAll)
 {
-    if (ErrorCode lock = CheckLock(false))
-        return lock;
-    std::vector<TextRun>* runs = MutableRuns(strand);
-    if (!runs)
-        return kFailure;
-    if (start < 0 || length < 0 || start >= TotalLength() || length > TotalLength() - start)
-        return kTextRangeError;
-    int32 end = start + length;
-    if (strand == ClassID(kParaAttrStrandBoss)) {
-        GetParagraph(start, &start, nullptr);
-        GetParagraph(end > start ? end - 1 : start, nullptr, &end);
-    }
+    std::vector<TextRun>* runs = nullptr;
+    int32 end = 0;
+    if (ErrorCode error = EditableRunRange(strand, start, length, runs, end))
+        return error;
     if (end == start)
         return kSuccess;
     PreDirty();

@@ -102,6 +102,9 @@ public:
 private:
     std::vector<TextRun>* MutableRuns(ClassID strand);
     ErrorCode CheckLock(bool text) const;
+    /// The runs of a strand and the range an attribute or style edit covers (whole paragraphs on the
+    /// paragraph strand); an error when the story is locked, the strand unknown or the range outside.
+    ErrorCode EditableRunRange(ClassID strand, int32& start, int32 length, std::vector<TextRun>*& runs, int32& end);
     bool RangeInOneThread(int32 start, int32 length, bool allowTerminator) const;
     void InsertUnits(int32 position, const std::u16string& units, const TextRun* charRun);
     void EraseUnits(int32 start, int32 length);
