@@ -342,48 +342,21 @@ ErrorCode CalcenzaFormulaParser::CopyFunctionCall(FormulaTokenizer& tokenizer, W
 
 ErrorCode CalcenzaFormulaParser::ToStoredText(const WideString& formula, WideString& stored)
 {
-    fFormula = Prepared(formula);
-    FormulaTokenizer tokenizer(fFormula, fCatalogue->OperatorChars());
-    if (tokenizer.AtEnd())
-        return kCalcenzaNoMoreTokens;
-    stored.Clear();
-    for (;;) {
-        FormulaToken token;
-        const ErrorCode error = NextToken(tokenizer, token);
-        if (error == kCalcenzaNoMoreTokens)
-            return kSuccess;
-        if (error != kSuccess)
-            return error;
-        WideString name;
-        switch (token.fType) {
-        case kTokenFunction:
-            fCatalogue->GetFunctionName(name, fCatalogue->FindFunction(PMString(token.fText)), kFalse);
-            stored += name;
-            break;
-        case kTokenRangeKeyword:
-            fCatalogue->GetRangeKeywordName(name, fCatalogue->FindRangeKeyword(PMString(token.fText)), kFalse);
-            stored += name;
-            break;
-        case kTokenA1Reference: {
-            const ErrorCode a1Error = FormulaLanguage::A1ToGrid(*fCells, fFormulaCell, token.fText, stored);
-            if (a1Error != kSuccess)
-                return a1Error;
-            break;
-        }
-        default:
-            stored += token.fText;
-            break;
-        }
-    }
+    return Convert(formula, stored, false);
 }
 
 ErrorCode CalcenzaFormulaParser::ToDisplayText(const WideString& formula, WideString& typed)
+{
+    return Convert(formula, typed, true);
+}
+
+ErrorCode CalcenzaFormulaParser::Convert(const WideString& formula, WideString& out, bool toTyped)
 {
     fFormula = Prepared(formula);
     FormulaTokenizer tokenizer(fFormula, fCatalogue->OperatorChars());
     if (tokenizer.AtEnd())
         return kCalcenzaNoMoreTokens;
-    typed.Clear();
+    out.Clear();
     for (;;) {
         FormulaToken token;
         const ErrorCode error = NextToken(tokenizer, token);
@@ -394,20 +367,31 @@ ErrorCode CalcenzaFormulaParser::ToDisplayText(const WideString& formula, WideSt
         WideString name;
         switch (token.fType) {
         case kTokenFunction:
-            fCatalogue->GetFunctionName(name, fCatalogue->FindFunction(PMString(token.fText)), kTrue);
-            typed += name;
+            fCatalogue->GetFunctionName(name, fCatalogue->FindFunction(PMString(token.fText)), toTyped);
+            out += name;
             break;
         case kTokenRangeKeyword:
-            fCatalogue->GetRangeKeywordName(name, fCatalogue->FindRangeKeyword(PMString(token.fText)), kTrue);
-            typed += name;
+            fCatalogue->GetRangeKeywordName(name, fCatalogue->FindRangeKeyword(PMString(token.fText)), toTyped);
+            out += name;
+            break;
+        case kTokenA1Reference:
+            if (toTyped) {
+                out += token.fText;
+            } else if (const ErrorCode a1Error = FormulaLanguage::A1ToGrid(*fCells, fFormulaCell, token.fText, out)) {
+                return a1Error;
+            }
             break;
         case kTokenGridReference:
-            if (ReadGridReference(tokenizer, token) != kSuccess)
-                return kCalcenzaFormulaSyntaxError;
-            FormulaLanguage::GridToA1(fFormulaCell, token.fText, typed);
+            if (!toTyped) {
+                out += token.fText;
+            } else {
+                if (ReadGridReference(tokenizer, token) != kSuccess)
+                    return kCalcenzaFormulaSyntaxError;
+                FormulaLanguage::GridToA1(fFormulaCell, token.fText, out);
+            }
             break;
         default:
-            typed += token.fText;
+            out += token.fText;
             break;
         }
     }

@@ -35,6 +35,8 @@ public:
 private:
     ErrorCode NextToken(FormulaTokenizer& tokenizer, FormulaToken& token) const;
     ErrorCode ReadGridReference(FormulaTokenizer& tokenizer, FormulaToken& token) const;
+    /// Typed form to stored form (toTyped false) or back (true).
+    ErrorCode Convert(const WideString& formula, WideString& out, bool toTyped);
     ErrorCode ParseTokens(FormulaTokenizer& tokenizer, FormulaPostfixList& postfix) const;
     ErrorCode RewriteFunctionArguments(FormulaTokenizer& tokenizer, const FormulaToken& function,
                                        WideString& arguments) const;
