@@ -14,6 +14,8 @@ std::map<std::u16string, std::u16string>& Table()
 
 } // namespace
 
+const PMString kNullString;
+
 namespace TranslationTable {
 
 void Add(const std::u16string& key, const std::u16string& translation)

@@ -40,6 +40,9 @@ private:
     bool fTranslated = false;
 };
 
+/// The empty string (for example for the buttons an alert does not have).
+PUBLIC_DECL extern const PMString kNullString;
+
 /// The translations of the loaded plug-ins' string tables (key → text), for the host's locale.
 namespace TranslationTable {
 PUBLIC_DECL void Add(const std::u16string& key, const std::u16string& translation);

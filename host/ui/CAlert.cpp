@@ -5,8 +5,6 @@
 #include <deque>
 #include <mutex>
 
-const PMString kNullString;
-
 namespace {
 
 struct AlertRecord

@@ -3,9 +3,6 @@
 
 #include <vector>
 
-/// The empty string, for buttons an alert does not have.
-PUBLIC_DECL extern const PMString kNullString;
-
 /// Modal alerts. Headless, the answers come from a queue that tests and the runner fill; every alert
 /// shown is recorded.
 class PUBLIC_DECL CAlert
