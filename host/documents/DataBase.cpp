@@ -151,6 +151,16 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
         auto it = fEntries.find(uid.Get());
         if (it != fEntries.end())
             it->second.alive = false;
+        // The newest object going back to nothing gives its UID back, so that undoing the steps that made
+        // objects leaves the database as it was before them.
+        if (it != fEntries.end() && uid.Get() + 1 == fNextUID) {
+            if (it->second.boss) {
+                it->second.boss->SetOwner(nullptr, 0);
+                it->second.boss->Release();
+            }
+            fEntries.erase(it);
+            --fNextUID;
+        }
         fModified = true;
         return;
     }

@@ -50,18 +50,20 @@ std::vector<std::pair<PMIID, ImplementationID>> PersistentInterfacesOf(ClassID c
     return out;
 }
 
-bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const std::vector<uint8>& bytes)
+bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const std::vector<uint8>& bytes,
+                        IReferenceMap* map)
 {
     FactoryInfo factory;
     if (!object || !ObjectModel::Instance().FindFactory(impl, factory) || !factory.readWrite)
         return false;
     MemoryXferBytes xfer(bytes);
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(&xfer));
+    stream->SetReferenceMap(map);
     factory.readWrite(object, stream, impl);
     return stream->GetStreamState() != IPMStream::kFailure;
 }
 
-std::vector<uint8> WriteImplementation(IPMUnknown* object, ImplementationID impl)
+std::vector<uint8> WriteImplementation(IPMUnknown* object, ImplementationID impl, IReferenceMap* map)
 {
     FactoryInfo factory;
     if (!object || !ObjectModel::Instance().FindFactory(impl, factory) || !factory.readWrite)
@@ -69,6 +71,7 @@ std::vector<uint8> WriteImplementation(IPMUnknown* object, ImplementationID impl
     MemoryXferBytes xfer;
     {
         InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&xfer));
+        stream->SetReferenceMap(map);
         factory.readWrite(object, stream, impl);
         stream->Flush();
     }
@@ -88,7 +91,7 @@ void MakePersistentImplementations(BossObject* boss)
 
 } // namespace
 
-std::map<ImplementationID, std::vector<uint8>> CaptureImplementations(BossObject* boss)
+std::map<ImplementationID, std::vector<uint8>> CaptureImplementations(BossObject* boss, IReferenceMap* map)
 {
     std::map<ImplementationID, std::vector<uint8>> out;
     if (!boss)
@@ -97,12 +100,13 @@ std::map<ImplementationID, std::vector<uint8>> CaptureImplementations(BossObject
     for (const auto& made : boss->MadeImplementations()) {
         FactoryInfo factory;
         if (ObjectModel::Instance().FindFactory(made.first, factory) && factory.readWrite)
-            out[made.first] = WriteImplementation(made.second, made.first);
+            out[made.first] = WriteImplementation(made.second, made.first, map);
     }
     return out;
 }
 
-bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, std::vector<uint8>>& impls)
+bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, std::vector<uint8>>& impls,
+                            IReferenceMap* map)
 {
     if (!boss)
         return false;
@@ -111,18 +115,18 @@ bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, s
     for (const auto& made : boss->MadeImplementations()) {
         auto it = impls.find(made.first);
         if (it != impls.end())
-            ok = ReadImplementation(made.second, made.first, it->second) && ok;
+            ok = ReadImplementation(made.second, made.first, it->second, map) && ok;
     }
     return ok;
 }
 
-std::vector<uint8> WriteBoss(const IPMUnknown* face)
+std::vector<uint8> WriteBoss(const IPMUnknown* face, IReferenceMap* map)
 {
     BossObject* boss = BossObject::FromInterface(face);
     MemoryXferBytes xfer;
     if (!boss)
         return {};
-    const auto impls = CaptureImplementations(boss);
+    const auto impls = CaptureImplementations(boss, map);
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&xfer));
     int32 count = static_cast<int32>(impls.size());
     stream->XferInt32(count);
@@ -138,7 +142,7 @@ std::vector<uint8> WriteBoss(const IPMUnknown* face)
     return xfer.Bytes();
 }
 
-bool ReadBoss(const IPMUnknown* face, const std::vector<uint8>& bytes)
+bool ReadBoss(const IPMUnknown* face, const std::vector<uint8>& bytes, IReferenceMap* map)
 {
     BossObject* boss = BossObject::FromInterface(face);
     if (!boss)
@@ -162,7 +166,7 @@ bool ReadBoss(const IPMUnknown* face, const std::vector<uint8>& bytes)
             return false;
         impls[ImplementationID(id)] = std::move(data);
     }
-    return RestoreImplementations(boss, impls);
+    return RestoreImplementations(boss, impls, map);
 }
 
 IPMUnknown* CloneBoss(const IPMUnknown* face, PMIID iid)

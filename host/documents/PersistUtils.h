@@ -6,6 +6,7 @@
 #include <vector>
 
 class BossObject;
+class IReferenceMap;
 
 /// The database of the object behind an interface (null for an object outside any database).
 PUBLIC_DECL IDataBase* GetDataBase(const IPMUnknown* face);
@@ -17,10 +18,12 @@ PUBLIC_DECL UIDRef GetUIDRef(const IPMUnknown* face);
 /// Persistence helpers of the host.
 namespace PersistUtils {
 
-/// Writes the fields of every persistent implementation of a boss (made or not yet made) into bytes.
-PUBLIC_DECL std::vector<uint8> WriteBoss(const IPMUnknown* face);
-/// Reads such bytes back into the boss's persistent implementations; false when they are malformed.
-PUBLIC_DECL bool ReadBoss(const IPMUnknown* face, const std::vector<uint8>& bytes);
+/// Writes the fields of every persistent implementation of a boss (made or not yet made) into bytes; the
+/// references written pass through the map when one is given.
+PUBLIC_DECL std::vector<uint8> WriteBoss(const IPMUnknown* face, IReferenceMap* map = nullptr);
+/// Reads such bytes back into the boss's persistent implementations, the references read through the map
+/// when one is given; false when they are malformed.
+PUBLIC_DECL bool ReadBoss(const IPMUnknown* face, const std::vector<uint8>& bytes, IReferenceMap* map = nullptr);
 /// A new object outside any database of the same class, with the same persistent fields (one reference,
 /// asked for iid); null when the class has no such interface.
 PUBLIC_DECL IPMUnknown* CloneBoss(const IPMUnknown* face, PMIID iid);
@@ -30,12 +33,17 @@ PUBLIC_DECL bool16 BossesEqual(const IPMUnknown* a, const IPMUnknown* b);
 /// The interfaces of a class (and the classes it inherits from) whose implementations are persistent.
 PUBLIC_DECL std::vector<std::pair<PMIID, ImplementationID>> PersistentInterfacesOf(ClassID cls);
 /// Makes every persistent implementation of a boss and writes each one's fields, by implementation ID.
-PUBLIC_DECL std::map<ImplementationID, std::vector<uint8>> CaptureImplementations(BossObject* boss);
+PUBLIC_DECL std::map<ImplementationID, std::vector<uint8>> CaptureImplementations(BossObject* boss,
+                                                                                IReferenceMap* map = nullptr);
 /// Reads fields back into a boss's implementations (made when missing); false when one cannot be read.
-PUBLIC_DECL bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, std::vector<uint8>>& impls);
-/// Reads bytes into one implementation object through its factory's read/write function.
-PUBLIC_DECL bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const std::vector<uint8>& bytes);
-/// Writes one implementation object's fields.
-PUBLIC_DECL std::vector<uint8> WriteImplementation(IPMUnknown* object, ImplementationID impl);
+PUBLIC_DECL bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, std::vector<uint8>>& impls,
+                                        IReferenceMap* map = nullptr);
+/// Reads bytes into one implementation object through its factory's read/write function (the references
+/// read through the map when one is given).
+PUBLIC_DECL bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const std::vector<uint8>& bytes,
+                                    IReferenceMap* map = nullptr);
+/// Writes one implementation object's fields (the references written through the map when one is given).
+PUBLIC_DECL std::vector<uint8> WriteImplementation(IPMUnknown* object, ImplementationID impl,
+                                                   IReferenceMap* map = nullptr);
 
 } // namespace PersistUtils

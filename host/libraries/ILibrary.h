@@ -4,7 +4,8 @@
 #include "PMString.h"
 
 /// An object library: a database of its own, kept in a library file, whose items hold copies of page
-/// items. Its items are reached through ILibraryItems on the same object.
+/// items, with the styles and languages those use. Its items are reached through ILibraryItems on the same
+/// object, its styles through IStyleTable.
 class ILibrary : public IPMUnknown
 {
 public:

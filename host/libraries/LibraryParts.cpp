@@ -12,6 +12,7 @@
 #include "IPMStream.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
+#include "TextIDs.h"
 
 #include <algorithm>
 #include <climits>
@@ -252,10 +253,12 @@ void RegisterLibraries()
     RegisterPersistent<LibraryMetaData>(kLibraryMetaDataImpl);
     RegisterPersistent<LibraryAsset>(kLibraryAssetImpl);
     RegisterPersistent<LibraryItemName>(kLibraryItemNameImpl);
+    // A library holds the styles its items use, as a document does (matched by name when items come and go).
     DefineClass(kLibraryBoss, "kLibraryBoss",
                 {{IID_ILIBRARY, kLibraryImpl},
                  {IID_ILIBRARYITEMS, kLibraryItemsImpl},
-                 {IID_ILIBRARYMETADATA, kLibraryMetaDataImpl}});
+                 {IID_ILIBRARYMETADATA, kLibraryMetaDataImpl},
+                 {IID_ISTYLETABLE, kStyleTableImpl}});
     DefineClass(kLibraryAssetBoss, "kLibraryAssetBoss",
                 {{IID_ILIBRARYASSET, kLibraryAssetImpl},
                  {IID_ILIBRARYITEMNAME, kLibraryItemNameImpl},

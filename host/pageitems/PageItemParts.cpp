@@ -264,7 +264,7 @@ public:
     void ReadWrite(IPMStream* s, ImplementationID)
     {
         uint32 story = fStory.Get();
-        s->XferID(story);
+        s->XferOwnedReference(story);
         fStory = UID(story);
         s->XferInt32(fColumns);
         s->XferReal(fGutter);

@@ -1,5 +1,6 @@
 #include "PageItemUtils.h"
 
+#include "ChangeRecorder.h"
 #include "CmdUtils.h"
 #include "ICreatePageItemCmdData.h"
 #include "IDocument.h"
@@ -9,6 +10,7 @@
 #include "IStoryList.h"
 #include "ITransformCmdData.h"
 #include "InterfacePtr.h"
+#include "ObjectCopier.h"
 #include "PersistUtils.h"
 #include "TextIDs.h"
 
@@ -17,6 +19,20 @@
 namespace {
 
 constexpr int32 kMaxTreeDepth = 1000;
+
+/// A frame of recorded changes: rolled back when it ends unless kept.
+class ChangeFrame
+{
+public:
+    ChangeFrame() { ChangeRecorder::BeginFrame(); }
+    ~ChangeFrame() { ChangeRecorder::EndFrame(!fKeep); }
+    ChangeFrame(const ChangeFrame&) = delete;
+    ChangeFrame& operator=(const ChangeFrame&) = delete;
+    void Keep() { fKeep = true; }
+
+private:
+    bool fKeep = false;
+};
 
 UIDRef Create(const UIDRef& parent, const PMRect& bounds, ICreatePageItemCmdData::Kind kind,
               void (*fill)(ICreatePageItemCmdData*, const void*), const void* arg)
@@ -35,39 +51,22 @@ UIDRef Create(const UIDRef& parent, const PMRect& bounds, ICreatePageItemCmdData
     return cmd->GetItemList()->GetRef(0);
 }
 
-/// Copies one object of a tree (and, for a text frame, its story) into a database; returns the copy.
-UID CopyTree(const UIDRef& src, IDataBase* target, int32 depth, std::set<uint32>& seen)
+/// Copies one object of a tree with what it owns (a text frame's story with its tables) and what it
+/// references (styles, languages) through the copier; returns the copy.
+UID CopyTree(ObjectCopier& copier, UID src, int32 depth, std::set<uint32>& seen)
 {
-    IDataBase* from = src.GetDataBase();
-    InterfacePtr<IHierarchy> srcNode(src, PMIID(IID_IHIERARCHY));
-    if (!srcNode || depth >= kMaxTreeDepth || !seen.insert(src.GetUID().Get()).second)
+    IDataBase* from = copier.GetSource();
+    InterfacePtr<IHierarchy> srcNode(from, src, PMIID(IID_IHIERARCHY));
+    if (!srcNode || depth >= kMaxTreeDepth || !seen.insert(src.Get()).second)
         return kInvalidUID; // no page item, or a damaged tree that shares or loops
-    const UID copy = target->NewUID(from->GetClass(src.GetUID()));
-    InterfacePtr<IHierarchy> node(target, copy, PMIID(IID_IHIERARCHY));
-    if (!node || !PersistUtils::ReadBoss(node, PersistUtils::WriteBoss(srcNode)))
+    const UID copy = copier.Copy(src);
+    InterfacePtr<IHierarchy> node(copier.GetTarget(), copy, PMIID(IID_IHIERARCHY));
+    if (!node || copier.Failed())
         return kInvalidUID;
     node->SetParentUID(kInvalidUID);
     node->ClearChildren();
-
-    InterfacePtr<IMultiColumnTextFrame> frame(node.get(), PMIID(IID_IMULTICOLUMNTEXTFRAME));
-    if (frame) {
-        InterfacePtr<IMultiColumnTextFrame> srcFrame(src, PMIID(IID_IMULTICOLUMNTEXTFRAME));
-        const UID srcStory = srcFrame ? srcFrame->GetTextModelUID() : kInvalidUID;
-        UID story;
-        if (from->IsValidUID(srcStory)) {
-            story = target->NewUID(from->GetClass(srcStory));
-            InterfacePtr<IPMUnknown> storyFrom(from->Instantiate(srcStory, PMIID(IID_ITEXTMODEL)));
-            InterfacePtr<IPMUnknown> storyTo(target->Instantiate(story, PMIID(IID_ITEXTMODEL)));
-            if (!storyFrom || !storyTo || !PersistUtils::ReadBoss(storyTo, PersistUtils::WriteBoss(storyFrom)))
-                return kInvalidUID;
-            InterfacePtr<IStoryList> stories(target, target->GetRootUID(), PMIID(IID_ISTORYLIST));
-            if (stories)
-                stories->AddStory(story);
-        }
-        frame->SetTextModelUID(story);
-    }
     for (int32 i = 0; i < srcNode->GetChildCount(); ++i) {
-        const UID child = CopyTree(UIDRef(from, srcNode->GetChildUID(i)), target, depth + 1, seen);
+        const UID child = CopyTree(copier, srcNode->GetChildUID(i), depth + 1, seen);
         if (!child.IsValid())
             return kInvalidUID;
         node->AddChild(child);
@@ -75,21 +74,14 @@ UID CopyTree(const UIDRef& src, IDataBase* target, int32 depth, std::set<uint32>
     return copy;
 }
 
+/// Deletes an object of a tree, its children first, each with what it owns.
 void DeleteObjects(IDataBase* db, UID uid, int32 depth)
 {
     InterfacePtr<IHierarchy> node(db, uid, PMIID(IID_IHIERARCHY));
     if (node && depth < kMaxTreeDepth)
         for (int32 i = node->GetChildCount() - 1; i >= 0; --i)
             DeleteObjects(db, node->GetChildUID(i), depth + 1);
-    InterfacePtr<IMultiColumnTextFrame> frame(db, uid, PMIID(IID_IMULTICOLUMNTEXTFRAME));
-    const UID story = frame ? frame->GetTextModelUID() : kInvalidUID;
-    if (db->IsValidUID(story)) {
-        InterfacePtr<IStoryList> stories(db, db->GetRootUID(), PMIID(IID_ISTORYLIST));
-        if (stories)
-            stories->RemoveStory(story);
-        db->DeleteUID(story);
-    }
-    db->DeleteUID(uid);
+    OwnedObjects::Delete(db, uid);
 }
 
 } // namespace
@@ -204,14 +196,21 @@ ErrorCode CopyPageItems(const UIDList& items, const UIDRef& parent, UIDList& cop
     }
     if (copies.GetDataBase() != parent.GetDataBase())
         copies = UIDList(parent.GetDataBase());
+    // A copy that fails half-way takes back what it made (styles included), inside a command or not.
+    ChangeFrame frame;
+    ObjectCopier copier(from, parent.GetDataBase());
     std::set<uint32> seen;
+    UIDList made(parent.GetDataBase());
     for (int32 i = 0; i < items.Length(); ++i) {
-        const UID copy = CopyTree(items.GetRef(i), parent.GetDataBase(), 0, seen);
+        const UID copy = CopyTree(copier, items[i], 0, seen);
         if (!copy.IsValid())
             return kFailure;
         parentNode->AddChild(copy);
-        copies.Append(copy);
+        made.Append(copy);
     }
+    frame.Keep();
+    for (int32 i = 0; i < made.Length(); ++i)
+        copies.Append(made[i]);
     return kSuccess;
 }
 

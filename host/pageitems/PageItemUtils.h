@@ -27,14 +27,17 @@ PUBLIC_DECL ErrorCode TransformItems(const UIDList& items, const PMMatrix& m);
 /// The union of the items' bounds in document coordinates; false when no item has geometry.
 PUBLIC_DECL bool16 GetItemsBounds(const UIDList& items, PMRect* bounds);
 
-/// Copies page items, with everything they hold (content items, stories, every persistent interface),
-/// under a parent in any database; the copies are appended to the parent in list order and to copies.
-/// Made directly: run it inside a command to make it undoable. kFailure (nothing copied) when an item is
-/// no page item or the parent has no hierarchy.
+/// Copies page items, with everything they hold (content items, stories with their tables, every
+/// persistent interface), under a parent in any database; the copies are appended to the parent in list
+/// order and to copies. What the items reference comes along (see ObjectCopier): styles by name (a
+/// missing one is made in the target with the styles it is based on), languages by ID. Made directly: run
+/// it inside a command to make it undoable. kFailure when an item is no page item or the parent has no
+/// hierarchy, or a tree is damaged (it loops, or shares an item): nothing is copied then.
 PUBLIC_DECL ErrorCode CopyPageItems(const UIDList& items, const UIDRef& parent, UIDList& copies);
 
-/// Removes an item from the tree and deletes it with everything it holds (its stories too); a group left
-/// empty goes with it. Made directly (the delete command's body). False for an item that is no page item.
+/// Removes an item from the tree and deletes it with everything it holds and owns (its stories and their
+/// tables too); a group left empty goes with it. Made directly (the delete command's body). False for an
+/// item that is no page item.
 PUBLIC_DECL bool16 DeleteTree(const UIDRef& item);
 
 } // namespace PageItemUtils

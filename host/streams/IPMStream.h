@@ -2,6 +2,8 @@
 #include "IPMUnknown.h"
 #include "IXferBytes.h"
 
+class IReferenceMap;
+
 enum : uint32 { IID_IPMSTREAM = 0x12 };
 
 /// A reading or writing stream. Persistent implementations have one routine that transfers their fields
@@ -32,4 +34,17 @@ public:
     uint32 XferID(uint32& v);
     int64 XferInt64(int64& v);
     PMReal XferReal(PMReal& v);
+
+    /// Transfers a reference to another object of the same database (its UID, as XferID does). With a
+    /// reference map set, the map's answer takes the reference's place (see IReferenceMap).
+    uint32 XferReference(uint32& uid);
+    /// The same for a reference to an object this one owns (its story, its tables, ...).
+    uint32 XferOwnedReference(uint32& uid);
+    /// The map that references pass through (null: none; the stream does not own it). Streams made to read
+    /// nested data of an object hand their map on.
+    void SetReferenceMap(IReferenceMap* map) { fReferenceMap = map; }
+    IReferenceMap* GetReferenceMap() const { return fReferenceMap; }
+
+private:
+    IReferenceMap* fReferenceMap = nullptr;
 };

@@ -282,7 +282,7 @@ void TableAttrStore::RowsDeleted(int32 first, int32 count)
 void TableAttrStore::ReadWrite(IPMStream* s, ImplementationID)
 {
     uint32 style = fTableStyle.Get();
-    s->XferID(style);
+    s->XferReference(style);
     fTableStyle = UID(style);
     TextStyleUtils::XferAttributeBossList(s, fTable);
     for (std::map<int32, AttributeBossList>* map : {&fRows, &fColumns, &fCells}) {
@@ -309,7 +309,7 @@ void TableAttrStore::ReadWrite(IPMStream* s, ImplementationID)
         for (auto& entry : fCellStyles) {
             int32 key = entry.first;
             s->XferInt32(key);
-            s->XferID(entry.second);
+            s->XferReference(entry.second);
         }
         return;
     }
@@ -318,8 +318,9 @@ void TableAttrStore::ReadWrite(IPMStream* s, ImplementationID)
         int32 key = 0;
         uint32 uid = 0;
         s->XferInt32(key);
-        s->XferID(uid);
-        fCellStyles[key] = uid;
+        s->XferReference(uid);
+        if (uid != 0) // a style the target cannot hold leaves the cell with the default
+            fCellStyles[key] = uid;
     }
 }
 

@@ -375,7 +375,7 @@ ErrorCode TableModel::CopyCellsFrom(TableModel* source, const GridArea& area, co
 void TableModel::ReadWrite(IPMStream* s, ImplementationID)
 {
     uint32 story = fStory.Get();
-    s->XferID(story);
+    s->XferReference(story);
     s->XferInt32(fRows);
     s->XferInt32(fCols);
     s->XferInt32(fHeader);

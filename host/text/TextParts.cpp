@@ -19,6 +19,7 @@
 #include "ITextThreadHierarchy.h"
 #include "ITextThreadOwner.h"
 #include "InterfacePtr.h"
+#include "ObjectCopier.h"
 #include "PersistUtils.h"
 #include "TextRange.h"
 #include "TextStory.h"
@@ -256,7 +257,7 @@ public:
     void ReadWrite(IPMStream* s, ImplementationID)
     {
         uint32 id = fUID.Get();
-        s->XferID(id);
+        s->XferReference(id);
         fUID = UID(id);
     }
 
@@ -438,9 +439,30 @@ public:
     }
 };
 
+/// The copy rule of languages: a reference names the target's language object of the same language ID
+/// (made when missing).
+UID CopyLanguage(ObjectCopier& copier, UID source, bool16)
+{
+    InterfacePtr<ILanguage> language(copier.GetSource(), source, PMIID(IID_ILANGUAGE));
+    return language ? TextUtils::GetLanguageUID(copier.GetTarget(), language->GetLanguageID()) : kInvalidUID;
+}
+
+/// The copy rule of stories: copied as any owned object; a copy is listed in the target document's stories.
+UID CopyStory(ObjectCopier& copier, UID source, bool16 owned)
+{
+    const UID copy = copier.MapByDefault(source, owned);
+    IDataBase* target = copier.GetTarget();
+    InterfacePtr<IStoryList> stories(target, target->GetRootUID(), PMIID(IID_ISTORYLIST));
+    if (stories && owned && copy.IsValid())
+        stories->AddStory(copy);
+    return copy;
+}
+
 void AtHostStart()
 {
     using namespace HostFactories;
+    ObjectCopier::SetRule(ClassID(kLanguageBoss), &CopyLanguage);
+    ObjectCopier::SetRule(ClassID(kTextStoryBoss), &CopyStory);
     RegisterPersistent<TextStory>(kTextStoryImpl);
     Register<CharAttrStrand>(kCharAttrStrandImpl);
     Register<ParaAttrStrand>(kParaAttrStrandImpl);

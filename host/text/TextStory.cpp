@@ -94,7 +94,7 @@ void XferRuns(IPMStream* s, std::vector<TextRun>& runs)
         for (TextRun& run : runs) {
             s->XferInt32(run.length);
             uint32 style = run.style.Get();
-            s->XferID(style);
+            s->XferReference(style);
             TextStyleUtils::XferAttributeBossList(s, run.attrs);
         }
         return;
@@ -104,7 +104,7 @@ void XferRuns(IPMStream* s, std::vector<TextRun>& runs)
         int32 length = 0;
         uint32 style = 0;
         s->XferInt32(length);
-        s->XferID(style);
+        s->XferReference(style);
         AttributeBossList attrs;
         TextStyleUtils::XferAttributeBossList(s, attrs);
         runs.push_back(TextRuns::Make(length, attrs, UID(style)));
@@ -740,7 +740,7 @@ void TextStory::ReadWrite(IPMStream* s, ImplementationID)
     if (s->IsReading())
         fThreads.assign(static_cast<size_t>(std::max(0, std::min(threads, n + 1))), Thread{0, 0, 0});
     for (Thread& t : fThreads) {
-        s->XferID(t.owner);
+        s->XferOwnedReference(t.owner); // the story's own thread has owner 0
         s->XferInt32(t.key);
         s->XferInt32(t.span);
     }
@@ -749,7 +749,7 @@ void TextStory::ReadWrite(IPMStream* s, ImplementationID)
     if (s->IsReading())
         fTables.assign(static_cast<size_t>(std::max(0, std::min(tables, threads))), 0);
     for (uint32& t : fTables)
-        s->XferID(t);
+        s->XferOwnedReference(t);
 
     if (s->IsReading()) {
         // Malformed data leaves an empty story rather than inconsistent runs.

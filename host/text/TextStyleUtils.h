@@ -9,7 +9,8 @@ class ITextModel;
 /// Styles of a document: look-ups and the commands that make, change and apply them.
 namespace TextStyleUtils {
 
-/// The style table of a database's document (one reference), or null.
+/// The style table of a database (one reference), or null: a document's (on its workspace), or that of a
+/// database whose root holds styles itself (a library's).
 PUBLIC_DECL IStyleTable* QueryStyleTable(IDataBase* db);
 /// The boss class of a style kind.
 PUBLIC_DECL ClassID StyleClass(StyleKind kind);
@@ -37,7 +38,8 @@ PUBLIC_DECL ICommand* EditStyleCmd(const UIDRef& style, UID basedOn, const Attri
 PUBLIC_DECL ICommand* ApplyStyleCmd(ITextModel* model, int32 start, int32 length, UID style, ClassID strand,
                                     bool16 clearConflicting, bool16 clearAll, bool16 keepCharStyles);
 
-/// Reads or writes an attribute list (each attribute's class and persistent fields).
+/// Reads or writes an attribute list (each attribute's class and persistent fields); the attributes'
+/// references pass through the stream's reference map.
 PUBLIC_DECL void XferAttributeBossList(IPMStream* s, AttributeBossList& list);
 
 } // namespace TextStyleUtils

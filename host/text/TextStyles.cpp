@@ -9,6 +9,7 @@
 #include "IPMStream.h"
 #include "IUIDData.h"
 #include "InterfacePtr.h"
+#include "ObjectCopier.h"
 #include "PersistUtils.h"
 #include "TextStory.h"
 #include "TextStyleUtils.h"
@@ -72,7 +73,7 @@ public:
     {
         fName.ReadWrite(s);
         uint32 parent = fBasedOn.Get();
-        s->XferID(parent);
+        s->XferReference(parent);
         fBasedOn = UID(parent);
         TextStyleUtils::XferAttributeBossList(s, fAttrs);
     }
@@ -127,7 +128,7 @@ public:
             if (s->IsReading())
                 styles.assign(static_cast<size_t>(std::max(0, std::min(n, 1 << 20))), 0);
             for (uint32& uid : styles)
-                s->XferID(uid);
+                s->XferOwnedReference(uid);
         }
     }
 
@@ -305,9 +306,41 @@ private:
     bool fKeepCharStyles = true;
 };
 
+/// The copy rule of styles: a reference to a style names the target's style of the same kind and name; a
+/// missing one is made, with the styles it is based on. The default style of a kind stands for the
+/// target's default. A target without styles drops the reference (its text shows its defaults).
+UID CopyStyle(ObjectCopier& copier, UID source, bool16)
+{
+    IDataBase* from = copier.GetSource();
+    IDataBase* to = copier.GetTarget();
+    if (from == to)
+        return source;
+    InterfacePtr<IStyleInfo> style(from, source, PMIID(IID_ISTYLEINFO));
+    InterfacePtr<IStyleTable> target(TextStyleUtils::QueryStyleTable(to));
+    if (!style || !target)
+        return kInvalidUID;
+    const StyleKind kind = style->GetKind();
+    InterfacePtr<IStyleTable> origin(TextStyleUtils::QueryStyleTable(from));
+    const UID sourceDefault = origin ? origin->GetDefaultStyle(kind) : kInvalidUID;
+    if (source == sourceDefault && target->GetDefaultStyle(kind).IsValid())
+        return target->GetDefaultStyle(kind);
+    const UID same = target->FindByName(kind, style->GetName());
+    if (same.IsValid())
+        return same;
+    // The kind's default comes first, so that a style made here does not become the target's default.
+    if (!target->GetDefaultStyle(kind).IsValid() && sourceDefault.IsValid() && sourceDefault != source)
+        copier.Map(sourceDefault);
+    const UID copy = copier.Copy(source);
+    if (copy.IsValid())
+        target->AddStyle(kind, copy);
+    return copy;
+}
+
 void AtHostStart()
 {
     using namespace HostFactories;
+    for (int32 k = 0; k < kStyleKinds; ++k)
+        ObjectCopier::SetRule(TextStyleUtils::StyleClass(StyleKind(k)), &CopyStyle);
     RegisterPersistent<StyleInfo>(kStyleInfoImpl);
     RegisterPersistent<StyleTable>(kStyleTableImpl);
     Register<CreateStyleCmd>(kCreateStyleCmdImpl);
@@ -349,7 +382,7 @@ IStyleTable* QueryStyleTable(IDataBase* db)
         return nullptr;
     InterfacePtr<IDocument> doc(db, db->GetRootUID(), PMIID(IID_IDOCUMENT));
     if (!doc)
-        return nullptr;
+        return static_cast<IStyleTable*>(db->Instantiate(db->GetRootUID(), PMIID(IID_ISTYLETABLE)));
     return static_cast<IStyleTable*>(doc->GetDocWorkSpace().Instantiate(PMIID(IID_ISTYLETABLE)));
 }
 
@@ -454,7 +487,7 @@ void XferAttributeBossList(IPMStream* s, AttributeBossList& list)
         for (int32 k = 0; k < count; ++k) {
             uint32 cls = list.GetClassN(k).Get();
             InterfacePtr<IPMUnknown> attr(list.QueryBossN(k, PMIID(IID_IBOSSOBJECT)));
-            std::vector<uint8> bytes = PersistUtils::WriteBoss(attr);
+            std::vector<uint8> bytes = PersistUtils::WriteBoss(attr, s->GetReferenceMap());
             int32 len = static_cast<int32>(bytes.size());
             s->XferID(cls);
             s->XferInt32(len);
@@ -475,7 +508,7 @@ void XferAttributeBossList(IPMStream* s, AttributeBossList& list)
         if (len && s->XferByte(bytes.data(), static_cast<uint32>(len)) != static_cast<uint32>(len))
             return;
         InterfacePtr<IPMUnknown> attr(CreateObject(ClassID(cls), PMIID(IID_IBOSSOBJECT)));
-        if (attr && PersistUtils::ReadBoss(attr, bytes))
+        if (attr && PersistUtils::ReadBoss(attr, bytes, s->GetReferenceMap()))
             list.ApplyAttribute(attr);
     }
 }
