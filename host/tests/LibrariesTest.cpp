@@ -1,5 +1,18 @@
+#include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
+#include "HostFactories.h"
+#include "IAttributeStrand.h"
+#include "IPMStream.h"
+#include "ICellStyleUtils.h"
+#include "ISession.h"
+#include "ITableAttrAccessor.h"
+#include "ITableStyleUtils.h"
+#include "ITableTextContainer.h"
+#include "ITextModelCmds.h"
+#include "TableUtils.h"
+#include "TextStyleUtils.h"
+#include "TextUtils.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "ILibrary.h"
@@ -21,11 +34,61 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+/// A text attribute for these tests: one persistent number (a point size).
+class ILibTestSize : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(0x7E331);
+    virtual void Set(int32 v) = 0;
+    virtual int32 Get() const = 0;
+};
+
 namespace {
+
+const ClassID kSizeAttr(0x7E331);
+constexpr uint32 kLibTestSizeImpl = 0x7E331;
+
+class LibTestSize : public CPMUnknown<ILibTestSize>
+{
+public:
+    explicit LibTestSize(IPMUnknown* boss) : CPMUnknown<ILibTestSize>(boss) {}
+    void Set(int32 v) override { fValue = v; }
+    int32 Get() const override { return fValue; }
+    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
+
+private:
+    int32 fValue = 0;
+};
+
+/// A list of one size attribute.
+AttributeBossList Size(int32 points)
+{
+    AttributeBossList list;
+    InterfacePtr<ILibTestSize> attr(CreateObject2<ILibTestSize>(kSizeAttr));
+    attr->Set(points);
+    list.ApplyAttribute(attr);
+    return list;
+}
+
+/// The size a list sets (-1 for none).
+int32 SizeOf(const AttributeBossList& list)
+{
+    InterfacePtr<ILibTestSize> attr(static_cast<ILibTestSize*>(list.QueryByClassID(kSizeAttr, ILibTestSize::kDefaultIID)));
+    return attr ? attr->Get() : -1;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 PMRect Rect(PMReal l, PMReal t, PMReal r, PMReal b)
 {
@@ -409,6 +472,197 @@ TEST_F(LibrariesTest, AddingRefusesWhatIsNoPageItem)
     InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
     EXPECT_EQ(items->CountItems(), 0);
     EXPECT_EQ(::GetDataBase(library)->GetUIDs().size(), 1u); // nothing half made stays
+}
+
+/// Styled text frames travel between documents and libraries with what they reference.
+class LibraryCopiesTest : public LibrariesTest
+{
+protected:
+    LibraryCopiesTest()
+    {
+        HostFactories::RegisterPersistent<LibTestSize>(kLibTestSizeImpl);
+        HostFactories::DefineClass(kSizeAttr.Get(), "kSizeAttr", {{ILibTestSize::kDefaultIID, kLibTestSizeImpl}});
+    }
+    ~LibraryCopiesTest() override
+    {
+        if (other)
+            DocumentUtils::CloseDocument(other);
+    }
+
+    static ErrorCode Run(ICommand* raw)
+    {
+        InterfacePtr<ICommand> cmd(raw);
+        return cmd ? CmdUtils::ProcessCommand(cmd) : kFailure;
+    }
+    static std::string Name(IDataBase* in, UID style)
+    {
+        InterfacePtr<IStyleInfo> info(in, style, PMIID(IID_ISTYLEINFO));
+        return info ? info->GetName().GetUTF8String() : "<no style>";
+    }
+    static UID Find(IDataBase* in, StyleKind kind, const char* name)
+    {
+        InterfacePtr<IStyleTable> table(TextStyleUtils::QueryStyleTable(in));
+        return table ? table->FindByName(kind, PMString(name)) : kInvalidUID;
+    }
+    /// The story of a text frame (its content item's).
+    static InterfacePtr<ITextModel> Story(const UIDRef& frame)
+    {
+        InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
+        InterfacePtr<IHierarchy> content(node ? node->QueryChild(0) : nullptr);
+        InterfacePtr<IMultiColumnTextFrame> text(content.get(), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        return InterfacePtr<ITextModel>(text ? text->QueryTextModel() : nullptr);
+    }
+    /// The live objects of a database by UID, with their classes.
+    static std::map<uint32, ClassID> Objects(IDataBase* in)
+    {
+        std::map<uint32, ClassID> out;
+        for (UID uid : in->GetUIDs())
+            out[uid.Get()] = in->GetClass(uid);
+        return out;
+    }
+
+    /// Document A's text frame: "Title" in Head, "Body text" in Body with "text" in Bold and "Body" in
+    /// German, and a table (style Grid; its body row's cells Shaded, the first in Body) after the text.
+    UIDRef MakeStyledFrame()
+    {
+        const UID body = TextStyleUtils::CreateStyle(db, kParagraphStyle, PMString("Body"), kInvalidUID, Size(10));
+        const UID head = TextStyleUtils::CreateStyle(db, kParagraphStyle, PMString("Head"), body, Size(18));
+        const UID bold = TextStyleUtils::CreateStyle(db, kCharacterStyle, PMString("Bold"), kInvalidUID, Size(11));
+        const UID grid = TextStyleUtils::CreateStyle(db, kTableStyle, PMString("Grid"), kInvalidUID, Size(8));
+        const UID shaded = TextStyleUtils::CreateStyle(db, kCellStyle, PMString("Shaded"), kInvalidUID, Size(9));
+        EXPECT_TRUE(body.IsValid() && head.IsValid() && bold.IsValid() && grid.IsValid() && shaded.IsValid());
+
+        const UIDRef frame = PageItemUtils::CreateTextFrame(root, Rect(0, 0, 200, 100), WideString("Title\rBody text"));
+        InterfacePtr<ITextModel> story = Story(frame);
+        InterfacePtr<ITextModelCmds> cmds(story, PMIID(IID_ITEXTMODELCMDS));
+        const int32 at = story->GetPrimaryStoryThreadStart(); // 0 until the table comes
+        EXPECT_EQ(Run(cmds->ApplyStyleCmd(at, 1, head, kParaAttrStrandBoss, kFalse, kFalse, kTrue)), kSuccess);
+        EXPECT_EQ(Run(cmds->ApplyStyleCmd(at + 6, 1, body, kParaAttrStrandBoss, kFalse, kFalse, kTrue)), kSuccess);
+        EXPECT_EQ(Run(cmds->ApplyStyleCmd(at + 11, 4, bold, kCharAttrStrandBoss, kFalse, kFalse, kTrue)), kSuccess);
+        EXPECT_EQ(TextUtils::SetLanguage(story, at + 6, 4, 0x0407), kSuccess);
+
+        const UIDRef table = testkit::TableFixtureBuilder({{"h1", "h2"}, {"a", "b"}})
+                                 .HeaderRows(1)
+                                 .BuildIn(::GetUIDRef(story.get()));
+        InterfacePtr<ITableStyleUtils> tableStyles(UtilsBoss::QueryUtils<ITableStyleUtils>());
+        InterfacePtr<ICellStyleUtils> cellStyles(UtilsBoss::QueryUtils<ICellStyleUtils>());
+        EXPECT_EQ(tableStyles->ApplyTableStyle(UIDRef(db, grid), table, 0, kFalse), kSuccess);
+        EXPECT_EQ(cellStyles->ApplyCellStyle(UIDRef(db, shaded), table, GridArea(1, 0, 2, 2), kFalse, kFalse),
+                  kSuccess);
+        int32 cell = 0;
+        EXPECT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(1, 0), &cell, nullptr));
+        EXPECT_EQ(Run(cmds->ApplyStyleCmd(cell, 1, body, kParaAttrStrandBoss, kFalse, kFalse, kTrue)), kSuccess);
+        return frame;
+    }
+
+    InterfacePtr<IDocument> other;
+};
+
+TEST_F(LibraryCopiesTest, PlacedFrameKeepsItsStylesLanguageAndTable)
+{
+    // Document A: the styled frame goes into a library file, which is closed and opened again.
+    const UIDRef original = MakeStyledFrame();
+    ILibrary* made = nullptr;
+    ASSERT_EQ(manager->CreateLibrary(File("Kit"), &made), kSuccess);
+    InterfacePtr<ILibrary> library(made);
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    ASSERT_EQ(utils->AddPageItems(UIDList(original), library, PMString("Card"), &id), kSuccess);
+    ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
+    library.reset();
+    ILibrary* opened = nullptr;
+    ASSERT_EQ(manager->OpenLibrary(File("Kit.pglb"), &opened), kSuccess);
+    library.reset(opened);
+    IDataBase* libDB = ::GetDataBase(library);
+    EXPECT_TRUE(Find(libDB, kParagraphStyle, "Head").IsValid()) << "the library holds the styles its items use";
+    EXPECT_TRUE(Find(libDB, kCellStyle, "Shaded").IsValid());
+
+    // Document B has a "Body" of its own, which differs from A's.
+    other.reset(DocumentUtils::NewDocument(PMString("B")));
+    IDataBase* b = ::GetDataBase(other);
+    const UID ownBody = TextStyleUtils::CreateStyle(b, kParagraphStyle, PMString("Body"), kInvalidUID, Size(14));
+    ASSERT_TRUE(ownBody.IsValid());
+    CmdUtils::ClearHistory(b);
+    ASSERT_EQ(DocumentUtils::SaveDocument(other, File("before.pgdoc")), kSuccess);
+    const std::map<uint32, ClassID> before = Objects(b);
+
+    UIDList placed;
+    ASSERT_EQ(utils->PlaceItems(K2Vector<LibraryAssetID>{id}, library, PageItemUtils::GetDocumentRoot(b), placed),
+              kSuccess);
+    ASSERT_EQ(placed.Length(), 1);
+    InterfacePtr<ITextModel> story = Story(placed.GetRef(0));
+    ASSERT_TRUE(story);
+    EXPECT_EQ(::GetDataBase(story), b);
+    const int32 at = story->GetPrimaryStoryThreadStart();
+    WideString text;
+    story->GetText(at, story->GetPrimaryStoryThreadSpan(), text);
+    EXPECT_EQ(text.GetUTF8String(), "Title\rBody text\r");
+
+    // Styles resolve by name: B's own Body stays B's; Head and Bold are made in B, Head on B's Body.
+    InterfacePtr<IAttributeStrand> paras(static_cast<IAttributeStrand*>(story->QueryStrand(kParaAttrStrandBoss, PMIID(IID_IATTRIBUTESTRAND))));
+    InterfacePtr<IAttributeStrand> chars(static_cast<IAttributeStrand*>(story->QueryStrand(kCharAttrStrandBoss, PMIID(IID_IATTRIBUTESTRAND))));
+    const UID head = paras->GetStyleUID(at);
+    EXPECT_EQ(Name(b, head), "Head");
+    EXPECT_EQ(head, Find(b, kParagraphStyle, "Head"));
+    EXPECT_EQ(paras->GetStyleUID(at + 6), ownBody);
+    EXPECT_EQ(Name(b, chars->GetStyleUID(at + 11)), "Bold");
+    EXPECT_EQ(chars->GetStyleUID(at + 11), Find(b, kCharacterStyle, "Bold"));
+    InterfacePtr<IStyleInfo> headInfo(b, head, PMIID(IID_ISTYLEINFO));
+    EXPECT_EQ(headInfo->GetBasedOn(), ownBody);
+    EXPECT_EQ(SizeOf(TextStyleUtils::GetResolvedAttributes(b, head)), 18);
+    EXPECT_EQ(SizeOf(TextStyleUtils::GetResolvedAttributes(b, ownBody)), 14) << "B's Body is not overwritten";
+    InterfacePtr<IStyleTable> styles(TextStyleUtils::QueryStyleTable(b));
+    EXPECT_EQ(styles->CountStyles(kParagraphStyle), 3); // [Basic Paragraph], Body, Head
+    EXPECT_EQ(Name(b, styles->GetDefaultStyle(kCharacterStyle)), "[None]");
+    int16 language = 0;
+    EXPECT_TRUE(TextUtils::GetLanguage(story, at + 6, &language));
+    EXPECT_EQ(language, 0x0407);
+    EXPECT_FALSE(TextUtils::GetLanguage(story, at, &language));
+
+    // The table came along in the placed story, with its table and cell styles matched in B.
+    std::vector<UID> tables;
+    for (const auto& object : Objects(b))
+        if (object.second == ClassID(kTableModelBoss) && !before.count(object.first))
+            tables.push_back(UID(object.first));
+    ASSERT_EQ(tables.size(), 1u);
+    const UIDRef table(b, tables[0]);
+    InterfacePtr<ITableTextContainer> container(table, PMIID(IID_ITABLETEXTCONTAINER));
+    EXPECT_EQ(container->GetTextModelRef(), ::GetUIDRef(story.get()));
+    WideString cellText;
+    EXPECT_TRUE(TableUtils::GetCellText(table, GridAddress(1, 1), cellText));
+    EXPECT_EQ(cellText.GetUTF8String(), "b");
+    InterfacePtr<ITableAttrAccessor> tableAttrs(table, PMIID(IID_ITABLEATTRACCESSOR));
+    EXPECT_EQ(tableAttrs->GetTableStyle(), Find(b, kTableStyle, "Grid"));
+    EXPECT_EQ(tableAttrs->GetCellStyle(GridAddress(1, 1)), Find(b, kCellStyle, "Shaded"));
+    EXPECT_EQ(SizeOf(tableAttrs->GetCellAttributes(GridAddress(1, 1))), 9);
+    EXPECT_FALSE(tableAttrs->GetCellStyle(GridAddress(0, 0)).IsValid());
+    int32 cell = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(1, 0), &cell, nullptr));
+    EXPECT_EQ(paras->GetStyleUID(cell), ownBody);
+
+    // One undo returns B to the bytes it had.
+    ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
+    ASSERT_EQ(DocumentUtils::SaveDocument(other, File("undone.pgdoc")), kSuccess);
+    EXPECT_EQ(FileBytes(folder + "/undone.pgdoc"), FileBytes(folder + "/before.pgdoc"));
+
+    // Deleting the placed frame takes its story and the story's table; the styles and the language it
+    // brought stay, as B's own.
+    ASSERT_EQ(CmdUtils::Redo(b), kSuccess);
+    const std::map<uint32, ClassID> withFrame = Objects(b);
+    ASSERT_EQ(PageItemUtils::DeleteItems(placed), kSuccess);
+    const std::set<ClassID> shared{ClassID(kParaStyleBoss), ClassID(kCharStyleBoss), ClassID(kTableStyleBoss),
+                                   ClassID(kCellStyleBoss), ClassID(kLanguageBoss)};
+    for (const auto& object : Objects(b))
+        EXPECT_TRUE(before.count(object.first) || shared.count(object.second))
+            << "orphan " << object.first << " of class " << object.second.Get();
+    EXPECT_EQ(withFrame.size(), Objects(b).size() + 4); // frame, content, story, table
+    InterfacePtr<IStoryList> stories(PageItemUtils::GetDocumentRoot(b), PMIID(IID_ISTORYLIST));
+    EXPECT_EQ(stories->GetUserAccessibleStoryCount(), 0);
+
+    ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
+    ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
+    ASSERT_EQ(DocumentUtils::SaveDocument(other, File("undone2.pgdoc")), kSuccess);
+    EXPECT_EQ(FileBytes(folder + "/undone2.pgdoc"), FileBytes(folder + "/before.pgdoc"));
+    ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
 }
 
 } // namespace
