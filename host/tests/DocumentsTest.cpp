@@ -7,6 +7,7 @@
 #include "IPMStream.h"
 #include "IStoryList.h"
 #include "InterfacePtr.h"
+#include "ObjectCopier.h"
 #include "ObjectModel.h"
 #include "PersistUtils.h"
 
@@ -26,10 +27,67 @@ public:
     virtual int32 GetNumber() const = 0;
 };
 
+/// A persistent holder for these tests: a reference to a swatch, an owned object and a plain reference.
+class IDocTestHolder : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(0x7E102);
+    virtual void Set(UID swatch, UID owned, UID other) = 0;
+    virtual UID GetSwatch() const = 0;
+    virtual UID GetOwned() const = 0;
+    virtual UID GetOther() const = 0;
+};
+
 namespace {
 
 const ClassID kNoteBoss(0x7E101);
 constexpr uint32 kNoteImpl = 0x7E101;
+/// A swatch stands in for a class shared by name: a note whose text is its name.
+const ClassID kSwatchBoss(0x7E102);
+/// A holder is a note with a holder interface.
+const ClassID kHolderBoss(0x7E103);
+constexpr uint32 kHolderImpl = 0x7E102;
+
+class DocTestHolder : public CPMUnknown<IDocTestHolder>
+{
+public:
+    explicit DocTestHolder(IPMUnknown* boss) : CPMUnknown<IDocTestHolder>(boss) {}
+    void Set(UID swatch, UID owned, UID other) override
+    {
+        PreDirty();
+        fSwatch = swatch.Get();
+        fOwned = owned.Get();
+        fOther = other.Get();
+    }
+    UID GetSwatch() const override { return UID(fSwatch); }
+    UID GetOwned() const override { return UID(fOwned); }
+    UID GetOther() const override { return UID(fOther); }
+    void ReadWrite(IPMStream* s, ImplementationID)
+    {
+        s->XferReference(fSwatch);
+        s->XferOwnedReference(fOwned);
+        s->XferReference(fOther);
+    }
+
+private:
+    uint32 fSwatch = 0, fOwned = 0, fOther = 0;
+};
+
+WideString TextOf(IDataBase* db, UID uid)
+{
+    InterfacePtr<IDocTestNote> note(db, uid, PMIID(IDocTestNote::kDefaultIID));
+    return note ? note->GetText() : WideString("<none>");
+}
+
+/// The copy rule of swatches: the target's swatch of the same name, or a copy.
+UID CopySwatch(ObjectCopier& copier, UID source, bool16)
+{
+    IDataBase* to = copier.GetTarget();
+    for (UID uid : to->GetUIDs())
+        if (to->GetClass(uid) == kSwatchBoss && TextOf(to, uid) == TextOf(copier.GetSource(), source))
+            return uid;
+    return copier.Copy(source);
+}
 
 class DocTestNote : public CPMUnknown<IDocTestNote>
 {
@@ -70,6 +128,10 @@ protected:
         Host::Start();
         HostFactories::RegisterPersistent<DocTestNote>(kNoteImpl);
         HostFactories::DefineClass(kNoteBoss.Get(), "kNoteBoss", {{IDocTestNote::kDefaultIID, kNoteImpl}});
+        HostFactories::RegisterPersistent<DocTestHolder>(kHolderImpl);
+        HostFactories::DefineClass(kSwatchBoss.Get(), "kSwatchBoss", {}, kNoteBoss.Get());
+        HostFactories::DefineClass(kHolderBoss.Get(), "kHolderBoss", {{IDocTestHolder::kDefaultIID, kHolderImpl}},
+                                   kNoteBoss.Get());
         doc.reset(DocumentUtils::NewDocument(PMString("Doc", PMString::kDontTranslateDuringCall)));
         db = ::GetDataBase(doc);
     }
@@ -79,10 +141,11 @@ protected:
         Host::Stop();
     }
 
-    UID NewNote(const char* text, int32 number)
+    UID NewNote(const char* text, int32 number, ClassID cls = kNoteBoss, IDataBase* in = nullptr)
     {
-        const UID uid = db->NewUID(kNoteBoss);
-        InterfacePtr<IDocTestNote> note(db, uid, PMIID(IDocTestNote::kDefaultIID));
+        in = in ? in : db;
+        const UID uid = in->NewUID(cls);
+        InterfacePtr<IDocTestNote> note(in, uid, PMIID(IDocTestNote::kDefaultIID));
         note->Set(WideString::FromUTF8(text), number);
         return uid;
     }
@@ -226,6 +289,83 @@ TEST_F(DocumentsTest, ObjectsOutsideDataBasesCloneAndCompareByFields)
     b->Set(WideString("v"), 6);
     EXPECT_FALSE(PersistUtils::BossesEqual(a, b));
     EXPECT_EQ(::GetDataBase(a), nullptr);
+}
+
+TEST_F(DocumentsTest, CopiesMapReferencesByTheClassRulesAndOwnership)
+{
+    ObjectCopier::SetRule(kSwatchBoss, &CopySwatch);
+    InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("Other")));
+    IDataBase* target = ::GetDataBase(other);
+    const UID targetRed = NewNote("Red", 2, kSwatchBoss, target);
+
+    const UID red = NewNote("Red", 1, kSwatchBoss), blue = NewNote("Blue", 1, kSwatchBoss);
+    const UID owned = NewNote("inner", 7), unrelated = NewNote("elsewhere", 0);
+    const UID holder = NewNote("holder", 3, kHolderBoss);
+    InterfacePtr<IDocTestHolder>(db, holder, PMIID(IDocTestHolder::kDefaultIID))->Set(red, owned, unrelated);
+    const UID second = NewNote("second", 4, kHolderBoss);
+    InterfacePtr<IDocTestHolder>(db, second, PMIID(IDocTestHolder::kDefaultIID))->Set(blue, holder, kInvalidUID);
+
+    ObjectCopier copier(db, target);
+    const UID copy = copier.Copy(holder);
+    ASSERT_TRUE(target->IsValidUID(copy));
+    EXPECT_FALSE(copier.Failed());
+    EXPECT_EQ(copier.Copy(holder), copy) << "copied once per copier";
+    InterfacePtr<IDocTestHolder> copied(target, copy, PMIID(IDocTestHolder::kDefaultIID));
+    EXPECT_EQ(TextOf(target, copy).GetUTF8String(), "holder");
+    EXPECT_EQ(copied->GetSwatch(), targetRed) << "the rule matched the swatch by name";
+    ASSERT_TRUE(target->IsValidUID(copied->GetOwned()));
+    EXPECT_EQ(TextOf(target, copied->GetOwned()).GetUTF8String(), "inner");
+    EXPECT_EQ(copied->GetOther(), kInvalidUID) << "a reference to an object left behind is dropped";
+
+    // A missing swatch is made; an owned object already copied is not copied again.
+    const UID copy2 = copier.Copy(second);
+    InterfacePtr<IDocTestHolder> copied2(target, copy2, PMIID(IDocTestHolder::kDefaultIID));
+    EXPECT_EQ(target->GetClass(copied2->GetSwatch()), kSwatchBoss);
+    EXPECT_EQ(TextOf(target, copied2->GetSwatch()).GetUTF8String(), "Blue");
+    EXPECT_EQ(copied2->GetOwned(), copy);
+
+    // Within one database, shared objects and references left behind stay as they are.
+    ObjectCopier same(db, db);
+    InterfacePtr<IDocTestHolder> duplicate(db, same.Copy(holder), PMIID(IDocTestHolder::kDefaultIID));
+    EXPECT_EQ(duplicate->GetSwatch(), red);
+    EXPECT_EQ(duplicate->GetOther(), unrelated);
+    EXPECT_NE(duplicate->GetOwned(), owned);
+
+    // Deleting deletes what is owned, and what that owns, and nothing shared or merely referenced.
+    EXPECT_EQ(OwnedObjects::Of(db, second), std::vector<UID>{holder});
+    EXPECT_TRUE(OwnedObjects::Delete(db, second));
+    for (UID gone : {second, holder, owned})
+        EXPECT_FALSE(db->IsValidUID(gone)) << gone.Get();
+    for (UID kept : {red, blue, unrelated})
+        EXPECT_TRUE(db->IsValidUID(kept)) << kept.Get();
+    EXPECT_FALSE(OwnedObjects::Delete(db, second));
+
+    // Without the rule a swatch is an object like any other: left behind, its reference is dropped.
+    ObjectCopier::SetRule(kSwatchBoss, nullptr);
+    ObjectCopier plain(target, db);
+    InterfacePtr<IDocTestHolder> back(db, plain.Copy(copy), PMIID(IDocTestHolder::kDefaultIID));
+    EXPECT_EQ(back->GetSwatch(), kInvalidUID);
+    DocumentUtils::CloseDocument(other);
+}
+
+TEST_F(DocumentsTest, OwnershipLoopsAreCopiedAndDeletedOnce)
+{
+    const UID a = NewNote("a", 1, kHolderBoss), b = NewNote("b", 2, kHolderBoss);
+    InterfacePtr<IDocTestHolder>(db, a, PMIID(IDocTestHolder::kDefaultIID))->Set(kInvalidUID, b, kInvalidUID);
+    InterfacePtr<IDocTestHolder>(db, b, PMIID(IDocTestHolder::kDefaultIID))->Set(kInvalidUID, a, a);
+    InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("Other")));
+    IDataBase* target = ::GetDataBase(other);
+    ObjectCopier copier(db, target);
+    const UID copyA = copier.Copy(a);
+    InterfacePtr<IDocTestHolder> ca(target, copyA, PMIID(IDocTestHolder::kDefaultIID));
+    InterfacePtr<IDocTestHolder> cb(target, ca->GetOwned(), PMIID(IDocTestHolder::kDefaultIID));
+    ASSERT_TRUE(cb);
+    EXPECT_EQ(cb->GetOwned(), copyA);
+    EXPECT_EQ(cb->GetOther(), copyA) << "a reference to an object of the copy names the copy";
+    EXPECT_TRUE(OwnedObjects::Delete(db, a));
+    EXPECT_FALSE(db->IsValidUID(a));
+    EXPECT_FALSE(db->IsValidUID(b));
+    DocumentUtils::CloseDocument(other);
 }
 
 } // namespace

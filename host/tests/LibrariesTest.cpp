@@ -665,4 +665,48 @@ TEST_F(LibraryCopiesTest, PlacedFrameKeepsItsStylesLanguageAndTable)
     ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
 }
 
+TEST_F(LibraryCopiesTest, LibrariesKeepEachStyleOnceAcrossAddsAndTransfers)
+{
+    const UIDRef frame = MakeStyledFrame();
+    ILibrary* made = nullptr;
+    ASSERT_EQ(manager->CreateLibrary(File("One"), &made), kSuccess);
+    InterfacePtr<ILibrary> one(made);
+    ASSERT_EQ(manager->CreateLibrary(File("Two"), &made), kSuccess);
+    InterfacePtr<ILibrary> two(made);
+    LibraryAssetID first = kInvalidLibraryAssetID, second = kInvalidLibraryAssetID;
+    ASSERT_EQ(utils->AddPageItems(UIDList(frame), one, PMString("First"), &first), kSuccess);
+    ASSERT_EQ(utils->AddPageItems(UIDList(frame), one, PMString("Second"), &second), kSuccess);
+    K2Vector<LibraryAssetID> moved;
+    ASSERT_EQ(utils->TransferItems(K2Vector<LibraryAssetID>{first, second}, one, two, &moved), kSuccess);
+
+    for (ILibrary* library : {one.get(), two.get()}) {
+        IDataBase* libDB = ::GetDataBase(library);
+        InterfacePtr<IStyleTable> styles(TextStyleUtils::QueryStyleTable(libDB));
+        ASSERT_TRUE(styles);
+        EXPECT_EQ(styles->CountStyles(kParagraphStyle), 3); // [Basic Paragraph], Body, Head
+        EXPECT_EQ(styles->CountStyles(kCharacterStyle), 2);
+        EXPECT_EQ(styles->CountStyles(kTableStyle), 2);
+        EXPECT_EQ(styles->CountStyles(kCellStyle), 2);
+        InterfacePtr<IStyleInfo> head(libDB, Find(libDB, kParagraphStyle, "Head"), PMIID(IID_ISTYLEINFO));
+        EXPECT_EQ(head->GetBasedOn(), Find(libDB, kParagraphStyle, "Body"));
+        // Every item's story shows the library's own styles.
+        InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
+        ASSERT_EQ(items->CountItems(), 2);
+        for (int32 i = 0; i < items->CountItems(); ++i) {
+            InterfacePtr<ILibraryAsset> asset(static_cast<ILibraryAsset*>(items->QueryItem(items->GetNthItemID(i))));
+            InterfacePtr<ITextModel> story = Story(asset->GetPageItems().GetRef(0));
+            ASSERT_TRUE(story);
+            InterfacePtr<IAttributeStrand> paras(static_cast<IAttributeStrand*>(story->QueryStrand(kParaAttrStrandBoss, PMIID(IID_IATTRIBUTESTRAND))));
+            EXPECT_EQ(paras->GetStyleUID(story->GetPrimaryStoryThreadStart()), head.get() ? ::GetUID(head.get()) : kInvalidUID);
+        }
+    }
+
+    // Removing an item takes its story and table from the library; the styles stay for the other item.
+    const size_t objects = ::GetDataBase(one)->GetUIDs().size();
+    ASSERT_EQ(utils->RemoveItems(K2Vector<LibraryAssetID>{first}, one), kSuccess);
+    EXPECT_EQ(::GetDataBase(one)->GetUIDs().size(), objects - 5); // item, frame, content, story, table
+    ASSERT_EQ(manager->CloseLibrary(one), kSuccess);
+    ASSERT_EQ(manager->CloseLibrary(two), kSuccess);
+}
+
 } // namespace

@@ -15,6 +15,9 @@
 #include "PersistUtils.h"
 #include "PageItemUtils.h"
 #include "TableFixture.h"
+#include "TableUtils.h"
+#include "TextStyleUtils.h"
+#include "IAttributeStrand.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +331,75 @@ TEST_F(PageItemsTest, PageItemsSurviveSaveAndReopen)
     InterfacePtr<IGeometry> geo(db2, a.GetUID(), PMIID(IID_IGEOMETRY));
     EXPECT_EQ(geo->GetInnerToParentMatrix(), PMMatrix(2, 0, 0, 2, 1, 1));
     DocumentUtils::CloseDocument(again);
+}
+
+TEST_F(PageItemsTest, DeletingATextFrameTakesItsStorysTablesAndUndoes)
+{
+    const UIDRef frame = PageItemUtils::CreateTextFrame(root, Rect(0, 0, 100, 100), WideString("Above"));
+    InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
+    InterfacePtr<IMultiColumnTextFrame> content(db, node->GetChildUID(0), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    const UIDRef story(db, content->GetTextModelUID());
+    const UIDRef table = testkit::TableFixtureBuilder({{"x", "y"}, {"z", "w"}}).BuildIn(story);
+    ASSERT_TRUE(table.ExistsInDB());
+
+    ASSERT_EQ(PageItemUtils::DeleteItems(UIDList(frame)), kSuccess);
+    EXPECT_FALSE(story.ExistsInDB());
+    EXPECT_FALSE(table.ExistsInDB());
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    WideString cell;
+    EXPECT_TRUE(TableUtils::GetCellText(table, GridAddress(0, 1), cell));
+    EXPECT_EQ(cell.GetUTF8String(), "y");
+}
+
+TEST_F(PageItemsTest, CopiesToAnotherDocumentMatchStylesAndAFailedCopyLeavesNothing)
+{
+    const UID body = TextStyleUtils::CreateStyle(db, kParagraphStyle, PMString("Body"), kInvalidUID, AttributeBossList());
+    const UID quote = TextStyleUtils::CreateStyle(db, kParagraphStyle, PMString("Quote"), body, AttributeBossList());
+    const UID extra = TextStyleUtils::CreateStyle(db, kParagraphStyle, PMString("Extra"), kInvalidUID, AttributeBossList());
+    auto styled = [&](UID style) {
+        const UIDRef frame = PageItemUtils::CreateTextFrame(root, Rect(0, 0, 100, 100), WideString("Said"));
+        InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
+        InterfacePtr<IMultiColumnTextFrame> content(db, node->GetChildUID(0), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        InterfacePtr<ITextModel> model(content->QueryTextModel());
+        InterfacePtr<ICommand> cmd(TextStyleUtils::ApplyStyleCmd(model, 0, 1, style, ClassID(kParaAttrStrandBoss),
+                                                                 kFalse, kFalse, kTrue));
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+        return frame;
+    };
+    const UIDRef quoted = styled(quote);
+    const UIDRef other = styled(extra);
+
+    InterfacePtr<IDocument> doc2(DocumentUtils::NewDocument(PMString("Other")));
+    IDataBase* db2 = ::GetDataBase(doc2);
+    const UID body2 = TextStyleUtils::CreateStyle(db2, kParagraphStyle, PMString("Body"), kInvalidUID, AttributeBossList());
+    InterfacePtr<IStyleTable> styles2(TextStyleUtils::QueryStyleTable(db2));
+    const UIDRef root2 = PageItemUtils::GetDocumentRoot(db2);
+
+    UIDList copies;
+    ASSERT_EQ(PageItemUtils::CopyPageItems(UIDList(quoted), root2, copies), kSuccess);
+    ASSERT_EQ(copies.Length(), 1);
+    InterfacePtr<IHierarchy> node(copies.GetRef(0), PMIID(IID_IHIERARCHY));
+    InterfacePtr<IMultiColumnTextFrame> content(db2, node->GetChildUID(0), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    InterfacePtr<ITextModel> model(content->QueryTextModel());
+    InterfacePtr<IAttributeStrand> paras(
+        static_cast<IAttributeStrand*>(model->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
+    const UID quote2 = paras->GetStyleUID(0);
+    EXPECT_EQ(quote2, styles2->FindByName(kParagraphStyle, PMString("Quote")));
+    InterfacePtr<IStyleInfo> info(db2, quote2, PMIID(IID_ISTYLEINFO));
+    EXPECT_EQ(info->GetBasedOn(), body2);
+    EXPECT_EQ(styles2->CountStyles(kParagraphStyle), 3);
+
+    // A copy that fails half-way (an item listed twice) leaves the target as it was: no frame, no style.
+    const std::vector<UID> before = db2->GetUIDs();
+    UIDList twice(db);
+    twice.Append(other.GetUID());
+    twice.Append(other.GetUID());
+    EXPECT_EQ(PageItemUtils::CopyPageItems(twice, root2, copies), kFailure);
+    EXPECT_EQ(copies.Length(), 1);
+    EXPECT_EQ(db2->GetUIDs(), before);
+    EXPECT_FALSE(styles2->FindByName(kParagraphStyle, PMString("Extra")).IsValid());
+    EXPECT_EQ(Children(root2), std::vector<UID>{copies[0]});
+    DocumentUtils::CloseDocument(doc2);
 }
 
 } // namespace
