@@ -6,11 +6,10 @@
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
-#include "IMultiColumnTextFrame.h"
-#include "IStoryList.h"
 #include "ITransformCmdData.h"
 #include "InterfacePtr.h"
 #include "ObjectCopier.h"
+#include "OwnedObjects.h"
 #include "PersistUtils.h"
 #include "TextIDs.h"
 

@@ -8,6 +8,7 @@
 #include "IStoryList.h"
 #include "InterfacePtr.h"
 #include "ObjectCopier.h"
+#include "OwnedObjects.h"
 #include "ObjectModel.h"
 #include "PersistUtils.h"
 
