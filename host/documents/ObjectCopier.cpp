@@ -56,6 +56,10 @@ UID ObjectCopier::Copy(UID source)
         return UID(known->second);
     if (!fSource || !fTarget || !fSource->IsValidUID(source))
         return kInvalidUID;
+    if (fDepth >= kMaxCopyDepth) {
+        fFailed = kTrue;
+        return kInvalidUID;
+    }
     const UID copy = fTarget->NewUID(fSource->GetClass(source));
     if (!copy.IsValid())
         return kInvalidUID;
@@ -63,8 +67,10 @@ UID ObjectCopier::Copy(UID source)
     SetMapping(source, copy);
     InterfacePtr<IPMUnknown> from(fSource->Instantiate(source, PMIID(IID_IBOSSOBJECT)));
     InterfacePtr<IPMUnknown> to(fTarget->Instantiate(copy, PMIID(IID_IBOSSOBJECT)));
+    ++fDepth;
     if (!from || !to || !PersistUtils::ReadBoss(to, PersistUtils::WriteBoss(from), this))
         fFailed = kTrue;
+    --fDepth;
     return copy;
 }
 

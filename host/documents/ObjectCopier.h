@@ -26,7 +26,8 @@ public:
 
     /// A new object in the target of the source object's class, with its persistent data (references
     /// mapped); the copy made before when the object was copied already. kInvalidUID when the source
-    /// object is not valid or its copy cannot be made.
+    /// object is not valid or its copy cannot be made. Copies nest as references lead to objects still to
+    /// be copied; past kMaxCopyDepth (a damaged chain of based-on styles, say) the copy fails.
     UID Copy(UID source);
     /// The target object that a reference to a source object names (see the class comment).
     UID Map(UID source, bool16 owned = kFalse);
@@ -37,8 +38,9 @@ public:
     void SetMapping(UID source, UID target);
     /// The target object a source object is mapped to so far (kInvalidUID when none).
     UID GetMapping(UID source) const;
-    /// True when some copy's data could not be read.
+    /// True when some copy's data could not be read, or copies nested too deep.
     bool16 Failed() const { return fFailed; }
+    static constexpr int32 kMaxCopyDepth = 256;
 
     uint32 MapReference(uint32 uid, bool16 owned) override;
 
@@ -55,4 +57,5 @@ private:
     IDataBase* fTarget;
     std::map<uint32, uint32> fMap;
     bool16 fFailed = kFalse;
+    int32 fDepth = 0;
 };

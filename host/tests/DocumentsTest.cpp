@@ -366,6 +366,20 @@ TEST_F(DocumentsTest, OwnershipLoopsAreCopiedAndDeletedOnce)
     EXPECT_TRUE(OwnedObjects::Delete(db, a));
     EXPECT_FALSE(db->IsValidUID(a));
     EXPECT_FALSE(db->IsValidUID(b));
+
+    // A chain deeper than a copy nests (a damaged file's) fails the copy instead of the stack; deleting
+    // walks it whole.
+    std::vector<UID> chain{NewNote("link", 0, kHolderBoss)};
+    for (int32 i = 0; i < ObjectCopier::kMaxCopyDepth + 10; ++i) {
+        chain.push_back(NewNote("link", i + 1, kHolderBoss));
+        InterfacePtr<IDocTestHolder>(db, chain[chain.size() - 2], PMIID(IDocTestHolder::kDefaultIID))
+            ->Set(kInvalidUID, chain.back(), kInvalidUID);
+    }
+    ObjectCopier deep(db, target);
+    deep.Copy(chain.front());
+    EXPECT_TRUE(deep.Failed());
+    EXPECT_TRUE(OwnedObjects::Delete(db, chain.front()));
+    EXPECT_FALSE(db->IsValidUID(chain.back()));
     DocumentUtils::CloseDocument(other);
 }
 
