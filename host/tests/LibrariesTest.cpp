@@ -697,7 +697,7 @@ TEST_F(LibraryCopiesTest, LibrariesKeepEachStyleOnceAcrossAddsAndTransfers)
             InterfacePtr<ITextModel> story = Story(asset->GetPageItems().GetRef(0));
             ASSERT_TRUE(story);
             InterfacePtr<IAttributeStrand> paras(static_cast<IAttributeStrand*>(story->QueryStrand(kParaAttrStrandBoss, PMIID(IID_IATTRIBUTESTRAND))));
-            EXPECT_EQ(paras->GetStyleUID(story->GetPrimaryStoryThreadStart()), head.get() ? ::GetUID(head.get()) : kInvalidUID);
+            EXPECT_EQ(paras->GetStyleUID(story->GetPrimaryStoryThreadStart()), Find(libDB, kParagraphStyle, "Head"));
         }
     }
 
