@@ -1,3 +1,4 @@
+#include "BossObject.h"
 #include "CPMUnknown.h"
 #include "FactoryTemplates.h"
 #include "Host.h"
@@ -115,6 +116,22 @@ TEST_F(ObjectModelTest, UnknownClassesAndInterfacesGiveNull)
 {
     EXPECT_EQ(CreateObject(ClassID(0x7E0FF), PMIID(IID_ICOUNTER)), nullptr);
     EXPECT_EQ(CreateObject(kCounterBoss, PMIID(0x7E0FF)), nullptr);
+    EXPECT_EQ(gLiving, 0);
+}
+
+TEST_F(ObjectModelTest, AnyClassCanBeMadeThroughTheUnknownInterface)
+{
+    EXPECT_EQ(CreateObject(ClassID(0x7E0FF), PMIID(IID_IPMUNKNOWN)), nullptr);
+    {
+        InterfacePtr<IPMUnknown> object(CreateObject(kCounterBoss, PMIID(IID_IPMUNKNOWN)));
+        ASSERT_TRUE(object);
+        EXPECT_EQ(gLiving, 0) << "no implementation is made for it";
+        InterfacePtr<IObjectModelTestCounter> counter(object, PMIID(IID_ICOUNTER));
+        ASSERT_TRUE(counter);
+        InterfacePtr<IPMUnknown> same(counter, PMIID(IID_IPMUNKNOWN));
+        EXPECT_EQ(same.get(), object.get());
+        EXPECT_EQ(BossObject::FromInterface(object)->GetClass(), kCounterBoss);
+    }
     EXPECT_EQ(gLiving, 0);
 }
 
