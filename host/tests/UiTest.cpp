@@ -229,10 +229,19 @@ TEST_F(UiTest, TheApplicationGivesTheFrontDocumentAndTheActiveSelection)
     ASSERT_TRUE(context);
     EXPECT_EQ(context->GetContextDocument(), nullptr);
     EXPECT_NE(context->GetContextSelection(), nullptr);
+    InterfacePtr<IControlView> view(context, PMIID(IID_ICONTROLVIEW));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetWidgetID(), kLayoutViewWidgetID);
+    EXPECT_FALSE(view->IsVisible()) << "no document to show";
     InterfacePtr<IDocument> doc(DocumentUtils::NewDocument());
     EXPECT_EQ(context->GetContextDocument(), doc.get());
+    EXPECT_TRUE(view->IsVisible());
+    view->Hide();
+    EXPECT_FALSE(view->IsVisible());
+    view->Show();
     DocumentUtils::CloseDocument(doc);
     EXPECT_EQ(context->GetContextDocument(), nullptr);
+    EXPECT_FALSE(view->IsVisible());
 
     InterfacePtr<IActionManager> actions(app.get(), PMIID(IID_IACTIONMANAGER));
     ASSERT_TRUE(actions);

@@ -78,6 +78,8 @@ enum : uint32 {
     /// The observer of the plain dialog panel (OK and Cancel).
     kPlainDialogObserverImpl = 0xA2,
     kWidgetParentImpl = 0xA3,
+    /// The view of the active context (IControlView on the session).
+    kActiveViewImpl = 0xA4,
 };
 
 /// Widget IDs every dialog knows.
@@ -86,3 +88,5 @@ constexpr WidgetID kInvalidWidgetID(0);
 constexpr WidgetID kDefaultWidgetId(0);
 constexpr WidgetID kOKButtonWidgetID(0x90);
 constexpr WidgetID kCancelButton_WidgetID(0x91);
+/// The layout view that shows the front document (the active context's view).
+constexpr WidgetID kLayoutViewWidgetID(0x92);
