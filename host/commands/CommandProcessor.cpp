@@ -172,7 +172,7 @@ public:
         OpenLevelFor(nullptr);
         cmd->SetUpTarget();
         Levels().back().target = cmd->GetTarget();
-        const ErrorCode injected = CommandWatchers::TellWillDo(cmd, GetNestingLevel());
+        const ErrorCode injected = CommandWatchers::TellWillDo(cmd, CmdUtils::GetNestingLevel());
         if (injected != kSuccess)
             ErrorUtils::PMSetGlobalErrorCode(injected);
         else
@@ -203,8 +203,6 @@ public:
     }
 
 private:
-    static int32 GetNestingLevel() { return static_cast<int32>(Levels().size()); }
-
     template <class F>
     static void Run(Command*, F step)
     {

@@ -1,5 +1,7 @@
 #include "ServiceRegistry.h"
 
+#include "CPMUnknown.h"
+#include "FactoryTemplates.h"
 #include "IServiceRegistry.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
