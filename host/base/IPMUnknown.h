@@ -16,5 +16,9 @@ protected:
     ~IPMUnknown() = default;
 };
 
+/// Every object answers this interface ID with its own identity, whatever its class: CreateObject(cls,
+/// IID_IPMUNKNOWN) makes an object of any defined class.
+enum : uint32 { IID_IPMUNKNOWN = 0x101 };
+
 /// Declares the interface ID an interface is asked for by default (used by InterfacePtr and the helpers).
 #define DECLARE_DEFAULT_IID(iid) enum : uint32 { kDefaultIID = (iid) }

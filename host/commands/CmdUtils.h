@@ -6,9 +6,18 @@
 ///
 /// Changes are recorded per step: every object that is PreDirtied while a command or sequence runs has its
 /// state before the change kept. A top-level command or sequence that ends without error becomes one undo
-/// step of its target database; one that ends with the global error code set is rolled back entirely (a
-/// failed nested command rolls back its own changes and leaves the error set for its callers). The global
-/// error code is cleared when a top-level command or sequence begins and when it ends.
+/// step of its target database; one that ends with the global error code set is rolled back entirely. The
+/// global error code is cleared when a top-level command or sequence begins and when it ends.
+///
+/// Failures inside: a failed nested command rolls back its own changes and leaves the error set for its
+/// callers, always. A nested sequence that ends with the error set (or is aborted) rolls back its own
+/// changes; what follows depends on the command or sequence it was begun in:
+/// - by default the error stays set, so that the enclosing command or sequence fails and is rolled back
+///   too unless its code clears the error;
+/// - when the enclosing one has called ContainNestedSequenceFailures, the sequence gives back the error
+///   code it found when it began, and the enclosing one goes on with the changes made before and after.
+/// A command whose own steps may fail and that keeps the steps it finished (a pass command) sets the
+/// global error code back to the value it found when its Do began.
 namespace CmdUtils {
 
 /// A new command of a boss class (one reference); null when the class has no ICommand.
@@ -24,6 +33,12 @@ PUBLIC_DECL ErrorCode EndCommandSequence(ICommandSequence* seq);
 PUBLIC_DECL void AbortCommandSequence(ICommandSequence* seq);
 /// Depth of open commands and sequences (0 at top level).
 PUBLIC_DECL int32 GetNestingLevel();
+/// From now until the innermost open command or sequence ends, a sequence begun directly inside it that
+/// ends with the global error code set, or is aborted, rolls back only its own changes and sets the error
+/// code back to what it was when the sequence began: the enclosing command goes on (EndCommandSequence
+/// still returns the sequence's error). Sequences deeper down and commands processed inside keep the
+/// default rule. Called in a command's Do, it holds for that command. kFailure when nothing is open.
+PUBLIC_DECL ErrorCode ContainNestedSequenceFailures();
 
 /// A sequence open for the lifetime of the object.
 class PUBLIC_DECL SequenceContext

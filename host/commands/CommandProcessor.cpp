@@ -3,6 +3,7 @@
 #include "CPMUnknown.h"
 #include "ChangeRecorder.h"
 #include "Command.h"
+#include "CommandWatcher.h"
 #include "DataBase.h"
 #include "ErrorUtils.h"
 #include "Host.h"
@@ -38,6 +39,10 @@ struct OpenLevel
     IDataBase* target = nullptr;
     PMString fallbackName;
     bool hasFallbackName = false;
+    /// The global error code when the level opened.
+    ErrorCode errorAtBegin = kSuccess;
+    /// Sequences opened directly inside this level roll back alone when they fail (ContainNestedSequenceFailures).
+    bool containsSequenceFailures = false;
 };
 
 class CommandSequence : public CPMUnknown<ICommandSequence>
@@ -107,11 +112,13 @@ void OpenLevelFor(ICommandSequence* seq)
     ChangeRecorder::BeginFrame();
     OpenLevel level;
     level.sequence = seq;
+    level.errorAtBegin = ErrorUtils::PMGetGlobalErrorCode();
     Levels().push_back(level);
 }
 
 /// Closes the innermost level: rolls it back on error; at top level records the undo step (or joins it to
-/// the last one) and clears the global error code. Returns the error code.
+/// the last one) and clears the global error code. A rolled-back sequence whose parent contains sequence
+/// failures gives back the error code it found when it began. Returns the level's error code.
 ErrorCode CloseLevel(bool rollback, const PMString& name, bool hasName, ICommand::Undoability undoability)
 {
     const ErrorCode error = ErrorUtils::PMGetGlobalErrorCode();
@@ -130,6 +137,8 @@ ErrorCode CloseLevel(bool rollback, const PMString& name, bool hasName, ICommand
             parent.fallbackName = stepName;
             parent.hasFallbackName = true;
         }
+        if (rollback && level.sequence && parent.containsSequenceFailures)
+            ErrorUtils::PMSetGlobalErrorCode(level.errorAtBegin);
         return error;
     }
 
@@ -163,7 +172,16 @@ public:
         OpenLevelFor(nullptr);
         cmd->SetUpTarget();
         Levels().back().target = cmd->GetTarget();
-        Run(cmd, [cmd] { cmd->Do(); });
+        const ErrorCode injected = CommandWatchers::TellWillDo(cmd, CmdUtils::GetNestingLevel());
+        if (injected != kSuccess)
+            ErrorUtils::PMSetGlobalErrorCode(injected);
+        else
+            Run(cmd, [cmd] { cmd->Do(); });
+        if (injected == kSuccess && ErrorUtils::PMGetGlobalErrorCode() == kSuccess) {
+            const ErrorCode late = CommandWatchers::TellDidDo(cmd);
+            if (late != kSuccess)
+                ErrorUtils::PMSetGlobalErrorCode(late);
+        }
         if (ErrorUtils::PMGetGlobalErrorCode() == kSuccess)
             Run(cmd, [cmd] { cmd->DoNotify(); });
         if (!cmd->fHasName) {
@@ -179,7 +197,9 @@ public:
             }
         }
         cmd->fState = ErrorUtils::PMGetGlobalErrorCode() == kSuccess ? ICommand::kDone : ICommand::kFailed;
-        return CloseLevel(false, cmd->fName, cmd->fHasName, cmd->fUndoability);
+        const ErrorCode result = CloseLevel(false, cmd->fName, cmd->fHasName, cmd->fUndoability);
+        CommandWatchers::TellProcessed(cmd, result);
+        return result;
     }
 
 private:
@@ -261,6 +281,14 @@ void AbortCommandSequence(ICommandSequence* seq)
 int32 GetNestingLevel()
 {
     return static_cast<int32>(Levels().size());
+}
+
+ErrorCode ContainNestedSequenceFailures()
+{
+    if (Levels().empty())
+        return kFailure;
+    Levels().back().containsSequenceFailures = true;
+    return kSuccess;
 }
 
 SequenceContext::SequenceContext(const PMString* name) : fSequence(BeginCommandSequence())

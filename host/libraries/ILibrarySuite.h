@@ -7,8 +7,8 @@ class IControlView;
 class ILibrary;
 
 /// Placing library items into the document of a view: copies of the items' page items go onto the top
-/// of the document's page-item tree, as one undo step. Without a view (the host is headless) the front
-/// document takes the place of the view's.
+/// of the document's page-item tree, as one undo step. The suite lies on the abstract selection
+/// (ISelectionUtils::QuerySuite). The host is headless: the front document takes the place of the view's.
 class ILibrarySuite : public IPMUnknown
 {
 public:

@@ -37,7 +37,6 @@ enum : uint32 {
     kLibraryItemNameImpl = 0xC4,
     kLibraryManagerImpl = 0xC5,
     kLibraryCmdUtilsImpl = 0xC6,
-    kLibrarySuiteImpl = 0xC7,
     kPlaceLibraryItemsCmdImpl = 0xC8,
     kPlaceLibraryItemsCmdDataImpl = 0xC9,
 

@@ -13,7 +13,6 @@
 #include "ILibraryItemName.h"
 #include "ILibraryAsset.h"
 #include "ILibraryItems.h"
-#include "ILibrarySuite.h"
 #include "IPlaceLibraryItemsCmdData.h"
 #include "InterfacePtr.h"
 #include "PageItemUtils.h"
@@ -291,32 +290,6 @@ private:
     }
 };
 
-class LibrarySuite : public CPMUnknown<ILibrarySuite>
-{
-public:
-    explicit LibrarySuite(IPMUnknown* boss) : CPMUnknown<ILibrarySuite>(boss) {}
-
-    bool16 CanPlaceLibraryItems(const K2Vector<LibraryAssetID>& ids, ILibrary* library, IControlView*) const override
-    {
-        InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
-        if (!items || ids.empty() || !FindOpen(library) || !DocumentUtils::GetFrontDocument())
-            return kFalse;
-        return std::all_of(ids.begin(), ids.end(), [&items](LibraryAssetID id) {
-            return items->GetItemUID(id).IsValid();
-        });
-    }
-
-    ErrorCode DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& ids, ILibrary* library, UIDList& placed,
-                                  IControlView* view) override
-    {
-        if (!CanPlaceLibraryItems(ids, library, view))
-            return kFailure;
-        InterfacePtr<ILibraryCmdUtils> utils(this, PMIID(IID_ILIBRARYCMDUTILS));
-        IDataBase* db = ::GetDataBase(DocumentUtils::GetFrontDocument());
-        return utils ? utils->PlaceItems(ids, library, UIDRef(db, db->GetRootUID()), placed) : kFailure;
-    }
-};
-
 class PlaceLibraryItemsCmdData : public CPMUnknown<IPlaceLibraryItemsCmdData>
 {
 public:
@@ -380,13 +353,11 @@ void RegisterLibraryManager()
     using namespace HostFactories;
     Register<LibraryManager>(kLibraryManagerImpl);
     Register<LibraryCmdUtils>(kLibraryCmdUtilsImpl);
-    Register<LibrarySuite>(kLibrarySuiteImpl);
     Register<PlaceLibraryItemsCmdData>(kPlaceLibraryItemsCmdDataImpl);
     Register<PlaceLibraryItemsCmd>(kPlaceLibraryItemsCmdImpl);
     DefineClass(kLibraryManagerBoss, "kLibraryManagerBoss",
                 {{IID_ILIBRARYMANAGER, kLibraryManagerImpl},
-                 {IID_ILIBRARYCMDUTILS, kLibraryCmdUtilsImpl},
-                 {IID_ILIBRARYSUITE, kLibrarySuiteImpl}});
+                 {IID_ILIBRARYCMDUTILS, kLibraryCmdUtilsImpl}});
     DefineClass(kPlaceLibraryItemsCmdBoss, "kPlaceLibraryItemsCmdBoss",
                 {{IID_ICOMMAND, kPlaceLibraryItemsCmdImpl},
                  {IID_IPLACELIBRARYITEMSCMDDATA, kPlaceLibraryItemsCmdDataImpl}});

@@ -13,7 +13,7 @@ BossObject::~BossObject()
 
 IPMUnknown* BossObject::QueryInterface(PMIID iid) const
 {
-    if (iid == PMIID(IID_IBOSSOBJECT)) {
+    if (iid == PMIID(IID_IBOSSOBJECT) || iid == PMIID(IID_IPMUNKNOWN)) {
         AddRef();
         return const_cast<BossObject*>(this);
     }

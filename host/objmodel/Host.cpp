@@ -8,6 +8,7 @@
 #include "ISession.h"
 #include "ObjectModel.h"
 #include "PluginResources.h"
+#include "ServiceRegistry.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -84,6 +85,7 @@ void Start()
         return;
     RegisterHostFactory<Session>(ImplementationID(kSessionImpl));
     RegisterHostFactory<ObjectModelService>(ImplementationID(kObjectModelImpl));
+    RegisterServiceRegistry(ObjectModel::Instance());
 
     ClassDefinition session;
     session.id = ClassID(kSessionBoss);
@@ -91,6 +93,7 @@ void Start()
     session.plugin = kHostPluginID;
     session.interfaces[PMIID(IID_ISESSION)] = ImplementationID(kSessionImpl);
     session.interfaces[PMIID(IID_IOBJECTMODEL)] = ImplementationID(kObjectModelImpl);
+    session.interfaces[PMIID(IID_ISERVICEREGISTRY)] = ImplementationID(kServiceRegistryImpl);
     ObjectModel::Instance().DefineClass(session);
 
     ClassDefinition utils;

@@ -7,6 +7,8 @@ enum : uint32 {
     IID_ISESSION = 0x10,
     IID_IERRORSTRINGSERVICE = 0x11,
     IID_IOBJECTMODEL = 0x104,
+    /// The session's service registry (IServiceRegistry).
+    IID_ISERVICEREGISTRY = 0x120,
 
     // Boss classes
     kSessionBoss = 0x10,
@@ -15,6 +17,7 @@ enum : uint32 {
     // Implementations
     kSessionImpl = 0x10,
     kObjectModelImpl = 0x11,
+    kServiceRegistryImpl = 0x12,
 
     // Services
     kErrorStringService = 0x10,

@@ -12,6 +12,8 @@ enum : uint32 {
     IID_ITEXTFRAMEUTILS = 0x28B,
     /// Page-item kind tests (on the utilities boss).
     IID_IPAGEITEMTYPEUTILS = 0x2C38,
+    /// Transform utilities (on the utilities boss): rotation and shear angles of items, transforming items.
+    IID_ITRANSFORMUTILS = 0x2C59,
     /// The placed image of an image item.
     IID_IIMAGEDATA = 0xB0,
     IID_ICREATEPAGEITEMCMDDATA = 0xB1,

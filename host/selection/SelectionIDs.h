@@ -34,6 +34,8 @@ enum : uint32 {
     /// The table target of a text selection that lies in a table cell.
     kTextSelectionTableTargetImpl = 0x87,
     kSelectionUtilsImpl = 0x88,
+    /// The library suite (ILibrarySuite) on the abstract selection.
+    kLibrarySuiteASBImpl = 0x89,
 };
 
 /// Selection extensions live in their own interface-ID space: a suite's extension is bound on a concrete

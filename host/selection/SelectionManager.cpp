@@ -15,6 +15,8 @@
 #include "ITextModel.h"
 #include "ITextTarget.h"
 #include "IUIDData.h"
+#include "LibraryIDs.h"
+#include "LibrarySuiteASB.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "SelectionTargets.h"
@@ -229,8 +231,11 @@ void AtHostStart()
     Register<SelectionManager>(kSelectionManagerImpl);
     Register<IntegratorTarget>(kIntegratorTargetImpl);
     Register<SelectionUtils>(kSelectionUtilsImpl);
+    RegisterLibrarySuiteASB();
     DefineClass(kAbstractSelectionBoss, "kAbstractSelectionBoss",
-                {{IID_ISELECTIONMANAGER, kSelectionManagerImpl}, {IID_IINTEGRATORTARGET, kIntegratorTargetImpl}});
+                {{IID_ISELECTIONMANAGER, kSelectionManagerImpl},
+                 {IID_IINTEGRATORTARGET, kIntegratorTargetImpl},
+                 {IID_ILIBRARYSUITE, kLibrarySuiteASBImpl}});
     DefineClass(kTableSelectionBoss, "kTableSelectionBoss",
                 {{IID_ITABLETARGET, kTableSelectionTargetImpl},
                  {IID_IUIDDATA, kUIDDataImpl},

@@ -57,6 +57,15 @@ public:
         return !IsEmpty() && !o.IsEmpty() && o.topRow < bottomRow && topRow < o.bottomRow && o.leftCol < rightCol &&
                leftCol < o.rightCol;
     }
+    /// The intersection: the larger top and left, the smaller bottom and right. Empty (IsEmpty) when the
+    /// areas share no cell; its coordinates are then not normalised.
+    friend constexpr GridArea operator&(const GridArea& a, const GridArea& b)
+    {
+        return GridArea(a.topRow > b.topRow ? a.topRow : b.topRow, a.leftCol > b.leftCol ? a.leftCol : b.leftCol,
+                        a.bottomRow < b.bottomRow ? a.bottomRow : b.bottomRow,
+                        a.rightCol < b.rightCol ? a.rightCol : b.rightCol);
+    }
+    GridArea& operator&=(const GridArea& o) { return *this = *this & o; }
     constexpr GridAddress GetTopLeft() const { return GridAddress(topRow, leftCol); }
     constexpr GridSpan GetSpan() const { return GridSpan(bottomRow - topRow, rightCol - leftCol); }
     friend constexpr bool operator==(const GridArea& a, const GridArea& b)

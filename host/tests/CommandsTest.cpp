@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 /// A persistent number for these tests.
@@ -28,8 +29,8 @@ public:
 
 namespace {
 
-const ClassID kValueBoss(0x7E201), kSetValueCmdBoss(0x7E202), kNewValueCmdBoss(0x7E203);
-constexpr uint32 kValueImpl = 0x7E201, kSetValueCmdImpl = 0x7E202, kNewValueCmdImpl = 0x7E203;
+const ClassID kValueBoss(0x7E201), kSetValueCmdBoss(0x7E202), kNewValueCmdBoss(0x7E203), kBodyCmdBoss(0x7E204);
+constexpr uint32 kValueImpl = 0x7E201, kSetValueCmdImpl = 0x7E202, kNewValueCmdImpl = 0x7E203, kBodyCmdImpl = 0x7E204;
 constexpr ErrorCode kTestError = 0x7E2EE;
 
 class CmdTestValue : public CPMUnknown<ICmdTestValue>
@@ -98,6 +99,21 @@ protected:
     }
 };
 
+/// Runs the body the test gives it (one at a time).
+class BodyCmd : public Command
+{
+public:
+    explicit BodyCmd(IPMUnknown* boss) : Command(boss) {}
+    static std::function<void()>& Body()
+    {
+        static std::function<void()> body;
+        return body;
+    }
+
+protected:
+    void Do() override { Body()(); }
+};
+
 class CommandsTest : public ::testing::Test
 {
 protected:
@@ -107,6 +123,8 @@ protected:
         HostFactories::RegisterPersistent<CmdTestValue>(kValueImpl);
         HostFactories::Register<SetValueCmd>(kSetValueCmdImpl);
         HostFactories::Register<NewValueCmd>(kNewValueCmdImpl);
+        HostFactories::Register<BodyCmd>(kBodyCmdImpl);
+        HostFactories::DefineClass(kBodyCmdBoss.Get(), "kBodyCmdBoss", {{IID_ICOMMAND, kBodyCmdImpl}});
         HostFactories::DefineClass(kValueBoss.Get(), "kValueBoss", {{ICmdTestValue::kDefaultIID, kValueImpl}});
         HostFactories::DefineClass(kSetValueCmdBoss.Get(), "kSetValueCmdBoss",
                                    {{IID_ICOMMAND, kSetValueCmdImpl},
@@ -124,8 +142,34 @@ protected:
     }
     void TearDown() override
     {
+        BodyCmd::Body() = nullptr;
         doc.reset();
         Host::Stop();
+    }
+
+    /// Processes a command that runs body.
+    ErrorCode RunBody(std::function<void()> body)
+    {
+        BodyCmd::Body() = std::move(body);
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kBodyCmdBoss));
+        cmd->SetItemList(UIDList(UIDRef(db, db->GetRootUID())));
+        cmd->SetName(PMString("Body", PMString::kDontTranslateDuringCall));
+        return CmdUtils::ProcessCommand(cmd);
+    }
+
+    /// What an apply operation does: one sequence that sets a value and, when asked to fail, catches the
+    /// failure, sets the global error code to 1 and ends the sequence for the host to undo.
+    ErrorCode Application(UID uid, int32 v, bool fail)
+    {
+        ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+        try {
+            SetValue(uid, v);
+            if (fail)
+                throw std::runtime_error("pairing failed");
+        } catch (...) {
+            ErrorUtils::PMSetGlobalErrorCode(kFailure);
+        }
+        return CmdUtils::EndCommandSequence(seq);
     }
 
     UID NewValue(int32 v)
@@ -249,6 +293,101 @@ TEST_F(CommandsTest, SequenceEndingWithErrorIsRolledBackEntirely)
     CmdUtils::AbortCommandSequence(seq);
     EXPECT_EQ(Value(b), 2);
     EXPECT_EQ(CmdUtils::GetNestingLevel(), 0);
+}
+
+TEST_F(CommandsTest, EnclosingCommandChoosesWhetherAFailedNestedSequenceFailsIt)
+{
+    const UID c = NewValue(3);
+    struct Case
+    {
+        bool contain;
+        ErrorCode result;
+        std::vector<int32> values; // a, b, c after the command
+    };
+    for (const Case& k : {Case{false, kFailure, {1, 2, 3}}, Case{true, kSuccess, {10, 2, 30}}}) {
+        std::vector<ErrorCode> ends;
+        const ErrorCode result = RunBody([&] {
+            if (k.contain) {
+                EXPECT_EQ(CmdUtils::ContainNestedSequenceFailures(), kSuccess);
+            }
+            ends.push_back(Application(a, 10, false));
+            ends.push_back(Application(b, 20, true));
+            EXPECT_EQ(Value(b), 2) << "the failed sequence is rolled back at once";
+            ends.push_back(Application(c, 30, false));
+        });
+        EXPECT_EQ(result, k.result) << k.contain;
+        EXPECT_EQ((std::vector<int32>{Value(a), Value(b), Value(c)}), k.values) << k.contain;
+        ASSERT_EQ(ends.size(), 3u);
+        EXPECT_EQ(ends[1], kFailure) << "the failed sequence reports its error either way";
+        if (k.contain) {
+            EXPECT_EQ(ends[2], kSuccess) << "the sequence after it runs with the error cleared";
+        }
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    }
+    // Only the contained run left an undo step, which takes back and repeats both kept applications.
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
+    EXPECT_EQ(CmdUtils::GetUndoName(db).GetUTF8String(), "Body");
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ((std::vector<int32>{Value(a), Value(b), Value(c)}), (std::vector<int32>{1, 2, 3}));
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    EXPECT_EQ((std::vector<int32>{Value(a), Value(b), Value(c)}), (std::vector<int32>{10, 2, 30}));
+}
+
+TEST_F(CommandsTest, ContainmentCoversOnlySequencesBegunDirectlyInTheLevelThatAskedForIt)
+{
+    EXPECT_EQ(CmdUtils::ContainNestedSequenceFailures(), kFailure) << "nothing open";
+
+    // A failing command processed directly in the containing command passes its error up.
+    EXPECT_EQ(RunBody([&] {
+                  CmdUtils::ContainNestedSequenceFailures();
+                  SetValue(a, 10);
+                  EXPECT_EQ(SetValue(b, 20, true), kTestError);
+                  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kTestError);
+              }),
+              kTestError);
+    EXPECT_EQ(Value(a), 1);
+
+    // A sequence deeper down fails its own enclosing sequence, which the containing command then contains;
+    // an aborted sequence is contained the same way.
+    EXPECT_EQ(RunBody([&] {
+                  CmdUtils::ContainNestedSequenceFailures();
+                  ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+                  SetValue(a, 10);
+                  Application(b, 20, true);
+                  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure) << "not contained at this depth";
+                  EXPECT_EQ(CmdUtils::EndCommandSequence(outer), kFailure);
+                  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+                  ICommandSequence* aborted = CmdUtils::BeginCommandSequence();
+                  SetValue(b, 40);
+                  CmdUtils::AbortCommandSequence(aborted);
+                  SetValue(a, 50);
+              }),
+              kSuccess);
+    EXPECT_EQ(Value(a), 50);
+    EXPECT_EQ(Value(b), 2);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
+}
+
+TEST_F(CommandsTest, CommandThatRestoresTheErrorItFoundKeepsItsFinishedSteps)
+{
+    // A pass command: steps until one fails, then Do ends with the error code it found when it began.
+    auto pass = [&] {
+        const ErrorCode found = ErrorUtils::PMGetGlobalErrorCode();
+        for (auto step : {std::make_pair(a, false), std::make_pair(b, true), std::make_pair(a, false)}) {
+            if (SetValue(step.first, step.first == a ? 10 : 20, step.second) != kSuccess)
+                break;
+        }
+        ErrorUtils::PMSetGlobalErrorCode(found);
+    };
+    ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+    EXPECT_EQ(RunBody(pass), kSuccess);
+    SetValue(b, 30); // the enclosing sequence goes on
+    ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+    EXPECT_EQ(Value(a), 10);
+    EXPECT_EQ(Value(b), 30);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(Value(a), 1);
+    EXPECT_EQ(Value(b), 2);
 }
 
 TEST_F(CommandsTest, UndoRemovesMadeObjectsAndRedoBringsThemBack)

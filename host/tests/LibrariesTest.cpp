@@ -21,6 +21,9 @@
 #include "ILibraryItems.h"
 #include "ILibraryMetaData.h"
 #include "ILibrarySuite.h"
+#include "ISelectionUtils.h"
+#include "IServiceRegistry.h"
+#include "ISession.h"
 #include "IMultiColumnTextFrame.h"
 #include "IStoryList.h"
 #include "ITextModel.h"
@@ -180,8 +183,12 @@ TEST_F(LibrariesTest, ManagerIsTheLibraryServiceProvider)
 {
     ASSERT_TRUE(manager);
     ASSERT_TRUE(utils);
-    InterfacePtr<ILibrarySuite> suite(manager.get(), PMIID(IID_ILIBRARYSUITE));
-    EXPECT_TRUE(suite);
+    // The path the plug-ins take: the session's service registry, then the manager's command utilities.
+    InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), PMIID(IID_ISERVICEREGISTRY));
+    InterfacePtr<IPMUnknown> provider(registry->QueryDefaultServiceProvider(ServiceID(kLibraryManagerService)));
+    InterfacePtr<ILibraryCmdUtils> cmdUtils(provider, PMIID(IID_ILIBRARYCMDUTILS));
+    EXPECT_TRUE(cmdUtils);
+    EXPECT_FALSE(InterfacePtr<ILibrarySuite>(manager.get(), PMIID(IID_ILIBRARYSUITE))) << "the suite is the selection's";
 }
 
 TEST_F(LibrariesTest, ItemsAreCopiesSavedInTheLibraryFile)
@@ -285,11 +292,13 @@ TEST_F(LibrariesTest, PlacingMakesCopiesInTheDocumentAndUndoes)
     EXPECT_EQ(StoryCount(), 2);
 }
 
-TEST_F(LibrariesTest, SuitePlacesIntoTheFrontDocument)
+TEST_F(LibrariesTest, SuiteOfTheSelectionPlacesIntoTheFrontDocument)
 {
     LibraryAssetID id = kInvalidLibraryAssetID;
     InterfacePtr<ILibrary> library = MakeLibrary("Suite", &id);
-    InterfacePtr<ILibrarySuite> suite(manager.get(), PMIID(IID_ILIBRARYSUITE));
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<ILibrarySuite> suite(selection->QuerySuite<ILibrarySuite>());
+    ASSERT_TRUE(suite);
     EXPECT_FALSE(suite->CanPlaceLibraryItems(K2Vector<LibraryAssetID>{id, 7}, library, nullptr));
     EXPECT_FALSE(suite->CanPlaceLibraryItems(K2Vector<LibraryAssetID>{}, library, nullptr));
     EXPECT_FALSE(suite->CanPlaceLibraryItems(K2Vector<LibraryAssetID>{id}, nullptr, nullptr));

@@ -1,8 +1,10 @@
+#include "BossObject.h"
 #include "CPMUnknown.h"
 #include "FactoryTemplates.h"
 #include "Host.h"
 #include "IObjectModel.h"
 #include "ISession.h"
+#include "IServiceRegistry.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 
@@ -116,6 +118,48 @@ TEST_F(ObjectModelTest, UnknownClassesAndInterfacesGiveNull)
     EXPECT_EQ(CreateObject(ClassID(0x7E0FF), PMIID(IID_ICOUNTER)), nullptr);
     EXPECT_EQ(CreateObject(kCounterBoss, PMIID(0x7E0FF)), nullptr);
     EXPECT_EQ(gLiving, 0);
+}
+
+TEST_F(ObjectModelTest, AnyClassCanBeMadeThroughTheUnknownInterface)
+{
+    EXPECT_EQ(CreateObject(ClassID(0x7E0FF), PMIID(IID_IPMUNKNOWN)), nullptr);
+    {
+        InterfacePtr<IPMUnknown> object(CreateObject(kCounterBoss, PMIID(IID_IPMUNKNOWN)));
+        ASSERT_TRUE(object);
+        EXPECT_EQ(gLiving, 0) << "no implementation is made for it";
+        InterfacePtr<IObjectModelTestCounter> counter(object, PMIID(IID_ICOUNTER));
+        ASSERT_TRUE(counter);
+        InterfacePtr<IPMUnknown> same(counter, PMIID(IID_IPMUNKNOWN));
+        EXPECT_EQ(same.get(), object.get());
+        EXPECT_EQ(BossObject::FromInterface(object)->GetClass(), kCounterBoss);
+    }
+    EXPECT_EQ(gLiving, 0);
+}
+
+TEST_F(ObjectModelTest, TheServiceRegistryGivesOneObjectOfTheDefaultProvider)
+{
+    const ServiceID service(0x7E0F0);
+    InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), PMIID(IID_ISERVICEREGISTRY));
+    ASSERT_TRUE(registry);
+    EXPECT_EQ(registry->QueryDefaultServiceProvider(service), nullptr);
+    EXPECT_EQ(registry->GetServiceProviderCount(service), 0);
+
+    ClassDefinition other;
+    other.id = ClassID(0x7E004);
+    other.interfaces[PMIID(IID_INAME)] = ImplementationID(kOtherNameImpl);
+    ObjectModel::Instance().DefineClass(other);
+    ObjectModel::Instance().AddServiceProvider(service, kCounterBoss);
+    ObjectModel::Instance().AddServiceProvider(service, other.id);
+    EXPECT_EQ(registry->GetServiceProviderCount(service), 2);
+
+    InterfacePtr<IPMUnknown> provider(registry->QueryDefaultServiceProvider(service));
+    ASSERT_TRUE(provider);
+    InterfacePtr<IObjectModelTestCounter> counter(provider, PMIID(IID_ICOUNTER));
+    ASSERT_TRUE(counter) << "the first provider class is the default";
+    EXPECT_EQ(counter->Next(), 1);
+    InterfacePtr<IObjectModelTestCounter> again(
+        InterfacePtr<IPMUnknown>(registry->QueryDefaultServiceProvider(service)), PMIID(IID_ICOUNTER));
+    EXPECT_EQ(again->Next(), 2) << "the same object for every caller";
 }
 
 TEST_F(ObjectModelTest, ClassesInheritTheirParentsInterfaces)

@@ -61,6 +61,106 @@ TEST(PMString, TranslatesKeysOnce)
     TranslationTable::Clear();
 }
 
+PMString P(const char* utf8)
+{
+    return PMString::FromUTF8(utf8);
+}
+
+TEST(PMString, CompareAndIsEqualWithAndWithoutCase)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        int compareCase;   // sign of Compare(kTrue, ...)
+        int compareNoCase; // sign of Compare(kFalse, ...)
+        bool equalCase, equalNoCase, prefixNoCase;
+    };
+    const Case cases[] = {
+        {"Area", "Area", 0, 0, true, true, true},
+        {"Area", "AREA", 1, 0, false, true, true},
+        {"Area", "Ar", 1, 1, false, false, true},
+        {"ar", "AREA", 1, -1, false, false, true},
+        {"", "", 0, 0, true, true, true},
+        {"", "x", -1, -1, false, false, true},
+        {"Untitled", "untitled", -1, 0, false, true, true},
+        {"\xC3\x84pfel", "\xC3\xA4PFEL", -1, 0, false, true, true}, // lowering is not ASCII-only
+        {"abc", "abd", -1, -1, false, false, false},
+    };
+    auto sign = [](int32 v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    for (const Case& c : cases) {
+        const PMString a = P(c.a), b = P(c.b);
+        EXPECT_EQ(sign(a.Compare(kTrue, b)), c.compareCase) << c.a << " / " << c.b;
+        EXPECT_EQ(sign(a.Compare(kFalse, b)), c.compareNoCase) << c.a << " / " << c.b;
+        EXPECT_EQ(sign(b.Compare(kFalse, a)), -c.compareNoCase) << c.a << " / " << c.b;
+        EXPECT_EQ(a.IsEqual(b) != 0, c.equalCase) << c.a << " / " << c.b;
+        EXPECT_EQ(a.IsEqual(b, kFalse, kFalse) != 0, c.equalNoCase) << c.a << " / " << c.b;
+        EXPECT_EQ(a.IsEqual(b, kFalse, kTrue) != 0, c.prefixNoCase) << c.a << " / " << c.b;
+    }
+}
+
+TEST(PMString, AppendsAndReadsNumbers)
+{
+    PMString s("QvLog_", PMString::kDontTranslateDuringCall);
+    s.AppendNumber(12);
+    s.AppendNumber(-3);
+    s.AppendNumber(-2147483647 - 1);
+    EXPECT_EQ(s.GetUTF8String(), "QvLog_12-3-2147483648");
+
+    struct Case
+    {
+        const char* text;
+        int32 value;
+        int32 error;
+    };
+    const Case cases[] = {
+        {"60", 60, PMString::kNoError},
+        {" -7 ", -7, PMString::kNoError},
+        {"+2147483647", 2147483647, PMString::kNoError},
+        {"-2147483648", -2147483647 - 1, PMString::kNoError},
+        {"2147483648", 0, PMString::kOutOfRange},
+        {"99999999999999999999", 0, PMString::kOutOfRange},
+        {"", 0, PMString::kNotANumber},
+        {"  ", 0, PMString::kNotANumber},
+        {"x", 0, PMString::kNotANumber},
+        {"-", 0, PMString::kNotANumber},
+        {"7x", 0, PMString::kTrailingCharacters},
+        {"1 2", 0, PMString::kTrailingCharacters},
+        {"1.5", 0, PMString::kTrailingCharacters},
+    };
+    for (const Case& c : cases) {
+        int32 error = -1;
+        EXPECT_EQ(P(c.text).GetAsNumber(&error), c.value) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    EXPECT_EQ(P("42").GetAsNumber(), 42);
+}
+
+TEST(PMString, StripsWhiteSpaceOfTheChosenKind)
+{
+    const char* text = " \t a \xC2\xA0" "b\xF0\x9F\x98\x80 \r\n"; // NBSP inside, an emoji before the trailing blanks
+    struct Case
+    {
+        PMString::WhiteSpaceType type;
+        const char* result;
+    };
+    const Case cases[] = {
+        {PMString::kLeadingWhiteSpace, "a \xC2\xA0" "b\xF0\x9F\x98\x80 \r\n"},
+        {PMString::kTrailingWhiteSpace, " \t a \xC2\xA0" "b\xF0\x9F\x98\x80"},
+        {PMString::kLeadingAndTrailingWhiteSpace, "a \xC2\xA0" "b\xF0\x9F\x98\x80"},
+        {PMString::kAllWhiteSpace, "ab\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        PMString s = P(text);
+        s.StripWhiteSpace(c.type);
+        EXPECT_EQ(s.GetUTF8String(), c.result) << c.type;
+        EXPECT_EQ(s.CharCount(), s.AsWide().CharCount());
+    }
+    PMString blank = P(" \t ");
+    blank.StripWhiteSpace();
+    EXPECT_TRUE(blank.IsEmpty());
+}
+
 TEST(StringUtils, ReplaceStringParameters)
 {
     PMString s("^1-^2-^3 ^8 ^^1");

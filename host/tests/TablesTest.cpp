@@ -51,6 +51,31 @@ protected:
     }
 };
 
+TEST(GridArea, IntersectionKeepsTheSharedCells)
+{
+    struct Case
+    {
+        GridArea a, b, both;
+        bool empty;
+    };
+    const Case cases[] = {
+        {GridArea(0, 0, 3, 3), GridArea(1, 1, 5, 2), GridArea(1, 1, 3, 2), false},
+        {GridArea(2, 0, 4, 3), GridArea(0, 1, 3, 9), GridArea(2, 1, 3, 3), false},
+        {GridArea(0, 0, 2, 2), GridArea(2, 0, 4, 2), GridArea(2, 0, 2, 2), true}, // touching rows share no cell
+        {GridArea(0, 0, 2, 2), GridArea(5, 5, 6, 6), GridArea(5, 5, 2, 2), true},
+        {GridArea(0, 0, 2, 2), GridArea(), GridArea(0, 0, kBadCoord, kBadCoord), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a & c.b, c.both);
+        EXPECT_EQ(c.b & c.a, c.both);
+        EXPECT_EQ((c.a & c.b).IsEmpty(), c.empty);
+        EXPECT_EQ((c.a & c.b).IsEmpty(), !c.a.Intersects(c.b));
+    }
+    GridArea area(0, 0, 3, 3);
+    area &= GridArea(1, 1, 5, 5);
+    EXPECT_EQ(area, GridArea(1, 1, 3, 3));
+}
+
 TEST_F(TablesTest, BuilderMakesSectionsCellsAndThreads)
 {
     auto fx = Make();

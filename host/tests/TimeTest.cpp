@@ -1,4 +1,7 @@
 #include "CommandLineArgs.h"
+#include "GlobalTime.h"
+#include "MemoryXferBytes.h"
+#include "StreamUtil.h"
 #include "Host.h"
 #include "IDThreading.h"
 #include "IDTime.h"
@@ -69,6 +72,40 @@ TEST_F(UTCZone, HostClockCanBeFixedAndMoved)
     HostClock::Release();
     now.CurrentTime();
     EXPECT_GT(now.ToUnixSeconds(), 1700000000);
+}
+
+TEST_F(UTCZone, GlobalTimeReadsTheHostClockAndStreamsAsSixtyFourBits)
+{
+    GlobalTime none;
+    EXPECT_FALSE(none.IsValid());
+
+    HostClock::Fix(IDTime::FromUnixSeconds(1709647629));
+    GlobalTime stamp;
+    stamp.CurrentTime();
+    EXPECT_TRUE(stamp.IsValid());
+    EXPECT_EQ(stamp.ToIDTime().ToUnixSeconds(), 1709647629);
+    HostClock::Advance(1);
+    GlobalTime later;
+    later.CurrentTime();
+    EXPECT_LT(stamp, later);
+    EXPECT_EQ(later.GetTime() - stamp.GetTime(), 1u);
+
+    MemoryXferBytes bytes;
+    {
+        InterfacePtr<IPMStream> out(StreamUtil::CreateMemoryStreamWrite(&bytes));
+        later.ReadWrite(out);
+        none.ReadWrite(out);
+    }
+    ASSERT_EQ(bytes.Bytes().size(), 16u);
+    GlobalTime back(7), empty(9);
+    {
+        MemoryXferBytes in(bytes.Bytes());
+        InterfacePtr<IPMStream> s(StreamUtil::CreateMemoryStreamRead(&in));
+        back.ReadWrite(s);
+        empty.ReadWrite(s);
+    }
+    EXPECT_EQ(back, later);
+    EXPECT_EQ(empty, none);
 }
 
 TEST(IDThreading, ContextsAreNumberedPerThreadAndSettable)

@@ -16,6 +16,7 @@
 #include "ITextControlData.h"
 #include "ITextEditSelection.h"
 #include "ITriStateControlData.h"
+#include "IWidgetParent.h"
 #include "IWindow.h"
 #include "InterfacePtr.h"
 #include "UIResources.h"
@@ -130,12 +131,17 @@ TEST_F(UiTest, RadioGroupsAndListsNotifyTheirObservers)
     text->SetString(PMString("x"));
     EXPECT_EQ(chosen->GetSelected(), 0);
 
+    sb->SetState(ITriStateControlData::kMixed);
+    sb->SetState(ITriStateControlData::kSelected);
+
     const std::vector<std::vector<uint32>> expected = {
         {10, kTrueStateMessage, IID_ITRISTATECONTROLDATA},
         {10, kFalseStateMessage, IID_ITRISTATECONTROLDATA},
         {11, kTrueStateMessage, IID_ITRISTATECONTROLDATA},
         {20, kPopupChangeStateMessage, IID_ISTRINGLISTCONTROLDATA},
         {20, kPopupChangeStateMessage, IID_ISTRINGLISTCONTROLDATA},
+        {11, kMixedStateMessage, IID_ITRISTATECONTROLDATA},
+        {11, kTrueStateMessage, IID_ITRISTATECONTROLDATA},
     };
     EXPECT_EQ(static_cast<Recorder*>(recorder.get())->seen, expected);
     for (IControlView* w : {a, b})
@@ -143,6 +149,34 @@ TEST_F(UiTest, RadioGroupsAndListsNotifyTheirObservers)
             ->DetachObserver(recorder, PMIID(IID_ITRISTATECONTROLDATA), PMIID(IID_IOBSERVER));
     InterfacePtr<ISubject>(list, PMIID(IID_ISUBJECT))
         ->DetachObserver(recorder, PMIID(IID_ISTRINGLISTCONTROLDATA), PMIID(IID_IOBSERVER));
+}
+
+TEST_F(UiTest, WidgetParentFindsTheNearestEnclosingWidgetThatCarriesAnInterface)
+{
+    InterfacePtr<IPanelControlData> panel = NewPanel();
+    IControlView* outerBox = Add(panel, kPanelWidgetBoss, 1);
+    InterfacePtr<IPanelControlData> nested(outerBox, PMIID(IID_IPANELCONTROLDATA));
+    IControlView* box = Add(nested, kCheckBoxWidgetBoss, 2);
+    InterfacePtr<IControlView> top(panel, PMIID(IID_ICONTROLVIEW));
+    top->SetWidgetID(WidgetID(9));
+
+    InterfacePtr<IWidgetParent> up(box, PMIID(IID_IWIDGETPARENT));
+    ASSERT_TRUE(up);
+    EXPECT_EQ(InterfacePtr<IPMUnknown>(up->GetParent(), PMIID(IID_IPMUNKNOWN)).get(),
+              InterfacePtr<IPMUnknown>(nested, PMIID(IID_IPMUNKNOWN)).get());
+    InterfacePtr<IControlView> holder(static_cast<IControlView*>(up->QueryParentFor(PMIID(IID_ICONTROLVIEW))));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->GetWidgetID(), WidgetID(1)) << "the nearest, not the widget itself";
+    // The tri-state data only the box has: none of its parents carries it.
+    EXPECT_EQ(up->QueryParentFor(PMIID(IID_ITRISTATECONTROLDATA)), nullptr);
+
+    InterfacePtr<IWidgetParent> fromNested(outerBox, PMIID(IID_IWIDGETPARENT));
+    InterfacePtr<IControlView> outer(static_cast<IControlView*>(fromNested->QueryParentFor(PMIID(IID_ICONTROLVIEW))));
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->GetWidgetID(), WidgetID(9));
+    InterfacePtr<IWidgetParent> fromTop(panel, PMIID(IID_IWIDGETPARENT));
+    EXPECT_EQ(fromTop->GetParent(), nullptr);
+    EXPECT_EQ(fromTop->QueryParentFor(PMIID(IID_ICONTROLVIEW)), nullptr);
 }
 
 TEST_F(UiTest, TheKeyFocusMovesOnlyWhenTheHandlerLetsItGo)
@@ -195,10 +229,19 @@ TEST_F(UiTest, TheApplicationGivesTheFrontDocumentAndTheActiveSelection)
     ASSERT_TRUE(context);
     EXPECT_EQ(context->GetContextDocument(), nullptr);
     EXPECT_NE(context->GetContextSelection(), nullptr);
+    InterfacePtr<IControlView> view(context, PMIID(IID_ICONTROLVIEW));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetWidgetID(), kLayoutViewWidgetID);
+    EXPECT_FALSE(view->IsVisible()) << "no document to show";
     InterfacePtr<IDocument> doc(DocumentUtils::NewDocument());
     EXPECT_EQ(context->GetContextDocument(), doc.get());
+    EXPECT_TRUE(view->IsVisible());
+    view->Hide();
+    EXPECT_FALSE(view->IsVisible());
+    view->Show();
     DocumentUtils::CloseDocument(doc);
     EXPECT_EQ(context->GetContextDocument(), nullptr);
+    EXPECT_FALSE(view->IsVisible());
 
     InterfacePtr<IActionManager> actions(app.get(), PMIID(IID_IACTIONMANAGER));
     ASSERT_TRUE(actions);

@@ -50,6 +50,15 @@ void AttributeBossList::ApplyAttributes(const AttributeBossList& other)
         ApplyAttribute(e.boss);
 }
 
+void AttributeBossList::CopyTheseAttributes(const AttributeBossList& from, const AttributeBossList& classes)
+{
+    if (&from == this)
+        return; // its own attributes are here already
+    for (const Entry& e : from.fBosses)
+        if (classes.ContainsAttribute(e.cls))
+            ApplyAttribute(e.boss);
+}
+
 void AttributeBossList::ClearOverride(ClassID cls)
 {
     for (auto it = fBosses.begin(); it != fBosses.end(); ++it)

@@ -21,6 +21,9 @@ public:
     void ApplyAttribute(const IPMUnknown* attr);
     /// Adds every attribute of another list (each replacing the one of its class).
     void ApplyAttributes(const AttributeBossList& other);
+    /// Adds the attributes of another list whose classes the class list holds (each replacing the one of
+    /// its class here); the class list's own attributes serve only to name classes.
+    void CopyTheseAttributes(const AttributeBossList& from, const AttributeBossList& classes);
     /// Removes the attribute of a class.
     void ClearOverride(ClassID cls);
     /// Removes the attributes of the classes the other list holds.

@@ -5,7 +5,8 @@
 class IComposeAdornments;
 class ITextModel;
 
-enum : uint32 { IID_IATTRREPORT = 0x62 };
+/// The host's text-attribute interface.
+enum : uint32 { IID_IATTRREPORT = 0x232 };
 
 /// How a text attribute takes part in composing and drawing its text (on the attribute's boss).
 class IAttrReport : public IPMUnknown

@@ -7,6 +7,7 @@
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "IApplication.h"
+#include "IControlView.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
@@ -43,6 +44,32 @@ public:
         InterfacePtr<ISelectionManager> manager(utils ? utils->QueryActiveSelection() : nullptr);
         return manager.get(); // borrowed: the selection area keeps the active manager
     }
+};
+
+/// The view of the active context, which the session carries beside it: the headless host's one layout
+/// view, which shows the front document. It is visible while a document is open and not hidden.
+class ActiveView : public CPMUnknown<IControlView>
+{
+public:
+    explicit ActiveView(IPMUnknown* boss) : CPMUnknown<IControlView>(boss) {}
+
+    WidgetID GetWidgetID() const override { return fID; }
+    void Enable(bool16) override { fEnabled = true; }
+    void Disable(bool16) override { fEnabled = false; }
+    bool16 IsEnabled() const override { return fEnabled && DocumentUtils::GetFrontDocument(); }
+    void Show(bool16 doShow) override { fShown = doShow != 0; }
+    void Hide() override { fShown = false; }
+    bool16 IsVisible() const override { return fShown && DocumentUtils::GetFrontDocument(); }
+    IPMUnknown* GetParent() const override { return nullptr; }
+    int32 GetGroup() const override { return 0; }
+    void SetWidgetID(WidgetID id) override { fID = id; }
+    void SetParent(IPMUnknown*) override {}
+    void SetGroup(int32) override {}
+
+private:
+    WidgetID fID = kLayoutViewWidgetID;
+    bool fEnabled = true;
+    bool fShown = true;
 };
 
 /// The states the host hands a component: its actions, each with a state and a title.
@@ -196,10 +223,12 @@ void RegisterApplication()
     using namespace HostFactories;
     Register<Application>(kApplicationImpl);
     Register<ActiveContext>(kActiveContextImpl);
+    Register<ActiveView>(kActiveViewImpl);
     Register<ActionManager>(kActionManagerImpl);
     ObjectModel& om = ObjectModel::Instance();
     om.AddInterfaceToClass(ClassID(kSessionBoss), PMIID(IID_IAPPLICATION), ImplementationID(kApplicationImpl));
     om.AddInterfaceToClass(ClassID(kSessionBoss), PMIID(IID_IACTIVECONTEXT), ImplementationID(kActiveContextImpl));
+    om.AddInterfaceToClass(ClassID(kSessionBoss), PMIID(IID_ICONTROLVIEW), ImplementationID(kActiveViewImpl));
     om.AddInterfaceToClass(ClassID(kSessionBoss), PMIID(IID_IACTIONMANAGER), ImplementationID(kActionManagerImpl));
 }
 

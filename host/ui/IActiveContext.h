@@ -6,7 +6,7 @@ class IDocument;
 class ISelectionManager;
 
 /// What the user works on now: the front document and the selection (on the session, beside the
-/// application).
+/// application). Asked for IControlView it gives the view that shows the front document.
 class IActiveContext : public IPMUnknown
 {
 public:

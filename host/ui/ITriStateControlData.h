@@ -3,7 +3,8 @@
 #include "UIIDs.h"
 
 /// The state of a button, radio button or check box. Setting it with notification broadcasts
-/// kTrueStateMessage (selected) or kFalseStateMessage on the widget's subject with this interface's ID.
+/// kTrueStateMessage (selected), kFalseStateMessage (unselected) or kMixedStateMessage on the widget's
+/// subject with this interface's ID.
 /// Selecting a radio button unselects the other radio buttons of its group in the same panel.
 class ITriStateControlData : public IPMUnknown
 {

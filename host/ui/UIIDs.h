@@ -12,23 +12,25 @@ typedef IDValue<ActionIDSpace> ActionID;
 enum : uint32 {
     // Interfaces
     IID_IDIALOGMGR = 0x11C,
+    IID_ICONTROLVIEW = 0x601,
     IID_ITEXTCONTROLDATA = 0x603,
+    IID_IPANELCONTROLDATA = 0x607,
+    /// The enclosing widgets of a widget (IWidgetParent, on every widget).
+    IID_IWIDGETPARENT = 0x60B,
     IID_IWINDOW = 0x611,
     IID_IWINDOWFOCUS = 0x627,
+    IID_ITRISTATECONTROLDATA = 0x62B,
     IID_ITEXTEDITSELECTION = 0x62F,
     IID_IDROPDOWNLISTCONTROLLER = 0x636,
     IID_ISTRINGLISTCONTROLDATA = 0x637,
     /// A start and an end (the caret range a dialog remembers).
     IID_ISTARTENDDATA = 0x1015,
+    IID_IACTIONCOMPONENT = 0xD201,
     IID_IACTIVECONTEXT = 0x90,
     IID_IAPPLICATION = 0x91,
-    IID_ICONTROLVIEW = 0x92,
-    IID_IPANELCONTROLDATA = 0x93,
-    IID_ITRISTATECONTROLDATA = 0x94,
     IID_IEVENTHANDLER = 0x95,
     IID_IDIALOGCONTROLLER = 0x96,
     IID_IDIALOG = 0x97,
-    IID_IACTIONCOMPONENT = 0x98,
     IID_IACTIONMANAGER = 0x99,
 
     // Boss classes (a plug-in's dialog or widget class names one of these as its parent)
@@ -44,8 +46,12 @@ enum : uint32 {
     kCheckBoxWidgetBoss = 0xA2,
 
     // Changes broadcast by widgets
-    kTrueStateMessage = 0xA8,
-    kFalseStateMessage = 0xA9,
+    /// A button, radio button or check box became selected (protocol IID_ITRISTATECONTROLDATA).
+    kTrueStateMessage = 0x768,
+    /// It became unselected.
+    kFalseStateMessage = 0x767,
+    /// It became mixed (neither selected nor unselected).
+    kMixedStateMessage = 0xAB,
     kTextChangeStateMessage = 0xAA,
     /// The chosen entry of a list changed (protocol IID_ISTRINGLISTCONTROLDATA).
     kPopupChangeStateMessage = 0x775,
@@ -71,6 +77,9 @@ enum : uint32 {
     kStartEndDataImpl = 0xA1,
     /// The observer of the plain dialog panel (OK and Cancel).
     kPlainDialogObserverImpl = 0xA2,
+    kWidgetParentImpl = 0xA3,
+    /// The view of the active context (IControlView on the session).
+    kActiveViewImpl = 0xA4,
 };
 
 /// Widget IDs every dialog knows.
@@ -79,3 +88,5 @@ constexpr WidgetID kInvalidWidgetID(0);
 constexpr WidgetID kDefaultWidgetId(0);
 constexpr WidgetID kOKButtonWidgetID(0x90);
 constexpr WidgetID kCancelButton_WidgetID(0x91);
+/// The layout view that shows the front document (the active context's view).
+constexpr WidgetID kLayoutViewWidgetID(0x92);

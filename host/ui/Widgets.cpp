@@ -11,6 +11,7 @@
 #include "ITextControlData.h"
 #include "ITextEditSelection.h"
 #include "ITriStateControlData.h"
+#include "IWidgetParent.h"
 #include "InterfacePtr.h"
 #include "DVEditBoxEventHandler.h"
 #include "WidgetUtils.h"
@@ -89,6 +90,19 @@ private:
     std::vector<IControlView*> fWidgets;
 };
 
+class WidgetParent : public CPMUnknown<IWidgetParent>
+{
+public:
+    explicit WidgetParent(IPMUnknown* boss) : CPMUnknown<IWidgetParent>(boss) {}
+
+    IPMUnknown* QueryParentFor(PMIID iid) const override { return WidgetUtils::QueryParentFor(this, iid); }
+    IPMUnknown* GetParent() const override
+    {
+        InterfacePtr<IControlView> view(this, PMIID(IID_ICONTROLVIEW));
+        return view ? view->GetParent() : nullptr;
+    }
+};
+
 class TriStateControlData : public CPMUnknown<ITriStateControlData>
 {
 public:
@@ -103,7 +117,10 @@ public:
         if (state == kSelected)
             UnselectGroup(invalidate, notifyOfChange);
         if (notifyOfChange)
-            WidgetUtils::Notify(this, ClassID(state == kSelected ? kTrueStateMessage : kFalseStateMessage),
+            WidgetUtils::Notify(this,
+                                ClassID(state == kSelected  ? kTrueStateMessage
+                                        : state == kMixed   ? kMixedStateMessage
+                                                            : kFalseStateMessage),
                                 PMIID(IID_ITRISTATECONTROLDATA));
     }
 
@@ -293,28 +310,30 @@ void RegisterWidgets()
     Register<TextEditSelection>(kTextEditSelectionImpl);
     Register<DVEditBoxEventHandler>(kEditBoxEventHandlerImpl);
     Register<StartEndData>(kStartEndDataImpl);
+    Register<WidgetParent>(kWidgetParentImpl);
 
     const std::pair<uint32, uint32> view{IID_ICONTROLVIEW, kControlViewImpl};
     const std::pair<uint32, uint32> subject{IID_ISUBJECT, kSubjectImpl};
+    const std::pair<uint32, uint32> parent{IID_IWIDGETPARENT, kWidgetParentImpl};
     const std::pair<uint32, uint32> panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
     const std::pair<uint32, uint32> state{IID_ITRISTATECONTROLDATA, kTriStateControlDataImpl};
     const std::pair<uint32, uint32> text{IID_ITEXTCONTROLDATA, kTextControlDataImpl};
     const std::pair<uint32, uint32> list{IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl};
     DefineClass(kDialogPanelBoss, "kDialogPanelBoss",
-                {view, subject, panel, {IID_IOBSERVER, kPlainDialogObserverImpl}});
-    DefineClass(kPanelWidgetBoss, "kPanelWidgetBoss", {view, subject, panel});
-    DefineClass(kButtonWidgetBoss, "kButtonWidgetBoss", {view, subject, state});
-    DefineClass(kRadioButtonWidgetBoss, "kRadioButtonWidgetBoss", {view, subject, state});
-    DefineClass(kCheckBoxWidgetBoss, "kCheckBoxWidgetBoss", {view, subject, state});
-    DefineClass(kStaticTextWidgetBoss, "kStaticTextWidgetBoss", {view, subject, text});
+                {view, parent, subject, panel, {IID_IOBSERVER, kPlainDialogObserverImpl}});
+    DefineClass(kPanelWidgetBoss, "kPanelWidgetBoss", {view, parent, subject, panel});
+    DefineClass(kButtonWidgetBoss, "kButtonWidgetBoss", {view, parent, subject, state});
+    DefineClass(kRadioButtonWidgetBoss, "kRadioButtonWidgetBoss", {view, parent, subject, state});
+    DefineClass(kCheckBoxWidgetBoss, "kCheckBoxWidgetBoss", {view, parent, subject, state});
+    DefineClass(kStaticTextWidgetBoss, "kStaticTextWidgetBoss", {view, parent, subject, text});
     DefineClass(kEditBoxWidgetBoss, "kEditBoxWidgetBoss",
-                {view, subject, text, {IID_ITEXTEDITSELECTION, kTextEditSelectionImpl},
+                {view, parent, subject, text, {IID_ITEXTEDITSELECTION, kTextEditSelectionImpl},
                  {IID_IEVENTHANDLER, kEditBoxEventHandlerImpl}});
     DefineClass(kComboBoxWidgetBoss, "kComboBoxWidgetBoss",
-                {view, subject, text, list, {IID_IDROPDOWNLISTCONTROLLER, kComboBoxListControllerImpl},
+                {view, parent, subject, text, list, {IID_IDROPDOWNLISTCONTROLLER, kComboBoxListControllerImpl},
                  {IID_ITEXTEDITSELECTION, kTextEditSelectionImpl}});
     DefineClass(kDropDownListWidgetBoss, "kDropDownListWidgetBoss",
-                {view, subject, list, {IID_IDROPDOWNLISTCONTROLLER, kDropDownListControllerImpl},
+                {view, parent, subject, list, {IID_IDROPDOWNLISTCONTROLLER, kDropDownListControllerImpl},
                  {IID_ITEXTCONTROLDATA, kDropDownTextControlDataImpl}});
 }
 
