@@ -1,6 +1,7 @@
 #include "BossObject.h"
 #include "CQvException.h"
 #include "CmdUtils.h"
+#include "IItemLockData.h"
 #include "StylingTestSupport.h"
 #include "TextIDs.h"
 #include "TextStrandIDs.h"
@@ -155,6 +156,27 @@ TEST_F(ParagraphSequenceTest, ATargetWithoutParagraphStrandThrowsBeforeAnythingC
     EXPECT_THROW(fCore->ApplyParagraphStyleSequence(StyleCodeSelection(), nullptr, 0, 1, s.leading, s.repeating,
                                                     s.trailing),
                  CQvNilPtrException);
+}
+
+TEST_F(ParagraphSequenceTest, ALockedTargetIsLeftAsItWasByTheFailedSequence)
+{
+    const Sequence s = GetSequence(MakeSource({"Head", "Body"}));
+    InterfacePtr<ITextModel> target(MakeParagraphs(3));
+    StyleText(target, "graph 1", "Italic");
+    const std::vector<std::string> before = Show(target);
+    InterfacePtr<IItemLockData> lock(target, PMIID(IID_IITEMLOCKDATA));
+    lock->SetAttributeLock(kTrue);
+    StyleCodeSelection codes;
+    codes.codes = {71, 72, 73, 74};
+    ErrorCode state = kSuccess;
+    {
+        CmdUtils::SequenceContext context;
+        fCore->ApplyParagraphStyleSequence(codes, target, 0, target->TotalLength(), s.leading, s.repeating, s.trailing);
+        state = context.GetState();
+    }
+    EXPECT_EQ(state, ErrorCode(kItemLockedError)) << "the host's error of the refused edits";
+    lock->SetAttributeLock(kFalse);
+    EXPECT_EQ(Show(target), before);
 }
 
 TEST_F(ParagraphSequenceTest, TableCellCodesSelectTheOtherNumbers)
