@@ -31,7 +31,7 @@ public:
     virtual bool16 GetParagraph(int32 index, int32* start, int32* end) const = 0;
 
     /// A strand by class (kCharAttrStrandBoss, kParaAttrStrandBoss) asked for an interface (one
-    /// reference); null for another class.
+    /// reference); null for another class. The run and text-data views are in TextStrands.h.
     virtual IPMUnknown* QueryStrand(ClassID strandClass, PMIID iid) const = 0;
     /// The thread that holds an index (one reference); null outside the text.
     virtual ITextThread* QueryThreadAt(int32 index) const = 0;

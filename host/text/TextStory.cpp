@@ -6,6 +6,7 @@
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PersistUtils.h"
+#include "TextStrands.h"
 #include "TextStyleUtils.h"
 #include "TextThread.h"
 
@@ -206,6 +207,8 @@ bool16 TextStory::GetParagraph(int32 index, int32* start, int32* end) const
 
 IPMUnknown* TextStory::QueryStrand(ClassID strandClass, PMIID iid) const
 {
+    if (IPMUnknown* view = TextStrands::QueryStrandView(this, strandClass, iid))
+        return view;
     const bool generic = iid == PMIID(IID_IATTRIBUTESTRAND);
     if (strandClass == ClassID(kCharAttrStrandBoss) && (generic || iid == PMIID(IID_ITEXTATTRIBUTES)))
         return QueryInterface(PMIID(IID_IATTRIBUTESTRAND));

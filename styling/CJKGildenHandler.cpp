@@ -1,0 +1,125 @@
+#include "CJKGildenHandler.h"
+
+#include "IAttributeStrand.h"
+#include "IStrand.h"
+#include "ITextAttribute.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "TextCommands.h"
+
+#include <algorithm>
+
+namespace {
+
+/// The host's CJK character attribute classes.
+const uint32 kCJKAttrClasses[] = {
+    0x422D, 0x422E, 0x4232, 0x4231, 0x423A, 0x4238, 0x4239, 0x423C, 0x4235, 0x423E, 0x423F, 0x423B, 0x4247,
+    0x4252, 0x4253, 0x425E, 0x425F, 0x4260, 0x427D, 0x427E, 0x427F, 0x4280, 0x4281, 0x42AD, 0x42AE,
+};
+
+/// A strand's runs with their attributes.
+struct StrandRuns
+{
+    StrandRuns(ITextModel* model, ClassID strandClass)
+        : runs(model ? static_cast<IStrand*>(model->QueryStrand(strandClass, PMIID(IID_ISTRAND))) : nullptr),
+          attrs(model ? static_cast<IAttributeStrand*>(model->QueryStrand(strandClass, PMIID(IID_IATTRIBUTESTRAND)))
+                      : nullptr)
+    {
+    }
+    bool IsValid() const { return runs && attrs; }
+
+    /// Calls f(position, run length from there, attributes) for each run over [start, end) while f returns
+    /// true.
+    template <class F>
+    void Walk(int32 start, int32 end, F f) const
+    {
+        for (int32 at = start; IsValid() && at < end;) {
+            const int32 n = runs->GetRunLength(at);
+            if (n <= 0 || !f(at, n, attrs->GetRunAttributes(at)))
+                return;
+            at += n;
+        }
+    }
+
+    InterfacePtr<IStrand> runs;
+    InterfacePtr<IAttributeStrand> attrs;
+};
+
+} // namespace
+
+CJKGildenHandler::~CJKGildenHandler() = default;
+
+bool16 CJKGildenHandler::IsCJKAttribute(ClassID cls) const
+{
+    for (uint32 c : kCJKAttrClasses)
+        if (cls == ClassID(c))
+            return kTrue;
+    return kFalse;
+}
+
+bool16 CJKGildenHandler::ContainsCJKAttributes(const AttributeBossList& list) const
+{
+    if (list.IsEmpty())
+        return kFalse;
+    for (uint32 c : kCJKAttrClasses)
+        if (list.ContainsAttribute(ClassID(c)))
+            return kTrue;
+    return kFalse;
+}
+
+void CJKGildenHandler::ClearCJKAttributes(AttributeBossList& list) const
+{
+    for (uint32 c : kCJKAttrClasses)
+        list.ClearOverride(ClassID(c));
+}
+
+bool16 CJKGildenHandler::HasCJKAttributes(ITextModel* model, ClassID strandClass, int32 start, int32 length) const
+{
+    bool16 found = kFalse;
+    StrandRuns(model, strandClass).Walk(start, start + length, [&](int32, int32, const AttributeBossList& attrs) {
+        for (int32 i = 0; i < attrs.CountBosses() && !found; ++i)
+            found = IsCJKAttribute(attrs.GetClassN(i));
+        return !found;
+    });
+    return found;
+}
+
+void CJKGildenHandler::CollectCJKRuns(ITextModel* model, int32 start, int32 length, SavedRuns& runs) const
+{
+    const int32 end = start + length;
+    StrandRuns(model, ClassID(kCharAttrStrandBoss)).Walk(start, end, [&](int32 at, int32 n, const AttributeBossList& attrs) {
+        for (int32 i = 0; i < attrs.CountBosses(); ++i) {
+            InterfacePtr<ITextAttribute> attr(static_cast<ITextAttribute*>(attrs.QueryBossN(i, PMIID(IID_ITEXTATTRIBUTE))));
+            if (!attr || !IsCJKAttribute(attrs.GetClassN(i)))
+                continue;
+            auto list = std::make_shared<AttributeBossList>();
+            list->ApplyAttribute(attr);
+            runs.insert(SavedRun{list, at, std::min(n, end - at)});
+        }
+        return true;
+    });
+}
+
+void CJKGildenHandler::ReapplyCJKRuns(ITextModel* model, const SavedRuns& runs) const
+{
+    for (const SavedRun& run : runs)
+        TextCommands::ApplyOverrides(model, run.start, run.length, *run.list, ClassID(kCharAttrStrandBoss));
+}
+
+int32 CJKGildenHandler::ExtendOverCJKRun(ITextModel* model, int32 position, int32 length, const AttributeBossList&) const
+{
+    const StrandRuns chars(model, ClassID(kCharAttrStrandBoss));
+    if (!chars.IsValid())
+        return length;
+    const int32 first = chars.runs->GetRunLength(position);
+    if (first <= 0 || !chars.attrs->GetRunAttributes(position).ContainsAttribute(ClassID(kJoiningAttrClass)))
+        return length;
+    int32 extra = 0;
+    chars.Walk(position + first, chars.runs->GetStrandLength(), [&](int32, int32 n, const AttributeBossList& attrs) {
+        if (!attrs.ContainsAttribute(ClassID(kJoiningAttrClass)))
+            return false;
+        extra += n;
+        return true;
+    });
+    return length + extra;
+}

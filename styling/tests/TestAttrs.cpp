@@ -1,0 +1,103 @@
+#include "TestAttrs.h"
+
+#include "BossObject.h"
+#include "CPMUnknown.h"
+#include "HostFactories.h"
+#include "IPMStream.h"
+#include "ITextAttribute.h"
+#include "InterfacePtr.h"
+#include "ObjectModel.h"
+#include "TextIDs.h"
+
+namespace TestAttrs {
+
+namespace {
+
+constexpr uint32 kValueImpl = 0x7E341, kTextAttributeImpl = 0x7E342;
+
+class TestValueAttr : public CPMUnknown<ITestValueAttr>
+{
+public:
+    explicit TestValueAttr(IPMUnknown* boss) : CPMUnknown<ITestValueAttr>(boss) {}
+    void Set(int32 v) override { fValue = v; }
+    int32 Get() const override { return fValue; }
+    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
+
+private:
+    int32 fValue = 0;
+};
+
+const ClassInfo* Info(ClassID cls)
+{
+    for (const ClassInfo& c : Classes())
+        if (ClassID(c.cls) == cls)
+            return &c;
+    return nullptr;
+}
+
+class TestTextAttribute : public CPMUnknown<ITextAttribute>
+{
+public:
+    explicit TestTextAttribute(IPMUnknown* boss) : CPMUnknown<ITextAttribute>(boss) {}
+    ClassID GetStrandClass() const override
+    {
+        const ClassInfo* info = Info(BossObject::FromInterface(this)->GetClass());
+        return ClassID(info && info->paragraph ? kParaAttrStrandBoss : kCharAttrStrandBoss);
+    }
+    bool16 IsKeptWhenCleared() const override
+    {
+        const ClassInfo* info = Info(BossObject::FromInterface(this)->GetClass());
+        return info && info->kept;
+    }
+};
+
+template <class T>
+void ReadWriteOf(IPMUnknown* impl, IPMStream* s, ImplementationID prop)
+{
+    static_cast<T*>(impl)->ReadWrite(s, prop);
+}
+
+} // namespace
+
+const std::vector<ClassInfo>& Classes()
+{
+    static const std::vector<ClassInfo> classes = {
+        {kSize, "size", false, false},     {kColor, "color", false, false},  {kNote, "note", false, true},
+        {kAlign, "align", true, false},    {kIndent, "indent", true, false}, {kParaNote, "pnote", true, true},
+        {kKenten, "kenten", false, false}, {kRuby, "ruby", false, false},    {kTcy, "tcy", false, false},
+    };
+    return classes;
+}
+
+void Define()
+{
+    HostFactories::Register<TestValueAttr>(kValueImpl, &ReadWriteOf<TestValueAttr>);
+    HostFactories::Register<TestTextAttribute>(kTextAttributeImpl);
+    for (const ClassInfo& c : Classes())
+        HostFactories::DefineClass(c.cls, c.name, {{ITestValueAttr::kDefaultIID, kValueImpl}, {IID_ITEXTATTRIBUTE, kTextAttributeImpl}});
+}
+
+AttributeBossList Make(std::initializer_list<std::pair<uint32, int32>> values)
+{
+    AttributeBossList list;
+    for (const auto& v : values) {
+        InterfacePtr<ITestValueAttr> attr(CreateObject2<ITestValueAttr>(ClassID(v.first)));
+        attr->Set(v.second);
+        list.ApplyAttribute(attr);
+    }
+    return list;
+}
+
+std::string Show(const AttributeBossList& list)
+{
+    std::string out;
+    for (int32 i = 0; i < list.CountBosses(); ++i) {
+        InterfacePtr<ITestValueAttr> attr(static_cast<ITestValueAttr*>(list.QueryBossN(i, ITestValueAttr::kDefaultIID)));
+        const ClassInfo* info = Info(list.GetClassN(i));
+        out += (out.empty() ? "" : ",") + std::string(info ? info->name : "?") + "=" +
+               (attr ? std::to_string(attr->Get()) : std::string("?"));
+    }
+    return out;
+}
+
+} // namespace TestAttrs

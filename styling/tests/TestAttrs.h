@@ -1,0 +1,53 @@
+#pragma once
+#include "AttributeBossList.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// A text attribute of the tests: one persistent number, with ITextAttribute (its strand and whether
+/// clearing keeps it come from the class's entry in TestAttrs::Classes()).
+class ITestValueAttr : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(0x7E341);
+    virtual void Set(int32 v) = 0;
+    virtual int32 Get() const = 0;
+};
+
+/// The test attribute classes.
+namespace TestAttrs {
+
+struct ClassInfo
+{
+    uint32 cls;
+    const char* name;
+    bool paragraph;
+    bool kept;
+};
+
+/// Character attributes: size, color, note (kept when cleared); CJK: the host's classes 0x42AD ("tcy"),
+/// 0x427D ("ruby", the joining class) and 0x422D ("kenten"). Paragraph attributes: align, indent, and
+/// para-note (kept when cleared).
+enum : uint32 {
+    kSize = 0x7E341,
+    kColor = 0x7E342,
+    kNote = 0x7E343,
+    kAlign = 0x7E344,
+    kIndent = 0x7E345,
+    kParaNote = 0x7E346,
+    kTcy = 0x42AD,
+    kRuby = 0x427D,
+    kKenten = 0x422D,
+};
+
+const std::vector<ClassInfo>& Classes();
+/// Registers the implementations and defines the classes (after Host::Start).
+void Define();
+/// A list of attributes: {class, value} pairs.
+AttributeBossList Make(std::initializer_list<std::pair<uint32, int32>> values);
+/// A list as "name=value,..." in class order; "" for an empty list.
+std::string Show(const AttributeBossList& list);
+
+} // namespace TestAttrs
