@@ -2,7 +2,7 @@
 
 #include "IAttributeStrand.h"
 #include "IStrand.h"
-#include "ITextAttribute.h"
+#include "IAttrReport.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "TextCommands.h"
@@ -89,7 +89,7 @@ void CJKGildenHandler::CollectCJKRuns(ITextModel* model, int32 start, int32 leng
     const int32 end = start + length;
     StrandRuns(model, ClassID(kCharAttrStrandBoss)).Walk(start, end, [&](int32 at, int32 n, const AttributeBossList& attrs) {
         for (int32 i = 0; i < attrs.CountBosses(); ++i) {
-            InterfacePtr<ITextAttribute> attr(static_cast<ITextAttribute*>(attrs.QueryBossN(i, PMIID(IID_ITEXTATTRIBUTE))));
+            InterfacePtr<IAttrReport> attr(static_cast<IAttrReport*>(attrs.QueryBossN(i, PMIID(IID_IATTRREPORT))));
             if (!attr || !IsCJKAttribute(attrs.GetClassN(i)))
                 continue;
             auto list = std::make_shared<AttributeBossList>();

@@ -37,7 +37,7 @@ public:
     /// Whether a run of positive length of a strand (its IStrand and attribute strand), over
     /// [start, start + length), has a CJK class among its attributes.
     virtual bool16 HasCJKAttributes(ITextModel* model, ClassID strandClass, int32 start, int32 length) const;
-    /// Adds, for every CJK attribute (one with ITextAttribute) of the character runs over
+    /// Adds, for every CJK attribute (one with IAttrReport) of the character runs over
     /// [start, start + length), a saved run with a new list of just that attribute and the run's range
     /// within [start, start + length).
     virtual void CollectCJKRuns(ITextModel* model, int32 start, int32 length, SavedRuns& runs) const;

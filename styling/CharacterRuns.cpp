@@ -6,7 +6,7 @@
 #include "IDocument.h"
 #include "IStrand.h"
 #include "IStyleTable.h"
-#include "ITextAttribute.h"
+#include "IAttrReport.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
@@ -200,8 +200,8 @@ void RemoveKeptAttributes(AttributeBossList& list)
 {
     AttributeBossList kept;
     for (int32 i = 0; i < list.CountBosses(); ++i) {
-        InterfacePtr<ITextAttribute> attr(static_cast<ITextAttribute*>(list.QueryBossN(i, PMIID(IID_ITEXTATTRIBUTE))));
-        if (attr && attr->IsKeptWhenCleared())
+        InterfacePtr<IAttrReport> attr(static_cast<IAttrReport*>(list.QueryBossN(i, PMIID(IID_IATTRREPORT))));
+        if (attr && attr->IsSharable())
             kept.ApplyAttribute(attr);
     }
     list.ClearOverrides(kept);

@@ -16,7 +16,7 @@ void Apply(const TextGroups& groups, const ParaInfo& record, ITextModel* target,
 /// there, except the attributes that clearing keeps.
 void ResetCharacterStyling(ITextModel* target, int32 start, int32 length);
 
-/// Removes from the list every attribute whose ITextAttribute says it is kept when cleared, so that
+/// Removes from the list every attribute whose IAttrReport says it is sharable (kept when cleared), so that
 /// clearing the rest leaves those on the text.
 void RemoveKeptAttributes(AttributeBossList& list);
 

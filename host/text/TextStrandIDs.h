@@ -8,8 +8,6 @@ enum : uint32 {
     IID_ISTRAND = 0x208,
     /// The story's text read chunk by chunk (ITextDataStrand).
     IID_ITEXTDATASTRAND = 0x209,
-    /// What a text attribute tells the text model (ITextAttribute), on text-attribute bosses.
-    IID_ITEXTATTRIBUTE = 0x232,
     /// Where the story boss keeps the IStrand of its paragraph and its character strand.
     IID_IPARASTRANDRUNS = 0x160,
     IID_ICHARSTRANDRUNS = 0x161,
@@ -19,7 +17,7 @@ enum : uint32 {
     kTextDataStrandBoss = 0x234,
 
     // Implementations
-    kParaStrandRunsImpl = 0x160,
-    kCharStrandRunsImpl = 0x161,
-    kTextDataStrandImpl = 0x162,
+    kParaStrandRunsImpl = 0x165,
+    kCharStrandRunsImpl = 0x166,
+    kTextDataStrandImpl = 0x167,
 };

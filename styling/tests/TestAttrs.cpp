@@ -4,7 +4,8 @@
 #include "CPMUnknown.h"
 #include "HostFactories.h"
 #include "IPMStream.h"
-#include "ITextAttribute.h"
+#include "AttributeCatalogue.h"
+#include "IAttrReport.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "TextIDs.h"
@@ -13,7 +14,7 @@ namespace TestAttrs {
 
 namespace {
 
-constexpr uint32 kValueImpl = 0x7E341, kTextAttributeImpl = 0x7E342;
+constexpr uint32 kValueImpl = 0x7E341, kAttrReportImpl = 0x7E342;
 
 class TestValueAttr : public CPMUnknown<ITestValueAttr>
 {
@@ -35,21 +36,33 @@ const ClassInfo* Info(ClassID cls)
     return nullptr;
 }
 
-class TestTextAttribute : public CPMUnknown<ITextAttribute>
+/// How a test attribute composes: its strand and whether clearing keeps it (sharable) come from its entry.
+class TestAttrReport : public CPMUnknown<IAttrReport>
 {
 public:
-    explicit TestTextAttribute(IPMUnknown* boss) : CPMUnknown<ITextAttribute>(boss) {}
-    ClassID GetStrandClass() const override
-    {
-        const ClassInfo* info = Info(BossObject::FromInterface(this)->GetClass());
-        return ClassID(info && info->paragraph ? kParaAttrStrandBoss : kCharAttrStrandBoss);
-    }
-    bool16 IsKeptWhenCleared() const override
+    explicit TestAttrReport(IPMUnknown* boss) : CPMUnknown<IAttrReport>(boss) {}
+    PMString* CreateDescription() const override { return nullptr; }
+    bool16 IsSharable() const override
     {
         const ClassInfo* info = Info(BossObject::FromInterface(this)->GetClass());
         return info && info->kept;
     }
+    int32 GetChangeImpact() const override { return 1; }
+    int32 GetWidthImpact() const override { return 0; }
+    bool16 IsParagraphAttribute() const override
+    {
+        const ClassInfo* info = Info(BossObject::FromInterface(this)->GetClass());
+        return info && info->paragraph;
+    }
+    void TellComposition(const ITextModel*, int32, IComposeAdornments*) const override {}
+    void CompositionReset() override {}
 };
+
+/// The CJK classes are the host catalogue's own; they hold their value in IAttrValue.
+bool IsCatalogueClass(uint32 cls)
+{
+    return AttributeCatalogue::Find(ClassID(cls)) != nullptr;
+}
 
 template <class T>
 void ReadWriteOf(IPMUnknown* impl, IPMStream* s, ImplementationID prop)
@@ -72,15 +85,22 @@ const std::vector<ClassInfo>& Classes()
 void Define()
 {
     HostFactories::Register<TestValueAttr>(kValueImpl, &ReadWriteOf<TestValueAttr>);
-    HostFactories::Register<TestTextAttribute>(kTextAttributeImpl);
+    HostFactories::Register<TestAttrReport>(kAttrReportImpl);
     for (const ClassInfo& c : Classes())
-        HostFactories::DefineClass(c.cls, c.name, {{ITestValueAttr::kDefaultIID, kValueImpl}, {IID_ITEXTATTRIBUTE, kTextAttributeImpl}});
+        if (!IsCatalogueClass(c.cls))
+            HostFactories::DefineClass(c.cls, c.name, {{ITestValueAttr::kDefaultIID, kValueImpl}, {IID_IATTRREPORT, kAttrReportImpl}});
 }
 
 AttributeBossList Make(std::initializer_list<std::pair<uint32, int32>> values)
 {
     AttributeBossList list;
     for (const auto& v : values) {
+        if (IsCatalogueClass(v.first)) {
+            InterfacePtr<IAttrValue> attr(CreateObject2<IAttrValue>(ClassID(v.first)));
+            attr->SetIntValue(v.second);
+            list.ApplyAttribute(attr);
+            continue;
+        }
         InterfacePtr<ITestValueAttr> attr(CreateObject2<ITestValueAttr>(ClassID(v.first)));
         attr->Set(v.second);
         list.ApplyAttribute(attr);
@@ -93,9 +113,10 @@ std::string Show(const AttributeBossList& list)
     std::string out;
     for (int32 i = 0; i < list.CountBosses(); ++i) {
         InterfacePtr<ITestValueAttr> attr(static_cast<ITestValueAttr*>(list.QueryBossN(i, ITestValueAttr::kDefaultIID)));
+        InterfacePtr<IAttrValue> value(static_cast<IAttrValue*>(list.QueryBossN(i, IAttrValue::kDefaultIID)));
         const ClassInfo* info = Info(list.GetClassN(i));
         out += (out.empty() ? "" : ",") + std::string(info ? info->name : "?") + "=" +
-               (attr ? std::to_string(attr->Get()) : std::string("?"));
+               (attr ? std::to_string(attr->Get()) : value ? std::to_string(value->GetIntValue()) : std::string("?"));
     }
     return out;
 }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-/// A text attribute of the tests: one persistent number, with ITextAttribute (its strand and whether
+/// A text attribute of the tests: one persistent number, with IAttrReport (its strand and whether
 /// clearing keeps it come from the class's entry in TestAttrs::Classes()).
 class ITestValueAttr : public IPMUnknown
 {
@@ -27,7 +27,7 @@ struct ClassInfo
     bool kept;
 };
 
-/// Character attributes: size, color, note (kept when cleared); CJK: the host's classes 0x42AD ("tcy"),
+/// Character attributes: size, color, note (kept when cleared); CJK: the host catalogue's classes 0x42AD ("tcy"),
 /// 0x427D ("ruby", the joining class) and 0x422D ("kenten"). Paragraph attributes: align, indent, and
 /// para-note (kept when cleared).
 enum : uint32 {
