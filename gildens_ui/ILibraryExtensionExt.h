@@ -1,0 +1,21 @@
+#pragma once
+#include "GildensUIID.h"
+#include "IPMUnknown.h"
+#include "VirtualKey.h"
+
+/// The shortcut of a library item's package in the host's key form (persistent, beside ILibraryExtension),
+/// with the flag that says the old keypad form has not been converted yet (set on an item saved before
+/// this data existed).
+class ILibraryExtensionExt : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(IID_ILIBRARYEXTENSIONEXT);
+
+    virtual bool16 NeedsKeyUpgrade() const = 0;
+    /// Stores the host key and clears the upgrade flag.
+    virtual void SetKey(int32 hostKey) = 0;
+    virtual int32 GetKey() const = 0;
+    virtual VirtualKey GetVirtualKey() const = 0;
+    /// Takes over another object's host key (which clears this object's flag); nothing for null or this.
+    virtual void CopyFrom(const ILibraryExtensionExt* other) = 0;
+};
