@@ -39,6 +39,9 @@ enum : uint32 {
     kLibraryCmdUtilsImpl = 0xC6,
     kPlaceLibraryItemsCmdImpl = 0xC8,
     kPlaceLibraryItemsCmdDataImpl = 0xC9,
+    /// Libraries and library items as script objects (IScript).
+    kLibraryScriptObjectImpl = 0xCA,
+    kLibraryItemScriptObjectImpl = 0xCB,
 
     // Services
     /// The library manager is the default provider of this service.

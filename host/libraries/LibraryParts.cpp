@@ -1,3 +1,4 @@
+#include "BossScriptObject.h"
 #include "CPMUnknown.h"
 #include "DataBase.h"
 #include "FileUtils.h"
@@ -253,17 +254,22 @@ void RegisterLibraries()
     RegisterPersistent<LibraryMetaData>(kLibraryMetaDataImpl);
     RegisterPersistent<LibraryAsset>(kLibraryAssetImpl);
     RegisterPersistent<LibraryItemName>(kLibraryItemNameImpl);
+    // Scripts address a library and its items as the objects themselves.
+    Register<BossScriptObject<kLibraryObjectScriptElement.Get()>>(kLibraryScriptObjectImpl);
+    Register<BossScriptObject<kLibraryItemObjectScriptElement.Get()>>(kLibraryItemScriptObjectImpl);
     // A library holds the styles its items use, as a document does (matched by name when items come and go).
     DefineClass(kLibraryBoss, "kLibraryBoss",
                 {{IID_ILIBRARY, kLibraryImpl},
                  {IID_ILIBRARYITEMS, kLibraryItemsImpl},
                  {IID_ILIBRARYMETADATA, kLibraryMetaDataImpl},
-                 {IID_ISTYLETABLE, kStyleTableImpl}});
+                 {IID_ISTYLETABLE, kStyleTableImpl},
+                 {IID_ISCRIPT, kLibraryScriptObjectImpl}});
     DefineClass(kLibraryAssetBoss, "kLibraryAssetBoss",
                 {{IID_ILIBRARYASSET, kLibraryAssetImpl},
                  {IID_ILIBRARYITEMNAME, kLibraryItemNameImpl},
                  {IID_ILIBRARYMETADATA, kLibraryMetaDataImpl},
-                 {IID_IHIERARCHY, kHierarchyImpl}});
+                 {IID_IHIERARCHY, kHierarchyImpl},
+                 {IID_ISCRIPT, kLibraryItemScriptObjectImpl}});
     RegisterLibraryManager();
 }
 

@@ -18,6 +18,8 @@ public:
         kTextFrame = 1,
         /// A graphic frame with an image item.
         kImageFrame = 2,
+        /// A graphic frame with a vector-graphic item (its image data names the file and its size).
+        kVectorGraphicFrame = 3,
     };
 
     virtual void SetKind(Kind kind) = 0;
@@ -31,7 +33,7 @@ public:
     virtual void SetColumns(int32 count, PMReal gutter) = 0;
     virtual int32 GetColumnCount() const = 0;
     virtual PMReal GetGutter() const = 0;
-    /// Image frames: the image.
+    /// Image and vector-graphic frames: the placed file.
     virtual void SetImage(const PMString& linkName, int32 pixelWidth, int32 pixelHeight) = 0;
     virtual PMString GetLinkName() const = 0;
     virtual int32 GetPixelWidth() const = 0;

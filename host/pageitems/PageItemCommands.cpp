@@ -112,8 +112,11 @@ protected:
                 return Fail();
             text->SetTextModelUID(story.GetUID());
             text->SetColumns(data->GetColumnCount(), data->GetGutter());
-        } else if (data->GetKind() == ICreatePageItemCmdData::kImageFrame) {
-            const UID content = NewItem(db, ClassID(kImageItemBoss), frameNode, box);
+        } else if (data->GetKind() == ICreatePageItemCmdData::kImageFrame ||
+                   data->GetKind() == ICreatePageItemCmdData::kVectorGraphicFrame) {
+            const ClassID cls(data->GetKind() == ICreatePageItemCmdData::kImageFrame ? kImageItemBoss
+                                                                                      : kVectorGraphicItemBoss);
+            const UID content = NewItem(db, cls, frameNode, box);
             InterfacePtr<IImageData> image(db, content, PMIID(IID_IIMAGEDATA));
             if (!image)
                 return Fail();

@@ -24,6 +24,8 @@ enum : uint32 {
     kMultiColumnItemBoss = 0x6601,
     /// The content item of a graphic frame that shows an image.
     kImageItemBoss = 0x1702,
+    /// The content item of a graphic frame that shows a placed vector graphic (a page-description file).
+    kVectorGraphicItemBoss = 0x2501,
     /// A frame (spline): empty, or the parent of a text or image content item.
     kSplineItemBoss = 0xB0,
     kGroupItemBoss = 0xB1,
@@ -45,4 +47,6 @@ enum : uint32 {
     kTransformPageItemsCmdImpl = 0xB9,
     kCreatePageItemCmdDataImpl = 0xBA,
     kTransformCmdDataImpl = 0xBB,
+    /// Page items as script objects (IScript).
+    kPageItemScriptObjectImpl = 0xBC,
 };

@@ -1,4 +1,5 @@
 #include "BossObject.h"
+#include "BossScriptObject.h"
 #include "CPMUnknown.h"
 #include "DocumentIDs.h"
 #include "HostFactories.h"
@@ -351,7 +352,10 @@ public:
     {
         return item.ExistsInDB() && item.GetDataBase()->GetClass(item.GetUID()) == ClassID(kGroupItemBoss);
     }
-    bool16 IsGraphicFrame(const UIDRef& item) const override { return HasContent(item, ClassID(kImageItemBoss)); }
+    bool16 IsGraphicFrame(const UIDRef& item) const override
+    {
+        return HasContent(item, ClassID(kImageItemBoss)) || HasContent(item, ClassID(kVectorGraphicItemBoss));
+    }
     bool16 IsTextFrame(const UIDRef& item) const override { return HasContent(item, ClassID(kMultiColumnItemBoss)); }
     bool16 IsPageItem(const UIDRef& item) const override
     {
@@ -385,15 +389,27 @@ void RegisterPageItems()
     Register<TextFrameUtils>(kTextFrameUtilsImpl);
     Register<PageItemTypeUtils>(kPageItemTypeUtilsImpl);
 
+    // Every page item is its own script object.
+    Register<BossScriptObject<kPageItemObjectScriptElement.Get()>>(kPageItemScriptObjectImpl);
     DefineClass(kSplineItemBoss, "kSplineItemBoss",
-                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}});
-    DefineClass(kGroupItemBoss, "kGroupItemBoss", {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}});
+                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+    DefineClass(kGroupItemBoss, "kGroupItemBoss",
+                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptObjectImpl}});
     DefineClass(kMultiColumnItemBoss, "kMultiColumnItemBoss",
                 {{IID_IHIERARCHY, kHierarchyImpl},
                  {IID_IGEOMETRY, kGeometryImpl},
-                 {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl}});
+                 {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl},
+                 {IID_ISCRIPT, kPageItemScriptObjectImpl}});
     DefineClass(kImageItemBoss, "kImageItemBoss",
-                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_IIMAGEDATA, kImageDataImpl}});
+                {{IID_IHIERARCHY, kHierarchyImpl},
+                 {IID_IGEOMETRY, kGeometryImpl},
+                 {IID_IIMAGEDATA, kImageDataImpl},
+                 {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+    DefineClass(kVectorGraphicItemBoss, "kVectorGraphicItemBoss",
+                {{IID_IHIERARCHY, kHierarchyImpl},
+                 {IID_IGEOMETRY, kGeometryImpl},
+                 {IID_IIMAGEDATA, kImageDataImpl},
+                 {IID_ISCRIPT, kPageItemScriptObjectImpl}});
 
     ObjectModel& om = ObjectModel::Instance();
     // The document root is the top of the document's page-item tree.

@@ -134,6 +134,23 @@ UIDRef CreateImageFrame(const UIDRef& parent, const PMRect& bounds, const PMStri
                   &arg);
 }
 
+UIDRef CreateVectorGraphicFrame(const UIDRef& parent, const PMRect& bounds, const PMString& linkName)
+{
+    struct Arg
+    {
+        const PMString* link;
+        const PMRect* box;
+    } arg{&linkName, &bounds};
+    return Create(parent, bounds, ICreatePageItemCmdData::kVectorGraphicFrame,
+                  [](ICreatePageItemCmdData* data, const void* p) {
+                      const Arg* a = static_cast<const Arg*>(p);
+                      // A vector graphic has no pixels: its size is that of the frame, in points.
+                      data->SetImage(*a->link, static_cast<int32>(a->box->right - a->box->left),
+                                     static_cast<int32>(a->box->bottom - a->box->top));
+                  },
+                  &arg);
+}
+
 UIDRef GroupItems(const UIDList& items)
 {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kGroupCmdBoss)));

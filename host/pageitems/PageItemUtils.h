@@ -18,6 +18,8 @@ PUBLIC_DECL UIDRef CreateTextFrame(const UIDRef& parent, const PMRect& bounds, c
 /// A new graphic frame holding an image item; gNull on failure.
 PUBLIC_DECL UIDRef CreateImageFrame(const UIDRef& parent, const PMRect& bounds, const PMString& linkName,
                                     int32 pixelWidth, int32 pixelHeight);
+/// A new graphic frame holding a vector-graphic item (class 0x2501) that shows a placed file; gNull on failure.
+PUBLIC_DECL UIDRef CreateVectorGraphicFrame(const UIDRef& parent, const PMRect& bounds, const PMString& linkName);
 /// Groups items of one parent (the group command); the new group or gNull.
 PUBLIC_DECL UIDRef GroupItems(const UIDList& items);
 /// Deletes items with everything they hold (the delete command); the command's error code.

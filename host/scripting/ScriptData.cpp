@@ -63,16 +63,24 @@ void ScriptData::SetPMReal(PMReal v)
 
 void ScriptData::SetObject(IScript* object)
 {
+    if (!object) {
+        Reset(kObjectList);
+        return;
+    }
+    object->AddRef(); // before Reset: the object may be held by this value
+    InterfacePtr<IScript> held(object);
     Reset(kObject);
-    if (object)
-        object->AddRef();
-    fObjects.push_back(InterfacePtr<IScript>(object));
+    fObjects.push_back(held);
 }
 
 void ScriptData::SetObjectList(const ScriptList& objects)
 {
+    ScriptList copy; // the list may be this value's own
+    for (const auto& object : objects)
+        if (object)
+            copy.push_back(object);
     Reset(kObjectList);
-    fObjects = objects;
+    fObjects.swap(copy);
 }
 
 void ScriptData::SetList(const ScriptListData& list)
@@ -156,6 +164,13 @@ ErrorCode ScriptData::GetObjectList(ScriptList& objects) const
     }
     objects.swap(out);
     return kSuccess;
+}
+
+IPMUnknown* ScriptData::QueryObject(PMIID iid) const
+{
+    if (fType != kObject || fObjects.empty() || !fObjects.front())
+        return nullptr;
+    return fObjects.front()->QueryInterface(iid);
 }
 
 ErrorCode ScriptData::GetList(ScriptListData& list) const

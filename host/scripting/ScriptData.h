@@ -51,7 +51,9 @@ public:
     void SetInt16(int16 v);
     void SetInt32(int32 v);
     void SetPMReal(PMReal v);
+    /// A reference to an object (the value holds one reference of it); null makes an empty object list.
     void SetObject(IScript* object);
+    /// References to objects; null entries are left out.
     void SetObjectList(const ScriptList& objects);
     void SetList(const ScriptListData& list);
     void SetFile(const IDFile& file);
@@ -66,6 +68,15 @@ public:
     ErrorCode GetPMReal(PMReal& v) const;
     /// The objects of an object, an object list, or a list whose elements are all objects.
     ErrorCode GetObjectList(ScriptList& objects) const;
+    /// The object of an object value, asked for an interface (one reference); null for a value of another
+    /// type (an object list too), for no object, or when the object lacks the interface.
+    IPMUnknown* QueryObject(PMIID iid = PMIID(IID_ISCRIPT)) const;
+    /// The same, asked for T's default interface.
+    template <class T>
+    T* QueryObjectAs() const
+    {
+        return static_cast<T*>(QueryObject(PMIID(T::kDefaultIID)));
+    }
     ErrorCode GetList(ScriptListData& list) const;
     /// The file; with flags 0 it must exist (kScriptFileNotFoundError), with flags 1 any path is taken.
     ErrorCode GetFile(IDFile& file, const RequestContext& context, int32 flags) const;

@@ -8,6 +8,8 @@ enum : uint32 {
     IID_ITABLEATTRACCESSOR = 0xB612,
     IID_IGRIDAREADATA = 0xB616,
     IID_ITABLECELLTHREAD = 0xB636,
+    /// A script object that addresses table cells (ITableCellScriptTarget).
+    IID_ITABLECELLSCRIPTTARGET = 0xB63A,
     IID_ITABLECOMMANDS = 0xB63B,
     IID_ITABLETEXT = 0xB64F,
     IID_ITABLETEXTCONTAINER = 0xB650,
@@ -17,6 +19,8 @@ enum : uint32 {
     IID_ICELLSTYLEUTILS = 0x20202,
     /// Table styles (ITableStyleUtils, on the utilities boss).
     IID_ITABLESTYLEUTILS = 0x20301,
+    /// Table cells of script objects (ITableScriptUtils, on the utilities boss).
+    IID_ITABLESCRIPTUTILS = 0x79,
 
     // Boss classes
     kCopyCellsCmdBoss = 0xB69D,
@@ -33,6 +37,7 @@ enum : uint32 {
     kGridAreaDataImpl = 0x76,
     kCopyCellsCmdDataImpl = 0x77,
     kCopyCellsCmdImpl = 0x78,
+    kTableScriptUtilsImpl = 0x79,
     kTableAttrAccessorImpl = 0x150,
     kTableAttrModifierImpl = 0x151,
     kCellStyleUtilsImpl = 0x152,

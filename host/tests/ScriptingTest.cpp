@@ -8,6 +8,24 @@
 #include "ObjectModel.h"
 #include "ScriptRequestData.h"
 #include "Scripting.h"
+#include "DocumentUtils.h"
+#include "IHierarchy.h"
+#include "ILibrary.h"
+#include "ILibraryAsset.h"
+#include "ILibraryItemName.h"
+#include "ILibraryItems.h"
+#include "IPageItemTypeUtils.h"
+#include "ITableModel.h"
+#include "ITableScriptUtils.h"
+#include "ITextScriptUtils.h"
+#include "ITextTarget.h"
+#include "LibraryUtils.h"
+#include "PageItemUtils.h"
+#include "PersistUtils.h"
+#include "TableFixture.h"
+
+#include <cstdlib>
+#include <unistd.h>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -214,6 +232,185 @@ TEST_F(ScriptingHost, UnitsOfMeasureReadMeasurementTexts)
         EXPECT_NEAR(points, c.points, 1e-9) << c.text;
     }
     EXPECT_EQ(units->GetUnit(units->CountUnits()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptData, QueryObjectAnswersForAnObjectValueAlone)
+{
+    InterfacePtr<IScript> a(Scripting::CreateScriptObject(MakeScriptID("objA")));
+    ScriptData one;
+    one.SetObject(a);
+    InterfacePtr<IScript> back(one.QueryObjectAs<IScript>());
+    EXPECT_EQ(back.get(), a.get());
+    EXPECT_FALSE(InterfacePtr<IPMUnknown>(one.QueryObject(PMIID(IID_ISCRIPTPROVIDER)))) << "the object lacks it";
+
+    ScriptData list, objects, number;
+    list.SetList(ScriptListData{one});
+    objects.SetObjectList(ScriptList{a, InterfacePtr<IScript>()});
+    number.SetInt32(7);
+    for (const ScriptData* d : {&list, &objects, &number})
+        EXPECT_FALSE(InterfacePtr<IPMUnknown>(d->QueryObject()));
+    ScriptList got;
+    ASSERT_EQ(objects.GetObjectList(got), kSuccess);
+    EXPECT_EQ(got.size(), 1u) << "no null object is kept";
+
+    ScriptData none;
+    none.SetObject(nullptr);
+    EXPECT_EQ(none.GetType(), ScriptData::kObjectList);
+    EXPECT_FALSE(InterfacePtr<IPMUnknown>(none.QueryObject()));
+    ASSERT_EQ(none.GetObjectList(got), kSuccess);
+    EXPECT_TRUE(got.empty());
+
+    one.SetObject(back); // its own object again
+    InterfacePtr<IScript> again(one.QueryObjectAs<IScript>());
+    EXPECT_EQ(again.get(), a.get());
+}
+
+/// Page items, libraries, library items, table cells and text as the objects a script names.
+class DocumentScriptObjects : public ::testing::Test
+{
+protected:
+    testkit::ScopedHost host;
+    std::string folder;
+
+    DocumentScriptObjects()
+    {
+        char templ[] = "/tmp/scriptobjectsXXXXXX";
+        folder = mkdtemp(templ);
+    }
+    ~DocumentScriptObjects() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+
+    /// The value a script sends, read back the way a provider reads it: through a request.
+    static ScriptData ThroughRequest(const ScriptData& value)
+    {
+        InterfacePtr<ScriptRequestData> request(ScriptRequestData::Create(ScriptRequestData::kMethod));
+        request->SetRequestData(MakeScriptID("Qpsa"), value);
+        ScriptData out;
+        EXPECT_EQ(request->ExtractRequestData(MakeScriptID("Qpsa"), out), kSuccess);
+        return out;
+    }
+};
+
+TEST_F(DocumentScriptObjects, PageItemsAreTheirOwnScriptObjects)
+{
+    InterfacePtr<IDocument> doc(DocumentUtils::NewDocument(PMString("Objects")));
+    IDataBase* db = ::GetDataBase(doc);
+    const UIDRef root = PageItemUtils::GetDocumentRoot(db);
+    const PMRect box = PMRectUtils::Make(0, 0, 80, 40);
+    const UIDRef text = PageItemUtils::CreateTextFrame(root, box, WideString("T"));
+    const UIDRef image = PageItemUtils::CreateImageFrame(root, box, PMString("a.png"), 4, 4);
+    const UIDRef vector = PageItemUtils::CreateVectorGraphicFrame(root, box, PMString("v.pdf"));
+    ASSERT_TRUE(vector.ExistsInDB());
+    InterfacePtr<IHierarchy> vectorNode(vector, PMIID(IID_IHIERARCHY));
+    const UIDRef vectorContent(db, vectorNode->GetChildUID(0));
+    EXPECT_EQ(db->GetClass(vectorContent.GetUID()), ClassID(kVectorGraphicItemBoss));
+    InterfacePtr<IPageItemTypeUtils> kinds(Host::UtilsBossObject(), PMIID(IID_IPAGEITEMTYPEUTILS));
+    EXPECT_TRUE(kinds->IsGraphicFrame(vector));
+    EXPECT_FALSE(kinds->IsTextFrame(vector));
+
+    // A list of objects goes out and comes back as the same objects, each with its class and parent.
+    ScriptListData elements;
+    for (const UIDRef& ref : {text, image, vector, vectorContent}) {
+        InterfacePtr<IScript> object(ref, PMIID(IID_ISCRIPT));
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->GetObjectType(), kPageItemObjectScriptElement);
+        ScriptData element;
+        element.SetObject(object);
+        elements.push_back(element);
+    }
+    ScriptData value;
+    value.SetList(elements);
+    ScriptListData back;
+    ASSERT_EQ(ThroughRequest(value).GetList(back), kSuccess);
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(back[0].GetType(), ScriptData::kObject);
+    InterfacePtr<IScript> last(back[3].QueryObjectAs<IScript>());
+    EXPECT_EQ(::GetUIDRef(last), vectorContent);
+    InterfacePtr<IHierarchy> parent(last.get(), PMIID(IID_IHIERARCHY));
+    EXPECT_EQ(parent->GetParentUID(), vector.GetUID());
+
+    // The vector-graphic item is saved and read back like any page item.
+    const IDFile file(folder + "/objects.pmd");
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
+    DocumentUtils::CloseDocument(doc);
+    InterfacePtr<IDocument> reopened(DocumentUtils::OpenDocument(file));
+    ASSERT_TRUE(reopened);
+    IDataBase* db2 = ::GetDataBase(reopened);
+    EXPECT_EQ(db2->GetClass(vectorContent.GetUID()), ClassID(kVectorGraphicItemBoss));
+    EXPECT_TRUE(InterfacePtr<IScript>(UIDRef(db2, vectorContent.GetUID()), PMIID(IID_ISCRIPT)));
+    DocumentUtils::CloseDocument(reopened);
+}
+
+TEST_F(DocumentScriptObjects, LibrariesAndLibraryItemsLeadToTheirData)
+{
+    InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
+    InterfacePtr<ILibraryCmdUtils> cmdUtils(LibraryUtils::QueryLibraryCmdUtils());
+    ILibrary* made = nullptr;
+    ASSERT_EQ(manager->CreateLibrary(IDFile(folder + "/Items.pglb"), &made), kSuccess);
+    InterfacePtr<ILibrary> library(made);
+    InterfacePtr<IDocument> doc(DocumentUtils::NewDocument(PMString("Source")));
+    const UIDRef frame = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(::GetDataBase(doc)),
+                                                        PMRectUtils::Make(0, 0, 10, 10), WideString("x"));
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    ASSERT_EQ(cmdUtils->AddPageItems(UIDList(frame), library, PMString("Card"), &id), kSuccess);
+
+    InterfacePtr<IScript> libraryObject(library.get(), PMIID(IID_ISCRIPT));
+    ASSERT_TRUE(libraryObject);
+    EXPECT_EQ(libraryObject->GetObjectType(), kLibraryObjectScriptElement);
+    InterfacePtr<ILibraryItems> items(library.get(), PMIID(IID_ILIBRARYITEMS));
+    InterfacePtr<IScript> itemObject(static_cast<IScript*>(
+        UIDRef(::GetDataBase(library), items->GetItemUID(id)).Instantiate(PMIID(IID_ISCRIPT))));
+    ASSERT_TRUE(itemObject);
+    EXPECT_EQ(itemObject->GetObjectType(), kLibraryItemObjectScriptElement);
+
+    ScriptData value;
+    value.SetObject(itemObject);
+    InterfacePtr<ILibraryAsset> asset(ThroughRequest(value).QueryObjectAs<ILibraryAsset>());
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->GetID(), id);
+    InterfacePtr<IPMUnknown> holder(asset->QueryHolder());
+    InterfacePtr<ILibrary> holderLibrary(holder.get(), PMIID(IID_ILIBRARY));
+    EXPECT_EQ(holderLibrary.get(), library.get());
+    InterfacePtr<ILibraryItemName> name(asset.get(), PMIID(IID_ILIBRARYITEMNAME));
+    EXPECT_EQ(name->GetName().AsWide().GetUTF8String(), "Card");
+    EXPECT_EQ(::GetUIDRef(asset), ::GetUIDRef(itemObject));
+    DocumentUtils::CloseDocument(doc);
+}
+
+TEST_F(DocumentScriptObjects, TableCellsAndTextAddressWhatTheyWereMadeFor)
+{
+    auto fx = testkit::TableFixtureBuilder({{"a", "b", "c"}, {"d", "e", "f"}}).Build();
+    InterfacePtr<ITableScriptUtils> tables(UtilsBoss::QueryUtils<ITableScriptUtils>());
+    ASSERT_TRUE(tables);
+    InterfacePtr<IScript> cells(tables->CreateCellsScriptObject(fx->Table(), GridArea(0, 1, 2, 3)));
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(cells->GetObjectType(), kTableCellsObjectScriptElement);
+    ScriptData value;
+    value.SetObjectList(ScriptList{cells});
+    ScriptList objects;
+    ASSERT_EQ(ThroughRequest(value).GetObjectList(objects), kSuccess);
+    InterfacePtr<ITableCellScriptTarget> target(objects.at(0).get(), PMIID(IID_ITABLECELLSCRIPTTARGET));
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->GetTable(), fx->Table());
+    EXPECT_TRUE(target->GetGridArea() == GridArea(0, 1, 2, 3));
+    InterfacePtr<ITableModel> model(target->QueryTableModel());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(::GetUIDRef(model), fx->Table());
+    for (const GridArea& bad : {GridArea(0, 0, 3, 1), GridArea(1, 1, 1, 2), GridArea(-1, 0, 1, 1), GridArea()})
+        EXPECT_FALSE(InterfacePtr<IScript>(tables->CreateCellsScriptObject(fx->Table(), bad)));
+    EXPECT_FALSE(InterfacePtr<IScript>(tables->CreateCellsScriptObject(fx->Story(), GridArea(0, 0, 1, 1))));
+
+    InterfacePtr<ITextScriptUtils> texts(UtilsBoss::QueryUtils<ITextScriptUtils>());
+    InterfacePtr<IScript> text(texts->CreateTextScriptObject(fx->Story(), 4, 2));
+    InterfacePtr<ITextTarget> textTarget(text.get(), PMIID(IID_ITEXTTARGET));
+    ASSERT_TRUE(textTarget);
+    EXPECT_EQ(textTarget->GetTextModel(), fx->Story());
+    EXPECT_EQ(textTarget->GetRange().Start(), 2);
+    EXPECT_EQ(textTarget->GetRange().End(), 4);
+    EXPECT_FALSE(InterfacePtr<ITableCellScriptTarget>(text.get(), PMIID(IID_ITABLECELLSCRIPTTARGET)));
 }
 
 } // namespace

@@ -2,14 +2,15 @@
 #include "HostFactories.h"
 #include "HostStartHooks.h"
 #include "ITextScriptUtils.h"
+#include "ITextTarget.h"
 #include "InterfacePtr.h"
 
 #include <atomic>
 
 namespace {
 
-/// A script object for a range of a story.
-class TextScriptObject final : public IScript, public ITextScriptTarget
+/// A script object for a range of a story. Like a text selection, it answers the text target (0x27E) too.
+class TextScriptObject final : public IScript, public ITextScriptTarget, public ITextTarget
 {
 public:
     TextScriptObject(const UIDRef& story, int32 start, int32 end) : fStory(story), fStart(start), fEnd(end) {}
@@ -21,6 +22,8 @@ public:
             face = static_cast<const IScript*>(this);
         else if (iid == PMIID(IID_ITEXTSCRIPTTARGET))
             face = static_cast<const ITextScriptTarget*>(this);
+        else if (iid == PMIID(IID_ITEXTTARGET))
+            face = static_cast<const ITextTarget*>(this);
         if (face)
             AddRef();
         return const_cast<IPMUnknown*>(face);
@@ -36,6 +39,9 @@ public:
     UIDRef GetStory() const override { return fStory; }
     int32 GetStart() const override { return fStart; }
     int32 GetEnd() const override { return fEnd; }
+    UIDRef GetTextModel() const override { return fStory; }
+    RangeData GetRange() const override { return RangeData(fStart, fEnd); }
+    ITextFocus* QueryTextFocus() const override { return nullptr; }
 
 private:
     ~TextScriptObject() = default;
