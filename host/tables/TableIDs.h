@@ -20,7 +20,7 @@ enum : uint32 {
     /// Table styles (ITableStyleUtils, on the utilities boss).
     IID_ITABLESTYLEUTILS = 0x20301,
     /// Table cells of script objects (ITableScriptUtils, on the utilities boss).
-    IID_ITABLESCRIPTUTILS = 0x79,
+    IID_ITABLESCRIPTUTILS = 0x7A,
 
     // Boss classes
     kCopyCellsCmdBoss = 0xB69D,
@@ -37,7 +37,7 @@ enum : uint32 {
     kGridAreaDataImpl = 0x76,
     kCopyCellsCmdDataImpl = 0x77,
     kCopyCellsCmdImpl = 0x78,
-    kTableScriptUtilsImpl = 0x79,
+    kTableScriptUtilsImpl = 0x7A,
     kTableAttrAccessorImpl = 0x150,
     kTableAttrModifierImpl = 0x151,
     kCellStyleUtilsImpl = 0x152,
