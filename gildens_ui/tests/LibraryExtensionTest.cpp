@@ -8,6 +8,7 @@
 #include "ILibraryExtension.h"
 #include "ILibraryExtensionExt.h"
 #include "ILibraryExtensionUtils.h"
+#include "ILibraryItemName.h"
 #include "ILibraryItems.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -452,6 +453,54 @@ TEST_F(LibraryExtensionTest, ADamagedPackageRecordIsRefusedWhole)
     }
     Open();
     EXPECT_EQ(Describe(item), Expect("", 0x62, 2, kStamp, 0xC0000031, 0));
+}
+
+TEST_F(LibraryExtensionTest, ALibraryChangedWhileThePlugInIsAbsentKeepsThePackageData)
+{
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{71, 1}, {9, 0}}, kTrue, 0xC0000033, 2, nullptr), kSuccess);
+    const std::string stored = Describe(item);
+    Close();
+    utils.reset();
+    manager.reset();
+    Host::Stop();
+    Host::Start(); // a session without GildensUI
+    {
+        InterfacePtr<ILibraryManager> plain(LibraryUtils::QueryLibraryManager());
+        ILibrary* opened = nullptr;
+        ASSERT_EQ(plain->OpenLibrary(File(), &opened), kSuccess);
+        InterfacePtr<ILibrary> lib(opened);
+        InterfacePtr<ILibraryItems> items(lib.get(), PMIID(IID_ILIBRARYITEMS));
+        const UIDRef ref(::GetDataBase(lib), items->GetItemUID(item));
+        EXPECT_FALSE(InterfacePtr<ILibraryExtension>(ref, PMIID(IID_ILIBRARYEXTENSION)));
+        InterfacePtr<ILibraryItemName> name(ref, PMIID(IID_ILIBRARYITEMNAME));
+        name->SetName(PMString("Renamed"));
+        ASSERT_EQ(plain->CloseLibrary(lib), kSuccess);
+    }
+    Host::Stop();
+    Host::Start();
+    std::string error;
+    ASSERT_TRUE(Host::LoadPlugIn(GILDENS_UI_MODULE, error)) << error;
+    manager.reset(LibraryUtils::QueryLibraryManager());
+    utils.reset(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
+    Open();
+    EXPECT_EQ(Describe(item), stored);
+    InterfacePtr<ILibraryItemName> name(Ref(item), PMIID(IID_ILIBRARYITEMNAME));
+    EXPECT_EQ(name->GetName().AsWide().GetUTF8String(), "Renamed");
+}
+
+TEST_F(LibraryExtensionTest, ALongEntryListIsStoredAndUndoneWhole)
+{
+    Entries many;
+    for (int32 i = 0; i < 100000; ++i)
+        many.push_back({i, static_cast<int16>(i % 3)});
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{1, 1}}, kTrue, 0xC0000031, 0, nullptr), kSuccess);
+    ASSERT_EQ(utils->SetPackageData(Ref(item), many, kTrue, 0xC0000032, 0, nullptr), kSuccess);
+    Reopen();
+    EXPECT_EQ(Data(item)->GetEntries(), many);
+    EXPECT_EQ(Data(item)->GetEnabledCodes().size(), 66666u);
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries(), kFalse, 0, 0, nullptr), kSuccess);
+    ASSERT_EQ(CmdUtils::Undo(LibraryDB()), kSuccess);
+    EXPECT_EQ(Data(item)->CountEntries(), 100000);
 }
 
 TEST_F(LibraryExtensionTest, TransferredItemsTakeTheirPackageDataAlong)
