@@ -301,9 +301,12 @@ TEST_F(LibraryExtensionTest, EachChangeIsOneStepOfTheLibrarysOwnHistory)
     ASSERT_EQ(CmdUtils::Undo(LibraryDB()), kSuccess);
 
     // What the library holds when it closes is what is saved: the undone step is gone.
+    // The item is first read inside the command: undo still finds what the file held.
     Reopen();
-    EXPECT_EQ(Describe(item), first);
     EXPECT_FALSE(CmdUtils::CanUndo(LibraryDB()));
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{4, 1}}, kFalse, 0, 0, nullptr), kSuccess);
+    ASSERT_EQ(CmdUtils::Undo(LibraryDB()), kSuccess);
+    EXPECT_EQ(Describe(item), first);
     DocumentUtils::CloseDocument(doc);
 }
 
