@@ -19,7 +19,7 @@ void ChangeSet::Add(DataBase* db, UID uid, ObjectState state)
 void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)
 {
     auto it = fBefore.find({db, uid.Get()});
-    if (it != fBefore.end() && it->second.alive)
+    if (it != fBefore.end() && it->second.alive && !it->second.kept.count(impl))
         it->second.impls.emplace(impl, bytes);
 }
 

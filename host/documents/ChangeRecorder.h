@@ -10,12 +10,13 @@
 class DataBase;
 
 /// The stored state of one persistent object: whether it lives, its class and the bytes of each of its
-/// persistent implementations.
+/// persistent implementations, or for implementations that can keep their state (IKeptState), that state.
 struct ObjectState
 {
     bool alive = false;
     ClassID cls;
     std::map<ImplementationID, std::vector<uint8>> impls;
+    std::map<ImplementationID, std::shared_ptr<const void>> kept;
 };
 
 /// The changes of one step: the state each changed object had before the step.

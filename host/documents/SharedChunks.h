@@ -1,0 +1,412 @@
+#pragma once
+#include "PMTypes.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+/// Storage of persistent objects in shared, copy-on-write chunks: copying a container copies pointers to
+/// its chunks, and a chunk is copied only when it is changed while another container shares it. Undo keeps
+/// such copies, so that keeping an object's state costs what the chunk index costs and a change costs what
+/// it touches.
+
+/// The weight of an element of a ChunkedSeq for position lookups (a run's length, a thread's span).
+struct UnitWeight
+{
+    template <class T>
+    int32 operator()(const T&) const
+    {
+        return 1;
+    }
+};
+
+/// A sequence in chunks of at most 2 * kChunk elements, with the weight of every chunk kept, so that the
+/// element at a position (a sum of weights) is found without walking the sequence.
+template <class T, class Weight = UnitWeight, size_t kChunk = 128>
+class ChunkedSeq
+{
+public:
+    ChunkedSeq() = default;
+    template <class It>
+    ChunkedSeq(It first, It last)
+    {
+        Assign(first, last);
+    }
+
+    size_t size() const { return fSize; }
+    bool empty() const { return fSize == 0; }
+    /// The sum of the elements' weights.
+    int64 TotalWeight() const
+    {
+        Index();
+        return fWeightEnds.empty() ? 0 : fWeightEnds.back();
+    }
+
+    const T& operator[](size_t i) const
+    {
+        const size_t c = ChunkOf(i);
+        return (*fChunks[c].items)[i - Begin(c)];
+    }
+    const T& front() const { return (*this)[0]; }
+    const T& back() const { return (*this)[fSize - 1]; }
+
+    /// The element for changing (its chunk made this container's own first).
+    T& Mutable(size_t i)
+    {
+        const size_t c = ChunkOf(i);
+        Own(c);
+        fChunks[c].weightKnown = false;
+        fWeightsValid = false;
+        return (*fChunks[c].items)[i - Begin(c)];
+    }
+
+    /// The index of the element that holds a position (the first of non-zero weight whose range holds it)
+    /// and that element's start; size() when the position is at or past the end.
+    size_t Find(int64 position, int64* start = nullptr) const
+    {
+        Index();
+        const size_t c = static_cast<size_t>(
+            std::upper_bound(fWeightEnds.begin(), fWeightEnds.end(), position) - fWeightEnds.begin());
+        if (c >= fChunks.size()) {
+            if (start)
+                *start = TotalWeight();
+            return fSize;
+        }
+        int64 at = c ? fWeightEnds[c - 1] : 0;
+        const std::vector<T>& items = *fChunks[c].items;
+        const Weight weight;
+        for (size_t k = 0; k < items.size(); ++k) {
+            const int64 w = weight(items[k]);
+            if (position < at + w) {
+                if (start)
+                    *start = at;
+                return Begin(c) + k;
+            }
+            at += w;
+        }
+        if (start)
+            *start = at;
+        return Begin(c) + items.size();
+    }
+    /// The start position of an element.
+    int64 StartOf(size_t i) const
+    {
+        if (i >= fSize)
+            return TotalWeight();
+        const size_t c = ChunkOf(i);
+        Index();
+        int64 at = c ? fWeightEnds[c - 1] : 0;
+        const std::vector<T>& items = *fChunks[c].items;
+        const Weight weight;
+        for (size_t k = Begin(c); k < i; ++k)
+            at += weight(items[k - Begin(c)]);
+        return at;
+    }
+
+    void insert(size_t i, const T& value) { insert(i, &value, &value + 1); }
+    template <class It>
+    void insert(size_t i, It first, It last)
+    {
+        if (first == last)
+            return;
+        if (fChunks.empty()) {
+            Assign(first, last);
+            return;
+        }
+        size_t c = i >= fSize ? fChunks.size() - 1 : ChunkOf(i);
+        Own(c);
+        std::vector<T>& items = *fChunks[c].items;
+        const size_t n = static_cast<size_t>(std::distance(first, last));
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(i - Begin(c)), first, last);
+        fChunks[c].weightKnown = false;
+        fSize += n;
+        if (items.size() > 2 * kChunk)
+            Split(c);
+        Invalidate();
+    }
+    void push_back(const T& value) { insert(fSize, value); }
+
+    /// Removes the elements [from, to).
+    void erase(size_t from, size_t to)
+    {
+        to = std::min(to, fSize);
+        if (from >= to)
+            return;
+        size_t c = ChunkOf(from);
+        size_t begin = Begin(c);
+        size_t left = to - from;
+        while (left > 0 && c < fChunks.size()) {
+            const size_t n = fChunks[c].items->size();
+            const size_t a = from - begin, b = std::min(n, a + left);
+            if (a == 0 && b == n) {
+                fChunks.erase(fChunks.begin() + static_cast<std::ptrdiff_t>(c));
+            } else {
+                Own(c);
+                std::vector<T>& items = *fChunks[c].items;
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(a), items.begin() + static_cast<std::ptrdiff_t>(b));
+                fChunks[c].weightKnown = false;
+                begin += items.size();
+                from = begin;
+                ++c;
+            }
+            left -= b - a;
+            fSize -= b - a;
+        }
+        Invalidate();
+    }
+    void clear()
+    {
+        fChunks.clear();
+        fSize = 0;
+        Invalidate();
+    }
+
+    template <class It>
+    void Assign(It first, It last)
+    {
+        fChunks.clear();
+        fSize = 0;
+        while (first != last) {
+            Chunk chunk;
+            chunk.items = std::make_shared<std::vector<T>>();
+            chunk.items->reserve(kChunk);
+            for (size_t k = 0; k < kChunk && first != last; ++k, ++first)
+                chunk.items->push_back(*first);
+            fSize += chunk.items->size();
+            fChunks.push_back(std::move(chunk));
+        }
+        Invalidate();
+    }
+    void Assign(const std::vector<T>& items) { Assign(items.begin(), items.end()); }
+
+    /// Copies of the elements [from, to).
+    std::vector<T> Slice(size_t from, size_t to) const
+    {
+        std::vector<T> out;
+        to = std::min(to, fSize);
+        if (from >= to)
+            return out;
+        out.reserve(to - from);
+        for (size_t c = ChunkOf(from); c < fChunks.size() && from < to; ++c) {
+            const std::vector<T>& items = *fChunks[c].items;
+            const size_t begin = Begin(c);
+            const size_t a = from - begin, b = std::min(items.size(), to - begin);
+            out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(a),
+                       items.begin() + static_cast<std::ptrdiff_t>(b));
+            from = begin + b;
+        }
+        return out;
+    }
+    std::vector<T> ToVector() const { return Slice(0, fSize); }
+
+    /// Calls f(const T&) on the elements [from, to) in order.
+    template <class F>
+    void ForEach(size_t from, size_t to, F f) const
+    {
+        to = std::min(to, fSize);
+        for (size_t c = from < to ? ChunkOf(from) : fChunks.size(); c < fChunks.size() && from < to; ++c) {
+            const std::vector<T>& items = *fChunks[c].items;
+            const size_t begin = Begin(c);
+            const size_t b = std::min(items.size(), to - begin);
+            for (size_t k = from - begin; k < b; ++k)
+                f(items[k]);
+            from = begin + b;
+        }
+    }
+
+private:
+    struct Chunk
+    {
+        std::shared_ptr<std::vector<T>> items;
+        int64 weight = 0;
+        bool weightKnown = false;
+    };
+
+    void Invalidate()
+    {
+        fCountsValid = false;
+        fWeightsValid = false;
+        fHint = 0;
+    }
+    void Own(size_t c)
+    {
+        if (fChunks[c].items.use_count() > 1)
+            fChunks[c].items = std::make_shared<std::vector<T>>(*fChunks[c].items);
+    }
+    void Split(size_t c)
+    {
+        std::vector<T>& items = *fChunks[c].items;
+        std::vector<Chunk> parts;
+        for (size_t k = 0; k < items.size(); k += kChunk) {
+            Chunk part;
+            part.items = std::make_shared<std::vector<T>>(
+                items.begin() + static_cast<std::ptrdiff_t>(k),
+                items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), k + kChunk)));
+            parts.push_back(std::move(part));
+        }
+        fChunks.erase(fChunks.begin() + static_cast<std::ptrdiff_t>(c));
+        fChunks.insert(fChunks.begin() + static_cast<std::ptrdiff_t>(c), parts.begin(), parts.end());
+    }
+    void Counts() const
+    {
+        if (fCountsValid)
+            return;
+        fCountEnds.resize(fChunks.size());
+        size_t at = 0;
+        for (size_t c = 0; c < fChunks.size(); ++c)
+            fCountEnds[c] = at += fChunks[c].items->size();
+        fCountsValid = true;
+    }
+    void Index() const
+    {
+        if (fWeightsValid)
+            return;
+        fWeightEnds.resize(fChunks.size());
+        int64 at = 0;
+        const Weight weight;
+        for (size_t c = 0; c < fChunks.size(); ++c) {
+            Chunk& chunk = const_cast<Chunk&>(fChunks[c]);
+            if (!chunk.weightKnown) {
+                chunk.weight = 0;
+                for (const T& item : *chunk.items)
+                    chunk.weight += weight(item);
+                chunk.weightKnown = true;
+            }
+            fWeightEnds[c] = at += chunk.weight;
+        }
+        fWeightsValid = true;
+    }
+    size_t Begin(size_t c) const
+    {
+        Counts();
+        return c ? fCountEnds[c - 1] : 0;
+    }
+    size_t ChunkOf(size_t i) const
+    {
+        Counts();
+        if (fHint < fCountEnds.size() && i < fCountEnds[fHint] && i >= (fHint ? fCountEnds[fHint - 1] : 0))
+            return fHint;
+        if (fHint + 1 < fCountEnds.size() && i >= fCountEnds[fHint] && i < fCountEnds[fHint + 1])
+            return ++fHint;
+        fHint = static_cast<size_t>(std::upper_bound(fCountEnds.begin(), fCountEnds.end(), i) - fCountEnds.begin());
+        return fHint;
+    }
+
+    std::vector<Chunk> fChunks;
+    size_t fSize = 0;
+    mutable std::vector<size_t> fCountEnds;
+    mutable std::vector<int64> fWeightEnds;
+    mutable bool fCountsValid = true;
+    mutable bool fWeightsValid = true;
+    mutable size_t fHint = 0;
+};
+
+/// A map from non-negative int32 keys (grid IDs, row and column indexes) in shared buckets of 64 keys.
+template <class V>
+class ChunkedIntMap
+{
+public:
+    const V* Find(int32 key) const
+    {
+        if (key < 0)
+            return FindNegative(key);
+        const size_t b = static_cast<size_t>(key) / kBucket;
+        if (b >= fBuckets.size() || !fBuckets[b])
+            return nullptr;
+        auto it = fBuckets[b]->find(key);
+        return it == fBuckets[b]->end() ? nullptr : &it->second;
+    }
+    bool Contains(int32 key) const { return Find(key) != nullptr; }
+    /// The value of a key for changing, made when missing.
+    V& operator[](int32 key)
+    {
+        std::map<int32, V>& bucket = Bucket(key);
+        auto it = bucket.find(key);
+        if (it == bucket.end()) {
+            ++fSize;
+            it = bucket.emplace(key, V()).first;
+        }
+        return it->second;
+    }
+    void Erase(int32 key)
+    {
+        if (!Find(key))
+            return;
+        Bucket(key).erase(key);
+        --fSize;
+    }
+    size_t Size() const { return fSize; }
+    bool Empty() const { return fSize == 0; }
+    void Clear()
+    {
+        fBuckets.clear();
+        fNegative.reset();
+        fSize = 0;
+    }
+    /// Calls f(key, const V&) in key order.
+    template <class F>
+    void ForEach(F f) const
+    {
+        if (fNegative)
+            for (const auto& e : *fNegative)
+                f(e.first, e.second);
+        for (const auto& bucket : fBuckets)
+            if (bucket)
+                for (const auto& e : *bucket)
+                    f(e.first, e.second);
+    }
+    /// The largest key (-1 when empty and no key is negative).
+    int32 LastKey() const
+    {
+        for (size_t b = fBuckets.size(); b-- > 0;)
+            if (fBuckets[b] && !fBuckets[b]->empty())
+                return fBuckets[b]->rbegin()->first;
+        return fNegative && !fNegative->empty() ? fNegative->rbegin()->first : -1;
+    }
+    /// Removes the entries for which pred(const V&) holds.
+    template <class P>
+    void EraseIf(P pred)
+    {
+        std::vector<int32> gone;
+        ForEach([&](int32 key, const V& v) {
+            if (pred(v))
+                gone.push_back(key);
+        });
+        for (int32 key : gone)
+            Erase(key);
+    }
+
+private:
+    static constexpr size_t kBucket = 64;
+    using Map = std::map<int32, V>;
+
+    const V* FindNegative(int32 key) const
+    {
+        if (!fNegative)
+            return nullptr;
+        auto it = fNegative->find(key);
+        return it == fNegative->end() ? nullptr : &it->second;
+    }
+    Map& Bucket(int32 key)
+    {
+        std::shared_ptr<Map>* slot = &fNegative;
+        if (key >= 0) {
+            const size_t b = static_cast<size_t>(key) / kBucket;
+            if (b >= fBuckets.size())
+                fBuckets.resize(b + 1);
+            slot = &fBuckets[b];
+        }
+        if (!*slot)
+            *slot = std::make_shared<Map>();
+        else if (slot->use_count() > 1)
+            *slot = std::make_shared<Map>(**slot);
+        return **slot;
+    }
+
+    std::vector<std::shared_ptr<Map>> fBuckets;
+    std::shared_ptr<Map> fNegative;
+    size_t fSize = 0;
+};
