@@ -89,10 +89,12 @@ void FormulaIterator::InitByArea(const GridArea& area)
     fScanEnd = 0;
     fCurrentCell = GridAddress();
     InterfacePtr<ITableModel> model(fTable, PMIID(IID_ITABLEMODEL));
+    fWalk = CellIterator();
     if (model) {
         CellIterator it(model.get(), fArea);
         if (!it.AtEnd())
             fCurrentCell = *it;
+        fWalk = it;
         ReadScanEndOfArea();
     }
     ResetScan();
@@ -162,10 +164,16 @@ bool16 FormulaIterator::HasMore()
         InterfacePtr<ITableModel> model(fTable, PMIID(IID_ITABLEMODEL));
         if (!model)
             return kFalse;
-        for (CellIterator it(model.get(), fArea); !it.AtEnd(); ++it) {
+        // The cells before the current one end at or before the position (the walk only moves forward and
+        // rewrites change only the current cell), so the walk goes on from the current cell.
+        CellIterator it = fWalk;
+        if (it.AtEnd() || *it != fCurrentCell)
+            it = CellIterator(model.get(), fArea);
+        for (; !it.AtEnd(); ++it) {
             int32 start = fCellStart, end = fCellEnd;
             ReadCellTextRange(*it, start, end);
             if (end > fPosition) {
+                fWalk = it;
                 fCurrentCell = *it;
                 fCellStart = start;
                 fCellEnd = end;

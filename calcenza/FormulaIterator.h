@@ -1,4 +1,5 @@
 #pragma once
+#include "CellIterator.h"
 #include "TableTypes.h"
 #include "UIDRef.h"
 #include "WideString.h"
@@ -64,4 +65,6 @@ private:
     int32 fResultLength = 0;
     GridAddress fCurrentCell;
     GridAddress fRunCell;
+    /// In area mode, the walk of the area at the current cell.
+    CellIterator fWalk;
 };

@@ -29,7 +29,7 @@ struct TextRunLength
     int32 operator()(const TextRun& run) const { return run.length; }
 };
 /// A strand's runs, in shared chunks.
-using TextRunList = ChunkedSeq<TextRun, TextRunLength, 32>;
+using TextRunList = ChunkedSeq<TextRun, TextRunLength, 64>;
 
 /// A piece of a story: text with its character and paragraph runs.
 struct TextSlice
@@ -87,7 +87,7 @@ public:
     {
         int32 operator()(const Thread& t) const { return t.span; }
     };
-    using ThreadList = ChunkedSeq<Thread, ThreadSpan, 64>;
+    using ThreadList = ChunkedSeq<Thread, ThreadSpan, 512>;
     /// The thread that holds an index (-1 outside the text) and its start.
     int32 ThreadAt(int32 index, int32* start) const;
     /// A thread's index by owner and key (-1 when absent) and its start.
@@ -118,7 +118,7 @@ public:
     static bool IsParagraphEnd(UTF16TextChar c) { return c == kTextChar_CR || c == kTextChar_EndOfCell; }
 
 private:
-    using Units = ChunkedSeq<char16_t, UnitWeight, 1024>;
+    using Units = ChunkedSeq<char16_t, UnitWeight, 4096>;
     struct State;
 
     TextRunList* MutableRuns(ClassID strand);
