@@ -67,16 +67,20 @@ void FormulaIterator::ReadCellTextRange(const GridAddress& cell, int32& start, i
 
 void FormulaIterator::ReadScanEndOfArea()
 {
-    InterfacePtr<ITableModel> model(fTable, PMIID(IID_ITABLEMODEL));
-    if (!model)
-        return;
-    GridAddress last;
-    for (CellIterator it(model.get(), fArea); !it.AtEnd(); ++it)
-        last = *it;
-    if (last == GridAddress())
+    // The area's last cell stays the same while the walk rewrites texts; it is looked for once.
+    if (!fLastCellKnown) {
+        InterfacePtr<ITableModel> model(fTable, PMIID(IID_ITABLEMODEL));
+        if (!model)
+            return;
+        fLastCell = GridAddress();
+        for (CellIterator it(model.get(), fArea); !it.AtEnd(); ++it)
+            fLastCell = *it;
+        fLastCellKnown = kTrue;
+    }
+    if (fLastCell == GridAddress())
         return;
     int32 start = 0, end = fScanEnd;
-    ReadCellTextRange(last, start, end);
+    ReadCellTextRange(fLastCell, start, end);
     fScanEnd = end;
 }
 
@@ -90,6 +94,7 @@ void FormulaIterator::InitByArea(const GridArea& area)
     fCurrentCell = GridAddress();
     InterfacePtr<ITableModel> model(fTable, PMIID(IID_ITABLEMODEL));
     fWalk = CellIterator();
+    fLastCellKnown = kFalse;
     if (model) {
         CellIterator it(model.get(), fArea);
         if (!it.AtEnd())
