@@ -29,6 +29,8 @@ public:
     DataBase* FirstDataBase() const { return fOrder.empty() ? nullptr : fOrder.front().first; }
     bool Has(DataBase* db, UID uid) const { return fBefore.count({db, uid.Get()}) != 0; }
     void Add(DataBase* db, UID uid, ObjectState state);
+    /// Adds a recorded state that other sets may share.
+    void Add(DataBase* db, UID uid, const std::shared_ptr<const ObjectState>& state);
     /// Adds an implementation's bytes to a recorded object that lacks them.
     void AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes);
     /// Puts every changed object back into its recorded state and records the state it had instead, so
@@ -40,7 +42,7 @@ public:
     void Forget(const DataBase* db);
 
 private:
-    std::map<std::pair<DataBase*, uint32>, ObjectState> fBefore;
+    std::map<std::pair<DataBase*, uint32>, std::shared_ptr<const ObjectState>> fBefore;
     std::vector<std::pair<DataBase*, uint32>> fOrder;
 };
 

@@ -164,11 +164,7 @@ ObjectState DataBase::CaptureState(UID uid, bool written)
             state.impls[impl.first] = std::move(impl.second);
         return state;
     }
-    for (const auto& face : PersistUtils::PersistentInterfacesOf(boss->GetClass())) {
-        IPMUnknown* made = boss->QueryInterface(face.first);
-        if (made)
-            made->Release();
-    }
+    // Boss() made every persistent implementation of the class when the boss was made.
     for (const auto& made : boss->MadeImplementations()) {
         if (auto* keeping = dynamic_cast<IKeptState*>(made.second)) {
             state.kept[made.first] = keeping->KeepState();

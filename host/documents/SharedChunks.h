@@ -29,38 +29,39 @@ template <class T, class Weight = UnitWeight, size_t kChunk = 128>
 class ChunkedSeq
 {
 public:
-    ChunkedSeq() = default;
+    ChunkedSeq() : fBody(std::make_shared<Body>()) {}
     template <class It>
-    ChunkedSeq(It first, It last)
+    ChunkedSeq(It first, It last) : ChunkedSeq()
     {
         Assign(first, last);
     }
 
-    size_t size() const { return fSize; }
-    bool empty() const { return fSize == 0; }
+    size_t size() const { return fBody->size; }
+    bool empty() const { return fBody->size == 0; }
     /// The sum of the elements' weights.
     int64 TotalWeight() const
     {
         Index();
-        return fWeightEnds.empty() ? 0 : fWeightEnds.back();
+        return fBody->weightEnds.empty() ? 0 : fBody->weightEnds.back();
     }
 
     const T& operator[](size_t i) const
     {
         const size_t c = ChunkOf(i);
-        return (*fChunks[c].items)[i - Begin(c)];
+        return (*fBody->chunks[c].items)[i - Begin(c)];
     }
     const T& front() const { return (*this)[0]; }
-    const T& back() const { return (*this)[fSize - 1]; }
+    const T& back() const { return (*this)[fBody->size - 1]; }
 
     /// The element for changing (its chunk made this container's own first).
     T& Mutable(size_t i)
     {
+        Detach();
         const size_t c = ChunkOf(i);
         Own(c);
-        fChunks[c].weightKnown = false;
-        fWeightsValid = false;
-        return (*fChunks[c].items)[i - Begin(c)];
+        fBody->chunks[c].weightKnown = false;
+        fBody->weightsValid = false;
+        return (*fBody->chunks[c].items)[i - Begin(c)];
     }
 
     /// The index of the element that holds a position (the first of non-zero weight whose range holds it)
@@ -68,15 +69,16 @@ public:
     size_t Find(int64 position, int64* start = nullptr) const
     {
         Index();
+        const Body& b = *fBody;
         const size_t c = static_cast<size_t>(
-            std::upper_bound(fWeightEnds.begin(), fWeightEnds.end(), position) - fWeightEnds.begin());
-        if (c >= fChunks.size()) {
+            std::upper_bound(b.weightEnds.begin(), b.weightEnds.end(), position) - b.weightEnds.begin());
+        if (c >= b.chunks.size()) {
             if (start)
                 *start = TotalWeight();
-            return fSize;
+            return b.size;
         }
-        int64 at = c ? fWeightEnds[c - 1] : 0;
-        const std::vector<T>& items = *fChunks[c].items;
+        int64 at = c ? b.weightEnds[c - 1] : 0;
+        const std::vector<T>& items = *b.chunks[c].items;
         const Weight weight;
         for (size_t k = 0; k < items.size(); ++k) {
             const int64 w = weight(items[k]);
@@ -94,12 +96,12 @@ public:
     /// The start position of an element.
     int64 StartOf(size_t i) const
     {
-        if (i >= fSize)
+        if (i >= fBody->size)
             return TotalWeight();
         const size_t c = ChunkOf(i);
         Index();
-        int64 at = c ? fWeightEnds[c - 1] : 0;
-        const std::vector<T>& items = *fChunks[c].items;
+        int64 at = c ? fBody->weightEnds[c - 1] : 0;
+        const std::vector<T>& items = *fBody->chunks[c].items;
         const Weight weight;
         for (size_t k = Begin(c); k < i; ++k)
             at += weight(items[k - Begin(c)]);
@@ -112,73 +114,76 @@ public:
     {
         if (first == last)
             return;
-        if (fChunks.empty()) {
+        Detach();
+        Body& b = *fBody;
+        if (b.chunks.empty()) {
             Assign(first, last);
             return;
         }
-        size_t c = i >= fSize ? fChunks.size() - 1 : ChunkOf(i);
+        size_t c = i >= b.size ? b.chunks.size() - 1 : ChunkOf(i);
+        const size_t begin = Begin(c);
         Own(c);
-        std::vector<T>& items = *fChunks[c].items;
+        std::vector<T>& items = *b.chunks[c].items;
         const size_t n = static_cast<size_t>(std::distance(first, last));
-        items.insert(items.begin() + static_cast<std::ptrdiff_t>(i - Begin(c)), first, last);
-        fChunks[c].weightKnown = false;
-        fSize += n;
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(i - begin), first, last);
+        b.chunks[c].weightKnown = false;
+        b.size += n;
         if (items.size() > 2 * kChunk)
             Split(c);
         Invalidate();
     }
-    void push_back(const T& value) { insert(fSize, value); }
+    void push_back(const T& value) { insert(fBody->size, value); }
 
     /// Removes the elements [from, to).
     void erase(size_t from, size_t to)
     {
-        to = std::min(to, fSize);
+        to = std::min(to, fBody->size);
         if (from >= to)
             return;
+        Detach();
+        Body& b = *fBody;
         size_t c = ChunkOf(from);
         size_t begin = Begin(c);
         size_t left = to - from;
-        while (left > 0 && c < fChunks.size()) {
-            const size_t n = fChunks[c].items->size();
-            const size_t a = from - begin, b = std::min(n, a + left);
-            if (a == 0 && b == n) {
-                fChunks.erase(fChunks.begin() + static_cast<std::ptrdiff_t>(c));
+        while (left > 0 && c < b.chunks.size()) {
+            const size_t n = b.chunks[c].items->size();
+            const size_t lo = from - begin, hi = std::min(n, lo + left);
+            if (lo == 0 && hi == n) {
+                b.chunks.erase(b.chunks.begin() + static_cast<std::ptrdiff_t>(c));
             } else {
                 Own(c);
-                std::vector<T>& items = *fChunks[c].items;
-                items.erase(items.begin() + static_cast<std::ptrdiff_t>(a), items.begin() + static_cast<std::ptrdiff_t>(b));
-                fChunks[c].weightKnown = false;
+                std::vector<T>& items = *b.chunks[c].items;
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(lo), items.begin() + static_cast<std::ptrdiff_t>(hi));
+                b.chunks[c].weightKnown = false;
                 begin += items.size();
                 from = begin;
                 ++c;
             }
-            left -= b - a;
-            fSize -= b - a;
+            left -= hi - lo;
+            b.size -= hi - lo;
         }
         Invalidate();
     }
     void clear()
     {
-        fChunks.clear();
-        fSize = 0;
-        Invalidate();
+        fBody = std::make_shared<Body>();
     }
 
     template <class It>
     void Assign(It first, It last)
     {
-        fChunks.clear();
-        fSize = 0;
+        auto body = std::make_shared<Body>();
         while (first != last) {
             Chunk chunk;
             chunk.items = std::make_shared<std::vector<T>>();
             chunk.items->reserve(kChunk);
             for (size_t k = 0; k < kChunk && first != last; ++k, ++first)
                 chunk.items->push_back(*first);
-            fSize += chunk.items->size();
-            fChunks.push_back(std::move(chunk));
+            body->size += chunk.items->size();
+            body->chunks.push_back(std::move(chunk));
         }
-        Invalidate();
+        body->countsValid = body->weightsValid = false;
+        fBody = std::move(body);
     }
     void Assign(const std::vector<T>& items) { Assign(items.begin(), items.end()); }
 
@@ -186,34 +191,36 @@ public:
     std::vector<T> Slice(size_t from, size_t to) const
     {
         std::vector<T> out;
-        to = std::min(to, fSize);
+        to = std::min(to, fBody->size);
         if (from >= to)
             return out;
         out.reserve(to - from);
-        for (size_t c = ChunkOf(from); c < fChunks.size() && from < to; ++c) {
-            const std::vector<T>& items = *fChunks[c].items;
+        const Body& b = *fBody;
+        for (size_t c = ChunkOf(from); c < b.chunks.size() && from < to; ++c) {
+            const std::vector<T>& items = *b.chunks[c].items;
             const size_t begin = Begin(c);
-            const size_t a = from - begin, b = std::min(items.size(), to - begin);
-            out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(a),
-                       items.begin() + static_cast<std::ptrdiff_t>(b));
-            from = begin + b;
+            const size_t lo = from - begin, hi = std::min(items.size(), to - begin);
+            out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(lo),
+                       items.begin() + static_cast<std::ptrdiff_t>(hi));
+            from = begin + hi;
         }
         return out;
     }
-    std::vector<T> ToVector() const { return Slice(0, fSize); }
+    std::vector<T> ToVector() const { return Slice(0, fBody->size); }
 
     /// Calls f(const T&) on the elements [from, to) in order.
     template <class F>
     void ForEach(size_t from, size_t to, F f) const
     {
-        to = std::min(to, fSize);
-        for (size_t c = from < to ? ChunkOf(from) : fChunks.size(); c < fChunks.size() && from < to; ++c) {
-            const std::vector<T>& items = *fChunks[c].items;
+        const Body& b = *fBody;
+        to = std::min(to, b.size);
+        for (size_t c = from < to ? ChunkOf(from) : b.chunks.size(); c < b.chunks.size() && from < to; ++c) {
+            const std::vector<T>& items = *b.chunks[c].items;
             const size_t begin = Begin(c);
-            const size_t b = std::min(items.size(), to - begin);
-            for (size_t k = from - begin; k < b; ++k)
+            const size_t hi = std::min(items.size(), to - begin);
+            for (size_t k = from - begin; k < hi; ++k)
                 f(items[k]);
-            from = begin + b;
+            from = begin + hi;
         }
     }
 
@@ -224,21 +231,39 @@ private:
         int64 weight = 0;
         bool weightKnown = false;
     };
+    /// The chunk list and its index; shared by copies until one of them changes.
+    struct Body
+    {
+        std::vector<Chunk> chunks;
+        size_t size = 0;
+        std::vector<size_t> countEnds;
+        std::vector<int64> weightEnds;
+        bool countsValid = true;
+        bool weightsValid = true;
+        size_t hint = 0;
+    };
 
+    void Detach()
+    {
+        if (fBody.use_count() > 1)
+            fBody = std::make_shared<Body>(*fBody);
+    }
     void Invalidate()
     {
-        fCountsValid = false;
-        fWeightsValid = false;
-        fHint = 0;
+        fBody->countsValid = false;
+        fBody->weightsValid = false;
+        fBody->hint = 0;
     }
     void Own(size_t c)
     {
-        if (fChunks[c].items.use_count() > 1)
-            fChunks[c].items = std::make_shared<std::vector<T>>(*fChunks[c].items);
+        Chunk& chunk = fBody->chunks[c];
+        if (chunk.items.use_count() > 1)
+            chunk.items = std::make_shared<std::vector<T>>(*chunk.items);
     }
     void Split(size_t c)
     {
-        std::vector<T>& items = *fChunks[c].items;
+        std::vector<Chunk>& chunks = fBody->chunks;
+        std::vector<T>& items = *chunks[c].items;
         std::vector<Chunk> parts;
         for (size_t k = 0; k < items.size(); k += kChunk) {
             Chunk part;
@@ -247,61 +272,60 @@ private:
                 items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), k + kChunk)));
             parts.push_back(std::move(part));
         }
-        fChunks.erase(fChunks.begin() + static_cast<std::ptrdiff_t>(c));
-        fChunks.insert(fChunks.begin() + static_cast<std::ptrdiff_t>(c), parts.begin(), parts.end());
+        chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(c));
+        chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(c), parts.begin(), parts.end());
     }
+    // The index is derived from the chunks alone, so copies that share a body may build it for each other.
     void Counts() const
     {
-        if (fCountsValid)
+        Body& b = *fBody;
+        if (b.countsValid)
             return;
-        fCountEnds.resize(fChunks.size());
+        b.countEnds.resize(b.chunks.size());
         size_t at = 0;
-        for (size_t c = 0; c < fChunks.size(); ++c)
-            fCountEnds[c] = at += fChunks[c].items->size();
-        fCountsValid = true;
+        for (size_t c = 0; c < b.chunks.size(); ++c)
+            b.countEnds[c] = at += b.chunks[c].items->size();
+        b.countsValid = true;
     }
     void Index() const
     {
-        if (fWeightsValid)
+        Body& b = *fBody;
+        if (b.weightsValid)
             return;
-        fWeightEnds.resize(fChunks.size());
+        b.weightEnds.resize(b.chunks.size());
         int64 at = 0;
         const Weight weight;
-        for (size_t c = 0; c < fChunks.size(); ++c) {
-            Chunk& chunk = const_cast<Chunk&>(fChunks[c]);
+        for (Chunk& chunk : b.chunks) {
             if (!chunk.weightKnown) {
                 chunk.weight = 0;
                 for (const T& item : *chunk.items)
                     chunk.weight += weight(item);
                 chunk.weightKnown = true;
             }
-            fWeightEnds[c] = at += chunk.weight;
+            b.weightEnds[static_cast<size_t>(&chunk - b.chunks.data())] = at += chunk.weight;
         }
-        fWeightsValid = true;
+        b.weightsValid = true;
     }
     size_t Begin(size_t c) const
     {
         Counts();
-        return c ? fCountEnds[c - 1] : 0;
+        return c ? fBody->countEnds[c - 1] : 0;
     }
     size_t ChunkOf(size_t i) const
     {
         Counts();
-        if (fHint < fCountEnds.size() && i < fCountEnds[fHint] && i >= (fHint ? fCountEnds[fHint - 1] : 0))
-            return fHint;
-        if (fHint + 1 < fCountEnds.size() && i >= fCountEnds[fHint] && i < fCountEnds[fHint + 1])
-            return ++fHint;
-        fHint = static_cast<size_t>(std::upper_bound(fCountEnds.begin(), fCountEnds.end(), i) - fCountEnds.begin());
-        return fHint;
+        Body& b = *fBody;
+        const std::vector<size_t>& ends = b.countEnds;
+        size_t& hint = b.hint;
+        if (hint < ends.size() && i < ends[hint] && i >= (hint ? ends[hint - 1] : 0))
+            return hint;
+        if (hint + 1 < ends.size() && i >= ends[hint] && i < ends[hint + 1])
+            return ++hint;
+        hint = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), i) - ends.begin());
+        return hint;
     }
 
-    std::vector<Chunk> fChunks;
-    size_t fSize = 0;
-    mutable std::vector<size_t> fCountEnds;
-    mutable std::vector<int64> fWeightEnds;
-    mutable bool fCountsValid = true;
-    mutable bool fWeightsValid = true;
-    mutable size_t fHint = 0;
+    std::shared_ptr<Body> fBody;
 };
 
 /// A map from non-negative int32 keys (grid IDs, row and column indexes) in shared buckets of 64 keys.
