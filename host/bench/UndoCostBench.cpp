@@ -475,10 +475,10 @@ void BM_Cells(benchmark::State& state)
             [](int32 cells) { return RunCells(cells / kColumns, kCommands); });
 }
 
-BENCHMARK_TEMPLATE(BM_Paragraphs, true)->Name("Paragraphs/commands")->Arg(2000)->Arg(8000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Paragraphs, true)->Name("Paragraphs/commands")->Arg(2000)->Arg(8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Paragraphs, false)->Name("Paragraphs/direct")->Arg(2000)->Arg(8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Cells, true)->Name("Cells/commands")->Arg(400 * kColumns)->Arg(1600 * kColumns)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Cells, false)->Name("Cells/direct")->Arg(400 * kColumns)->Arg(1600 * kColumns)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Cells, true)->Name("Cells/commands")->Arg(400 * kColumns)->Arg(1600 * kColumns)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Cells, false)->Name("Cells/direct")->Arg(400 * kColumns)->Arg(1600 * kColumns)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 #ifdef CALCENZA_MODULE
 template <bool kCommands>
@@ -497,9 +497,9 @@ void BM_UpdateAll(benchmark::State& state)
         return c->Run(kCommands);
     });
 }
-BENCHMARK_TEMPLATE(BM_Sort, true)->Name("Sort/commands")->Arg(400)->Arg(1600)->Arg(6400)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Sort, false)->Name("Sort/direct")->Arg(400)->Arg(1600)->Arg(6400)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_UpdateAll, true)->Name("UpdateAll/commands")->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Sort, true)->Name("Sort/commands")->Arg(400)->Arg(1600)->Arg(6400)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Sort, false)->Name("Sort/direct")->Arg(400)->Arg(1600)->Arg(6400)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_UpdateAll, true)->Name("UpdateAll/commands")->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_UpdateAll, false)->Name("UpdateAll/direct")->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 #endif
 

@@ -328,67 +328,68 @@ private:
     std::shared_ptr<Body> fBody;
 };
 
-/// A map from non-negative int32 keys (grid IDs, row and column indexes) in shared buckets of 64 keys.
+/// A map from int32 keys (grid IDs, row and column indexes) in shared buckets of 64 keys, each value shared
+/// on its own: a copy shares the bucket list, a change copies the list, one bucket and one value.
 template <class V>
 class ChunkedIntMap
 {
 public:
+    ChunkedIntMap() : fBody(std::make_shared<Body>()) {}
+
     const V* Find(int32 key) const
     {
-        if (key < 0)
-            return FindNegative(key);
-        const size_t b = static_cast<size_t>(key) / kBucket;
-        if (b >= fBuckets.size() || !fBuckets[b])
+        const Bucket* bucket = BucketOf(key);
+        if (!bucket)
             return nullptr;
-        auto it = fBuckets[b]->find(key);
-        return it == fBuckets[b]->end() ? nullptr : &it->second;
+        auto it = Lower(*bucket, key);
+        return it != bucket->end() && it->first == key ? it->second.get() : nullptr;
     }
     bool Contains(int32 key) const { return Find(key) != nullptr; }
     /// The value of a key for changing, made when missing.
     V& operator[](int32 key)
     {
-        std::map<int32, V>& bucket = Bucket(key);
-        auto it = bucket.find(key);
-        if (it == bucket.end()) {
-            ++fSize;
-            it = bucket.emplace(key, V()).first;
+        Bucket& bucket = OwnBucket(key);
+        auto it = Lower(bucket, key);
+        if (it == bucket.end() || it->first != key) {
+            ++fBody->size;
+            it = bucket.insert(it, Entry(key, std::make_shared<V>()));
+        } else if (it->second.use_count() > 1) {
+            it->second = std::make_shared<V>(*it->second);
         }
-        return it->second;
+        return *it->second;
     }
     void Erase(int32 key)
     {
         if (!Find(key))
             return;
-        Bucket(key).erase(key);
-        --fSize;
+        Bucket& bucket = OwnBucket(key);
+        bucket.erase(Lower(bucket, key));
+        --fBody->size;
     }
-    size_t Size() const { return fSize; }
-    bool Empty() const { return fSize == 0; }
-    void Clear()
-    {
-        fBuckets.clear();
-        fNegative.reset();
-        fSize = 0;
-    }
+    size_t Size() const { return fBody->size; }
+    bool Empty() const { return fBody->size == 0; }
+    void Clear() { fBody = std::make_shared<Body>(); }
     /// Calls f(key, const V&) in key order.
     template <class F>
     void ForEach(F f) const
     {
-        if (fNegative)
-            for (const auto& e : *fNegative)
-                f(e.first, e.second);
-        for (const auto& bucket : fBuckets)
+        const Body& b = *fBody;
+        if (b.negative)
+            for (const Entry& e : *b.negative)
+                f(e.first, *e.second);
+        for (const auto& bucket : b.buckets)
             if (bucket)
-                for (const auto& e : *bucket)
-                    f(e.first, e.second);
+                for (const Entry& e : *bucket)
+                    f(e.first, *e.second);
     }
-    /// The largest key (-1 when empty and no key is negative).
+    /// The largest key (-1 when the map is empty).
     int32 LastKey() const
     {
-        for (size_t b = fBuckets.size(); b-- > 0;)
-            if (fBuckets[b] && !fBuckets[b]->empty())
-                return fBuckets[b]->rbegin()->first;
-        return fNegative && !fNegative->empty() ? fNegative->rbegin()->first : -1;
+        const Body& b = *fBody;
+        for (size_t i = b.buckets.size(); i-- > 0;)
+            if (b.buckets[i] && !b.buckets[i]->empty())
+                return b.buckets[i]->back().first;
+        return b.negative && !b.negative->empty() ? b.negative->back().first : -1;
     }
     /// Removes the entries for which pred(const V&) holds.
     template <class P>
@@ -405,32 +406,51 @@ public:
 
 private:
     static constexpr size_t kBucket = 64;
-    using Map = std::map<int32, V>;
+    using Entry = std::pair<int32, std::shared_ptr<V>>;
+    using Bucket = std::vector<Entry>;
+    struct Body
+    {
+        std::vector<std::shared_ptr<Bucket>> buckets; // by key / 64
+        std::shared_ptr<Bucket> negative;
+        size_t size = 0;
+    };
 
-    const V* FindNegative(int32 key) const
+    static typename Bucket::iterator Lower(Bucket& bucket, int32 key)
     {
-        if (!fNegative)
-            return nullptr;
-        auto it = fNegative->find(key);
-        return it == fNegative->end() ? nullptr : &it->second;
+        return std::lower_bound(bucket.begin(), bucket.end(), key,
+                                [](const Entry& e, int32 k) { return e.first < k; });
     }
-    Map& Bucket(int32 key)
+    static typename Bucket::const_iterator Lower(const Bucket& bucket, int32 key)
     {
-        std::shared_ptr<Map>* slot = &fNegative;
+        return std::lower_bound(bucket.begin(), bucket.end(), key,
+                                [](const Entry& e, int32 k) { return e.first < k; });
+    }
+    const Bucket* BucketOf(int32 key) const
+    {
+        const Body& b = *fBody;
+        if (key < 0)
+            return b.negative.get();
+        const size_t i = static_cast<size_t>(key) / kBucket;
+        return i < b.buckets.size() ? b.buckets[i].get() : nullptr;
+    }
+    Bucket& OwnBucket(int32 key)
+    {
+        if (fBody.use_count() > 1)
+            fBody = std::make_shared<Body>(*fBody);
+        Body& b = *fBody;
+        std::shared_ptr<Bucket>* slot = &b.negative;
         if (key >= 0) {
-            const size_t b = static_cast<size_t>(key) / kBucket;
-            if (b >= fBuckets.size())
-                fBuckets.resize(b + 1);
-            slot = &fBuckets[b];
+            const size_t i = static_cast<size_t>(key) / kBucket;
+            if (i >= b.buckets.size())
+                b.buckets.resize(i + 1);
+            slot = &b.buckets[i];
         }
         if (!*slot)
-            *slot = std::make_shared<Map>();
+            *slot = std::make_shared<Bucket>();
         else if (slot->use_count() > 1)
-            *slot = std::make_shared<Map>(**slot);
+            *slot = std::make_shared<Bucket>(**slot);
         return **slot;
     }
 
-    std::vector<std::shared_ptr<Map>> fBuckets;
-    std::shared_ptr<Map> fNegative;
-    size_t fSize = 0;
+    std::shared_ptr<Body> fBody;
 };
