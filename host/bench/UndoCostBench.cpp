@@ -1,7 +1,7 @@
 // What undoable edits cost as documents grow: each family makes the same edits once through commands (with
 // their undo history) and once directly on the objects, at growing sizes. Prints, per family and size, the
 // cost per item of both, the ratio of the command path to the direct edits and the growth of the command
-// path's cost per item from the smallest size.
+// path's cost per item from the smallest size. Times are the CPU time of the thread that makes the edits.
 //
 //  - paragraphs: per paragraph a paragraph style, a character override, a character style and a text
 //    replacement, all in one command sequence;
@@ -43,7 +43,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -59,11 +59,21 @@ constexpr uint32 kPointSizeAttr = 0x1B03;
 constexpr uint32 kCellStrokeAttr = 0xB645;
 constexpr int32 kColumns = 6;
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point begin)
+/// The CPU time of this thread: the edits run on it alone, and other work on a busy machine does not count.
+struct Clock
 {
-    return std::chrono::duration<double>(Clock::now() - begin).count();
+    using time_point = double;
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+
+double Since(double begin)
+{
+    return Clock::now() - begin;
 }
 
 AttributeBossList ValueAttr(uint32 cls, double value)

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <type_traits>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -24,10 +26,38 @@ struct UnitWeight
 };
 
 /// A sequence in chunks of at most 2 * kChunk elements, with the weight of every chunk kept, so that the
-/// element at a position (a sum of weights) is found without walking the sequence.
-template <class T, class Weight = UnitWeight, size_t kChunk = 128>
+/// element at a position (a sum of weights) is found without walking the sequence. Boxed elements are held
+/// each in a shared box of its own, so that copying a chunk copies pointers: for elements that are costly
+/// to copy.
+template <class T, class Weight = UnitWeight, size_t kChunk = 128, bool kBoxed = false>
 class ChunkedSeq
 {
+    using Slot = std::conditional_t<kBoxed, std::shared_ptr<T>, T>;
+    static const T& Get(const Slot& slot)
+    {
+        if constexpr (kBoxed)
+            return *slot;
+        else
+            return slot;
+    }
+    static T& GetMutable(Slot& slot)
+    {
+        if constexpr (kBoxed) {
+            if (slot.use_count() > 1)
+                slot = std::make_shared<T>(*slot);
+            return *slot;
+        } else {
+            return slot;
+        }
+    }
+    static Slot Box(const T& value)
+    {
+        if constexpr (kBoxed)
+            return std::make_shared<T>(value);
+        else
+            return value;
+    }
+
 public:
     ChunkedSeq() : fBody(std::make_shared<Body>()) {}
     template <class It>
@@ -48,7 +78,7 @@ public:
     const T& operator[](size_t i) const
     {
         const size_t c = ChunkOf(i);
-        return (*fBody->chunks[c].items)[i - Begin(c)];
+        return Get((*fBody->chunks[c].items)[i - Begin(c)]);
     }
     const T& front() const { return (*this)[0]; }
     const T& back() const { return (*this)[fBody->size - 1]; }
@@ -61,7 +91,7 @@ public:
         Own(c);
         fBody->chunks[c].weightKnown = false;
         fBody->weightsValid = false;
-        return (*fBody->chunks[c].items)[i - Begin(c)];
+        return GetMutable((*fBody->chunks[c].items)[i - Begin(c)]);
     }
 
     /// The index of the element that holds a position (the first of non-zero weight whose range holds it)
@@ -78,10 +108,10 @@ public:
             return b.size;
         }
         int64 at = c ? b.weightEnds[c - 1] : 0;
-        const std::vector<T>& items = *b.chunks[c].items;
+        const std::vector<Slot>& items = *b.chunks[c].items;
         const Weight weight;
         for (size_t k = 0; k < items.size(); ++k) {
-            const int64 w = weight(items[k]);
+            const int64 w = weight(Get(items[k]));
             if (position < at + w) {
                 if (start)
                     *start = at;
@@ -101,10 +131,10 @@ public:
         const size_t c = ChunkOf(i);
         Index();
         int64 at = c ? fBody->weightEnds[c - 1] : 0;
-        const std::vector<T>& items = *fBody->chunks[c].items;
+        const std::vector<Slot>& items = *fBody->chunks[c].items;
         const Weight weight;
         for (size_t k = Begin(c); k < i; ++k)
-            at += weight(items[k - Begin(c)]);
+            at += weight(Get(items[k - Begin(c)]));
         return at;
     }
 
@@ -123,9 +153,13 @@ public:
         size_t c = i >= b.size ? b.chunks.size() - 1 : ChunkOf(i);
         const size_t begin = Begin(c);
         Own(c);
-        std::vector<T>& items = *b.chunks[c].items;
-        const size_t n = static_cast<size_t>(std::distance(first, last));
-        items.insert(items.begin() + static_cast<std::ptrdiff_t>(i - begin), first, last);
+        std::vector<Slot>& items = *b.chunks[c].items;
+        std::vector<Slot> added;
+        for (It it = first; it != last; ++it)
+            added.push_back(Box(*it));
+        const size_t n = added.size();
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(i - begin), std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
         b.chunks[c].weightKnown = false;
         b.size += n;
         if (items.size() > 2 * kChunk)
@@ -152,7 +186,7 @@ public:
                 b.chunks.erase(b.chunks.begin() + static_cast<std::ptrdiff_t>(c));
             } else {
                 Own(c);
-                std::vector<T>& items = *b.chunks[c].items;
+                std::vector<Slot>& items = *b.chunks[c].items;
                 items.erase(items.begin() + static_cast<std::ptrdiff_t>(lo), items.begin() + static_cast<std::ptrdiff_t>(hi));
                 b.chunks[c].weightKnown = false;
                 begin += items.size();
@@ -175,10 +209,10 @@ public:
         auto body = std::make_shared<Body>();
         while (first != last) {
             Chunk chunk;
-            chunk.items = std::make_shared<std::vector<T>>();
+            chunk.items = std::make_shared<std::vector<Slot>>();
             chunk.items->reserve(kChunk);
             for (size_t k = 0; k < kChunk && first != last; ++k, ++first)
-                chunk.items->push_back(*first);
+                chunk.items->push_back(Box(*first));
             body->size += chunk.items->size();
             body->chunks.push_back(std::move(chunk));
         }
@@ -197,11 +231,11 @@ public:
         out.reserve(to - from);
         const Body& b = *fBody;
         for (size_t c = ChunkOf(from); c < b.chunks.size() && from < to; ++c) {
-            const std::vector<T>& items = *b.chunks[c].items;
+            const std::vector<Slot>& items = *b.chunks[c].items;
             const size_t begin = Begin(c);
             const size_t lo = from - begin, hi = std::min(items.size(), to - begin);
-            out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(lo),
-                       items.begin() + static_cast<std::ptrdiff_t>(hi));
+            for (size_t k = lo; k < hi; ++k)
+                out.push_back(Get(items[k]));
             from = begin + hi;
         }
         return out;
@@ -215,11 +249,11 @@ public:
         const Body& b = *fBody;
         to = std::min(to, b.size);
         for (size_t c = from < to ? ChunkOf(from) : b.chunks.size(); c < b.chunks.size() && from < to; ++c) {
-            const std::vector<T>& items = *b.chunks[c].items;
+            const std::vector<Slot>& items = *b.chunks[c].items;
             const size_t begin = Begin(c);
             const size_t hi = std::min(items.size(), to - begin);
             for (size_t k = from - begin; k < hi; ++k)
-                f(items[k]);
+                f(Get(items[k]));
             from = begin + hi;
         }
     }
@@ -227,7 +261,7 @@ public:
 private:
     struct Chunk
     {
-        std::shared_ptr<std::vector<T>> items;
+        std::shared_ptr<std::vector<Slot>> items;
         int64 weight = 0;
         bool weightKnown = false;
     };
@@ -258,16 +292,16 @@ private:
     {
         Chunk& chunk = fBody->chunks[c];
         if (chunk.items.use_count() > 1)
-            chunk.items = std::make_shared<std::vector<T>>(*chunk.items);
+            chunk.items = std::make_shared<std::vector<Slot>>(*chunk.items);
     }
     void Split(size_t c)
     {
         std::vector<Chunk>& chunks = fBody->chunks;
-        std::vector<T>& items = *chunks[c].items;
+        std::vector<Slot>& items = *chunks[c].items;
         std::vector<Chunk> parts;
         for (size_t k = 0; k < items.size(); k += kChunk) {
             Chunk part;
-            part.items = std::make_shared<std::vector<T>>(
+            part.items = std::make_shared<std::vector<Slot>>(
                 items.begin() + static_cast<std::ptrdiff_t>(k),
                 items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), k + kChunk)));
             parts.push_back(std::move(part));
@@ -298,8 +332,8 @@ private:
         for (Chunk& chunk : b.chunks) {
             if (!chunk.weightKnown) {
                 chunk.weight = 0;
-                for (const T& item : *chunk.items)
-                    chunk.weight += weight(item);
+                for (const Slot& item : *chunk.items)
+                    chunk.weight += weight(Get(item));
                 chunk.weightKnown = true;
             }
             b.weightEnds[static_cast<size_t>(&chunk - b.chunks.data())] = at += chunk.weight;

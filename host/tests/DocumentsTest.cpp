@@ -404,7 +404,9 @@ struct PieceLength
     int32 operator()(const Piece& p) const { return p.length; }
 };
 using Pieces = ChunkedSeq<Piece, PieceLength, 4>;
+using BoxedPieces = ChunkedSeq<Piece, PieceLength, 4, true>;
 
+template <class Pieces>
 std::vector<Piece> Flat(const Pieces& seq)
 {
     std::vector<Piece> out;
@@ -414,9 +416,8 @@ std::vector<Piece> Flat(const Pieces& seq)
     return out;
 }
 
-} // namespace
-
-TEST(SharedChunksTest, ChunkedSeqFollowsAPlainVectorAndCopiesStayApart)
+template <class Pieces>
+void FollowAPlainVector()
 {
     std::mt19937 random(7);
     Pieces seq;
@@ -466,6 +467,14 @@ TEST(SharedChunksTest, ChunkedSeqFollowsAPlainVectorAndCopiesStayApart)
     EXPECT_EQ(Flat(seq), model);
     for (const auto& k : kept)
         ASSERT_EQ(Flat(k.first), k.second) << "a kept copy changed with the sequence";
+}
+
+} // namespace
+
+TEST(SharedChunksTest, ChunkedSeqFollowsAPlainVectorAndCopiesStayApart)
+{
+    FollowAPlainVector<Pieces>();
+    FollowAPlainVector<BoxedPieces>();
 }
 
 TEST(SharedChunksTest, ChunkedIntMapKeepsKeyOrderAndCopiesStayApart)
