@@ -29,7 +29,7 @@ struct TextRunLength
     int32 operator()(const TextRun& run) const { return run.length; }
 };
 /// A strand's runs, in shared chunks.
-using TextRunList = ChunkedSeq<TextRun, TextRunLength, 128, true>;
+using TextRunList = ChunkedSeq<TextRun, TextRunLength, 64, true>;
 
 /// A piece of a story: text with its character and paragraph runs.
 struct TextSlice
