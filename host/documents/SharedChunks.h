@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
+#include <iterator>
 #include <memory>
 #include <type_traits>
-#include <iterator>
 #include <utility>
 #include <vector>
 
