@@ -303,6 +303,21 @@ TEST_F(TextTest, LongStoriesEditUndoAndRollBackLikeAPlainModel)
     EXPECT_EQ(PersistUtils::WriteBoss(big), after);
     EXPECT_EQ(storyText(), text);
     EXPECT_EQ(Runs(bigChars), expectedRuns());
+
+    // Saved and read back, the story writes the same bytes and undo starts afresh from them.
+    char tmpl[] = "/tmp/textXXXXXX";
+    const IDFile file(std::string(mkdtemp(tmpl)) + "/long.pmd");
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
+    InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
+    ASSERT_TRUE(again);
+    InterfacePtr<ITextModel> reread(::GetDataBase(again), ::GetUID(big), PMIID(IID_ITEXTMODEL));
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(PersistUtils::WriteBoss(reread), after);
+    InterfacePtr<ITextModelCmds> rereadCmds(reread, PMIID(IID_ITEXTMODELCMDS));
+    InterfacePtr<ICommand> edit(rereadCmds->ReplaceCmd(0, 4, boost::shared_ptr<WideString>(new WideString("LINE"))));
+    ASSERT_EQ(CmdUtils::ProcessCommand(edit), kSuccess);
+    ASSERT_EQ(CmdUtils::Undo(::GetDataBase(again)), kSuccess);
+    EXPECT_EQ(PersistUtils::WriteBoss(reread), after);
 }
 
 TEST_F(TextTest, LockedStoryRefusesChanges)
