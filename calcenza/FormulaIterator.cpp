@@ -67,16 +67,20 @@ void FormulaIterator::ReadCellTextRange(const GridAddress& cell, int32& start, i
 
 void FormulaIterator::ReadScanEndOfArea()
 {
-    InterfacePtr<ITableModel> model(fTable, PMIID(IID_ITABLEMODEL));
-    if (!model)
-        return;
-    GridAddress last;
-    for (CellIterator it(model.get(), fArea); !it.AtEnd(); ++it)
-        last = *it;
-    if (last == GridAddress())
+    // The area's last cell stays the same while the walk rewrites texts; it is looked for once.
+    if (!fLastCellKnown) {
+        InterfacePtr<ITableModel> model(fTable, PMIID(IID_ITABLEMODEL));
+        if (!model)
+            return;
+        fLastCell = GridAddress();
+        for (CellIterator it(model.get(), fArea); !it.AtEnd(); ++it)
+            fLastCell = *it;
+        fLastCellKnown = kTrue;
+    }
+    if (fLastCell == GridAddress())
         return;
     int32 start = 0, end = fScanEnd;
-    ReadCellTextRange(last, start, end);
+    ReadCellTextRange(fLastCell, start, end);
     fScanEnd = end;
 }
 
@@ -89,10 +93,13 @@ void FormulaIterator::InitByArea(const GridArea& area)
     fScanEnd = 0;
     fCurrentCell = GridAddress();
     InterfacePtr<ITableModel> model(fTable, PMIID(IID_ITABLEMODEL));
+    fWalk = CellIterator();
+    fLastCellKnown = kFalse;
     if (model) {
         CellIterator it(model.get(), fArea);
         if (!it.AtEnd())
             fCurrentCell = *it;
+        fWalk = it;
         ReadScanEndOfArea();
     }
     ResetScan();
@@ -162,10 +169,16 @@ bool16 FormulaIterator::HasMore()
         InterfacePtr<ITableModel> model(fTable, PMIID(IID_ITABLEMODEL));
         if (!model)
             return kFalse;
-        for (CellIterator it(model.get(), fArea); !it.AtEnd(); ++it) {
+        // The cells before the current one end at or before the position (the walk only moves forward and
+        // rewrites change only the current cell), so the walk goes on from the current cell.
+        CellIterator it = fWalk;
+        if (it.AtEnd() || *it != fCurrentCell)
+            it = CellIterator(model.get(), fArea);
+        for (; !it.AtEnd(); ++it) {
             int32 start = fCellStart, end = fCellEnd;
             ReadCellTextRange(*it, start, end);
             if (end > fPosition) {
+                fWalk = it;
                 fCurrentCell = *it;
                 fCellStart = start;
                 fCellEnd = end;

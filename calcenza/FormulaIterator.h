@@ -1,4 +1,5 @@
 #pragma once
+#include "CellIterator.h"
 #include "TableTypes.h"
 #include "UIDRef.h"
 #include "WideString.h"
@@ -64,4 +65,8 @@ private:
     int32 fResultLength = 0;
     GridAddress fCurrentCell;
     GridAddress fRunCell;
+    /// In area mode, the walk of the area at the current cell, and the area's last cell.
+    CellIterator fWalk;
+    GridAddress fLastCell;
+    bool16 fLastCellKnown = kFalse;
 };

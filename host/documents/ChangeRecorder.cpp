@@ -11,27 +11,36 @@ bool ChangeSet::Touches(const DataBase* db) const
 
 void ChangeSet::Add(DataBase* db, UID uid, ObjectState state)
 {
+    Add(db, uid, std::make_shared<const ObjectState>(std::move(state)));
+}
+
+void ChangeSet::Add(DataBase* db, UID uid, const std::shared_ptr<const ObjectState>& state)
+{
     auto key = std::make_pair(db, uid.Get());
-    if (fBefore.emplace(key, std::move(state)).second)
+    if (fBefore.emplace(key, state).second)
         fOrder.push_back(key);
 }
 
 void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)
 {
     auto it = fBefore.find({db, uid.Get()});
-    if (it != fBefore.end() && it->second.alive)
-        it->second.impls.emplace(impl, bytes);
+    if (it == fBefore.end() || !it->second->alive || it->second->kept.count(impl) || it->second->impls.count(impl))
+        return;
+    // Other sets may share the recorded state: this one gets its own copy.
+    auto copy = std::make_shared<ObjectState>(*it->second);
+    copy->impls.emplace(impl, bytes);
+    it->second = std::move(copy);
 }
 
 void ChangeSet::Swap()
 {
     // Capture everything first, so that objects restored early do not disturb later captures.
-    std::vector<ObjectState> now;
+    std::vector<std::shared_ptr<const ObjectState>> now;
     now.reserve(fOrder.size());
     for (const auto& key : fOrder)
-        now.push_back(key.first->CaptureState(UID(key.second)));
+        now.push_back(std::make_shared<const ObjectState>(key.first->CaptureState(UID(key.second))));
     for (auto it = fOrder.rbegin(); it != fOrder.rend(); ++it)
-        it->first->RestoreState(UID(it->second), fBefore[*it]);
+        it->first->RestoreState(UID(it->second), *fBefore[*it]);
     for (size_t i = 0; i < fOrder.size(); ++i)
         fBefore[fOrder[i]] = std::move(now[i]);
 }
@@ -87,16 +96,13 @@ int32 Depth()
 
 void WillChange(DataBase* db, UID uid)
 {
-    auto& frames = Frames();
-    bool captured = false;
-    ObjectState state;
-    for (auto& frame : frames) {
+    // The frames that lack the object share one captured state.
+    std::shared_ptr<const ObjectState> state;
+    for (auto& frame : Frames()) {
         if (frame->Has(db, uid))
             continue;
-        if (!captured) {
-            state = db->CaptureState(uid);
-            captured = true;
-        }
+        if (!state)
+            state = std::make_shared<const ObjectState>(db->CaptureState(uid));
         frame->Add(db, uid, state);
     }
 }

@@ -10,12 +10,13 @@
 class DataBase;
 
 /// The stored state of one persistent object: whether it lives, its class and the bytes of each of its
-/// persistent implementations.
+/// persistent implementations, or for implementations that can keep their state (IKeptState), that state.
 struct ObjectState
 {
     bool alive = false;
     ClassID cls;
     std::map<ImplementationID, std::vector<uint8>> impls;
+    std::map<ImplementationID, std::shared_ptr<const void>> kept;
 };
 
 /// The changes of one step: the state each changed object had before the step.
@@ -28,6 +29,8 @@ public:
     DataBase* FirstDataBase() const { return fOrder.empty() ? nullptr : fOrder.front().first; }
     bool Has(DataBase* db, UID uid) const { return fBefore.count({db, uid.Get()}) != 0; }
     void Add(DataBase* db, UID uid, ObjectState state);
+    /// Adds a recorded state that other sets may share.
+    void Add(DataBase* db, UID uid, const std::shared_ptr<const ObjectState>& state);
     /// Adds an implementation's bytes to a recorded object that lacks them.
     void AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes);
     /// Puts every changed object back into its recorded state and records the state it had instead, so
@@ -39,7 +42,7 @@ public:
     void Forget(const DataBase* db);
 
 private:
-    std::map<std::pair<DataBase*, uint32>, ObjectState> fBefore;
+    std::map<std::pair<DataBase*, uint32>, std::shared_ptr<const ObjectState>> fBefore;
     std::vector<std::pair<DataBase*, uint32>> fOrder;
 };
 

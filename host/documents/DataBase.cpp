@@ -1,6 +1,7 @@
 #include "DataBase.h"
 
 #include "InterfacePtr.h"
+#include "KeptState.h"
 #include "MemoryXferBytes.h"
 #include "ObjectModel.h"
 #include "PersistUtils.h"
@@ -130,7 +131,23 @@ void DataBase::BossWillChange(BossObject* boss)
     ChangeRecorder::WillChange(this, UID(boss->GetOwnerUID()));
 }
 
-ObjectState DataBase::CaptureState(UID uid)
+IKeptState::~IKeptState() = default;
+
+namespace {
+
+/// The made persistent implementations of a boss that can keep their state, by implementation ID.
+std::map<ImplementationID, IKeptState*> KeepingImplementations(BossObject* boss)
+{
+    std::map<ImplementationID, IKeptState*> out;
+    for (const auto& made : boss->MadeImplementations())
+        if (auto* keeping = dynamic_cast<IKeptState*>(made.second))
+            out.emplace(made.first, keeping);
+    return out;
+}
+
+} // namespace
+
+ObjectState DataBase::CaptureState(UID uid, bool written)
 {
     ObjectState state;
     auto it = fEntries.find(uid.Get());
@@ -139,9 +156,25 @@ ObjectState DataBase::CaptureState(UID uid)
     state.alive = true;
     state.cls = it->second.cls;
     state.impls = it->second.stored;
-    if (it->second.boss)
-        for (auto& impl : PersistUtils::CaptureImplementations(it->second.boss))
+    BossObject* boss = it->second.boss;
+    if (!boss)
+        return state;
+    if (written) {
+        for (auto& impl : PersistUtils::CaptureImplementations(boss))
             state.impls[impl.first] = std::move(impl.second);
+        return state;
+    }
+    // Boss() made every persistent implementation of the class when the boss was made.
+    for (const auto& made : boss->MadeImplementations()) {
+        if (auto* keeping = dynamic_cast<IKeptState*>(made.second)) {
+            state.kept[made.first] = keeping->KeepState();
+            state.impls.erase(made.first);
+        } else {
+            FactoryInfo factory;
+            if (ObjectModel::Instance().FindFactory(made.first, factory) && factory.readWrite)
+                state.impls[made.first] = PersistUtils::WriteImplementation(made.second, made.first);
+        }
+    }
     return state;
 }
 
@@ -172,10 +205,21 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
     }
     e.cls = state.cls;
     e.alive = true;
-    if (e.boss)
+    if (e.boss) {
         PersistUtils::RestoreImplementations(e.boss, state.impls);
-    else
+    } else {
         e.stored = state.impls;
+        if (!state.kept.empty())
+            Boss(uid.Get(), e);
+    }
+    if (e.boss && !state.kept.empty()) {
+        const auto keeping = KeepingImplementations(e.boss);
+        for (const auto& kept : state.kept) {
+            auto impl = keeping.find(kept.first);
+            if (impl != keeping.end())
+                impl->second->PutState(kept.second);
+        }
+    }
     if (uid.Get() >= fNextUID)
         fNextUID = uid.Get() + 1;
     fModified = true;
@@ -196,7 +240,7 @@ ErrorCode DataBase::SaveAs(const IDFile& file)
         s->XferID(next);
         s->XferInt32(count);
         for (UID uid : uids) {
-            ObjectState state = CaptureState(uid);
+            ObjectState state = CaptureState(uid, true);
             uint32 u = uid.Get(), cls = state.cls.Get();
             int32 n = static_cast<int32>(state.impls.size());
             s->XferID(u);

@@ -37,8 +37,9 @@ public:
     void ImplementationMade(BossObject* boss, ImplementationID impl, IPMUnknown* object) override;
     void BossWillChange(BossObject* boss) override;
 
-    /// The state of an object now (not alive for an unknown UID).
-    ObjectState CaptureState(UID uid);
+    /// The state of an object now (not alive for an unknown UID). Implementations that can keep their state
+    /// (IKeptState) are kept so, unless written is set: then every implementation is written as bytes.
+    ObjectState CaptureState(UID uid, bool written = false);
     /// Puts an object into a recorded state.
     void RestoreState(UID uid, const ObjectState& state);
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "CPMUnknown.h"
 #include "ITableAttrAccessor.h"
+#include "KeptState.h"
+#include "SharedChunks.h"
 
 #include <map>
 
@@ -10,8 +12,9 @@ class ITableModel;
 /// The host's table attributes (ITableAttrAccessor on kTableModelBoss, persistent): overrides of the
 /// table, of rows and columns by index, and of cells by grid ID, so that a cell's overrides and style stay
 /// with it when rows come and go; the table's style and the cells' styles. The changing operations mark
-/// the table changed, so that inside a command they are undone with it.
-class TableAttrStore : public CPMUnknown<ITableAttrAccessor>
+/// the table changed, so that inside a command they are undone with it. The overrides lie in shared
+/// buckets, so that undo keeps them by sharing (IKeptState).
+class TableAttrStore : public CPMUnknown<ITableAttrAccessor>, public IKeptState
 {
 public:
     explicit TableAttrStore(IPMUnknown* boss) : CPMUnknown<ITableAttrAccessor>(boss) {}
@@ -44,16 +47,20 @@ public:
     void RowsDeleted(int32 first, int32 count);
 
     void ReadWrite(IPMStream* s, ImplementationID prop);
+    std::shared_ptr<const void> KeepState() const override;
+    void PutState(const std::shared_ptr<const void>& state) override;
 
 private:
+    struct State;
+
     ITableModel* Model() const;
     /// The grid IDs of the cells touching an area; false when the area is not within the table.
     bool CellsIn(const GridArea& area, std::vector<int32>& ids) const;
 
     UID fTableStyle;
     AttributeBossList fTable;
-    std::map<int32, AttributeBossList> fRows;
-    std::map<int32, AttributeBossList> fColumns;
-    std::map<int32, AttributeBossList> fCells;      // by grid ID
-    std::map<int32, uint32> fCellStyles;            // by grid ID
+    ChunkedIntMap<AttributeBossList> fRows;
+    ChunkedIntMap<AttributeBossList> fColumns;
+    ChunkedIntMap<AttributeBossList> fCells;        // by grid ID
+    ChunkedIntMap<uint32> fCellStyles;              // by grid ID
 };

@@ -39,11 +39,10 @@ ITableAttrAccessor::AttrList Share(const AttributeBossList& list)
     return list.IsEmpty() ? nullptr : std::make_shared<const AttributeBossList>(list);
 }
 
-template <class Map>
-ITableAttrAccessor::AttrList Find(const Map& map, int32 key)
+ITableAttrAccessor::AttrList Find(const ChunkedIntMap<AttributeBossList>& map, int32 key)
 {
-    auto it = map.find(key);
-    return it == map.end() ? nullptr : Share(it->second);
+    const AttributeBossList* found = map.Find(key);
+    return found ? Share(*found) : nullptr;
 }
 
 void Strip(AttributeBossList& list, const AttributeBossList& classes, bool clearAll)
@@ -54,11 +53,9 @@ void Strip(AttributeBossList& list, const AttributeBossList& classes, bool clear
         list.ClearOverrides(classes);
 }
 
-template <class Map>
-void DropEmpty(Map& map)
+void DropEmpty(ChunkedIntMap<AttributeBossList>& map)
 {
-    for (auto it = map.begin(); it != map.end();)
-        it = it->second.IsEmpty() ? map.erase(it) : std::next(it);
+    map.EraseIf([](const AttributeBossList& list) { return list.IsEmpty(); });
 }
 
 TableAttrStore* StoreOf(const IPMUnknown* face)
@@ -127,8 +124,8 @@ void TableAttrStore::WalkCellOverrides(CellOverridesCallback& callback) const
         return;
     const GridArea total = model->GetTotalArea();
     for (CellIterator it = model->begin(total); it != model->end(total); ++it) {
-        auto own = fCells.find(model->GetGridID(*it).Get());
-        if (own != fCells.end() && !callback(model->GetCellArea(*it), &own->second))
+        const AttributeBossList* own = fCells.Find(model->GetGridID(*it).Get());
+        if (own && !callback(model->GetCellArea(*it), own))
             return;
     }
 }
@@ -143,8 +140,8 @@ UID TableAttrStore::GetCellStyle(const GridAddress& at) const
     const ITableModel* model = Model();
     if (!model)
         return kInvalidUID;
-    auto it = fCellStyles.find(model->GetGridID(at).Get());
-    return it == fCellStyles.end() ? kInvalidUID : UID(it->second);
+    const uint32* style = fCellStyles.Find(model->GetGridID(at).Get());
+    return style ? UID(*style) : kInvalidUID;
 }
 
 ErrorCode TableAttrStore::Apply(Scope scope, int32 first, int32 count, const AttributeBossList& attrs)
@@ -177,12 +174,10 @@ ErrorCode TableAttrStore::Clear(Scope scope, int32 first, int32 count, const Att
     PreDirty();
     if (scope == kTable)
         Strip(fTable, classes, clearAll);
-    std::map<int32, AttributeBossList>& lines = scope == kRows ? fRows : fColumns;
-    for (int32 i = first; scope != kTable && i < first + count; ++i) {
-        auto it = lines.find(i);
-        if (it != lines.end())
-            Strip(it->second, classes, clearAll);
-    }
+    ChunkedIntMap<AttributeBossList>& lines = scope == kRows ? fRows : fColumns;
+    for (int32 i = first; scope != kTable && i < first + count; ++i)
+        if (lines.Contains(i))
+            Strip(lines[i], classes, clearAll);
     DropEmpty(lines);
     return kSuccess;
 }
@@ -217,11 +212,9 @@ ErrorCode TableAttrStore::ClearCells(const GridArea& area, const AttributeBossLi
     if (!CellsIn(area, ids))
         return kTableAreaError;
     PreDirty();
-    for (int32 id : ids) {
-        auto it = fCells.find(id);
-        if (it != fCells.end())
-            Strip(it->second, classes, clearAll);
-    }
+    for (int32 id : ids)
+        if (fCells.Contains(id))
+            Strip(fCells[id], classes, clearAll);
     DropEmpty(fCells);
     return kSuccess;
 }
@@ -236,16 +229,16 @@ ErrorCode TableAttrStore::SetCellStyle(const GridArea& area, UID style)
         if (style.IsValid())
             fCellStyles[id] = style.Get();
         else
-            fCellStyles.erase(id);
+            fCellStyles.Erase(id);
     return kSuccess;
 }
 
 void TableAttrStore::ClearCellStyles()
 {
-    if (fCellStyles.empty())
+    if (fCellStyles.Empty())
         return;
     PreDirty();
-    fCellStyles.clear();
+    fCellStyles.Clear();
 }
 
 void TableAttrStore::SetTableStyle(UID style)
@@ -256,27 +249,51 @@ void TableAttrStore::SetTableStyle(UID style)
 
 void TableAttrStore::RowsInserted(int32 at, int32 count)
 {
-    if (count <= 0 || fRows.empty() || fRows.rbegin()->first < at)
+    if (count <= 0 || fRows.Empty() || fRows.LastKey() < at)
         return;
     PreDirty();
-    std::map<int32, AttributeBossList> moved;
-    for (auto& row : fRows)
-        moved[row.first < at ? row.first : row.first + count] = std::move(row.second);
-    fRows.swap(moved);
+    ChunkedIntMap<AttributeBossList> moved;
+    fRows.ForEach([&](int32 row, const AttributeBossList& attrs) { moved[row < at ? row : row + count] = attrs; });
+    fRows = std::move(moved);
 }
 
 void TableAttrStore::RowsDeleted(int32 first, int32 count)
 {
-    if (count <= 0 || fRows.empty() || fRows.rbegin()->first < first)
+    if (count <= 0 || fRows.Empty() || fRows.LastKey() < first)
         return;
     PreDirty();
-    std::map<int32, AttributeBossList> moved;
-    for (auto& row : fRows)
-        if (row.first < first)
-            moved[row.first] = std::move(row.second);
-        else if (row.first >= first + count)
-            moved[row.first - count] = std::move(row.second);
-    fRows.swap(moved);
+    ChunkedIntMap<AttributeBossList> moved;
+    fRows.ForEach([&](int32 row, const AttributeBossList& attrs) {
+        if (row < first)
+            moved[row] = attrs;
+        else if (row >= first + count)
+            moved[row - count] = attrs;
+    });
+    fRows = std::move(moved);
+}
+
+struct TableAttrStore::State
+{
+    UID tableStyle;
+    AttributeBossList table;
+    ChunkedIntMap<AttributeBossList> rows, columns, cells;
+    ChunkedIntMap<uint32> cellStyles;
+};
+
+std::shared_ptr<const void> TableAttrStore::KeepState() const
+{
+    return std::make_shared<const State>(State{fTableStyle, fTable, fRows, fColumns, fCells, fCellStyles});
+}
+
+void TableAttrStore::PutState(const std::shared_ptr<const void>& kept)
+{
+    const State& state = *static_cast<const State*>(kept.get());
+    fTableStyle = state.tableStyle;
+    fTable = state.table;
+    fRows = state.rows;
+    fColumns = state.columns;
+    fCells = state.cells;
+    fCellStyles = state.cellStyles;
 }
 
 void TableAttrStore::ReadWrite(IPMStream* s, ImplementationID)
@@ -285,35 +302,34 @@ void TableAttrStore::ReadWrite(IPMStream* s, ImplementationID)
     s->XferReference(style);
     fTableStyle = UID(style);
     TextStyleUtils::XferAttributeBossList(s, fTable);
-    for (std::map<int32, AttributeBossList>* map : {&fRows, &fColumns, &fCells}) {
-        int32 n = static_cast<int32>(map->size());
+    for (ChunkedIntMap<AttributeBossList>* map : {&fRows, &fColumns, &fCells}) {
+        int32 n = static_cast<int32>(map->Size());
         s->XferInt32(n);
         if (s->IsWriting()) {
-            for (auto& entry : *map) {
-                int32 key = entry.first;
+            map->ForEach([s](int32 key, const AttributeBossList& attrs) {
+                AttributeBossList list = attrs;
                 s->XferInt32(key);
-                TextStyleUtils::XferAttributeBossList(s, entry.second);
-            }
+                TextStyleUtils::XferAttributeBossList(s, list);
+            });
             continue;
         }
-        map->clear();
+        map->Clear();
         for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
             int32 key = 0;
             s->XferInt32(key);
             TextStyleUtils::XferAttributeBossList(s, (*map)[key]);
         }
     }
-    int32 n = static_cast<int32>(fCellStyles.size());
+    int32 n = static_cast<int32>(fCellStyles.Size());
     s->XferInt32(n);
     if (s->IsWriting()) {
-        for (auto& entry : fCellStyles) {
-            int32 key = entry.first;
+        fCellStyles.ForEach([s](int32 key, uint32 uid) {
             s->XferInt32(key);
-            s->XferReference(entry.second);
-        }
+            s->XferReference(uid);
+        });
         return;
     }
-    fCellStyles.clear();
+    fCellStyles.Clear();
     for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
         int32 key = 0;
         uint32 uid = 0;

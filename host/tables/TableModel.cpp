@@ -183,7 +183,7 @@ ErrorCode TableModel::MergeCells(const GridArea& area)
     FixParagraphs(merged);
     TextRuns::Normalize(merged.charRuns);
 
-    PreDirty();
+    WillChange();
     for (int32 r = area.topRow; r < area.bottomRow; ++r)
         for (int32 c = area.leftCol; c < area.rightCol; ++c)
             Slot(r, c) = anchor;
@@ -199,7 +199,7 @@ ErrorCode TableModel::UnmergeCell(const GridAddress& at)
     const GridArea area = GetCellArea(at);
     if (area.GetSpan() == GridSpan(1, 1))
         return kSuccess;
-    PreDirty();
+    WillChange();
     for (int32 r = area.topRow; r < area.bottomRow; ++r)
         for (int32 c = area.leftCol; c < area.rightCol; ++c)
             if (r != area.topRow || c != area.leftCol)
@@ -226,7 +226,7 @@ void TableModel::SyncText(const std::map<int32, const TextSlice*>& contents)
 
 void TableModel::Init(UID story, int32 header, int32 body, int32 footer, int32 columns)
 {
-    PreDirty();
+    WillChange();
     fStory = story;
     fHeader = header;
     fFooter = footer;
@@ -248,7 +248,7 @@ ErrorCode TableModel::InsertRows(const RowRange& rows, Tables::ERelativePosition
         return kSuccess;
     if (static_cast<int64>(fRows + rows.count) * fCols > kMaxCells)
         return kTableAreaError;
-    PreDirty();
+    WillChange();
     const int32 at = pos == Tables::eAfter ? rows.start + 1 : rows.start;
     std::vector<int32> added(static_cast<size_t>(rows.count * fCols));
     for (int32 c = 0; c < fCols; ++c) {
@@ -274,7 +274,7 @@ ErrorCode TableModel::DeleteRows(const RowRange& rows)
     if (rows.start < 0 || rows.count < 1 || rows.start >= fRows || rows.count > fRows - rows.start ||
         rows.count >= fRows)
         return kTableAreaError;
-    PreDirty();
+    WillChange();
     const int32 end = rows.End();
     auto overlap = [&](int32 s, int32 e) { return std::max(0, std::min(e, end) - std::max(s, rows.start)); };
     const int32 headerGone = overlap(0, fHeader);
@@ -372,8 +372,50 @@ ErrorCode TableModel::CopyCellsFrom(TableModel* source, const GridArea& area, co
     return kSuccess;
 }
 
+struct TableModel::State
+{
+    UID story;
+    int32 rows, cols, header, footer, nextGridID;
+    std::vector<int32> grid;
+    std::vector<PMReal> rowHeights;
+};
+
+void TableModel::WillChange()
+{
+    PreDirty();
+    fLastKept.reset();
+}
+
+std::shared_ptr<const void> TableModel::KeepState() const
+{
+    // The grid changes only with the table's layout; until then every command shares one kept state.
+    if (!fLastKept)
+        fLastKept = std::make_shared<const State>(
+            State{fStory, fRows, fCols, fHeader, fFooter, fNextGridID, fGrid, fRowHeights});
+    return fLastKept;
+}
+
+void TableModel::PutState(const std::shared_ptr<const void>& kept)
+{
+    if (kept == fLastKept)
+        return;
+    const State& state = *static_cast<const State*>(kept.get());
+    fStory = state.story;
+    fRows = state.rows;
+    fCols = state.cols;
+    fHeader = state.header;
+    fFooter = state.footer;
+    fNextGridID = state.nextGridID;
+    fGrid = state.grid;
+    fRowHeights = state.rowHeights;
+    fIndexValid = false;
+    fLastKept = std::static_pointer_cast<const State>(kept);
+}
+
 void TableModel::ReadWrite(IPMStream* s, ImplementationID)
 {
+    if (s->IsReading())
+        fLastKept.reset();
     uint32 story = fStory.Get();
     s->XferReference(story);
     s->XferInt32(fRows);

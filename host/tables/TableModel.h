@@ -1,6 +1,7 @@
 #pragma once
 #include "CPMUnknown.h"
 #include "ITableModel.h"
+#include "KeptState.h"
 #include "UIDRef.h"
 
 #include <map>
@@ -13,7 +14,8 @@ struct TextSlice;
 /// The host's table (ITableModel on kTableModelBoss, persistent): a grid of grid IDs, one per position,
 /// equal over the positions of one cell. Its cells' texts are threads of its story, owned by the table's
 /// UID and keyed by grid ID, laid out in the order in which a row-by-row walk meets the cells' anchors.
-class PUBLIC_DECL TableModel : public CPMUnknown<ITableModel>
+/// Undo keeps its state (IKeptState) shared between commands until its layout changes.
+class PUBLIC_DECL TableModel : public CPMUnknown<ITableModel>, public IKeptState
 {
 public:
     explicit TableModel(IPMUnknown* boss) : CPMUnknown<ITableModel>(boss) {}
@@ -50,8 +52,14 @@ public:
     TextStory* Story() const;
 
     void ReadWrite(IPMStream* s, ImplementationID prop);
+    std::shared_ptr<const void> KeepState() const override;
+    void PutState(const std::shared_ptr<const void>& state) override;
 
 private:
+    struct State;
+    /// Marks the table changed before its layout changes.
+    void WillChange();
+
     int32& Slot(int32 row, int32 col) { return fGrid[static_cast<size_t>(row * fCols + col)]; }
     int32 SlotAt(int32 row, int32 col) const { return fGrid[static_cast<size_t>(row * fCols + col)]; }
     void BuildIndex() const;
@@ -67,6 +75,7 @@ private:
     std::vector<int32> fGrid;
     std::vector<PMReal> fRowHeights;
 
+    mutable std::shared_ptr<const State> fLastKept;
     mutable bool fIndexValid = false;
     mutable std::map<int32, GridArea> fCells;
 };

@@ -222,10 +222,13 @@ public:
         K2Vector<int32> keys;
         TableModel* model = ModelOf(this);
         TextStory* story = model ? model->Story() : nullptr;
-        if (story)
-            for (const auto& t : story->Threads())
-                if (t.owner == ::GetUID(this).Get())
+        if (story) {
+            const uint32 owner = ::GetUID(this).Get();
+            story->Threads().ForEach(0, story->Threads().size(), [&keys, owner](const TextStory::Thread& t) {
+                if (t.owner == owner)
                     keys.push_back(t.key);
+            });
+        }
         return keys;
     }
     UIDRef GetTextModelRef() const override

@@ -384,3 +384,115 @@ TEST_F(DocumentsTest, OwnershipLoopsAreCopiedAndDeletedOnce)
 }
 
 } // namespace
+
+// ---- shared chunks ---------------------------------------------------------------------------------------
+
+#include "SharedChunks.h"
+
+#include <random>
+
+namespace {
+
+struct Piece
+{
+    int32 value;
+    int32 length;
+    bool operator==(const Piece& o) const { return value == o.value && length == o.length; }
+};
+struct PieceLength
+{
+    int32 operator()(const Piece& p) const { return p.length; }
+};
+using Pieces = ChunkedSeq<Piece, PieceLength, 4>;
+using BoxedPieces = ChunkedSeq<Piece, PieceLength, 4, true>;
+
+template <class Pieces>
+std::vector<Piece> Flat(const Pieces& seq)
+{
+    std::vector<Piece> out;
+    for (size_t i = 0; i < seq.size(); ++i)
+        out.push_back(seq[i]);
+    EXPECT_EQ(out, seq.ToVector());
+    return out;
+}
+
+template <class Pieces>
+void FollowAPlainVector()
+{
+    std::mt19937 random(7);
+    Pieces seq;
+    std::vector<Piece> model;
+    std::vector<std::pair<Pieces, std::vector<Piece>>> kept;
+    for (int step = 0; step < 3000; ++step) {
+        const size_t n = model.size();
+        const int op = static_cast<int>(random() % 5);
+        if (op <= 1 || n == 0) { // insert 1-12 pieces
+            const size_t at = n ? random() % (n + 1) : 0;
+            std::vector<Piece> add(1 + random() % 12);
+            for (Piece& p : add)
+                p = Piece{static_cast<int32>(random() % 100), static_cast<int32>(random() % 4)};
+            seq.insert(at, add.begin(), add.end());
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), add.begin(), add.end());
+        } else if (op == 2) { // erase a range
+            const size_t a = random() % n, b = std::min(n, a + random() % 20);
+            seq.erase(a, b);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(a), model.begin() + static_cast<std::ptrdiff_t>(b));
+        } else if (op == 3) { // change one
+            const size_t at = random() % n;
+            seq.Mutable(at).length = model[at].length = static_cast<int32>(random() % 5);
+        } else { // keep a copy to check later
+            kept.emplace_back(seq, model);
+        }
+        // Positions: the first piece of non-zero length whose range holds the position.
+        int64 total = 0;
+        for (const Piece& p : model)
+            total += p.length;
+        ASSERT_EQ(seq.TotalWeight(), total);
+        const int64 position = total ? static_cast<int64>(random() % static_cast<uint64>(total)) : 0;
+        int64 at = 0, start = -1;
+        size_t expected = model.size();
+        for (size_t i = 0; i < model.size(); at += model[i++].length)
+            if (position < at + model[i].length) {
+                expected = i;
+                start = at;
+                break;
+            }
+        int64 found = -1;
+        ASSERT_EQ(seq.Find(position, &found), expected) << "step " << step;
+        if (expected < model.size()) {
+            EXPECT_EQ(found, start);
+            EXPECT_EQ(seq.StartOf(expected), start);
+        }
+    }
+    EXPECT_EQ(Flat(seq), model);
+    for (const auto& k : kept)
+        ASSERT_EQ(Flat(k.first), k.second) << "a kept copy changed with the sequence";
+}
+
+} // namespace
+
+TEST(SharedChunksTest, ChunkedSeqFollowsAPlainVectorAndCopiesStayApart)
+{
+    FollowAPlainVector<Pieces>();
+    FollowAPlainVector<BoxedPieces>();
+}
+
+TEST(SharedChunksTest, ChunkedIntMapKeepsKeyOrderAndCopiesStayApart)
+{
+    ChunkedIntMap<int> map;
+    for (int32 key : {300, 5, 64, 63, 0, -4, 1000})
+        map[key] = key * 2;
+    const ChunkedIntMap<int> copy = map;
+    map.Erase(64);
+    map[5] = 1;
+    map.EraseIf([](int v) { return v == 600; });
+    std::vector<std::pair<int32, int>> seen, copied;
+    map.ForEach([&](int32 k, int v) { seen.emplace_back(k, v); });
+    copy.ForEach([&](int32 k, int v) { copied.emplace_back(k, v); });
+    EXPECT_EQ(seen, (std::vector<std::pair<int32, int>>{{-4, -8}, {0, 0}, {5, 1}, {63, 126}, {1000, 2000}}));
+    EXPECT_EQ(copied.size(), 7u);
+    EXPECT_EQ(*copy.Find(5), 10);
+    EXPECT_EQ(map.Size(), 5u);
+    EXPECT_EQ(map.LastKey(), 1000);
+    EXPECT_EQ(map.Find(64), nullptr);
+}

@@ -333,3 +333,58 @@ TEST_F(TableAttributesTest, AttributesAndStylesSurviveSaveAndReopen)
 }
 
 } // namespace
+
+TEST(TableUndoTest, ManyCellCommandsAndLayoutChangesUndoRedoAndRollBackToTheSameBytes)
+{
+    testkit::ScopedHost host;
+    HostFactories::RegisterPersistent<TableTestAttr>(kTableTestAttrImpl);
+    HostFactories::DefineClass(kFillAttr.Get(), "kFillAttr", {{ITableTestAttr::kDefaultIID, kTableTestAttrImpl}});
+    HostFactories::DefineClass(kStrokeAttr.Get(), "kStrokeAttr", {{ITableTestAttr::kDefaultIID, kTableTestAttrImpl}});
+    // Enough cells for many buckets of cell overrides and chunks of cell text.
+    std::vector<std::vector<std::string>> grid(120, std::vector<std::string>(3));
+    for (size_t r = 0; r < grid.size(); ++r)
+        for (size_t c = 0; c < 3; ++c)
+            grid[r][c] = "cell " + std::to_string(r) + "/" + std::to_string(c);
+    auto fx = testkit::TableFixtureBuilder(grid).Build();
+    IDataBase* db = fx->DataBase();
+    InterfacePtr<ITableCommands> commands(static_cast<ITableCommands*>(fx->Table().Instantiate(PMIID(IID_ITABLECOMMANDS))));
+    auto run = [](ICommand* raw) {
+        InterfacePtr<ICommand> cmd(raw);
+        return cmd ? CmdUtils::ProcessCommand(cmd) : kFailure;
+    };
+    auto bytes = [&] {
+        std::vector<uint8> out = PersistUtils::WriteBoss(fx->Model());
+        const std::vector<uint8> text = PersistUtils::WriteBoss(fx->Text());
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    };
+    CmdUtils::ClearHistory(db);
+    const std::vector<uint8> before = bytes();
+    std::vector<uint8> inside;
+    {
+        CmdUtils::SequenceContext seq;
+        CmdUtils::ContainNestedSequenceFailures();
+        for (int32 r = 0; r < 120; ++r)
+            for (int32 c = 0; c < 3; ++c)
+                ASSERT_EQ(run(TableAttrCmds::ApplyCellAttrCmd(fx->Table(), GridArea(r, c, r + 1, c + 1), Attrs(r % 7))),
+                          kSuccess);
+        ASSERT_EQ(commands->InsertRows(RowRange(60, 2), Tables::eAfter, 0.0), kSuccess);
+        ASSERT_EQ(run(TableAttrCmds::ApplyRowAttrCmd(fx->Table(), RowRange(10, 90), Attrs(3))), kSuccess);
+        ASSERT_EQ(run(TableAttrCmds::ClearCellOverridesCmd(fx->Table(), GridArea(0, 0, 50, 2), Attrs(0))), kSuccess);
+        inside = bytes();
+        // A nested sequence that is given up takes back only its own changes.
+        ICommandSequence* inner = CmdUtils::BeginCommandSequence();
+        ASSERT_EQ(commands->DeleteRows(RowRange(5, 70)), kSuccess);
+        ASSERT_EQ(run(TableAttrCmds::ApplyCellAttrCmd(fx->Table(), GridArea(0, 0, 10, 3), Attrs(5))), kSuccess);
+        CmdUtils::AbortCommandSequence(inner);
+        ASSERT_EQ(bytes(), inside);
+    }
+    const std::vector<uint8> after = bytes();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(bytes(), before);
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    EXPECT_EQ(bytes(), after);
+    EXPECT_EQ(fx->Model()->GetTotalRows().count, 122);
+    EXPECT_EQ(fx->CellText(63, 1), "cell 61/1");
+}

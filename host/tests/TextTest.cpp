@@ -224,6 +224,102 @@ TEST_F(TextTest, TextCommandsAreUndoneWithTheirRuns)
     EXPECT_EQ(Text(), "Bye world\rSecond\r");
 }
 
+TEST_F(TextTest, LongStoriesEditUndoAndRollBackLikeAPlainModel)
+{
+    // A story of many chunks of text and runs, edited at random through commands; a plain model of its
+    // text and of each character's attribute value says what the story must hold.
+    std::string initial;
+    for (int i = 0; i < 300; ++i)
+        initial += "Line " + std::to_string(i) + " of text\r";
+    InterfacePtr<ITextModel> big(static_cast<ITextModel*>(
+        TextUtils::CreateStory(db, WideString::FromUTF8(initial.substr(0, initial.size() - 1).c_str()))
+            .Instantiate(PMIID(IID_ITEXTMODEL))));
+    InterfacePtr<IAttributeStrand> bigChars(static_cast<IAttributeStrand*>(
+        big->QueryStrand(ClassID(kCharAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
+    InterfacePtr<ITextModelCmds> cmds(big, PMIID(IID_ITEXTMODELCMDS));
+    ASSERT_TRUE(big && bigChars && cmds);
+    std::u16string text = WideString::FromUTF8(initial.c_str()).UTF16();
+    std::vector<int> values(text.size(), -1);
+    auto expectedRuns = [&] {
+        std::string out;
+        for (size_t i = 0, start = 0; i <= values.size(); ++i)
+            if (i == values.size() || (i > start && values[i] != values[start])) {
+                out += (out.empty() ? "" : " ") + std::to_string(start) + "+" + std::to_string(i - start) + ":" +
+                       (values[start] < 0 ? "-" : std::to_string(values[start]));
+                start = i;
+            }
+        return out;
+    };
+    auto storyText = [&] {
+        WideString w;
+        big->GetText(0, big->TotalLength(), w);
+        return w.UTF16();
+    };
+    CmdUtils::ClearHistory(db);
+    const std::vector<uint8> before = PersistUtils::WriteBoss(big);
+
+    srand(11);
+    {
+        CmdUtils::SequenceContext seq;
+        CmdUtils::ContainNestedSequenceFailures();
+        for (int step = 0; step < 400; ++step) {
+            const int32 total = static_cast<int32>(text.size());
+            const int32 start = rand() % (total - 1);
+            const int32 length = std::min(rand() % 40, total - 1 - start);
+            if (step % 50 == 25) {
+                // A nested sequence that is given up leaves the story as it was.
+                ICommandSequence* inner = CmdUtils::BeginCommandSequence();
+                InterfacePtr<ICommand> gone(cmds->DeleteCmd(start, length));
+                CmdUtils::ProcessCommand(gone);
+                InterfacePtr<ICommand> more(
+                    cmds->ApplyOverridesCmd(0, total - 1, Attr(kTestAttrBoss, 99), ClassID(kCharAttrStrandBoss)));
+                CmdUtils::ProcessCommand(more);
+                CmdUtils::AbortCommandSequence(inner);
+            } else if (step % 3 == 0) {
+                const std::u16string with = step % 2 ? u"xy" : u"";
+                const int32 from = length > 0 || start == 0 ? start : start - 1;
+                const int value = values[static_cast<size_t>(from)];
+                InterfacePtr<ICommand> replace(
+                    cmds->ReplaceCmd(start, length, boost::shared_ptr<WideString>(new WideString(with))));
+                ASSERT_EQ(CmdUtils::ProcessCommand(replace), kSuccess);
+                text.replace(static_cast<size_t>(start), static_cast<size_t>(length), with);
+                values.erase(values.begin() + start, values.begin() + start + length);
+                values.insert(values.begin() + start, with.size(), value);
+            } else if (length > 0) {
+                const int value = rand() % 4;
+                InterfacePtr<ICommand> apply(
+                    cmds->ApplyOverridesCmd(start, length, Attr(kTestAttrBoss, value), ClassID(kCharAttrStrandBoss)));
+                ASSERT_EQ(CmdUtils::ProcessCommand(apply), kSuccess) << "step " << step;
+                std::fill(values.begin() + start, values.begin() + start + length, value);
+            }
+            ASSERT_EQ(storyText(), text) << "step " << step;
+        }
+    }
+    EXPECT_EQ(Runs(bigChars), expectedRuns());
+    const std::vector<uint8> after = PersistUtils::WriteBoss(big);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(PersistUtils::WriteBoss(big), before);
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    EXPECT_EQ(PersistUtils::WriteBoss(big), after);
+    EXPECT_EQ(storyText(), text);
+    EXPECT_EQ(Runs(bigChars), expectedRuns());
+
+    // Saved and read back, the story writes the same bytes and undo starts afresh from them.
+    char tmpl[] = "/tmp/textXXXXXX";
+    const IDFile file(std::string(mkdtemp(tmpl)) + "/long.pmd");
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
+    InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
+    ASSERT_TRUE(again);
+    InterfacePtr<ITextModel> reread(::GetDataBase(again), ::GetUID(big), PMIID(IID_ITEXTMODEL));
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(PersistUtils::WriteBoss(reread), after);
+    InterfacePtr<ITextModelCmds> rereadCmds(reread, PMIID(IID_ITEXTMODELCMDS));
+    InterfacePtr<ICommand> edit(rereadCmds->ReplaceCmd(0, 4, boost::shared_ptr<WideString>(new WideString("LINE"))));
+    ASSERT_EQ(CmdUtils::ProcessCommand(edit), kSuccess);
+    ASSERT_EQ(CmdUtils::Undo(::GetDataBase(again)), kSuccess);
+    EXPECT_EQ(PersistUtils::WriteBoss(reread), after);
+}
+
 TEST_F(TextTest, LockedStoryRefusesChanges)
 {
     InterfacePtr<ICommand> lock(CmdUtils::CreateCommand(ClassID(kSetItemLockDataCmdBoss)));

@@ -48,43 +48,54 @@ void Normalize(std::vector<TextRun>& runs)
     runs.swap(out);
 }
 
+void Normalize(TextRunList& runs, size_t from, size_t to)
+{
+    const size_t a = from > 0 ? from - 1 : 0;
+    const size_t b = std::min(runs.size(), to + 1);
+    if (a >= b)
+        return;
+    std::vector<TextRun> window = runs.Slice(a, b);
+    const size_t before = window.size();
+    bool clean = true;
+    for (size_t i = 0; i < window.size() && clean; ++i)
+        clean = window[i].length > 0 && (i == 0 || window[i - 1].signature != window[i].signature);
+    if (clean)
+        return;
+    Normalize(window);
+    runs.erase(a, a + before);
+    runs.insert(a, window.begin(), window.end());
+}
+
 } // namespace TextRuns
 
 namespace {
 
-/// Splits the runs so that one begins at the position (0 < position < total).
-void SplitAt(std::vector<TextRun>& runs, int32 position)
+/// Splits the runs so that one begins at the position (0 < position < total); returns the index of the run
+/// that begins there (runs.size() at the end).
+size_t SplitAt(TextRunList& runs, int32 position)
 {
-    int32 start = 0;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const int32 end = start + runs[i].length;
-        if (position == start || position == end)
-            return;
-        if (position > start && position < end) {
-            TextRun tail = runs[i];
-            tail.length = end - position;
-            runs[i].length = position - start;
-            runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
-            return;
-        }
-        start = end;
-    }
+    int64 start = 0;
+    const size_t i = runs.Find(position, &start);
+    if (i >= runs.size() || start == position)
+        return i;
+    TextRun tail = runs[i];
+    const int32 end = static_cast<int32>(start) + tail.length;
+    tail.length = end - position;
+    runs.Mutable(i).length = position - static_cast<int32>(start);
+    runs.insert(i + 1, tail);
+    return i + 1;
 }
 
-/// Calls f on every run within [start, end) after splitting at the edges.
+/// Calls f on every run within [start, end) after splitting at the edges, then merges what became equal.
 template <class F>
-void ForRunsIn(std::vector<TextRun>& runs, int32 start, int32 end, F f)
+void ForRunsIn(TextRunList& runs, int32 start, int32 end, F f)
 {
-    SplitAt(runs, start);
-    SplitAt(runs, end);
-    int32 at = 0;
-    for (TextRun& run : runs) {
-        const int32 length = run.length;
-        if (at >= start && at + length <= end && length > 0)
-            f(run);
-        at += length;
-    }
-    TextRuns::Normalize(runs);
+    const size_t first = SplitAt(runs, start);
+    const size_t last = SplitAt(runs, end);
+    for (size_t i = first; i < last; ++i)
+        if (runs[i].length > 0)
+            f(runs.Mutable(i));
+    TextRuns::Normalize(runs, first, last);
 }
 
 void XferRuns(IPMStream* s, std::vector<TextRun>& runs)
@@ -122,44 +133,56 @@ int32 RunsTotal(const std::vector<TextRun>& runs)
 
 } // namespace
 
+struct TextStory::State
+{
+    Units text;
+    TextRunList charRuns;
+    TextRunList paraRuns;
+    ThreadList threads;
+    std::vector<uint32> tables;
+};
+
 TextStory::TextStory(IPMUnknown* boss) : CPMUnknown<ITextModel>(boss)
 {
-    fText = u"\r";
+    fText.push_back(u'\r');
     fCharRuns.push_back(TextRuns::Make(1, AttributeBossList()));
     fParaRuns.push_back(TextRuns::Make(1, AttributeBossList()));
     fThreads.push_back(Thread{0, 0, 1});
 }
 
-void TextStory::Changed() const
+std::shared_ptr<const void> TextStory::KeepState() const
 {
-    fStartsValid = false;
+    return std::make_shared<const State>(State{fText, fCharRuns, fParaRuns, fThreads, fTables});
 }
 
-void TextStory::BuildStarts() const
+void TextStory::PutState(const std::shared_ptr<const void>& kept)
 {
-    if (fStartsValid)
+    const State& state = *static_cast<const State*>(kept.get());
+    fText = state.text;
+    fCharRuns = state.charRuns;
+    fParaRuns = state.paraRuns;
+    fThreads = state.threads;
+    fTables = state.tables;
+    fThreadIndexValid = false;
+}
+
+void TextStory::BuildThreadIndex() const
+{
+    if (fThreadIndexValid)
         return;
-    auto build = [](const auto& items, std::vector<int32>& starts, auto length) {
-        starts.resize(items.size());
-        int32 at = 0;
-        for (size_t i = 0; i < items.size(); ++i) {
-            starts[i] = at;
-            at += length(items[i]);
-        }
-    };
-    build(fCharRuns, fCharStarts, [](const TextRun& r) { return r.length; });
-    build(fParaRuns, fParaStarts, [](const TextRun& r) { return r.length; });
-    build(fThreads, fThreadStarts, [](const Thread& t) { return t.span; });
-    if (!fThreadIndexValid) {
-        // Threads come and go only with their owners' layouts; spans change more often.
-        fThreadIndex.clear();
-        fThreadIndex.reserve(fThreads.size());
-        for (size_t i = 0; i < fThreads.size(); ++i)
-            fThreadIndex[(static_cast<uint64>(fThreads[i].owner) << 32) | static_cast<uint32>(fThreads[i].key)] =
-                static_cast<int32>(i);
-        fThreadIndexValid = true;
-    }
-    fStartsValid = true;
+    // Threads come and go only with their owners' layouts; spans change more often.
+    fThreadIndex.clear();
+    fThreadIndex.reserve(fThreads.size());
+    for (size_t i = 0; i < fThreads.size(); ++i)
+        fThreadIndex[(static_cast<uint64>(fThreads[i].owner) << 32) | static_cast<uint32>(fThreads[i].key)] =
+            static_cast<int32>(i);
+    fThreadIndexValid = true;
+}
+
+std::u16string TextStory::TextOf(int32 start, int32 length) const
+{
+    const std::vector<char16_t> units = fText.Slice(static_cast<size_t>(start), static_cast<size_t>(start + length));
+    return std::u16string(units.begin(), units.end());
 }
 
 int32 TextStory::GetPrimaryStoryThreadStart() const
@@ -184,7 +207,8 @@ bool16 TextStory::GetText(int32 start, int32 length, WideString& out) const
     out.Clear();
     if (start < 0 || length < 0 || start > TotalLength() || length > TotalLength() - start)
         return kFalse;
-    out.Assign(fText.data() + start, fText.data() + start + length);
+    const std::u16string units = TextOf(start, length);
+    out.Assign(units.data(), units.data() + units.size());
     return kTrue;
 }
 
@@ -217,7 +241,7 @@ IPMUnknown* TextStory::QueryStrand(ClassID strandClass, PMIID iid) const
     return nullptr;
 }
 
-const std::vector<TextRun>* TextStory::Runs(ClassID strand) const
+const TextRunList* TextStory::Runs(ClassID strand) const
 {
     if (strand == ClassID(kCharAttrStrandBoss))
         return &fCharRuns;
@@ -226,44 +250,46 @@ const std::vector<TextRun>* TextStory::Runs(ClassID strand) const
     return nullptr;
 }
 
-std::vector<TextRun>* TextStory::MutableRuns(ClassID strand)
+TextRunList* TextStory::MutableRuns(ClassID strand)
 {
-    return const_cast<std::vector<TextRun>*>(Runs(strand));
+    return const_cast<TextRunList*>(Runs(strand));
 }
 
 int32 TextStory::RunAt(ClassID strand, int32 position, int32* runStart) const
 {
-    if (position < 0 || position >= TotalLength() || !Runs(strand))
+    const TextRunList* runs = Runs(strand);
+    if (position < 0 || position >= TotalLength() || !runs)
         return -1;
-    BuildStarts();
-    const std::vector<int32>& starts = strand == ClassID(kCharAttrStrandBoss) ? fCharStarts : fParaStarts;
-    auto it = std::upper_bound(starts.begin(), starts.end(), position);
-    const int32 index = static_cast<int32>(it - starts.begin()) - 1;
+    int64 start = 0;
+    const size_t index = runs->Find(position, &start);
+    if (index >= runs->size())
+        return -1;
     if (runStart)
-        *runStart = starts[static_cast<size_t>(index)];
-    return index;
+        *runStart = static_cast<int32>(start);
+    return static_cast<int32>(index);
 }
 
 int32 TextStory::ThreadAt(int32 index, int32* start) const
 {
     if (index < 0 || index >= TotalLength())
         return -1;
-    BuildStarts();
-    auto it = std::upper_bound(fThreadStarts.begin(), fThreadStarts.end(), index);
-    const int32 at = static_cast<int32>(it - fThreadStarts.begin()) - 1;
+    int64 at = 0;
+    const size_t thread = fThreads.Find(index, &at);
+    if (thread >= fThreads.size())
+        return -1;
     if (start)
-        *start = fThreadStarts[static_cast<size_t>(at)];
-    return at;
+        *start = static_cast<int32>(at);
+    return static_cast<int32>(thread);
 }
 
 int32 TextStory::FindThread(uint32 owner, int32 key, int32* start) const
 {
-    BuildStarts();
+    BuildThreadIndex();
     auto it = fThreadIndex.find((static_cast<uint64>(owner) << 32) | static_cast<uint32>(key));
     if (it == fThreadIndex.end())
         return -1;
     if (start)
-        *start = fThreadStarts[static_cast<size_t>(it->second)];
+        *start = static_cast<int32>(fThreads.StartOf(static_cast<size_t>(it->second)));
     return it->second;
 }
 
@@ -281,7 +307,8 @@ ITextThread* TextStory::QueryThreadAt(int32 index) const
     const int32 at = ThreadAt(index, nullptr);
     if (at < 0)
         return nullptr;
-    return MakeThreadObject(fThreads[static_cast<size_t>(at)].owner, fThreads[static_cast<size_t>(at)].key);
+    const Thread& thread = fThreads[static_cast<size_t>(at)];
+    return MakeThreadObject(thread.owner, thread.key);
 }
 
 ErrorCode TextStory::CheckLock(bool text) const
@@ -310,31 +337,19 @@ void TextStory::InsertUnits(int32 position, const std::u16string& units, const T
         return;
     int32 threadStart = 0;
     const int32 thread = ThreadAt(position, &threadStart);
-    fText.insert(static_cast<size_t>(position), units);
-    fThreads[static_cast<size_t>(thread)].span += n;
-
     // Characters take the attributes of the character before them in their thread, else of the one after.
     if (charRun) {
-        SplitAt(fCharRuns, position);
-        int32 at = 0;
-        size_t i = 0;
-        while (i < fCharRuns.size() && at < position)
-            at += fCharRuns[i++].length;
-        fCharRuns.insert(fCharRuns.begin() + static_cast<std::ptrdiff_t>(i), TextRuns::Make(n, charRun->attrs, charRun->style));
+        const size_t at = SplitAt(fCharRuns, position);
+        fCharRuns.insert(at, TextRuns::Make(n, charRun->attrs, charRun->style));
+        TextRuns::Normalize(fCharRuns, at, at + 1);
     } else {
-        BuildStarts();
         const int32 from = position > threadStart ? position - 1 : position;
-        auto it = std::upper_bound(fCharStarts.begin(), fCharStarts.end(), from);
-        fCharRuns[static_cast<size_t>(it - fCharStarts.begin()) - 1].length += n;
+        fCharRuns.Mutable(fCharRuns.Find(from)).length += n;
     }
     // The paragraph that holds the position grows.
-    {
-        BuildStarts();
-        auto it = std::upper_bound(fParaStarts.begin(), fParaStarts.end(), position);
-        fParaRuns[static_cast<size_t>(it - fParaStarts.begin()) - 1].length += n;
-    }
-    Changed();
-    TextRuns::Normalize(fCharRuns);
+    fParaRuns.Mutable(fParaRuns.Find(position)).length += n;
+    fText.insert(static_cast<size_t>(position), units.begin(), units.end());
+    fThreads.Mutable(static_cast<size_t>(thread)).span += n;
 }
 
 void TextStory::EraseUnits(int32 start, int32 length)
@@ -344,13 +359,12 @@ void TextStory::EraseUnits(int32 start, int32 length)
     int32 threadStart = 0;
     const int32 thread = ThreadAt(start, &threadStart);
     bool joinsParagraphs = false;
-    for (int32 i = start; i < start + length; ++i)
-        joinsParagraphs = joinsParagraphs || IsParagraphEnd(fText[static_cast<size_t>(i)]);
-    fText.erase(static_cast<size_t>(start), static_cast<size_t>(length));
-    fThreads[static_cast<size_t>(thread)].span -= length;
-    for (std::vector<TextRun>* runs : {&fCharRuns, &fParaRuns})
+    fText.ForEach(static_cast<size_t>(start), static_cast<size_t>(start + length),
+                  [&joinsParagraphs](char16_t c) { joinsParagraphs = joinsParagraphs || IsParagraphEnd(c); });
+    for (TextRunList* runs : {&fCharRuns, &fParaRuns})
         ForRunsIn(*runs, start, start + length, [](TextRun& run) { run.length = 0; });
-    Changed();
+    fText.erase(static_cast<size_t>(start), static_cast<size_t>(start + length));
+    fThreads.Mutable(static_cast<size_t>(thread)).span -= length;
     if (joinsParagraphs)
         FixParagraphRunsAround(start);
 }
@@ -362,13 +376,14 @@ void TextStory::FixParagraphRunsAround(int32 position)
         return;
     int32 runStart = 0;
     const int32 first = RunAt(ClassID(kParaAttrStrandBoss), ps, &runStart);
+    if (first < 0)
+        return;
     const TextRun model = fParaRuns[static_cast<size_t>(first)];
     ForRunsIn(fParaRuns, ps, pe, [&](TextRun& run) {
         run.attrs = model.attrs;
         run.style = model.style;
         run.signature = model.signature;
     });
-    Changed();
 }
 
 ErrorCode TextStory::Insert(int32 position, const WideString& text)
@@ -416,8 +431,7 @@ ErrorCode TextStory::Replace(int32 start, int32 length, const WideString& text)
     return kSuccess;
 }
 
-ErrorCode TextStory::EditableRunRange(ClassID strand, int32& start, int32 length, std::vector<TextRun>*& runs,
-                                      int32& end)
+ErrorCode TextStory::EditableRunRange(ClassID strand, int32& start, int32 length, TextRunList*& runs, int32& end)
 {
     if (ErrorCode lock = CheckLock(false))
         return lock;
@@ -436,7 +450,7 @@ ErrorCode TextStory::EditableRunRange(ClassID strand, int32& start, int32 length
 
 ErrorCode TextStory::ApplyAttributes(ClassID strand, int32 start, int32 length, const AttributeBossList& attrs)
 {
-    std::vector<TextRun>* runs = nullptr;
+    TextRunList* runs = nullptr;
     int32 end = 0;
     if (ErrorCode error = EditableRunRange(strand, start, length, runs, end))
         return error;
@@ -455,13 +469,12 @@ ErrorCode TextStory::ApplyAttributes(ClassID strand, int32 start, int32 length, 
         run.attrs.ApplyAttributes(copies);
         TextRuns::Sign(run);
     });
-    Changed();
     return kSuccess;
 }
 
 ErrorCode TextStory::RemoveAttributes(ClassID strand, int32 start, int32 length, const K2Vector<ClassID>& attrClasses)
 {
-    std::vector<TextRun>* runs = nullptr;
+    TextRunList* runs = nullptr;
     int32 end = 0;
     if (ErrorCode error = EditableRunRange(strand, start, length, runs, end))
         return error;
@@ -478,14 +491,13 @@ ErrorCode TextStory::RemoveAttributes(ClassID strand, int32 start, int32 length,
         if (changed)
             TextRuns::Sign(run);
     });
-    Changed();
     return kSuccess;
 }
 
 ErrorCode TextStory::ApplyStyle(ClassID strand, int32 start, int32 length, UID style,
                                 const K2Vector<ClassID>& clearClasses, bool clearAll)
 {
-    std::vector<TextRun>* runs = nullptr;
+    TextRunList* runs = nullptr;
     int32 end = 0;
     if (ErrorCode error = EditableRunRange(strand, start, length, runs, end))
         return error;
@@ -501,18 +513,24 @@ ErrorCode TextStory::ApplyStyle(ClassID strand, int32 start, int32 length, UID s
                 run.attrs.ClearOverride(cls);
         TextRuns::Sign(run);
     });
-    Changed();
     return kSuccess;
 }
 
 ErrorCode TextStory::ClearAttributes(ClassID strand, int32 start, int32 length)
 {
+    // The classes of the runs the edit can reach (whole paragraphs around the range).
     K2Vector<ClassID> all;
-    if (const std::vector<TextRun>* runs = Runs(strand))
-        for (const TextRun& run : *runs)
+    const TextRunList* runs = Runs(strand);
+    if (runs && start >= 0 && length >= 0 && start < TotalLength() && length <= TotalLength() - start) {
+        int32 from = start, to = start + length;
+        GetParagraph(start, &from, nullptr);
+        GetParagraph(to > start ? to - 1 : start, nullptr, &to);
+        runs->ForEach(runs->Find(from), runs->Find(to - 1) + 1, [&all](const TextRun& run) {
             for (int32 i = 0; i < run.attrs.CountBosses(); ++i)
                 if (all.Location(run.attrs.GetClassN(i)) < 0)
                     all.push_back(run.attrs.GetClassN(i));
+        });
+    }
     return RemoveAttributes(strand, start, length, all);
 }
 
@@ -521,17 +539,20 @@ TextSlice TextStory::ExtractSlice(int32 start, int32 length) const
     TextSlice slice;
     start = std::max(0, std::min(start, TotalLength()));
     length = std::max(0, std::min(length, TotalLength() - start));
-    slice.text = fText.substr(static_cast<size_t>(start), static_cast<size_t>(length));
-    auto cut = [&](const std::vector<TextRun>& runs, std::vector<TextRun>& out) {
-        int32 at = 0;
-        for (const TextRun& run : runs) {
-            const int32 s = std::max(at, start), e = std::min(at + run.length, start + length);
+    slice.text = TextOf(start, length);
+    auto cut = [&](const TextRunList& runs, std::vector<TextRun>& out) {
+        if (length == 0)
+            return;
+        int64 at = 0;
+        for (size_t i = runs.Find(start, &at); i < runs.size() && at < start + length; at += runs[i++].length) {
+            const TextRun& run = runs[i];
+            const int32 s = std::max(static_cast<int32>(at), start);
+            const int32 e = std::min(static_cast<int32>(at) + run.length, start + length);
             if (e > s) {
                 TextRun part = run;
                 part.length = e - s;
                 out.push_back(std::move(part));
             }
-            at += run.length;
         }
     };
     cut(fCharRuns, slice.charRuns);
@@ -542,43 +563,52 @@ TextSlice TextStory::ExtractSlice(int32 start, int32 length) const
 void TextStory::RebuildOwner(uint32 owner, const std::vector<ThreadContent>& threads)
 {
     PreDirty();
-    BuildStarts();
+    // A new layout of a table touches the whole region of its threads; it works on plain copies.
+    const std::vector<Thread> oldThreads = fThreads.ToVector();
+    const std::vector<char16_t> textUnits = fText.ToVector();
+    const std::u16string text(textUnits.begin(), textUnits.end());
+    const std::vector<TextRun> charRuns = fCharRuns.ToVector();
+    const std::vector<TextRun> paraRuns = fParaRuns.ToVector();
+    std::vector<int32> threadStarts(oldThreads.size());
+    for (size_t i = 0, at = 0; i < oldThreads.size(); at += static_cast<size_t>(oldThreads[i++].span))
+        threadStarts[i] = static_cast<int32>(at);
+
     // The owner's present region.
-    size_t firstThread = fThreads.size(), lastThread = 0;
-    for (size_t i = 0; i < fThreads.size(); ++i)
-        if (fThreads[i].owner == owner) {
+    size_t firstThread = oldThreads.size(), lastThread = 0;
+    for (size_t i = 0; i < oldThreads.size(); ++i)
+        if (oldThreads[i].owner == owner) {
             firstThread = std::min(firstThread, i);
             lastThread = i + 1;
         }
     int32 regionStart = 0, regionEnd = 0;
     size_t insertAt = 0;
-    if (firstThread < fThreads.size()) {
-        regionStart = fThreadStarts[firstThread];
-        regionEnd = fThreadStarts[lastThread - 1] + fThreads[lastThread - 1].span;
+    if (firstThread < oldThreads.size()) {
+        regionStart = threadStarts[firstThread];
+        regionEnd = threadStarts[lastThread - 1] + oldThreads[lastThread - 1].span;
         insertAt = firstThread;
     } else {
-        insertAt = fThreads.size() - 1; // before the story's own thread
-        regionStart = regionEnd = fThreadStarts[insertAt];
+        insertAt = oldThreads.size() - 1; // before the story's own thread
+        regionStart = regionEnd = threadStarts[insertAt];
     }
 
     // The owner's present threads, cut out in one pass over the runs (a slice per thread would walk
     // every run of the story once per cell).
     std::map<int32, TextSlice> present;
-    if (firstThread < fThreads.size()) {
+    if (firstThread < oldThreads.size()) {
         for (size_t i = firstThread; i < lastThread; ++i)
-            if (fThreads[i].owner == owner)
-                present[fThreads[i].key].text =
-                    fText.substr(static_cast<size_t>(fThreadStarts[i]), static_cast<size_t>(fThreads[i].span));
+            if (oldThreads[i].owner == owner)
+                present[oldThreads[i].key].text =
+                    text.substr(static_cast<size_t>(threadStarts[i]), static_cast<size_t>(oldThreads[i].span));
         auto cutAll = [&](const std::vector<TextRun>& runs, std::vector<TextRun> TextSlice::*member) {
             size_t ri = 0;
             int32 runStart = 0;
             for (size_t i = firstThread; i < lastThread; ++i) {
-                if (fThreads[i].owner != owner)
+                if (oldThreads[i].owner != owner)
                     continue;
-                const int32 start = fThreadStarts[i], end = start + fThreads[i].span;
+                const int32 start = threadStarts[i], end = start + oldThreads[i].span;
                 while (ri < runs.size() && runStart + runs[ri].length <= start)
                     runStart += runs[ri++].length;
-                std::vector<TextRun>& out = present[fThreads[i].key].*member;
+                std::vector<TextRun>& out = present[oldThreads[i].key].*member;
                 int32 at = runStart;
                 for (size_t rj = ri; rj < runs.size() && at < end; at += runs[rj++].length) {
                     const int32 s = std::max(at, start), e = std::min(at + runs[rj].length, end);
@@ -590,8 +620,8 @@ void TextStory::RebuildOwner(uint32 owner, const std::vector<ThreadContent>& thr
                 }
             }
         };
-        cutAll(fCharRuns, &TextSlice::charRuns);
-        cutAll(fParaRuns, &TextSlice::paraRuns);
+        cutAll(charRuns, &TextSlice::charRuns);
+        cutAll(paraRuns, &TextSlice::paraRuns);
     }
 
     // The new region.
@@ -621,25 +651,45 @@ void TextStory::RebuildOwner(uint32 owner, const std::vector<ThreadContent>& thr
     }
 
     // Splice text, runs and threads.
-    const TextSlice before = ExtractSlice(0, regionStart);
-    const TextSlice after = ExtractSlice(regionEnd, TotalLength() - regionEnd);
-    fText = before.text + region.text + after.text;
-    auto splice = [](std::vector<TextRun>& runs, const std::vector<TextRun>& a, std::vector<TextRun>& b,
-                     const std::vector<TextRun>& c) {
-        runs = a;
-        for (TextRun& r : b)
-            runs.push_back(std::move(r));
-        runs.insert(runs.end(), c.begin(), c.end());
-        TextRuns::Normalize(runs);
+    const std::u16string joined = text.substr(0, static_cast<size_t>(regionStart)) + region.text +
+                                  text.substr(static_cast<size_t>(regionEnd));
+    fText.Assign(joined.begin(), joined.end());
+    auto splice = [regionStart, regionEnd](TextRunList& list, const std::vector<TextRun>& runs,
+                                           std::vector<TextRun>& middle) {
+        std::vector<TextRun> out;
+        int32 at = 0;
+        for (const TextRun& run : runs) {
+            const int32 s = std::max(at, 0), e = std::min(at + run.length, regionStart);
+            if (e > s) {
+                TextRun part = run;
+                part.length = e - s;
+                out.push_back(std::move(part));
+            }
+            at += run.length;
+        }
+        for (TextRun& r : middle)
+            out.push_back(std::move(r));
+        at = 0;
+        for (const TextRun& run : runs) {
+            const int32 s = std::max(at, regionEnd), e = at + run.length;
+            if (e > s) {
+                TextRun part = run;
+                part.length = e - s;
+                out.push_back(std::move(part));
+            }
+            at += run.length;
+        }
+        TextRuns::Normalize(out);
+        list.Assign(out);
     };
-    splice(fCharRuns, before.charRuns, region.charRuns, after.charRuns);
-    splice(fParaRuns, before.paraRuns, region.paraRuns, after.paraRuns);
-    std::vector<Thread> all(fThreads.begin(), fThreads.begin() + static_cast<std::ptrdiff_t>(insertAt));
+    splice(fCharRuns, charRuns, region.charRuns);
+    splice(fParaRuns, paraRuns, region.paraRuns);
+    std::vector<Thread> all(oldThreads.begin(), oldThreads.begin() + static_cast<std::ptrdiff_t>(insertAt));
     all.insert(all.end(), newThreads.begin(), newThreads.end());
-    for (size_t i = insertAt; i < fThreads.size(); ++i)
-        if (fThreads[i].owner != owner)
-            all.push_back(fThreads[i]);
-    fThreads.swap(all);
+    for (size_t i = insertAt; i < oldThreads.size(); ++i)
+        if (oldThreads[i].owner != owner)
+            all.push_back(oldThreads[i]);
+    fThreads.Assign(all);
     fThreadIndexValid = false;
 
     auto known = std::find(fTables.begin(), fTables.end(), owner);
@@ -649,44 +699,25 @@ void TextStory::RebuildOwner(uint32 owner, const std::vector<ThreadContent>& thr
     } else if (known == fTables.end()) {
         fTables.push_back(owner);
     }
-    Changed();
 }
 
 namespace {
 
-// Splits runs so that one starts at pos; returns the index of that run (runs.size() at the end).
-size_t SplitRunsAt(std::vector<TextRun>& runs, int32 pos)
+// Replaces the runs over [start, start + length) with the given ones; returns the index of the first
+// of them.
+size_t SpliceRuns(TextRunList& runs, int32 start, int32 length, const std::vector<TextRun>& with)
 {
-    int32 at = 0;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (at == pos)
-            return i;
-        if (at + runs[i].length > pos) {
-            TextRun tail = runs[i];
-            tail.length = at + runs[i].length - pos;
-            runs[i].length = pos - at;
-            runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
-            return i + 1;
-        }
-        at += runs[i].length;
-    }
-    return runs.size();
-}
-
-// Replaces the runs over [start, start + length) with the given ones.
-void SpliceRuns(std::vector<TextRun>& runs, int32 start, int32 length, const std::vector<TextRun>& with)
-{
-    const size_t from = SplitRunsAt(runs, start);
-    const size_t to = SplitRunsAt(runs, start + length);
-    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(from), runs.begin() + static_cast<std::ptrdiff_t>(to));
-    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(from), with.begin(), with.end());
+    const size_t from = SplitAt(runs, start);
+    const size_t to = SplitAt(runs, start + length);
+    runs.erase(from, to);
+    runs.insert(from, with.begin(), with.end());
+    return from;
 }
 
 } // namespace
 
 bool TextStory::ReplaceThreadContents(uint32 owner, const std::map<int32, const TextSlice*>& contents)
 {
-    BuildStarts();
     std::vector<std::pair<int32, size_t>> targets; // (start, thread index)
     for (const auto& c : contents) {
         int32 start = 0;
@@ -699,16 +730,16 @@ bool TextStory::ReplaceThreadContents(uint32 owner, const std::map<int32, const 
     // Later threads first, so that the starts of earlier ones stay valid.
     std::sort(targets.rbegin(), targets.rend());
     for (const auto& t : targets) {
-        Thread& thread = fThreads[t.second];
-        const TextSlice& slice = *contents.at(thread.key);
-        fText.replace(static_cast<size_t>(t.first), static_cast<size_t>(thread.span), slice.text);
-        SpliceRuns(fCharRuns, t.first, thread.span, slice.charRuns);
-        SpliceRuns(fParaRuns, t.first, thread.span, slice.paraRuns);
-        thread.span = static_cast<int32>(slice.text.size());
+        const int32 span = fThreads[t.second].span;
+        const TextSlice& slice = *contents.at(fThreads[t.second].key);
+        const size_t chars = SpliceRuns(fCharRuns, t.first, span, slice.charRuns);
+        TextRuns::Normalize(fCharRuns, chars, chars + slice.charRuns.size());
+        const size_t paras = SpliceRuns(fParaRuns, t.first, span, slice.paraRuns);
+        TextRuns::Normalize(fParaRuns, paras, paras + slice.paraRuns.size());
+        fText.erase(static_cast<size_t>(t.first), static_cast<size_t>(t.first + span));
+        fText.insert(static_cast<size_t>(t.first), slice.text.begin(), slice.text.end());
+        fThreads.Mutable(t.second).span = static_cast<int32>(slice.text.size());
     }
-    TextRuns::Normalize(fCharRuns);
-    TextRuns::Normalize(fParaRuns);
-    Changed();
     return true;
 }
 
@@ -716,33 +747,37 @@ void TextStory::ReadWrite(IPMStream* s, ImplementationID)
 {
     int32 n = TotalLength();
     s->XferInt32(n);
+    std::u16string text;
     if (s->IsReading()) {
-        fText.clear();
         if (n < 0 || n > (1 << 26))
             n = 0;
         std::vector<uint8> bytes(static_cast<size_t>(n) * 2);
         if (n && s->XferByte(bytes.data(), static_cast<uint32>(bytes.size())) != bytes.size())
             n = 0;
-        fText.resize(static_cast<size_t>(n));
+        text.resize(static_cast<size_t>(n));
         for (int32 i = 0; i < n; ++i)
-            fText[static_cast<size_t>(i)] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            text[static_cast<size_t>(i)] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     } else {
         // Little-endian units, like the stream's typed transfers.
-        std::vector<uint8> bytes(fText.size() * 2);
-        for (size_t i = 0; i < fText.size(); ++i) {
-            bytes[2 * i] = static_cast<uint8>(fText[i] & 0xFF);
-            bytes[2 * i + 1] = static_cast<uint8>(fText[i] >> 8);
+        const std::vector<char16_t> units = fText.ToVector();
+        std::vector<uint8> bytes(units.size() * 2);
+        for (size_t i = 0; i < units.size(); ++i) {
+            bytes[2 * i] = static_cast<uint8>(units[i] & 0xFF);
+            bytes[2 * i + 1] = static_cast<uint8>(units[i] >> 8);
         }
         if (!bytes.empty())
             s->XferByte(bytes.data(), static_cast<uint32>(bytes.size()));
     }
-    XferRuns(s, fCharRuns);
-    XferRuns(s, fParaRuns);
-    int32 threads = static_cast<int32>(fThreads.size());
+    std::vector<TextRun> charRuns = s->IsReading() ? std::vector<TextRun>() : fCharRuns.ToVector();
+    std::vector<TextRun> paraRuns = s->IsReading() ? std::vector<TextRun>() : fParaRuns.ToVector();
+    XferRuns(s, charRuns);
+    XferRuns(s, paraRuns);
+    std::vector<Thread> threadList = s->IsReading() ? std::vector<Thread>() : fThreads.ToVector();
+    int32 threads = static_cast<int32>(threadList.size());
     s->XferInt32(threads);
     if (s->IsReading())
-        fThreads.assign(static_cast<size_t>(std::max(0, std::min(threads, n + 1))), Thread{0, 0, 0});
-    for (Thread& t : fThreads) {
+        threadList.assign(static_cast<size_t>(std::max(0, std::min(threads, n + 1))), Thread{0, 0, 0});
+    for (Thread& t : threadList) {
         s->XferOwnedReference(t.owner); // the story's own thread has owner 0
         s->XferInt32(t.key);
         s->XferInt32(t.span);
@@ -757,19 +792,23 @@ void TextStory::ReadWrite(IPMStream* s, ImplementationID)
     if (s->IsReading()) {
         // Malformed data leaves an empty story rather than inconsistent runs.
         int32 spans = 0;
-        for (const Thread& t : fThreads)
+        for (const Thread& t : threadList)
             spans += t.span;
-        const bool sound = s->GetStreamState() == IPMStream::kGood && !fText.empty() &&
-                           RunsTotal(fCharRuns) == TotalLength() && RunsTotal(fParaRuns) == TotalLength() &&
-                           spans == TotalLength() && !fThreads.empty() && fThreads.back().owner == 0;
+        const int32 total = static_cast<int32>(text.size());
+        const bool sound = s->GetStreamState() == IPMStream::kGood && !text.empty() &&
+                           RunsTotal(charRuns) == total && RunsTotal(paraRuns) == total && spans == total &&
+                           !threadList.empty() && threadList.back().owner == 0;
         if (!sound) {
-            fText = u"\r";
-            fCharRuns.assign(1, TextRuns::Make(1, AttributeBossList()));
-            fParaRuns.assign(1, TextRuns::Make(1, AttributeBossList()));
-            fThreads.assign(1, Thread{0, 0, 1});
+            text = u"\r";
+            charRuns.assign(1, TextRuns::Make(1, AttributeBossList()));
+            paraRuns.assign(1, TextRuns::Make(1, AttributeBossList()));
+            threadList.assign(1, Thread{0, 0, 1});
             fTables.clear();
         }
+        fText.Assign(text.begin(), text.end());
+        fCharRuns.Assign(charRuns);
+        fParaRuns.Assign(paraRuns);
+        fThreads.Assign(threadList);
         fThreadIndexValid = false;
-        Changed();
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "CPMUnknown.h"
 #include "ITextModel.h"
+#include "KeptState.h"
+#include "SharedChunks.h"
 #include "UIDRef.h"
 
 #include <map>
@@ -21,6 +23,14 @@ struct TextRun
     std::vector<uint8> signature;
 };
 
+/// The weight of a run in a story's run list: its length.
+struct TextRunLength
+{
+    int32 operator()(const TextRun& run) const { return run.length; }
+};
+/// A strand's runs, in shared chunks.
+using TextRunList = ChunkedSeq<TextRun, TextRunLength, 64, true>;
+
 /// A piece of a story: text with its character and paragraph runs.
 struct TextSlice
 {
@@ -30,8 +40,9 @@ struct TextSlice
 };
 
 /// The host's story (ITextModel on kTextStoryBoss, persistent). Tables reach it through this class to
-/// keep the threads of their cells.
-class PUBLIC_DECL TextStory : public CPMUnknown<ITextModel>
+/// keep the threads of their cells. Text, runs and threads lie in shared chunks, so that undo keeps the
+/// story's state by sharing them (IKeptState) and an edit copies only the chunks it changes.
+class PUBLIC_DECL TextStory : public CPMUnknown<ITextModel>, public IKeptState
 {
 public:
     explicit TextStory(IPMUnknown* boss);
@@ -57,9 +68,11 @@ public:
                          bool clearAll);
 
     void ReadWrite(IPMStream* s, ImplementationID prop);
+    std::shared_ptr<const void> KeepState() const override;
+    void PutState(const std::shared_ptr<const void>& state) override;
 
     /// The runs of a strand (kCharAttrStrandBoss or kParaAttrStrandBoss; null for another class).
-    const std::vector<TextRun>* Runs(ClassID strand) const;
+    const TextRunList* Runs(ClassID strand) const;
     /// Index of the run that holds a position and the run's start (-1 outside the text).
     int32 RunAt(ClassID strand, int32 position, int32* runStart) const;
 
@@ -70,11 +83,16 @@ public:
         int32 key;
         int32 span;
     };
+    struct ThreadSpan
+    {
+        int32 operator()(const Thread& t) const { return t.span; }
+    };
+    using ThreadList = ChunkedSeq<Thread, ThreadSpan, 512>;
     /// The thread that holds an index (-1 outside the text) and its start.
     int32 ThreadAt(int32 index, int32* start) const;
     /// A thread's index by owner and key (-1 when absent) and its start.
     int32 FindThread(uint32 owner, int32 key, int32* start) const;
-    const std::vector<Thread>& Threads() const { return fThreads; }
+    const ThreadList& Threads() const { return fThreads; }
     /// The tables of the story in text order.
     const std::vector<uint32>& Tables() const { return fTables; }
 
@@ -100,28 +118,27 @@ public:
     static bool IsParagraphEnd(UTF16TextChar c) { return c == kTextChar_CR || c == kTextChar_EndOfCell; }
 
 private:
-    std::vector<TextRun>* MutableRuns(ClassID strand);
+    using Units = ChunkedSeq<char16_t, UnitWeight, 4096>;
+    struct State;
+
+    TextRunList* MutableRuns(ClassID strand);
     ErrorCode CheckLock(bool text) const;
     /// The runs of a strand and the range an attribute or style edit covers (whole paragraphs on the
     /// paragraph strand); an error when the story is locked, the strand unknown or the range outside.
-    ErrorCode EditableRunRange(ClassID strand, int32& start, int32 length, std::vector<TextRun>*& runs, int32& end);
+    ErrorCode EditableRunRange(ClassID strand, int32& start, int32 length, TextRunList*& runs, int32& end);
     bool RangeInOneThread(int32 start, int32 length, bool allowTerminator) const;
     void InsertUnits(int32 position, const std::u16string& units, const TextRun* charRun);
     void EraseUnits(int32 start, int32 length);
     void FixParagraphRunsAround(int32 position);
-    void Changed() const;
-    void BuildStarts() const;
+    void BuildThreadIndex() const;
+    std::u16string TextOf(int32 start, int32 length) const;
 
-    std::u16string fText;
-    std::vector<TextRun> fCharRuns;
-    std::vector<TextRun> fParaRuns;
-    std::vector<Thread> fThreads;
+    Units fText;
+    TextRunList fCharRuns;
+    TextRunList fParaRuns;
+    ThreadList fThreads;
     std::vector<uint32> fTables;
 
-    mutable bool fStartsValid = false;
-    mutable std::vector<int32> fCharStarts;
-    mutable std::vector<int32> fParaStarts;
-    mutable std::vector<int32> fThreadStarts;
     mutable std::unordered_map<uint64, int32> fThreadIndex;
     mutable bool fThreadIndexValid = false;
 };
@@ -133,4 +150,6 @@ PUBLIC_DECL TextRun Make(int32 length, const AttributeBossList& attrs, UID style
 PUBLIC_DECL void Sign(TextRun& run);
 /// Merges equal neighbours and drops empty runs.
 PUBLIC_DECL void Normalize(std::vector<TextRun>& runs);
+/// The same for the runs [from, to) of a list and their neighbours, the rest being so already.
+PUBLIC_DECL void Normalize(TextRunList& runs, size_t from, size_t to);
 } // namespace TextRuns

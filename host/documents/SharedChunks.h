@@ -1,0 +1,489 @@
+#pragma once
+#include "PMTypes.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+/// Storage of persistent objects in shared, copy-on-write chunks: copying a container copies pointers to
+/// its chunks, and a chunk is copied only when it is changed while another container shares it. Undo keeps
+/// such copies, so that keeping an object's state costs what the chunk index costs and a change costs what
+/// it touches.
+
+/// The weight of an element of a ChunkedSeq for position lookups (a run's length, a thread's span).
+struct UnitWeight
+{
+    template <class T>
+    int32 operator()(const T&) const
+    {
+        return 1;
+    }
+};
+
+/// A sequence in chunks of at most 2 * kChunk elements, with the weight of every chunk kept, so that the
+/// element at a position (a sum of weights) is found without walking the sequence. Boxed elements are held
+/// each in a shared box of its own, so that copying a chunk copies pointers: for elements that are costly
+/// to copy.
+template <class T, class Weight = UnitWeight, size_t kChunk = 128, bool kBoxed = false>
+class ChunkedSeq
+{
+    using Slot = std::conditional_t<kBoxed, std::shared_ptr<T>, T>;
+    static const T& Get(const Slot& slot)
+    {
+        if constexpr (kBoxed)
+            return *slot;
+        else
+            return slot;
+    }
+    static T& GetMutable(Slot& slot)
+    {
+        if constexpr (kBoxed) {
+            if (slot.use_count() > 1)
+                slot = std::make_shared<T>(*slot);
+            return *slot;
+        } else {
+            return slot;
+        }
+    }
+    static Slot Box(const T& value)
+    {
+        if constexpr (kBoxed)
+            return std::make_shared<T>(value);
+        else
+            return value;
+    }
+
+public:
+    ChunkedSeq() : fBody(std::make_shared<Body>()) {}
+    template <class It>
+    ChunkedSeq(It first, It last) : ChunkedSeq()
+    {
+        Assign(first, last);
+    }
+
+    size_t size() const { return fBody->size; }
+    bool empty() const { return fBody->size == 0; }
+    /// The sum of the elements' weights.
+    int64 TotalWeight() const
+    {
+        Index();
+        return fBody->weightEnds.empty() ? 0 : fBody->weightEnds.back();
+    }
+
+    const T& operator[](size_t i) const
+    {
+        const size_t c = ChunkOf(i);
+        return Get((*fBody->chunks[c].items)[i - Begin(c)]);
+    }
+    const T& front() const { return (*this)[0]; }
+    const T& back() const { return (*this)[fBody->size - 1]; }
+
+    /// The element for changing (its chunk made this container's own first).
+    T& Mutable(size_t i)
+    {
+        Detach();
+        const size_t c = ChunkOf(i);
+        Own(c);
+        fBody->chunks[c].weightKnown = false;
+        fBody->weightsValid = false;
+        return GetMutable((*fBody->chunks[c].items)[i - Begin(c)]);
+    }
+
+    /// The index of the element that holds a position (the first of non-zero weight whose range holds it)
+    /// and that element's start; size() when the position is at or past the end.
+    size_t Find(int64 position, int64* start = nullptr) const
+    {
+        Index();
+        const Body& b = *fBody;
+        const size_t c = static_cast<size_t>(
+            std::upper_bound(b.weightEnds.begin(), b.weightEnds.end(), position) - b.weightEnds.begin());
+        if (c >= b.chunks.size()) {
+            if (start)
+                *start = TotalWeight();
+            return b.size;
+        }
+        int64 at = c ? b.weightEnds[c - 1] : 0;
+        const std::vector<Slot>& items = *b.chunks[c].items;
+        const Weight weight;
+        for (size_t k = 0; k < items.size(); ++k) {
+            const int64 w = weight(Get(items[k]));
+            if (position < at + w) {
+                if (start)
+                    *start = at;
+                return Begin(c) + k;
+            }
+            at += w;
+        }
+        if (start)
+            *start = at;
+        return Begin(c) + items.size();
+    }
+    /// The start position of an element.
+    int64 StartOf(size_t i) const
+    {
+        if (i >= fBody->size)
+            return TotalWeight();
+        const size_t c = ChunkOf(i);
+        Index();
+        int64 at = c ? fBody->weightEnds[c - 1] : 0;
+        const std::vector<Slot>& items = *fBody->chunks[c].items;
+        const Weight weight;
+        for (size_t k = Begin(c); k < i; ++k)
+            at += weight(Get(items[k - Begin(c)]));
+        return at;
+    }
+
+    void insert(size_t i, const T& value) { insert(i, &value, &value + 1); }
+    template <class It>
+    void insert(size_t i, It first, It last)
+    {
+        if (first == last)
+            return;
+        Detach();
+        Body& b = *fBody;
+        if (b.chunks.empty()) {
+            Assign(first, last);
+            return;
+        }
+        size_t c = i >= b.size ? b.chunks.size() - 1 : ChunkOf(i);
+        const size_t begin = Begin(c);
+        Own(c);
+        std::vector<Slot>& items = *b.chunks[c].items;
+        std::vector<Slot> added;
+        for (It it = first; it != last; ++it)
+            added.push_back(Box(*it));
+        const size_t n = added.size();
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(i - begin), std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
+        b.chunks[c].weightKnown = false;
+        b.size += n;
+        if (items.size() > 2 * kChunk)
+            Split(c);
+        Invalidate();
+    }
+    void push_back(const T& value) { insert(fBody->size, value); }
+
+    /// Removes the elements [from, to).
+    void erase(size_t from, size_t to)
+    {
+        to = std::min(to, fBody->size);
+        if (from >= to)
+            return;
+        Detach();
+        Body& b = *fBody;
+        size_t c = ChunkOf(from);
+        size_t begin = Begin(c);
+        size_t left = to - from;
+        while (left > 0 && c < b.chunks.size()) {
+            const size_t n = b.chunks[c].items->size();
+            const size_t lo = from - begin, hi = std::min(n, lo + left);
+            if (lo == 0 && hi == n) {
+                b.chunks.erase(b.chunks.begin() + static_cast<std::ptrdiff_t>(c));
+            } else {
+                Own(c);
+                std::vector<Slot>& items = *b.chunks[c].items;
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(lo), items.begin() + static_cast<std::ptrdiff_t>(hi));
+                b.chunks[c].weightKnown = false;
+                begin += items.size();
+                from = begin;
+                ++c;
+            }
+            left -= hi - lo;
+            b.size -= hi - lo;
+        }
+        Invalidate();
+    }
+    void clear()
+    {
+        fBody = std::make_shared<Body>();
+    }
+
+    template <class It>
+    void Assign(It first, It last)
+    {
+        auto body = std::make_shared<Body>();
+        while (first != last) {
+            Chunk chunk;
+            chunk.items = std::make_shared<std::vector<Slot>>();
+            chunk.items->reserve(kChunk);
+            for (size_t k = 0; k < kChunk && first != last; ++k, ++first)
+                chunk.items->push_back(Box(*first));
+            body->size += chunk.items->size();
+            body->chunks.push_back(std::move(chunk));
+        }
+        body->countsValid = body->weightsValid = false;
+        fBody = std::move(body);
+    }
+    void Assign(const std::vector<T>& items) { Assign(items.begin(), items.end()); }
+
+    /// Copies of the elements [from, to).
+    std::vector<T> Slice(size_t from, size_t to) const
+    {
+        std::vector<T> out;
+        to = std::min(to, fBody->size);
+        if (from >= to)
+            return out;
+        out.reserve(to - from);
+        const Body& b = *fBody;
+        for (size_t c = ChunkOf(from); c < b.chunks.size() && from < to; ++c) {
+            const std::vector<Slot>& items = *b.chunks[c].items;
+            const size_t begin = Begin(c);
+            const size_t lo = from - begin, hi = std::min(items.size(), to - begin);
+            for (size_t k = lo; k < hi; ++k)
+                out.push_back(Get(items[k]));
+            from = begin + hi;
+        }
+        return out;
+    }
+    std::vector<T> ToVector() const { return Slice(0, fBody->size); }
+
+    /// Calls f(const T&) on the elements [from, to) in order.
+    template <class F>
+    void ForEach(size_t from, size_t to, F f) const
+    {
+        const Body& b = *fBody;
+        to = std::min(to, b.size);
+        for (size_t c = from < to ? ChunkOf(from) : b.chunks.size(); c < b.chunks.size() && from < to; ++c) {
+            const std::vector<Slot>& items = *b.chunks[c].items;
+            const size_t begin = Begin(c);
+            const size_t hi = std::min(items.size(), to - begin);
+            for (size_t k = from - begin; k < hi; ++k)
+                f(Get(items[k]));
+            from = begin + hi;
+        }
+    }
+
+private:
+    struct Chunk
+    {
+        std::shared_ptr<std::vector<Slot>> items;
+        int64 weight = 0;
+        bool weightKnown = false;
+    };
+    /// The chunk list and its index; shared by copies until one of them changes.
+    struct Body
+    {
+        std::vector<Chunk> chunks;
+        size_t size = 0;
+        std::vector<size_t> countEnds;
+        std::vector<int64> weightEnds;
+        bool countsValid = true;
+        bool weightsValid = true;
+        size_t hint = 0;
+    };
+
+    void Detach()
+    {
+        if (fBody.use_count() > 1)
+            fBody = std::make_shared<Body>(*fBody);
+    }
+    void Invalidate()
+    {
+        fBody->countsValid = false;
+        fBody->weightsValid = false;
+        fBody->hint = 0;
+    }
+    void Own(size_t c)
+    {
+        Chunk& chunk = fBody->chunks[c];
+        if (chunk.items.use_count() > 1)
+            chunk.items = std::make_shared<std::vector<Slot>>(*chunk.items);
+    }
+    void Split(size_t c)
+    {
+        std::vector<Chunk>& chunks = fBody->chunks;
+        std::vector<Slot>& items = *chunks[c].items;
+        std::vector<Chunk> parts;
+        for (size_t k = 0; k < items.size(); k += kChunk) {
+            Chunk part;
+            part.items = std::make_shared<std::vector<Slot>>(
+                items.begin() + static_cast<std::ptrdiff_t>(k),
+                items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), k + kChunk)));
+            parts.push_back(std::move(part));
+        }
+        chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(c));
+        chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(c), parts.begin(), parts.end());
+    }
+    // The index is derived from the chunks alone, so copies that share a body may build it for each other.
+    void Counts() const
+    {
+        Body& b = *fBody;
+        if (b.countsValid)
+            return;
+        b.countEnds.resize(b.chunks.size());
+        size_t at = 0;
+        for (size_t c = 0; c < b.chunks.size(); ++c)
+            b.countEnds[c] = at += b.chunks[c].items->size();
+        b.countsValid = true;
+    }
+    void Index() const
+    {
+        Body& b = *fBody;
+        if (b.weightsValid)
+            return;
+        b.weightEnds.resize(b.chunks.size());
+        int64 at = 0;
+        const Weight weight;
+        for (Chunk& chunk : b.chunks) {
+            if (!chunk.weightKnown) {
+                chunk.weight = 0;
+                for (const Slot& item : *chunk.items)
+                    chunk.weight += weight(Get(item));
+                chunk.weightKnown = true;
+            }
+            b.weightEnds[static_cast<size_t>(&chunk - b.chunks.data())] = at += chunk.weight;
+        }
+        b.weightsValid = true;
+    }
+    size_t Begin(size_t c) const
+    {
+        Counts();
+        return c ? fBody->countEnds[c - 1] : 0;
+    }
+    size_t ChunkOf(size_t i) const
+    {
+        Counts();
+        Body& b = *fBody;
+        const std::vector<size_t>& ends = b.countEnds;
+        size_t& hint = b.hint;
+        if (hint < ends.size() && i < ends[hint] && i >= (hint ? ends[hint - 1] : 0))
+            return hint;
+        if (hint + 1 < ends.size() && i >= ends[hint] && i < ends[hint + 1])
+            return ++hint;
+        hint = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), i) - ends.begin());
+        return hint;
+    }
+
+    std::shared_ptr<Body> fBody;
+};
+
+/// A map from int32 keys (grid IDs, row and column indexes) in shared buckets of 64 keys, each value shared
+/// on its own: a copy shares the bucket list, a change copies the list, one bucket and one value.
+template <class V>
+class ChunkedIntMap
+{
+public:
+    ChunkedIntMap() : fBody(std::make_shared<Body>()) {}
+
+    const V* Find(int32 key) const
+    {
+        const Bucket* bucket = BucketOf(key);
+        if (!bucket)
+            return nullptr;
+        auto it = Lower(*bucket, key);
+        return it != bucket->end() && it->first == key ? it->second.get() : nullptr;
+    }
+    bool Contains(int32 key) const { return Find(key) != nullptr; }
+    /// The value of a key for changing, made when missing.
+    V& operator[](int32 key)
+    {
+        Bucket& bucket = OwnBucket(key);
+        auto it = Lower(bucket, key);
+        if (it == bucket.end() || it->first != key) {
+            ++fBody->size;
+            it = bucket.insert(it, Entry(key, std::make_shared<V>()));
+        } else if (it->second.use_count() > 1) {
+            it->second = std::make_shared<V>(*it->second);
+        }
+        return *it->second;
+    }
+    void Erase(int32 key)
+    {
+        if (!Find(key))
+            return;
+        Bucket& bucket = OwnBucket(key);
+        bucket.erase(Lower(bucket, key));
+        --fBody->size;
+    }
+    size_t Size() const { return fBody->size; }
+    bool Empty() const { return fBody->size == 0; }
+    void Clear() { fBody = std::make_shared<Body>(); }
+    /// Calls f(key, const V&) in key order.
+    template <class F>
+    void ForEach(F f) const
+    {
+        const Body& b = *fBody;
+        if (b.negative)
+            for (const Entry& e : *b.negative)
+                f(e.first, *e.second);
+        for (const auto& bucket : b.buckets)
+            if (bucket)
+                for (const Entry& e : *bucket)
+                    f(e.first, *e.second);
+    }
+    /// The largest key (-1 when the map is empty).
+    int32 LastKey() const
+    {
+        const Body& b = *fBody;
+        for (size_t i = b.buckets.size(); i-- > 0;)
+            if (b.buckets[i] && !b.buckets[i]->empty())
+                return b.buckets[i]->back().first;
+        return b.negative && !b.negative->empty() ? b.negative->back().first : -1;
+    }
+    /// Removes the entries for which pred(const V&) holds.
+    template <class P>
+    void EraseIf(P pred)
+    {
+        std::vector<int32> gone;
+        ForEach([&](int32 key, const V& v) {
+            if (pred(v))
+                gone.push_back(key);
+        });
+        for (int32 key : gone)
+            Erase(key);
+    }
+
+private:
+    static constexpr size_t kBucket = 64;
+    using Entry = std::pair<int32, std::shared_ptr<V>>;
+    using Bucket = std::vector<Entry>;
+    struct Body
+    {
+        std::vector<std::shared_ptr<Bucket>> buckets; // by key / 64
+        std::shared_ptr<Bucket> negative;
+        size_t size = 0;
+    };
+
+    static typename Bucket::iterator Lower(Bucket& bucket, int32 key)
+    {
+        return std::lower_bound(bucket.begin(), bucket.end(), key,
+                                [](const Entry& e, int32 k) { return e.first < k; });
+    }
+    static typename Bucket::const_iterator Lower(const Bucket& bucket, int32 key)
+    {
+        return std::lower_bound(bucket.begin(), bucket.end(), key,
+                                [](const Entry& e, int32 k) { return e.first < k; });
+    }
+    const Bucket* BucketOf(int32 key) const
+    {
+        const Body& b = *fBody;
+        if (key < 0)
+            return b.negative.get();
+        const size_t i = static_cast<size_t>(key) / kBucket;
+        return i < b.buckets.size() ? b.buckets[i].get() : nullptr;
+    }
+    Bucket& OwnBucket(int32 key)
+    {
+        if (fBody.use_count() > 1)
+            fBody = std::make_shared<Body>(*fBody);
+        Body& b = *fBody;
+        std::shared_ptr<Bucket>* slot = &b.negative;
+        if (key >= 0) {
+            const size_t i = static_cast<size_t>(key) / kBucket;
+            if (i >= b.buckets.size())
+                b.buckets.resize(i + 1);
+            slot = &b.buckets[i];
+        }
+        if (!*slot)
+            *slot = std::make_shared<Bucket>();
+        else if (slot->use_count() > 1)
+            *slot = std::make_shared<Bucket>(**slot);
+        return **slot;
+    }
+
+    std::shared_ptr<Body> fBody;
+};
