@@ -47,6 +47,6 @@ enum : uint32 {
     kTransformPageItemsCmdImpl = 0xB9,
     kCreatePageItemCmdDataImpl = 0xBA,
     kTransformCmdDataImpl = 0xBB,
-    /// Page items as script objects (IScript).
-    kPageItemScriptObjectImpl = 0xBC,
+    /// The script object of a page item (IScript).
+    kPageItemScriptImpl = 0xBC,
 };

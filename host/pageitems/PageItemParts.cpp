@@ -1,5 +1,4 @@
 #include "BossObject.h"
-#include "BossScriptObject.h"
 #include "CPMUnknown.h"
 #include "DocumentIDs.h"
 #include "HostFactories.h"
@@ -9,6 +8,7 @@
 #include "IImageData.h"
 #include "IMultiColumnTextFrame.h"
 #include "IPMStream.h"
+#include "IScript.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextFrameUtils.h"
 #include "ITextModel.h"
@@ -389,27 +389,26 @@ void RegisterPageItems()
     Register<TextFrameUtils>(kTextFrameUtilsImpl);
     Register<PageItemTypeUtils>(kPageItemTypeUtilsImpl);
 
-    // Every page item is its own script object.
-    Register<BossScriptObject<kPageItemObjectScriptElement.Get()>>(kPageItemScriptObjectImpl);
+    // Every page item is its own script object (PageItemScript.cpp).
     DefineClass(kSplineItemBoss, "kSplineItemBoss",
-                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptImpl}});
     DefineClass(kGroupItemBoss, "kGroupItemBoss",
-                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptImpl}});
     DefineClass(kMultiColumnItemBoss, "kMultiColumnItemBoss",
                 {{IID_IHIERARCHY, kHierarchyImpl},
                  {IID_IGEOMETRY, kGeometryImpl},
                  {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl},
-                 {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+                 {IID_ISCRIPT, kPageItemScriptImpl}});
     DefineClass(kImageItemBoss, "kImageItemBoss",
                 {{IID_IHIERARCHY, kHierarchyImpl},
                  {IID_IGEOMETRY, kGeometryImpl},
                  {IID_IIMAGEDATA, kImageDataImpl},
-                 {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+                 {IID_ISCRIPT, kPageItemScriptImpl}});
     DefineClass(kVectorGraphicItemBoss, "kVectorGraphicItemBoss",
                 {{IID_IHIERARCHY, kHierarchyImpl},
                  {IID_IGEOMETRY, kGeometryImpl},
                  {IID_IIMAGEDATA, kImageDataImpl},
-                 {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+                 {IID_ISCRIPT, kPageItemScriptImpl}});
 
     ObjectModel& om = ObjectModel::Instance();
     // The document root is the top of the document's page-item tree.
