@@ -11,6 +11,7 @@
 #include "ServiceRegistry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <mutex>
@@ -226,6 +227,12 @@ std::vector<std::string> LoadPlugInsIn(const std::string& folder)
         std::string error;
         if (!LoadPlugIn(m, error))
             errors.push_back(error);
+    }
+    // Two implementations under one ID: objects of the first would silently be made by the second.
+    for (ImplementationID impl : ObjectModel::Instance().DuplicateRegistrations()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "implementation ID 0x%X is registered twice", impl.Get());
+        errors.push_back(line);
     }
     return errors;
 }

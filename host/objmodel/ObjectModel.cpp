@@ -13,6 +13,10 @@ ObjectModel& ObjectModel::Instance()
 void ObjectModel::RegisterFactory(const FactoryInfo& info)
 {
     std::lock_guard<std::recursive_mutex> lock(fMutex);
+    auto known = fFactories.find(info.impl);
+    if (known != fFactories.end() &&
+        (known->second.plugin != info.plugin || known->second.create != info.create))
+        fDuplicates.push_back(info.impl);
     fFactories[info.impl] = info;
     auto& order = fRegistrationOrder[info.plugin];
     if (std::find(order.begin(), order.end(), info.impl) == order.end())
@@ -33,6 +37,12 @@ bool ObjectModel::FindFactory(ImplementationID impl, FactoryInfo& out) const
         return false;
     out = it->second;
     return true;
+}
+
+std::vector<ImplementationID> ObjectModel::DuplicateRegistrations() const
+{
+    std::lock_guard<std::recursive_mutex> lock(fMutex);
+    return fDuplicates;
 }
 
 std::vector<ImplementationID> ObjectModel::RegisteredBy(PluginID plugin) const
@@ -140,6 +150,7 @@ void ObjectModel::Reset()
     std::lock_guard<std::recursive_mutex> lock(fMutex);
     fFactories.clear();
     fRegistrationOrder.clear();
+    fDuplicates.clear();
     fLinks.clear();
     fClasses.clear();
     fServices.clear();

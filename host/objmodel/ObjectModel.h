@@ -41,6 +41,9 @@ public:
     bool FindFactory(ImplementationID impl, FactoryInfo& out) const;
     /// The implementation IDs a plug-in registered, in registration order.
     std::vector<ImplementationID> RegisteredBy(PluginID plugin) const;
+    /// Implementation IDs registered again for a different implementation (another plug-in or another
+    /// factory) since the last Reset; the later registration replaced the earlier one.
+    std::vector<ImplementationID> DuplicateRegistrations() const;
     /// The implementation links a plug-in registered (ID, value).
     std::vector<std::pair<int32, intptr_t>> LinksOf(PluginID plugin) const;
 
@@ -69,6 +72,7 @@ private:
     mutable std::recursive_mutex fMutex;
     std::map<ImplementationID, FactoryInfo> fFactories;
     std::map<PluginID, std::vector<ImplementationID>> fRegistrationOrder;
+    std::vector<ImplementationID> fDuplicates;
     std::map<PluginID, std::vector<std::pair<int32, intptr_t>>> fLinks;
     std::map<ClassID, ClassDefinition> fClasses;
     std::map<ServiceID, std::vector<ClassID>> fServices;
