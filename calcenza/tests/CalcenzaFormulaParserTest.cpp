@@ -374,4 +374,17 @@ TEST_F(FormulaTest, NestingIsReadOnceAndLimited)
     EXPECT_EQ(Result(t, cell, nested("SUM", limit, wide)), "2001");
 }
 
+TEST_F(FormulaTest, RangesMayEndAtTheLargestCoordinate)
+{
+    auto fx = testkit::TableFixtureBuilder({{"1000", "1"}, {"300", "2"}, {"12", "4"}, {"x", ""}, {"", ""}}).Build();
+    const UIDRef t = fx->Table();
+    const GridAddress cell(4, 0);
+    const WideString lastRow = W("=SUM(GRID[-4,0]:GRID[2147483643,0])");
+    const WideString lastColumn = W("=SUM(GRID[-4,0]:GRID[-2,2147483647])");
+    const WideString both = W("=PRODUCT(GRID[-4,1]:GRID[2147483643,2147483647])");
+    EXPECT_EQ(EvaluateStored(t, cell, lastRow), "1312");
+    EXPECT_EQ(EvaluateStored(t, cell, lastColumn), "1319");
+    EXPECT_EQ(EvaluateStored(t, cell, both), "8"); // empty cells are left out
+}
+
 } // namespace
