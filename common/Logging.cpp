@@ -10,15 +10,19 @@
 #include "QvStringUtils.h"
 #include "QvWideFormat.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <map>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -33,24 +37,107 @@ const UTF16TextChar* const kWideOtherLevelName = u"-------";
 /// The widest area column a settings file can ask for.
 constexpr int32 kMaxAreaWidth = 1024;
 
+/// The system script (single-byte) as the host's strings read it: the byte of each code unit, and whether
+/// every byte but NUL is one unit of its own, no two alike, so that a narrow area and a kept name match
+/// exactly when their bytes do.
+struct SystemScriptTable
+{
+    std::map<UTF16TextChar, char> bytes;
+    bool oneToOne = true;
+
+    static const SystemScriptTable& Get()
+    {
+        static const SystemScriptTable table;
+        return table;
+    }
+
+    /// The bytes of a name; false when some character has no byte of its own.
+    bool ToBytes(const std::u16string& name, std::string& out) const
+    {
+        out.clear();
+        for (UTF16TextChar c : name) {
+            const auto it = bytes.find(c);
+            if (it == bytes.end())
+                return false;
+            out += it->second;
+        }
+        return true;
+    }
+
+private:
+    SystemScriptTable()
+    {
+        for (int b = 1; b < 256; ++b) {
+            const char text[2] = {static_cast<char>(b), '\0'};
+            const std::u16string unit = SystemScriptToUTF16(text);
+            if (unit.size() != 1 || unit[0] == 0 || !bytes.emplace(unit[0], static_cast<char>(b)).second)
+                oneToOne = false;
+        }
+    }
+};
+
+/// Orders narrow names by their bytes, with lookups of C strings in place.
+struct BytesLess
+{
+    bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+    bool operator()(const std::string& a, const char* b) const { return std::strcmp(a.c_str(), b) < 0; }
+    bool operator()(const char* a, const std::string& b) const { return std::strcmp(a, b.c_str()) < 0; }
+};
+
+/// A set of area names, kept as UTF-16 for wide areas and as bytes of the system script for narrow ones,
+/// both sorted, so that deciding an area makes no string.
+class AreaSet
+{
+public:
+    void Insert(const std::u16string& name)
+    {
+        if (std::find(fNames.begin(), fNames.end(), name) != fNames.end())
+            return;
+        fNames.insert(std::upper_bound(fNames.begin(), fNames.end(), name), name);
+        std::string bytes;
+        if (SystemScriptTable::Get().ToBytes(name, bytes))
+            fBytes.insert(std::upper_bound(fBytes.begin(), fBytes.end(), bytes), bytes);
+    }
+    bool Contains(const UTF16TextChar* area) const
+    {
+        const std::u16string_view key(area ? area : u"");
+        return std::binary_search(fNames.begin(), fNames.end(), key,
+                                  [](std::u16string_view a, std::u16string_view b) { return a < b; });
+    }
+    /// Only while SystemScriptTable says the script is one to one.
+    bool ContainsBytes(const char* area) const
+    {
+        return std::binary_search(fBytes.begin(), fBytes.end(), area ? area : "", BytesLess());
+    }
+    bool operator==(const AreaSet& o) const { return fNames == o.fNames; }
+
+private:
+    std::vector<std::u16string> fNames;
+    std::vector<std::string> fBytes;
+};
+
 /// What the settings say: read once per ReadSettings and then never changed, so that readers on other
 /// threads always see one whole configuration.
 struct LogConfig
 {
     bool allAreas = false;
-    std::set<WideString> areas;
-    std::set<WideString> exAreas;
+    AreaSet areas;
+    AreaSet exAreas;
     int32 minLevel = 99;
     int32 areaWidth = 15;
     std::string path; // UTF-8; empty: nothing is written
+    bool narrowByBytes = false; // narrow areas are decided by their bytes (SystemScriptTable::oneToOne)
+
+    bool operator==(const LogConfig& o) const
+    {
+        return allAreas == o.allAreas && areas == o.areas && exAreas == o.exAreas && minLevel == o.minLevel &&
+               areaWidth == o.areaWidth && path == o.path;
+    }
 };
 
-/// Appends all of text to the file at path (created when missing); false when it cannot.
-bool AppendToFile(const std::string& path, const std::string& text)
+/// Writes all of text to an open file; false when it cannot.
+bool WriteAll(int fd, const std::string& text)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -60,7 +147,6 @@ bool AppendToFile(const std::string& path, const std::string& text)
             break;
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
     return done == text.size();
 }
 
@@ -86,12 +172,16 @@ Stamp StampOf(const IDTime& now)
 
 } // namespace
 
-/// The plug-ins' logging service.
+/// The plug-ins' logging service. A call that writes nothing costs a few loads: whether another plug-in's
+/// logger takes over is asked again only when the host's interfaces change, the configuration is one
+/// pointer, and areas are decided where the caller's text lies. The log file stays open between lines.
 class Logging : public CPMUnknown<IQvLogging>
 {
 public:
-    explicit Logging(IPMUnknown* boss) : CPMUnknown<IQvLogging>(boss), fConfig(std::make_shared<const LogConfig>()) {}
-    ~Logging() override = default;
+    explicit Logging(IPMUnknown* boss) : CPMUnknown<IQvLogging>(boss), fGeneration(UtilsBoss::InterfaceGeneration())
+    {
+    }
+    ~Logging() override;
 
     bool IsEnabled(const char* area, int32 level) override;
     bool IsEnabled(const UTF16TextChar* area, int32 level) override;
@@ -106,27 +196,75 @@ public:
 
 private:
     /// The other plug-in's logging interface, when it is there (one reference).
-    static IQvLogging* QueryOther() { return static_cast<IQvLogging*>(UtilsBoss::QueryUtils(PMIID(kOtherLoggingIID))); }
-    std::shared_ptr<const LogConfig> Config()
+    IQvLogging* QueryOther();
+    const LogConfig& Config()
     {
         if (!fSettingsRead.load(std::memory_order_acquire))
             ReadSettings();
-        return std::atomic_load(&fConfig);
+        return *fConfig.load(std::memory_order_acquire);
     }
-    static bool Decide(const LogConfig& config, const WideString& area);
+    /// The configuration in use from now on: an equal one kept from before, or this one.
+    const LogConfig* Keep(std::unique_ptr<LogConfig> config);
+    static bool Decide(const LogConfig& config, const char* area);
+    static bool Decide(const LogConfig& config, const UTF16TextChar* area);
     void Write(const LogConfig& config, const std::string& line);
+    /// Closes the open log file, so that the next line opens the file at the path again.
+    void CloseFile();
+
+    static const LogConfig kResetConfig;
 
     std::atomic<bool> fSettingsRead{false};
-    std::shared_ptr<const LogConfig> fConfig; // swapped whole with atomic_store
-    std::atomic<int32> fIndent{0};
+    /// The configuration in use. Readers hold it without a count, so every configuration made lives as long
+    /// as the service; equal ones are made once.
+    std::atomic<const LogConfig*> fConfig{&kResetConfig};
+    std::vector<std::unique_ptr<const LogConfig>> fConfigs; // under fReadMutex
+    /// Whether the other plug-in's logger was there, and at which count of the host's interface changes:
+    /// count * 2 + 1 when it was, count * 2 when not; 0 before the first look.
+    std::atomic<uint64> fOther{0};
+    const std::atomic<uint64>& fGeneration;
     std::recursive_mutex fReadMutex; // one ReadSettings at a time (a nested one comes from the same thread)
+
+    // The open log file, under the process-wide log lock.
+    int fFile = -1;
+    const LogConfig* fFileConfig = nullptr;
+    std::string fFilePath;
+
+    alignas(64) std::atomic<int32> fIndent{0}; // changes often: kept away from what every call reads
 };
 
-bool Logging::Decide(const LogConfig& config, const WideString& area)
+const LogConfig Logging::kResetConfig;
+
+Logging::~Logging()
+{
+    CloseFile();
+}
+
+IQvLogging* Logging::QueryOther()
+{
+    const uint64 generation = fGeneration.load(std::memory_order_acquire);
+    if (fOther.load(std::memory_order_acquire) == generation * 2)
+        return nullptr;
+    IQvLogging* other = static_cast<IQvLogging*>(UtilsBoss::QueryUtils(PMIID(kOtherLoggingIID)));
+    fOther.store(generation * 2 + (other ? 1 : 0), std::memory_order_release);
+    return other;
+}
+
+bool Logging::Decide(const LogConfig& config, const char* area)
+{
+    if (!config.narrowByBytes) {
+        const WideString wide(area ? area : "");
+        return Decide(config, wide.GrabUTF16Buffer());
+    }
+    if (config.allAreas)
+        return !config.exAreas.ContainsBytes(area) || config.areas.ContainsBytes(area);
+    return config.areas.ContainsBytes(area);
+}
+
+bool Logging::Decide(const LogConfig& config, const UTF16TextChar* area)
 {
     if (config.allAreas)
-        return !config.exAreas.count(area) || config.areas.count(area);
-    return config.areas.count(area) != 0;
+        return !config.exAreas.Contains(area) || config.areas.Contains(area);
+    return config.areas.Contains(area);
 }
 
 bool Logging::IsEnabled(const char* area, int32 level)
@@ -134,10 +272,10 @@ bool Logging::IsEnabled(const char* area, int32 level)
     InterfacePtr<IQvLogging> other(QueryOther());
     if (other)
         return other->IsEnabled(area, level);
-    const std::shared_ptr<const LogConfig> config = Config();
-    if (config->path.empty() || level < config->minLevel)
+    const LogConfig& config = Config();
+    if (level < config.minLevel || config.path.empty())
         return false;
-    return Decide(*config, WideString(area ? area : ""));
+    return Decide(config, area);
 }
 
 bool Logging::IsEnabled(const UTF16TextChar* area, int32 level)
@@ -145,16 +283,34 @@ bool Logging::IsEnabled(const UTF16TextChar* area, int32 level)
     InterfacePtr<IQvLogging> other(QueryOther());
     if (other)
         return other->IsEnabled(area, level);
-    const std::shared_ptr<const LogConfig> config = Config();
-    if (config->path.empty() || level < config->minLevel)
+    const LogConfig& config = Config();
+    if (level < config.minLevel || config.path.empty())
         return false;
-    return Decide(*config, area ? WideString(area) : WideString());
+    return Decide(config, area);
 }
 
 void Logging::Write(const LogConfig& config, const std::string& line)
 {
     boost::lock_guard<boost::mutex> lock(LogFilePlacement::LogFileMutex());
-    AppendToFile(config.path, line);
+    if (fFile < 0 || (fFileConfig != &config && fFilePath != config.path)) {
+        if (fFile >= 0)
+            ::close(fFile);
+        fFile = ::open(config.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        fFilePath = config.path;
+    }
+    fFileConfig = &config;
+    if (fFile >= 0)
+        WriteAll(fFile, line);
+}
+
+void Logging::CloseFile()
+{
+    boost::lock_guard<boost::mutex> lock(LogFilePlacement::LogFileMutex());
+    if (fFile >= 0)
+        ::close(fFile);
+    fFile = -1;
+    fFileConfig = nullptr;
+    fFilePath.clear();
 }
 
 void Logging::LogV(const char* area, int32 level, const char* format, va_list args)
@@ -164,14 +320,14 @@ void Logging::LogV(const char* area, int32 level, const char* format, va_list ar
         other->LogV(area, level, format, args);
         return;
     }
-    const std::shared_ptr<const LogConfig> config = Config();
-    if (config->path.empty())
+    const LogConfig& config = Config();
+    if (config.path.empty())
         return;
     IDTime now;
     now.CurrentTime();
     try {
         const Stamp s = StampOf(now);
-        const int32 width = config->areaWidth < kMaxAreaWidth ? config->areaWidth : kMaxAreaWidth;
+        const int32 width = config.areaWidth < kMaxAreaWidth ? config.areaWidth : kMaxAreaWidth;
         const char* levelName = level >= 0 && level <= 9 ? kLevelNames[level] : kOtherLevelName;
         const int32 indent = fIndent.load(std::memory_order_relaxed);
         const unsigned context = IDThreading::CurrentExecutionContextId();
@@ -203,7 +359,7 @@ void Logging::LogV(const char* area, int32 level, const char* format, va_list ar
             }
         }
         line += '\n';
-        Write(*config, line);
+        Write(config, line);
     } catch (...) {
         // the line is lost
     }
@@ -224,14 +380,14 @@ void Logging::LogV(const UTF16TextChar* area, int32 level, const UTF16TextChar* 
         other->LogV(area, level, format, args);
         return;
     }
-    const std::shared_ptr<const LogConfig> config = Config();
-    if (config->path.empty())
+    const LogConfig& config = Config();
+    if (config.path.empty())
         return;
     IDTime now;
     now.CurrentTime();
     try {
         const Stamp s = StampOf(now);
-        const int32 width = config->areaWidth < kMaxAreaWidth ? config->areaWidth : kMaxAreaWidth;
+        const int32 width = config.areaWidth < kMaxAreaWidth ? config.areaWidth : kMaxAreaWidth;
         const UTF16TextChar* levelName = level >= 0 && level <= 9 ? kWideLevelNames[level] : kWideOtherLevelName;
         std::u16string text;
         QvWideFormat::Append(text, u"%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*ls %ls\t%*s", s.year, s.month, s.day,
@@ -239,7 +395,7 @@ void Logging::LogV(const UTF16TextChar* area, int32 level, const UTF16TextChar* 
                              area ? area : u"", levelName, fIndent.load(std::memory_order_relaxed), u"");
         QvWideFormat::AppendV(text, format, args);
         text += u'\n';
-        Write(*config, QvWideFormat::ToUTF8(text));
+        Write(config, QvWideFormat::ToUTF8(text));
     } catch (...) {
         // the line is lost
     }
@@ -261,11 +417,12 @@ void Logging::ReadSettings()
         return;
     }
     std::lock_guard<std::recursive_mutex> guard(fReadMutex);
-    std::atomic_store(&fConfig, std::make_shared<const LogConfig>());
+    fConfig.store(&kResetConfig, std::memory_order_release);
     fIndent.store(0);
     fSettingsRead.store(true, std::memory_order_release);
 
-    auto config = std::make_shared<LogConfig>();
+    auto config = std::make_unique<LogConfig>();
+    config->narrowByBytes = SystemScriptTable::Get().oneToOne;
     {
         InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
         InterfacePtr<IQvXMLElement> section(settings ? settings->GetElement(WideString("Logging")) : nullptr);
@@ -291,9 +448,9 @@ void Logging::ReadSettings()
                 if (child->GetAttribute(WideString("name"), name)) {
                     const WideString kind = child->GetName();
                     if (QvStringUtils::IsEqualText(kind, WideString("Area"), false, false))
-                        config->areas.insert(name);
+                        config->areas.Insert(name.UTF16());
                     else if (QvStringUtils::IsEqualText(kind, WideString("ExArea"), false, false))
-                        config->exAreas.insert(name);
+                        config->exAreas.Insert(name.UTF16());
                 }
                 child.reset(child->GetNextSibling());
             }
@@ -301,9 +458,21 @@ void Logging::ReadSettings()
     }
     const PMString path = LogFilePlacement::ComputeLogPath();
     config->path = path.GetUTF8String();
-    if (!path.IsEmpty() && IDThreading::IsMainThreadDomain())
+    if (!path.IsEmpty() && IDThreading::IsMainThreadDomain()) {
         LogFilePlacement::MoveOldLogAside(path);
-    std::atomic_store(&fConfig, std::shared_ptr<const LogConfig>(std::move(config)));
+        // The open file may have moved: the next line begins the file at the path.
+        CloseFile();
+    }
+    fConfig.store(Keep(std::move(config)), std::memory_order_release);
+}
+
+const LogConfig* Logging::Keep(std::unique_ptr<LogConfig> config)
+{
+    for (const std::unique_ptr<const LogConfig>& kept : fConfigs)
+        if (*kept == *config)
+            return kept.get();
+    fConfigs.push_back(std::move(config));
+    return fConfigs.back().get();
 }
 
 void Logging::IncreaseIndent()

@@ -106,6 +106,7 @@ void Start()
     gSession->AddRef();
     gUtils = new BossObject(ClassID(kUtilsBoss));
     gUtils->AddRef();
+    ObjectModel::InterfacesChanged();
     HostStartHooks::RunAll();
 }
 
@@ -124,6 +125,7 @@ void Stop()
     BossObject* session = gSession;
     gUtils = nullptr;
     gSession = nullptr;
+    ObjectModel::InterfacesChanged();
     utils->Release();
     session->Release();
     gLoaded.clear();
@@ -271,5 +273,10 @@ IPMUnknown* QueryUtils(PMIID iid)
 {
     BossObject* utils = Host::UtilsBossObject();
     return utils ? utils->QueryInterface(iid) : nullptr;
+}
+
+const std::atomic<uint64>& InterfaceGeneration()
+{
+    return ObjectModel::InterfaceGenerationCounter();
 }
 } // namespace UtilsBoss
