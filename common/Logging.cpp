@@ -156,18 +156,93 @@ struct Stamp
     int32 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
 };
 
-Stamp StampOf(const IDTime& now)
+/// The stamps of lines, with the local parts of the last second asked for kept: splitting a time into local
+/// parts and rebuilding it costs more than writing a line, and lines come many to a second.
+class StampMaker
 {
-    Stamp s;
-    now.GetTime(&s.year, &s.month, &s.day, &s.hour, &s.minute, &s.second);
-    IDTime rebuilt;
-    int64 ms = -1;
-    if (rebuilt.SetTime(s.year, s.month, s.day, s.hour, s.minute, s.second))
-        ms = static_cast<int64>(now.GetTicks() - rebuilt.GetTicks()) / static_cast<int64>(kIDTimeTicksPerMs);
-    if (ms < 0 || ms > 999) // a local time that occurs twice (the hour a clock goes back)
-        ms = static_cast<int64>((now.GetTicks() / kIDTimeTicksPerMs) % 1000);
-    s.ms = static_cast<int32>(ms);
-    return s;
+public:
+    Stamp Of(const IDTime& now)
+    {
+        const int64 second = now.ToUnixSeconds();
+        Stamp s;
+        uint64 rebuilt = 0;
+        bool rebuiltOk = false;
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            if (!fKept || fSecond != second) {
+                const IDTime whole = IDTime::FromUnixSeconds(second);
+                whole.GetTime(&fParts.year, &fParts.month, &fParts.day, &fParts.hour, &fParts.minute, &fParts.second);
+                IDTime again;
+                fRebuiltOk = again.SetTime(fParts.year, fParts.month, fParts.day, fParts.hour, fParts.minute,
+                                           fParts.second);
+                fRebuilt = again.GetTicks();
+                fSecond = second;
+                fKept = true;
+            }
+            s = fParts;
+            rebuilt = fRebuilt;
+            rebuiltOk = fRebuiltOk;
+        }
+        int64 ms = -1;
+        if (rebuiltOk)
+            ms = static_cast<int64>(now.GetTicks() - rebuilt) / static_cast<int64>(kIDTimeTicksPerMs);
+        if (ms < 0 || ms > 999) // a local time that occurs twice (the hour a clock goes back)
+            ms = static_cast<int64>((now.GetTicks() / kIDTimeTicksPerMs) % 1000);
+        s.ms = static_cast<int32>(ms);
+        return s;
+    }
+
+private:
+    std::mutex fMutex;
+    bool fKept = false;
+    int64 fSecond = 0;
+    Stamp fParts;
+    uint64 fRebuilt = 0;
+    bool fRebuiltOk = false;
+};
+
+/// Writes the stamp and the context number as "%04d%02d%02d %02d:%02d:%02d.%03d %4u " prints them, without
+/// the cost of the C library's formatter for the usual values; returns the length (below 64).
+int FormatStampAndContext(char (&out)[64], const Stamp& s, unsigned context)
+{
+    const bool usual = s.year >= 0 && s.year <= 9999 && s.month >= 0 && s.month <= 99 && s.day >= 0 && s.day <= 99 &&
+                       s.hour >= 0 && s.hour <= 99 && s.minute >= 0 && s.minute <= 99 && s.second >= 0 &&
+                       s.second <= 99 && s.ms >= 0 && s.ms <= 999;
+    if (!usual)
+        return std::snprintf(out, sizeof out, "%04d%02d%02d %02d:%02d:%02d.%03d %4u ", s.year, s.month, s.day, s.hour,
+                             s.minute, s.second, s.ms, context);
+    char* o = out;
+    auto digits = [&o](int32 value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            o[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        o += count;
+    };
+    digits(s.year, 4);
+    digits(s.month, 2);
+    digits(s.day, 2);
+    *o++ = ' ';
+    digits(s.hour, 2);
+    *o++ = ':';
+    digits(s.minute, 2);
+    *o++ = ':';
+    digits(s.second, 2);
+    *o++ = '.';
+    digits(s.ms, 3);
+    *o++ = ' ';
+    char number[16];
+    int n = 0;
+    do {
+        number[n++] = static_cast<char>('0' + context % 10);
+        context /= 10;
+    } while (context != 0);
+    for (int pad = n; pad < 4; ++pad)
+        *o++ = ' ';
+    while (n > 0)
+        *o++ = number[--n];
+    *o++ = ' ';
+    return static_cast<int>(o - out);
 }
 
 } // namespace
@@ -212,6 +287,8 @@ private:
     void CloseFile();
 
     static const LogConfig kResetConfig;
+
+    StampMaker fStamps;
 
     std::atomic<bool> fSettingsRead{false};
     /// The configuration in use. Readers hold it without a count, so every configuration made lives as long
@@ -326,21 +403,35 @@ void Logging::LogV(const char* area, int32 level, const char* format, va_list ar
     IDTime now;
     now.CurrentTime();
     try {
-        const Stamp s = StampOf(now);
+        const Stamp s = fStamps.Of(now);
         const int32 width = config.areaWidth < kMaxAreaWidth ? config.areaWidth : kMaxAreaWidth;
         const char* levelName = level >= 0 && level <= 9 ? kLevelNames[level] : kOtherLevelName;
         const int32 indent = fIndent.load(std::memory_order_relaxed);
         const unsigned context = IDThreading::CurrentExecutionContextId();
         const char* areaText = area ? area : "";
-        const char* const head = "%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*s %s\t%*s";
-        const int n = std::snprintf(nullptr, 0, head, s.year, s.month, s.day, s.hour, s.minute, s.second, s.ms,
-                                    context, width, width, areaText, levelName, indent, "");
-        if (n < 0)
+        // The head as "%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*s %s\t%*s" prints it.
+        char stamp[64];
+        const int n = FormatStampAndContext(stamp, s, context);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof stamp)
             return;
-        std::string line(static_cast<size_t>(n) + 1, '\0');
-        std::snprintf(&line[0], line.size(), head, s.year, s.month, s.day, s.hour, s.minute, s.second, s.ms, context,
-                      width, width, areaText, levelName, indent, "");
-        line.resize(static_cast<size_t>(n));
+        std::string line;
+        line.reserve(static_cast<size_t>(n) + (width > 0 ? static_cast<size_t>(width) : 0) + 160);
+        line.assign(stamp, static_cast<size_t>(n));
+        if (width >= 0) {
+            const size_t shown = ::strnlen(areaText, static_cast<size_t>(width));
+            line.append(areaText, shown);
+            line.append(static_cast<size_t>(width) - shown, ' ');
+        } else {
+            line += areaText; // a negative width pads to its size on the right and cuts nothing
+            const size_t size = std::strlen(areaText);
+            if (size < static_cast<size_t>(-static_cast<int64>(width)))
+                line.append(static_cast<size_t>(-static_cast<int64>(width)) - size, ' ');
+        }
+        line += ' ';
+        line += levelName;
+        line += '\t';
+        if (indent != 0)
+            line.append(static_cast<size_t>(indent < 0 ? -static_cast<int64>(indent) : indent), ' ');
         if (format) {
             va_list copy;
             va_copy(copy, args);
@@ -386,13 +477,25 @@ void Logging::LogV(const UTF16TextChar* area, int32 level, const UTF16TextChar* 
     IDTime now;
     now.CurrentTime();
     try {
-        const Stamp s = StampOf(now);
+        const Stamp s = fStamps.Of(now);
         const int32 width = config.areaWidth < kMaxAreaWidth ? config.areaWidth : kMaxAreaWidth;
         const UTF16TextChar* levelName = level >= 0 && level <= 9 ? kWideLevelNames[level] : kWideOtherLevelName;
+        // The head as "%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*ls %ls\t%*s" gives it; its numbers are
+        // printed narrow, which is what the wide format does with them.
+        char numbers[64];
+        const int n = FormatStampAndContext(numbers, s, IDThreading::CurrentExecutionContextId());
+        if (n < 0 || static_cast<size_t>(n) >= sizeof numbers)
+            return;
         std::u16string text;
-        QvWideFormat::Append(text, u"%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*ls %ls\t%*s", s.year, s.month, s.day,
-                             s.hour, s.minute, s.second, s.ms, IDThreading::CurrentExecutionContextId(), width, width,
-                             area ? area : u"", levelName, fIndent.load(std::memory_order_relaxed), u"");
+        text.reserve(256);
+        text.append(numbers, numbers + n);
+        QvWideFormat::Append(text, u"%-*.*ls", width, width, area ? area : u"");
+        text += u' ';
+        text += levelName;
+        text += u'\t';
+        const int32 indent = fIndent.load(std::memory_order_relaxed);
+        if (indent > 0)
+            text.append(static_cast<size_t>(indent), u' ');
         QvWideFormat::AppendV(text, format, args);
         text += u'\n';
         Write(config, QvWideFormat::ToUTF8(text));
