@@ -486,11 +486,12 @@ void Logging::LogV(const UTF16TextChar* area, int32 level, const UTF16TextChar* 
         const int n = FormatStampAndContext(numbers, s, IDThreading::CurrentExecutionContextId());
         if (n < 0 || static_cast<size_t>(n) >= sizeof numbers)
             return;
+        std::string line;
+        line.reserve(256);
+        line.assign(numbers, static_cast<size_t>(n));
         std::u16string text;
-        text.reserve(256);
-        text.append(numbers, numbers + n);
-        QvWideFormat::Append(text, u"%-*.*ls", width, width, area ? area : u"");
-        text += u' ';
+        text.reserve(128);
+        QvWideFormat::Append(text, u"%-*.*ls ", width, width, area ? area : u"");
         text += levelName;
         text += u'\t';
         const int32 indent = fIndent.load(std::memory_order_relaxed);
@@ -498,7 +499,8 @@ void Logging::LogV(const UTF16TextChar* area, int32 level, const UTF16TextChar* 
             text.append(static_cast<size_t>(indent), u' ');
         QvWideFormat::AppendV(text, format, args);
         text += u'\n';
-        Write(config, QvWideFormat::ToUTF8(text));
+        QvWideFormat::AppendUTF8(line, text);
+        Write(config, line);
     } catch (...) {
         // the line is lost
     }
