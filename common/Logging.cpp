@@ -11,6 +11,7 @@
 #include "QvWideFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -20,7 +21,7 @@
 #include <mutex>
 #include <map>
 #include <string>
-#include <string_view>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -76,16 +77,76 @@ private:
     }
 };
 
-/// Orders narrow names by their bytes, with lookups of C strings in place.
-struct BytesLess
+/// Compares a kept name with a NUL-terminated area as their strings would compare: < 0, 0 or > 0.
+template <class Unit, class Kept>
+int CompareInPlace(const Kept& kept, const Unit* area)
 {
-    bool operator()(const std::string& a, const std::string& b) const { return a < b; }
-    bool operator()(const std::string& a, const char* b) const { return std::strcmp(a.c_str(), b) < 0; }
-    bool operator()(const char* a, const std::string& b) const { return std::strcmp(a, b.c_str()) < 0; }
+    using Unsigned = typename std::make_unsigned<Unit>::type;
+    const size_t n = kept.size();
+    for (size_t i = 0;; ++i) {
+        const Unsigned b = static_cast<Unsigned>(area[i]);
+        if (i == n)
+            return b == 0 ? 0 : -1;
+        const Unsigned a = static_cast<Unsigned>(kept[i]);
+        if (a != b)
+            return b == 0 ? 1 : (a < b ? -1 : 1);
+    }
+}
+
+/// Whether a sorted list holds a name equal to the area: a search that stops at the first equal name.
+template <class Unit, class Kept>
+bool SortedContains(const std::vector<Kept>& sorted, const Unit* area)
+{
+    size_t low = 0, high = sorted.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        const int order = CompareInPlace(sorted[middle], area);
+        if (order == 0)
+            return true;
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return false;
+}
+
+/// A filter of 256 bits over names: a name that was never added is told apart, mostly, by two bits of its
+/// hash, before any name is compared.
+class NameFilter
+{
+public:
+    template <class Unit>
+    void Add(const Unit* name)
+    {
+        const uint32 h = Hash(name);
+        fBits[(h & 0xFF) >> 6] |= uint64(1) << (h & 63);
+        fBits[((h >> 8) & 0xFF) >> 6] |= uint64(1) << ((h >> 8) & 63);
+    }
+    template <class Unit>
+    bool MayHold(const Unit* name) const
+    {
+        const uint32 h = Hash(name);
+        return (fBits[(h & 0xFF) >> 6] >> (h & 63) & 1) && (fBits[((h >> 8) & 0xFF) >> 6] >> ((h >> 8) & 63) & 1);
+    }
+    bool operator==(const NameFilter& o) const { return fBits == o.fBits; }
+
+private:
+    template <class Unit>
+    static uint32 Hash(const Unit* name)
+    {
+        using Unsigned = typename std::make_unsigned<Unit>::type;
+        uint32 h = 2166136261u;
+        for (; *name; ++name)
+            h = (h ^ static_cast<Unsigned>(*name)) * 16777619u;
+        return h;
+    }
+
+    std::array<uint64, 4> fBits{};
 };
 
 /// A set of area names, kept as UTF-16 for wide areas and as bytes of the system script for narrow ones,
-/// both sorted, so that deciding an area makes no string.
+/// both sorted and filtered, so that deciding an area makes no string.
 class AreaSet
 {
 public:
@@ -94,24 +155,29 @@ public:
         if (std::find(fNames.begin(), fNames.end(), name) != fNames.end())
             return;
         fNames.insert(std::upper_bound(fNames.begin(), fNames.end(), name), name);
+        fWideFilter.Add(name.c_str());
         std::string bytes;
-        if (SystemScriptTable::Get().ToBytes(name, bytes))
+        if (SystemScriptTable::Get().ToBytes(name, bytes)) {
             fBytes.insert(std::upper_bound(fBytes.begin(), fBytes.end(), bytes), bytes);
+            fNarrowFilter.Add(bytes.c_str());
+        }
     }
     bool Contains(const UTF16TextChar* area) const
     {
-        const std::u16string_view key(area ? area : u"");
-        return std::binary_search(fNames.begin(), fNames.end(), key,
-                                  [](std::u16string_view a, std::u16string_view b) { return a < b; });
+        const UTF16TextChar* key = area ? area : u"";
+        return fWideFilter.MayHold(key) && SortedContains(fNames, key);
     }
     /// Only while SystemScriptTable says the script is one to one.
     bool ContainsBytes(const char* area) const
     {
-        return std::binary_search(fBytes.begin(), fBytes.end(), area ? area : "", BytesLess());
+        const char* key = area ? area : "";
+        return fNarrowFilter.MayHold(key) && SortedContains(fBytes, key);
     }
     bool operator==(const AreaSet& o) const { return fNames == o.fNames; }
 
 private:
+    NameFilter fWideFilter;
+    NameFilter fNarrowFilter;
     std::vector<std::u16string> fNames;
     std::vector<std::string> fBytes;
 };
