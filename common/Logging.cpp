@@ -354,8 +354,6 @@ private:
 
     static const LogConfig kResetConfig;
 
-    StampMaker fStamps;
-
     std::atomic<bool> fSettingsRead{false};
     /// The configuration in use. Readers hold it without a count, so every configuration made lives as long
     /// as the service; equal ones are made once.
@@ -367,6 +365,8 @@ private:
     const std::atomic<uint64>& fGeneration;
     std::recursive_mutex fReadMutex; // one ReadSettings at a time (a nested one comes from the same thread)
 
+    // Written by every line: kept away from what every call reads.
+    alignas(64) StampMaker fStamps;
     // The open log file, under the process-wide log lock.
     int fFile = -1;
     const LogConfig* fFileConfig = nullptr;
