@@ -107,6 +107,7 @@ void Start()
     gSession->AddRef();
     gUtils = new BossObject(ClassID(kUtilsBoss));
     gUtils->AddRef();
+    ObjectModel::InterfacesChanged();
     HostStartHooks::RunAll();
 }
 
@@ -125,6 +126,7 @@ void Stop()
     BossObject* session = gSession;
     gUtils = nullptr;
     gSession = nullptr;
+    ObjectModel::InterfacesChanged();
     utils->Release();
     session->Release();
     gLoaded.clear();
@@ -278,5 +280,10 @@ IPMUnknown* QueryUtils(PMIID iid)
 {
     BossObject* utils = Host::UtilsBossObject();
     return utils ? utils->QueryInterface(iid) : nullptr;
+}
+
+const std::atomic<uint64>& InterfaceGeneration()
+{
+    return ObjectModel::InterfaceGenerationCounter();
 }
 } // namespace UtilsBoss

@@ -2,6 +2,7 @@
 #include "FactoryTypes.h"
 #include "PMString.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -67,6 +68,14 @@ public:
 
     /// Forgets everything (host shutdown).
     void Reset();
+
+    /// A count that grows whenever what a boss answers to an interface ID may change: factories
+    /// registered, classes defined or changed, interfaces added to or removed from a boss, the host started
+    /// or stopped.
+    static uint64 InterfaceGeneration();
+    static const std::atomic<uint64>& InterfaceGenerationCounter();
+    /// Counts one such change.
+    static void InterfacesChanged();
 
 private:
     mutable std::recursive_mutex fMutex;

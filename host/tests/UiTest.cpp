@@ -23,6 +23,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -251,10 +253,8 @@ TEST_F(UiTest, TheApplicationGivesTheFrontDocumentAndTheActiveSelection)
 
 TEST_F(UiTest, DialogAndActionDescriptionsAreReadFromTheResourceFile)
 {
-    char path[] = "/tmp/uitestXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const testkit::TempFolder folder("uitest");
+    const std::string path = folder.File("resources.xml");
     auto read = [&](const std::string& body, PluginUIResources& out, std::string& error) {
         std::ofstream(path) << "<plugin name=\"P\" id=\"0x7E500\">" << body << "</plugin>";
         return PluginUIResources::Read(path, out, error);
@@ -292,7 +292,6 @@ TEST_F(UiTest, DialogAndActionDescriptionsAreReadFromTheResourceFile)
         EXPECT_FALSE(read(bad, r, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
-    std::remove(path);
 }
 
 } // namespace
