@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <random>
@@ -37,6 +38,30 @@ Wire args(std::vector<std::pair<std::string, Wire>> items)
 Wire path(const std::string& p)
 {
     return args({{"srcPath", Wire::str(p)}});
+}
+
+/// The number of threads of a process (its main thread, the accept thread, one per connection).
+int threadCount(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
+/// Polls (at most 10 seconds) until the condition holds.
+template <class F> bool eventually(F&& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 /// A running service in a temporary socket folder, with a temporary tree to work on.
@@ -408,6 +433,34 @@ TEST_F(ServiceTest, DebugLogRecordsEachCommand)
     EXPECT_NE(log.find("-CopyFile Command: Param srcPath: /nothing/a Param destPath: " + tmp / "b" + " Result: -160"),
               std::string::npos)
         << log;
+}
+
+// Map keys a client picks to collide (lists of one length) cost what ordinary keys cost, and a client
+// that leaves while its worker reads such a map frees the worker.
+TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
+{
+    auto floodPing = [](int keys) {
+        std::vector<std::pair<Wire, Wire>> entries;
+        entries.reserve(static_cast<std::size_t>(keys));
+        for (int i = 0; i < keys; ++i)
+            entries.emplace_back(Wire::list({Wire::integer(i / 256), Wire::integer(i % 256)}), Wire::null());
+        return encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map(std::move(entries))}));
+    };
+    auto client = connect();
+    ASSERT_TRUE(client->sendBytes(floodPing(40000)));
+    Wire reply;
+    ASSERT_TRUE(client->read(reply)) << "no reply within the client's wait";
+    EXPECT_EQ(reply, Wire::list({Wire::integer(0), Wire::map({})}));
+
+    const int serving = threadCount(service->pid());
+    {
+        ServiceClient leaving(service->socketPath());
+        ASSERT_TRUE(leaving.open());
+        leaving.sendBytes(floodPing(150000));
+    }
+    EXPECT_TRUE(eventually([&] { return threadCount(service->pid()) == serving; }))
+        << threadCount(service->pid()) << " threads, " << serving << " before";
+    EXPECT_EQ(client->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
 }
 
 /// Start failures: a clear line on standard error and exit code 2.
