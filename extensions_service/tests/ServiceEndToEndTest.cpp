@@ -463,6 +463,50 @@ TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
     EXPECT_EQ(client->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
 }
 
+// Clients that never finish their hello and handshake cannot hold the connection slots: each is
+// dropped at the deadline with one log line, while a client past its handshake may idle.
+TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
+{
+    ::kill(service->pid(), SIGTERM);
+    ASSERT_EQ(service->waitExit(), 0);
+    service = std::make_unique<ServiceProcess>(runFolder(),
+                                               std::vector<std::string>{"KORVANE_SERVICE_HELLO_TIMEOUT=2"});
+    ASSERT_TRUE(service->waitReady()) << service->standardError();
+    auto settled = connect();
+
+    std::vector<std::unique_ptr<ServiceClient>> stalled;
+    for (int i = 0; i < 252; ++i) // silent
+        stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+    stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+    stalled.back()->sendBytes(helloBytes()); // the hello alone
+    stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+    stalled.back()->sendBytes(helloBytes() + encode(Wire::map({})).substr(0, 6)); // half a handshake
+
+    ServiceClient refused(service->socketPath()); // all 255 slots are taken
+    EXPECT_TRUE(refused.closedByPeer());
+    for (std::size_t i = 0; i < stalled.size(); ++i) // the service's hello, its handshake once it had ours
+    {
+        std::string hello;
+        Wire handshake;
+        EXPECT_TRUE(stalled[i]->readBytes(hello, 8));
+        if (i >= 252)
+        {
+            EXPECT_TRUE(stalled[i]->read(handshake));
+        }
+        ASSERT_TRUE(stalled[i]->closedByPeer()) << i;
+    }
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+    EXPECT_EQ(settled->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+
+    const std::string log = service->standardError();
+    EXPECT_NE(log.find("255 connections are open"), std::string::npos) << log.substr(0, 2000);
+    std::size_t drops = 0;
+    for (std::size_t at = log.find("no hello and handshake within 2 seconds"); at != std::string::npos;
+         at = log.find("no hello and handshake within 2 seconds", at + 1))
+        ++drops;
+    EXPECT_EQ(drops, stalled.size());
+}
+
 /// Start failures: a clear line on standard error and exit code 2.
 TEST(ServiceStartTest, FailuresToStartAreReported)
 {
@@ -485,6 +529,8 @@ TEST(ServiceStartTest, FailuresToStartAreReported)
         {tmp / "occupied", {}, "cannot start serving on " + tmp / "occupied/com.korvane.extensions.service.sock"},
         {tmp / "run", {"KORVANE_SERVICE_GROUP=no-such-group-here"}, "unknown group no-such-group-here"},
         {tmp / "run", {"KORVANE_SERVICE_LOG_DIR=" + tmp / "no-log-folder"}, "cannot start the service log"},
+        {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=0"}, "KORVANE_SERVICE_HELLO_TIMEOUT must be a number of seconds"},
+        {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=10s"}, "above 0 and at most 3600, not 10s"},
     };
     for (const Case& c : cases)
     {

@@ -95,6 +95,13 @@ void NCHost::WorkerEnded()
         sync.NotifyAll();
 }
 
+void NCHost::SetOpeningDeadline(double seconds)
+{
+    if (!(seconds >= 0.0))
+        base::RaiseIllegalArgument("deadline < 0");
+    openingDeadline_.store(seconds);
+}
+
 int32_t NCHost::activeCount() const
 {
     thread::VCSynchronized sync(this);
@@ -201,13 +208,36 @@ void NCHost::Worker::Run()
     base::PoolScope pool;
     try {
         delegate->connectionStarted();
-        Hello();
-        Handshake();
+        if (!Open())
+            return;
         while (Step()) {
         }
     } catch (const base::IVCException& e) {
         delegate->handleError(e);
     }
+}
+
+bool NCHost::Worker::Open()
+{
+    const double deadline = host_->OpeningDeadline();
+    auto* timed = deadline > 0.0 ? dynamic_cast<io::IVCTimeoutChannel*>(channel_) : nullptr;
+    if (!timed) {
+        Hello();
+        Handshake();
+        return true;
+    }
+    timed->SetDeadline(deadline);
+    try {
+        Hello();
+        Handshake();
+    } catch (const io::VCTimeOut&) {
+        // An idle or slow client would otherwise keep its connection slot for good.
+        util::LogAt(util::kLevelWarn, "NComm: connection dropped in thread \"%@\": no hello and handshake within %g seconds",
+                    thread::CurrentThread()->Name(), deadline);
+        return false;
+    }
+    timed->SetDeadline(0.0);
+    return true;
 }
 
 void NCHost::Worker::Hello()

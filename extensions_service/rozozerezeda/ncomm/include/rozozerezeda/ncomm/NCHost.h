@@ -108,6 +108,13 @@ public:
 
     IDelegate* Delegate() const noexcept { return delegate_; }
 
+    /// Seconds that a new connection has to finish the hello and the handshake (0: no limit, the
+    /// default). Applies to channels that are io::IVCTimeoutChannel; a connection that misses it is
+    /// closed with one line in the standard log at WARN, without the delegate's handleError.
+    /// A negative value raises base::VCIllegalArgument "deadline < 0".
+    void SetOpeningDeadline(double seconds);
+    double OpeningDeadline() const noexcept { return openingDeadline_.load(); }
+
     class Worker;
     class Request;
     class Server;
@@ -119,6 +126,7 @@ private:
 
     IDelegate* delegate_;
     int32_t workers_ = 0; // under the host's monitor
+    std::atomic<double> openingDeadline_{0.0};
 };
 
 /// One connection: hello, handshake, then the request loop. Destroying it closes the channel.
@@ -133,6 +141,8 @@ public:
     io::IVCSerializer* Serializer() const noexcept { return serializer_; }
 
 private:
+    /// Hello and handshake, within the host's opening deadline; false when the deadline passed.
+    bool Open();
     void Hello();
     void Handshake();
     /// One request and its reply; false at the end of transmission.
