@@ -507,6 +507,56 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
     EXPECT_EQ(drops, stalled.size());
 }
 
+// Values that a client sends reach the logs cut at 1 KiB and escaped, so that a huge value cannot blow
+// up the log and a line feed inside it cannot forge a line.
+TEST_F(ServiceTest, ClientValuesInTheLogsAreCutAndEscaped)
+{
+    ::kill(service->pid(), SIGTERM);
+    ASSERT_EQ(service->waitExit(), 0);
+    tmp.makeFolder("log");
+    tmp.writeFile("log/PlugroveLog_Debug", "");
+    service = std::make_unique<ServiceProcess>(runFolder(), std::vector<std::string>{"KORVANE_SERVICE_LOG_DIR=" + tmp / "log"});
+    ASSERT_TRUE(service->waitReady()) << service->standardError();
+
+    const std::string forged = "x\r\n2026-01-01 00:00:00:000 : ERROR forged\r\n[Debug] forged";
+    const std::string huge = forged + std::string(4 << 20, 'y');
+    {
+        auto client = connect(); // a bad request
+        client->send(Wire::str(huge));
+        EXPECT_TRUE(client->closedByPeer());
+    }
+    {
+        ServiceClient client(service->socketPath()); // a bad handshake
+        std::string hello;
+        ASSERT_TRUE(client.sendBytes(helloBytes() + encode(Wire::list({Wire::str(huge)}))));
+        EXPECT_TRUE(client.readBytes(hello, 8));
+    }
+    auto client = connect();
+    EXPECT_EQ(client->request("IsFile", path(forged)), ok(false));
+    EXPECT_EQ(client->request("Exist", path(huge)), ok(false));
+    client->request("QuitServer", Wire::map({}));
+    ASSERT_EQ(service->waitExit(), 0);
+
+    const std::string standardLog = service->standardError();
+    const std::string serviceLog = readFile(tmp / "log/PlugroveEscalatedPrivilege.log");
+    for (const std::string* log : {&standardLog, &serviceLog})
+    {
+        EXPECT_LT(log->size(), 16000u);
+        EXPECT_EQ(log->find("\n2026-01-01 00:00:00:000 : ERROR forged"), std::string::npos) << *log;
+        EXPECT_EQ(log->find("\n[Debug] forged"), std::string::npos) << *log;
+    }
+    EXPECT_NE(standardLog.find("VCNative bad request: x\\r\\n2026-01-01 00:00:00:000 : ERROR forged\\r\\n"),
+              std::string::npos)
+        << standardLog;
+    EXPECT_NE(standardLog.find("Bad handshake: <"), std::string::npos) << standardLog;
+    EXPECT_NE(standardLog.find("yyy...[cut]"), std::string::npos) << standardLog;
+    EXPECT_NE(serviceLog.find("-isFile Command: Param srcPath: x\\r\\n2026-01-01 00:00:00:000 : ERROR forged\\r\\n"
+                              "[Debug] forged Result: -160"),
+              std::string::npos)
+        << serviceLog;
+    EXPECT_NE(serviceLog.find("yyy...[cut] Result: -168"), std::string::npos) << serviceLog;
+}
+
 /// Start failures: a clear line on standard error and exit code 2.
 TEST(ServiceStartTest, FailuresToStartAreReported)
 {

@@ -204,4 +204,25 @@ TEST_F(ServiceLoggerTest, EndingWhileWorkersWriteIsSafe)
     EXPECT_NE(readFile(tmp / kServiceLogFileName).find("-line from a worker\n"), std::string::npos);
 }
 
+TEST(ServiceLogValueTest, ClientTextIsEscapedAndCutAtOneKibibyte)
+{
+    const struct
+    {
+        std::string text;
+        std::string logged;
+    } cases[] = {
+        {"/plain/path", "/plain/path"},
+        {"a\r\nb\tc\\d", "a\\r\\nb\\tc\\\\d"},
+        {std::string("nul\0bell\a\x7f", 10), "nul\\u0000bell\\u0007\\u007F"},
+        {"c1\xc2\x85 ls\xe2\x80\xa8 caf\xc3\xa9", "c1\\u0085 ls\\u2028 caf\xc3\xa9"},
+        {"overlong\xc0\x8a stray\xff", "overlong\\n stray\xff"},
+        {std::string(1024, 'a'), std::string(1024, 'a')},
+        {std::string(1025, 'a'), std::string(1024, 'a') + "...[cut]"},
+        {std::string(1023, 'a') + "\xc3\xa9", std::string(1023, 'a') + "...[cut]"}, // never half a character
+        {std::string(1023, 'a') + "\n", std::string(1023, 'a') + "...[cut]"},        // never half an escape
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(logValue(c.text), c.logged) << c.text.substr(0, 40);
+}
+
 } // namespace

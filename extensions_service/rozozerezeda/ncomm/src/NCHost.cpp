@@ -265,7 +265,7 @@ void NCHost::Worker::Handshake()
     IVCType* peer = serializer_->Deserialize();
     auto* map = dynamic_cast<data::IVCMap*>(peer);
     if (!map)
-        base::RaiseError("Bad handshake: %@", peer);
+        base::RaiseError("Bad handshake: %@", util::DescribeForLog(peer));
     peerHandshake_ = map->Copy();
 }
 
@@ -279,11 +279,11 @@ bool NCHost::Worker::Step()
     }
     auto* list = dynamic_cast<data::IVCList*>(message);
     if (!list)
-        base::RaiseError("VCNative bad request: %@", message);
+        base::RaiseError("VCNative bad request: %@", util::DescribeForLog(message));
     data::IVCString* name = list->Count() >= 2 ? dynamic_cast<data::IVCString*>(list->ObjectAt(0)) : nullptr;
     data::IVCMap* arguments = list->Count() >= 2 ? dynamic_cast<data::IVCMap*>(list->ObjectAt(1)) : nullptr;
     if (!name || !arguments)
-        base::RaiseError("VCNative bad request: %@", list);
+        base::RaiseError("VCNative bad request: %@", util::DescribeForLog(list));
     Ref<Request> request(new Request(this, name, arguments));
 
     if (data::ToUTF8(name) != kPingRequest) {
@@ -369,7 +369,7 @@ void NCHost::Request::reportProgress(data::IVCString* taskName, double value)
         serializer->Serialize(message);
         serializer->Flush();
     } catch (const base::IVCException&) {
-        base::RaiseAbort("Ncomm call '%@' cancelled", name_);
+        base::RaiseAbort("Ncomm call '%@' cancelled", util::DescribeForLog(name_));
     }
 }
 
