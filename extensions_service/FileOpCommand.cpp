@@ -40,7 +40,7 @@ void putResults(ncomm::INCHost::IRequest* request, bool answer)
 
 PlugroveStatus checkPathKind(const std::string& path, PathKind kind)
 {
-    const std::string trimmed = trimPath(path);
+    const std::string trimmed = resolveDotSegments(trimPath(path));
     if (trimmed.empty())
         return kPlugroveBadPath;
     const PlugroveStatus exists = checkPathExists(trimmed);

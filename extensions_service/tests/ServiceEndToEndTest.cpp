@@ -226,6 +226,31 @@ TEST_F(ServiceTest, FileCommandsWorkOnARealTree)
     EXPECT_EQ(modeOf(tmp / "script.sh"), 0644);
 }
 
+// "." and ".." segments are resolved in the text first: "<link>/." is the link, as "<link>/" is, so
+// deleting it never empties the folder the link points to.
+TEST_F(ServiceTest, DotSegmentsNameTheItemTheTextNames)
+{
+    tmp.makeFolder("target/sub");
+    tmp.writeFile("target/file", "kept");
+    tmp.writeFile("target/sub/deep", "kept");
+    tmp.makeLink("link", tmp / "target");
+    tmp.makeLink("other", tmp / "target");
+    tmp.makeFolder("gone/inner");
+    auto client = connect();
+    auto remove = [&](const std::string& p) {
+        return client->request("DeleteFile", args({{"srcPath", Wire::str(p)}, {"forceDelete", Wire::boolean(true)}}));
+    };
+    EXPECT_EQ(client->request("IsLink", path(tmp / "link/.")), client->request("IsLink", path(tmp / "link/")));
+    EXPECT_EQ(remove(tmp / "link/."), ok(true));
+    EXPECT_EQ(remove(tmp / "target/sub/../../other/./"), ok(true));
+    EXPECT_EQ(remove(tmp / "gone/inner/.."), ok(true));
+    EXPECT_FALSE(entryExists(tmp / "link"));
+    EXPECT_FALSE(entryExists(tmp / "other"));
+    EXPECT_FALSE(entryExists(tmp / "gone"));
+    EXPECT_EQ(readFile(tmp / "target/file"), "kept");
+    EXPECT_EQ(readFile(tmp / "target/sub/deep"), "kept");
+}
+
 TEST_F(ServiceTest, ArgumentErrorsAndUnknownRequestsFailOnlyTheRequest)
 {
     tmp.writeFile("keep.txt", "keep");
