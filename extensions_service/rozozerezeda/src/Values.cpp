@@ -200,6 +200,8 @@ void Date::Describe(data::IVCStringAppender& appender) const
 
 int64_t Date::Milliseconds() const
 {
+    if (exact_)
+        return milliseconds_;
     const double ms = std::round(seconds_ * 1000.0); // half away from zero
     if (std::isnan(ms))
         return 0;
@@ -211,6 +213,7 @@ int64_t Date::Milliseconds() const
 }
 
 Date* MakeDate(double seconds) { return new Date(seconds); }
+Date* MakeDateFromMilliseconds(int64_t milliseconds) { return new Date(milliseconds); }
 
 } // namespace util
 } // namespace rozozerezeda

@@ -321,7 +321,7 @@ IVCType* Serializer::ReadValue(int32_t depth)
     case kSerialInt64:
         return data::MakeInt64(ReadInt64());
     case kSerialDate:
-        return util::MakeDate(static_cast<double>(ReadInt64()) / 1000.0);
+        return util::MakeDateFromMilliseconds(ReadInt64());
     default:
         base::RaiseError("%s: Unknown type id: %d", "rozozerezeda::io::Serializer::InternalDeserialize", id);
     }
