@@ -287,6 +287,12 @@ Map* Map::MakeFromPairs(std::initializer_list<IVCType*> keysAndValues)
     return map.Detach();
 }
 
+Map* TheEmptyMap()
+{
+    static StaticObject<Map> empty(0);
+    return empty.Get();
+}
+
 bool Map::Equals(const IVCType* other) const { return impl::TableEquals(table_, this, other); }
 void Map::Describe(IVCStringAppender& appender) const { impl::TableDescribe(table_, this, appender); }
 IVCMap::Iterator* Map::NewEntryIterator() const { return AutoRelease(new impl::HashMap::EntryIter(&table_)); }

@@ -102,9 +102,14 @@ public:
 
 private:
     friend class MutableMap;
+    friend class StaticObject<Map>;
     explicit Map(int32_t capacityHint) : table_(capacityHint) {}
+    Map(StaticTag tag, int32_t capacityHint) : IVCMap(tag), table_(capacityHint) {}
     impl::HashMap table_;
 };
+
+/// The static empty map: shared, never changes, never counted.
+Map* TheEmptyMap();
 
 class MutableMap final : public IVCMutableMap
 {

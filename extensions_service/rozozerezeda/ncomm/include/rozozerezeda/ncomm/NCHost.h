@@ -154,11 +154,16 @@ private:
     data::IVCMap* peerHandshake_ = nullptr;
 };
 
+/// One request, made by its worker's step on the step's stack: it is not reference counted (Retain and
+/// Release do nothing) and ends with the step. The name and the arguments are retained as they were
+/// read; the result map is made when first asked for.
 class NCHost::Request final : public INCHost::IRequest
 {
 public:
     Request(Worker* worker, data::IVCString* name, data::IVCMap* arguments);
     ~Request() override;
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
 
     INCHost* host() const override { return worker_->Host(); }
     data::IVCString* requestName() const override { return name_; }
@@ -167,12 +172,14 @@ public:
     bool succeeded() const override { return succeeded_; }
     void fail(const base::IVCException& exception) override;
     void reportProgress(data::IVCString* taskName, double value) override;
+    /// The results as the reply carries them: the result map, or the shared empty map when none was made.
+    data::IVCMap* Results() const;
 
 private:
     Worker* worker_; // not retained: a request lives inside one step of its worker
     data::IVCString* name_;
     data::IVCMap* arguments_;
-    data::MutableMap* results_;
+    mutable data::MutableMap* results_ = nullptr;
     bool succeeded_ = true;
     double lastSent_ = 0.0;
     data::IVCString* taskName_ = nullptr;
