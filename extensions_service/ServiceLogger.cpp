@@ -11,6 +11,7 @@
 #include <Poco/StringTokenizer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -21,6 +22,10 @@ const char* const kMarkerNames[] = {
     "PlugroveLog_Fatal",  "PlugroveLog_Critical",    "PlugroveLog_Error", "PlugroveLog_Warning",
     "PlugroveLog_Notice", "PlugroveLog_Information", "PlugroveLog_Debug", "PlugroveLog_Trace",
 };
+
+/// Whether the logger exists at debug level or finer, so that writers can skip the registry (and its
+/// lock) while the log is off.
+std::atomic<bool> gDebugEnabled{false};
 
 std::string folderWithSeparator(const std::string& folder)
 {
@@ -154,15 +159,19 @@ void initServiceLogger(const std::string& folder)
 
     Poco::AutoPtr<Poco::FormattingChannel> channel(new Poco::FormattingChannel(formatter, fileChannel));
     Poco::Logger::create(kServiceLoggerName, channel, level);
+    gDebugEnabled.store(level >= Poco::Message::PRIO_DEBUG);
 }
 
 void endServiceLogger()
 {
+    gDebugEnabled.store(false);
     Poco::Logger::destroy(kServiceLoggerName);
 }
 
 bool serviceLogEnabled()
 {
+    if (!gDebugEnabled.load(std::memory_order_relaxed))
+        return false;
     Poco::Logger::Ptr logger = Poco::Logger::has(kServiceLoggerName);
     return logger && logger->getLevel() >= Poco::Message::PRIO_DEBUG;
 }
@@ -171,6 +180,8 @@ void writeServiceLog(const std::string& text, const char* file, int line)
 {
     // The registry hands out a counted reference: the logger and its channel stay alive for this
     // write even when endServiceLogger runs meanwhile.
+    if (!gDebugEnabled.load(std::memory_order_relaxed))
+        return;
     Poco::Logger::Ptr logger = Poco::Logger::has(kServiceLoggerName);
     if (!logger || logger->getLevel() < Poco::Message::PRIO_DEBUG)
         return;
