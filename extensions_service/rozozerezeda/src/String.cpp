@@ -292,6 +292,18 @@ IVCString* MakeString(const char16_t* units, int32_t length) { return UTF16Strin
 
 IVCString* MakeString(const void* bytes, int32_t length, const util::IVCEncoding* encoding)
 {
+    // Short ASCII text in UTF-8 (request names, argument keys, most paths) needs no decoding.
+    if (encoding == util::UTF8::Instance() && length >= 0 && length <= 255 && bytes) {
+        const auto* b = static_cast<const uint8_t*>(bytes);
+        char16_t units[255];
+        int32_t i = 0;
+        while (i < length && b[i] < 0x80) {
+            units[i] = b[i];
+            ++i;
+        }
+        if (i == length)
+            return UTF16String::Make(units, length);
+    }
     impl::UTF16BuilderT<255> builder;
     builder.AppendBytes(bytes, length, encoding);
     return builder.TakeString();
