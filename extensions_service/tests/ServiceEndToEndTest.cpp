@@ -498,6 +498,8 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
                                                std::vector<std::string>{"KORVANE_SERVICE_HELLO_TIMEOUT=2"});
     ASSERT_TRUE(service->waitReady()) << service->standardError();
     auto settled = connect();
+    // The main thread, the accept thread and the settled client's worker: the start-up probe is gone.
+    ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 3; })) << threadCount(service->pid());
 
     std::vector<std::unique_ptr<ServiceClient>> stalled;
     for (int i = 0; i < 252; ++i) // silent
