@@ -1,0 +1,272 @@
+#include "CmdUtils.h"
+#include "DocumentUtils.h"
+#include "Host.h"
+#include "IGeometry.h"
+#include "IGradient.h"
+#include "IGraphicAttrCmdUtils.h"
+#include "IGraphicAttrValue.h"
+#include "IGraphicAttributeUtils.h"
+#include "IGraphicStyleDescriptor.h"
+#include "IGraphicStyleLookup.h"
+#include "IHierarchy.h"
+#include "ILibrary.h"
+#include "ILibraryAsset.h"
+#include "ILibraryItems.h"
+#include "InterfacePtr.h"
+#include "LibraryUtils.h"
+#include "ObjectModel.h"
+#include "PageItemUtils.h"
+#include "PersistUtils.h"
+#include "SwatchUtils.h"
+#include "TableFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace GAT = GraphicAttributeTable;
+
+PMRect Rect(PMReal l, PMReal t, PMReal r, PMReal b)
+{
+    return PMRectUtils::Make(l, t, r, b);
+}
+
+std::string Name(IDataBase* db, UID swatch)
+{
+    InterfacePtr<ISwatch> s(db, swatch, PMIID(IID_ISWATCH));
+    return s ? s->GetName().AsWide().GetUTF8String() : "<none>";
+}
+
+class GraphicsTest : public ::testing::Test
+{
+protected:
+    testkit::ScopedHost host;
+    std::string folder;
+    InterfacePtr<IDocument> doc{DocumentUtils::NewDocument(PMString("Graphics"))};
+    IDataBase* db = ::GetDataBase(doc);
+    UIDRef root = PageItemUtils::GetDocumentRoot(db);
+    InterfacePtr<IGraphicAttributeUtils> attrs{Host::UtilsBossObject(), PMIID(IID_IGRAPHICATTRIBUTEUTILS)};
+    InterfacePtr<IGraphicAttrCmdUtils> cmdUtils{Host::UtilsBossObject(), PMIID(IID_IGRAPHICATTRCMDUTILS)};
+
+    GraphicsTest()
+    {
+        char templ[] = "/tmp/graphicsXXXXXX";
+        folder = mkdtemp(templ);
+    }
+    ~GraphicsTest() override
+    {
+        DocumentUtils::CloseDocument(doc);
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    UIDRef Frame(const PMRect& r = Rect(0, 0, 100, 50)) { return PageItemUtils::CreateEmptyFrame(root, r); }
+
+    ErrorCode Process(ICommand* made)
+    {
+        InterfacePtr<ICommand> cmd(made);
+        return cmd ? CmdUtils::ProcessCommand(cmd) : kFailure;
+    }
+    ErrorCode Set(ClassID cls, const GraphicValue& v, const UIDList& items)
+    {
+        return Process(attrs->CreateValueCommand(cls, v, &items));
+    }
+    GraphicValue Get(ClassID cls, const UIDRef& item)
+    {
+        InterfacePtr<IGraphicStyleDescriptor> style(item, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+        GraphicValue v;
+        EXPECT_EQ(attrs->GetValue(cls, &v, style), kSuccess) << cls.Get();
+        return v;
+    }
+    /// A frame with a red stroke, a gradient fill (red to blue) placed off-centre and a dash pattern.
+    UIDRef StyledFrame(IDataBase* in, UID* gradientOut = nullptr)
+    {
+        const UID red = SwatchUtils::CreateColorSwatch(in, PMString("Red"), {0, 100, 100, 0});
+        const UID blue = SwatchUtils::CreateColorSwatch(in, PMString("Blue"), {100, 50, 0, 0});
+        const UID gradient =
+            SwatchUtils::CreateGradient(in, PMString("Dusk"), IGradient::kLinear, {{blue, 100, 50}, {red, 0, 50}});
+        EXPECT_TRUE(gradient.IsValid());
+        if (gradientOut)
+            *gradientOut = gradient;
+        const UIDRef frame = PageItemUtils::CreateEmptyFrame(PageItemUtils::GetDocumentRoot(in), Rect(0, 0, 100, 50));
+        const UIDList items(frame);
+        EXPECT_EQ(Process(cmdUtils->CreateRenderingObjectCommand(ClassID(GAT::kFillRendering), ClassID(kGradientBoss),
+                                                                 gradient, &items, kTrue, kTrue)),
+                  kSuccess);
+        EXPECT_EQ(Set(ClassID(GAT::kStrokeRendering), GraphicValue::Swatch(red), items), kSuccess);
+        EXPECT_EQ(Set(ClassID(GAT::kStrokeWeight), GraphicValue::Real(3), items), kSuccess);
+        EXPECT_EQ(Set(ClassID(GAT::kFillGradientStart), GraphicValue::Point(20, 10), items), kSuccess);
+        EXPECT_EQ(Set(ClassID(GAT::kDashPattern), GraphicValue::RealList({4, 2}), items), kSuccess);
+        return frame;
+    }
+};
+
+TEST_F(GraphicsTest, EveryTableClassReadsItsDefaultAndKeepsWhatIsSet)
+{
+    const UIDRef a = Frame(), b = Frame();
+    for (const GAT::Entry& e : GAT::Entries()) {
+        const ClassID cls(e.cls);
+        EXPECT_EQ(Get(cls, a), GAT::DefaultValue(e)) << e.name;
+        GraphicValue v = GAT::DefaultValue(e);
+        switch (e.type) {
+        case GraphicValueType::kBool: v.b = !v.b; break;
+        case GraphicValueType::kInt32: v.i1 += 3; break;
+        case GraphicValueType::kReal: v.x += 2.5; break;
+        case GraphicValueType::kSwatch: continue; // a swatch must exist; below
+        case GraphicValueType::kPoint: v.x = 7; v.y = -1; break;
+        case GraphicValueType::kInt32Pair: v.i1 = 2; v.i2 = 5; break;
+        case GraphicValueType::kRealList: v.list = {1, 2, 3}; break;
+        }
+        UIDList both(a);
+        both.Append(b.GetUID());
+        ASSERT_EQ(Set(cls, v, both), kSuccess) << e.name;
+        EXPECT_EQ(Get(cls, a), v) << e.name;
+        EXPECT_EQ(Get(cls, b), v) << e.name;
+    }
+    // Typed reads, corner classes and the classes outside the table.
+    InterfacePtr<IGraphicStyleDescriptor> style(a, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+    PMReal corner3 = 0;
+    EXPECT_EQ(attrs->GetReal(GAT::CornerSizeClass(3), &corner3, style), kSuccess);
+    EXPECT_EQ(corner3, 14.5);
+    int32 wrongType = 0;
+    EXPECT_EQ(attrs->GetInt32(ClassID(GAT::kStrokeWeight), &wrongType, style), ErrorCode(kGraphicAttrError));
+    EXPECT_EQ(GAT::CornerSizeClass(5), kInvalidClass);
+    GraphicValue none;
+    EXPECT_EQ(attrs->GetValue(ClassID(0x1234), &none, style), ErrorCode(kGraphicAttrError));
+    EXPECT_EQ(attrs->GetValue(ClassID(GAT::kStrokeWeight), &none, nullptr), ErrorCode(kGraphicAttrError));
+    const UIDList items(a);
+    EXPECT_EQ(attrs->CreateValueCommand(ClassID(0x1234), GraphicValue::Real(1), &items), nullptr);
+    EXPECT_EQ(attrs->CreateRealCommand(ClassID(GAT::kEndCap), 1.0, &items), nullptr) << "an int32 class";
+}
+
+TEST_F(GraphicsTest, SwatchReferencesMustNameASwatchOfTheRightKind)
+{
+    const UIDRef frame = Frame();
+    const UIDList items(frame);
+    const UID red = SwatchUtils::CreateColorSwatch(db, PMString("Red"), {0, 100, 100, 0});
+    ASSERT_TRUE(red.IsValid());
+    EXPECT_FALSE(SwatchUtils::CreateColorSwatch(db, PMString("Red"), {}).IsValid()) << "names are unique";
+    EXPECT_FALSE(SwatchUtils::CreateGradient(db, PMString("None"), IGradient::kLinear, {}).IsValid());
+    EXPECT_FALSE(SwatchUtils::CreateGradient(db, PMString("Bad"), IGradient::kLinear, {{frame.GetUID(), 0, 50}}).IsValid())
+        << "a stop names a colour";
+    const UID single = SwatchUtils::CreateGradient(db, PMString("Single"), IGradient::kRadial, {{red, 140, 50}});
+    ASSERT_TRUE(single.IsValid()) << "one stop is a gradient too";
+    InterfacePtr<IGradient> g(db, single, PMIID(IID_IGRADIENT));
+    EXPECT_EQ(g->CountStops(), 1);
+    EXPECT_EQ(g->GetStop(0).location, 100) << "locations lie in 0..100";
+
+    EXPECT_NE(Set(ClassID(GAT::kFillRendering), GraphicValue::Swatch(frame.GetUID()), items), kSuccess);
+    EXPECT_NE(Process(cmdUtils->CreateRenderingObjectCommand(ClassID(GAT::kFillRendering), ClassID(kGradientBoss), red,
+                                                             &items, kTrue, kTrue)),
+              kSuccess)
+        << "red is no gradient";
+    EXPECT_EQ(cmdUtils->CreateRenderingObjectCommand(ClassID(GAT::kStrokeWeight), ClassID(kGradientBoss), single,
+                                                     &items, kTrue, kTrue),
+              nullptr);
+    ASSERT_EQ(Process(cmdUtils->CreateRenderingObjectCommand(ClassID(GAT::kFillRendering), ClassID(kGradientBoss),
+                                                             single, &items, kTrue, kTrue)),
+              kSuccess);
+    InterfacePtr<IGraphicStyleDescriptor> style(frame, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+    InterfacePtr<ISwatch> fill(attrs->QueryFillRenderingObject(style));
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->GetClass(), ClassID(kGradientBoss));
+    EXPECT_EQ(attrs->QueryStrokeRenderingObject(style), nullptr);
+
+    // The look-up completes swatch values with their class.
+    InterfacePtr<IGraphicStyleLookup> lookup(frame, PMIID(IID_IGRAPHICSTYLELOOKUP));
+    GraphicValue v = Get(ClassID(GAT::kFillRendering), frame);
+    ASSERT_TRUE(lookup->CompleteValue(v));
+    EXPECT_EQ(v.refClass, ClassID(kGradientBoss));
+    v.ref = frame.GetUID();
+    EXPECT_FALSE(lookup->CompleteValue(v));
+}
+
+TEST_F(GraphicsTest, StylesAreSavedUndoneAndCopiedWithTheirSwatches)
+{
+    UID gradient;
+    const UIDRef frame = StyledFrame(db, &gradient);
+    const int32 steps = CmdUtils::CountUndoSteps(db);
+
+    // One command changes both items; one undo takes it back.
+    const UIDRef other = Frame();
+    UIDList both(frame);
+    both.Append(other.GetUID());
+    ASSERT_EQ(Set(ClassID(GAT::kStrokeWeight), GraphicValue::Real(9), both), kSuccess);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), steps + 2);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(Get(ClassID(GAT::kStrokeWeight), frame).x, 3);
+    EXPECT_EQ(Get(ClassID(GAT::kStrokeWeight), other).x, 1);
+
+    // Saved and opened again.
+    const IDFile file(folder + "/styled.pmd");
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
+    InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
+    ASSERT_TRUE(again);
+    IDataBase* db2 = ::GetDataBase(again);
+    const UIDRef reopened(db2, frame.GetUID());
+    EXPECT_EQ(Get(ClassID(GAT::kFillGradientStart), reopened), GraphicValue::Point(20, 10));
+    EXPECT_EQ(Get(ClassID(GAT::kDashPattern), reopened), GraphicValue::RealList({4, 2}));
+    EXPECT_EQ(Get(ClassID(GAT::kFillRendering), reopened).ref, gradient);
+    DocumentUtils::CloseDocument(again);
+
+    // Into a library and out into another document that has a "Red" of its own: the gradient and "Blue"
+    // come along, "Red" is matched by name, nothing is doubled when it comes again.
+    InterfacePtr<ILibraryManager> manager{LibraryUtils::QueryLibraryManager()};
+    InterfacePtr<ILibraryCmdUtils> lib{LibraryUtils::QueryLibraryCmdUtils()};
+    ILibrary* made = nullptr;
+    ASSERT_EQ(manager->CreateLibrary(IDFile(folder + "/Looks"), &made), kSuccess);
+    InterfacePtr<ILibrary> library(made);
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    ASSERT_EQ(lib->AddPageItems(UIDList(frame), library, PMString("Look"), &id), kSuccess);
+
+    InterfacePtr<IDocument> target(DocumentUtils::NewDocument(PMString("Target")));
+    IDataBase* tdb = ::GetDataBase(target);
+    const UID targetRed = SwatchUtils::CreateColorSwatch(tdb, PMString("Red"), {0, 90, 90, 0});
+    UIDList placed;
+    ASSERT_EQ(lib->PlaceItems(K2Vector<LibraryAssetID>{id, id}, library, PageItemUtils::GetDocumentRoot(tdb), placed),
+              kSuccess);
+    ASSERT_EQ(placed.Length(), 2);
+    InterfacePtr<ISwatchList> swatches(SwatchUtils::QuerySwatchList(tdb));
+    EXPECT_EQ(swatches->GetSwatchCount(), 3) << "Red, then Blue and Dusk once";
+    for (int32 i = 0; i < 2; ++i) {
+        const UIDRef item = placed.GetRef(i);
+        EXPECT_EQ(Get(ClassID(GAT::kStrokeRendering), item).ref, targetRed);
+        const UID fill = Get(ClassID(GAT::kFillRendering), item).ref;
+        EXPECT_EQ(Name(tdb, fill), "Dusk");
+        InterfacePtr<IGradient> g(tdb, fill, PMIID(IID_IGRADIENT));
+        ASSERT_TRUE(g);
+        ASSERT_EQ(g->CountStops(), 2);
+        EXPECT_EQ(g->GetStop(0).color, targetRed);
+        EXPECT_EQ(Name(tdb, g->GetStop(1).color), "Blue");
+        EXPECT_EQ(Get(ClassID(GAT::kDashPattern), item), GraphicValue::RealList({4, 2}));
+    }
+    ASSERT_EQ(CmdUtils::Undo(tdb), kSuccess);
+    EXPECT_EQ(swatches->GetSwatchCount(), 1) << "the swatches that came with the place go with its undo";
+    EXPECT_FALSE(tdb->IsValidUID(placed[0]));
+    DocumentUtils::CloseDocument(target);
+    EXPECT_EQ(manager->CloseLibrary(library), kSuccess);
+}
+
+TEST_F(GraphicsTest, ACopyWhoseSwatchNameIsTakenByTheOtherKindGetsAFreeName)
+{
+    UID gradient;
+    const UIDRef frame = StyledFrame(db, &gradient);
+    InterfacePtr<IDocument> target(DocumentUtils::NewDocument(PMString("Target")));
+    IDataBase* tdb = ::GetDataBase(target);
+    const UID dusk = SwatchUtils::CreateColorSwatch(tdb, PMString("Dusk"), {1, 2, 3, 4});
+    UIDList copies;
+    {
+        CmdUtils::SequenceContext seq;
+        ASSERT_EQ(PageItemUtils::CopyPageItems(UIDList(frame), PageItemUtils::GetDocumentRoot(tdb), copies), kSuccess);
+    }
+    const UID fill = Get(ClassID(GAT::kFillRendering), copies.GetRef(0)).ref;
+    EXPECT_NE(fill, dusk);
+    EXPECT_EQ(tdb->GetClass(fill), ClassID(kGradientBoss));
+    EXPECT_EQ(Name(tdb, fill), "Dusk 2");
+    DocumentUtils::CloseDocument(target);
+}
+
+} // namespace
