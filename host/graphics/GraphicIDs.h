@@ -15,8 +15,6 @@ enum : uint32 {
     IID_ITEXTWRAP = 0x3703,
     IID_IOBJECTSTYLEREF = 0x1B908,
     IID_IEXPORTOPTIONS = 0x2C75,
-    /// What a frame holds (IGraphicFrameData).
-    IID_IGRAPHICFRAMEDATA = 0x2C07,
     IID_IFRAMEFITTINGOPTIONS = 0x1C0,
     IID_IOBJECTCONSTRAINTS = 0x1C1,
     IID_IANIMATIONDATA = 0x1C2,
@@ -107,7 +105,6 @@ enum : uint32 {
     kGraphicAttrCmdUtilsImpl = 0x1C7,
     kApplyGraphicAttrCmdImpl = 0x1C8,
     kCreateSwatchCmdImpl = 0x1C9,
-    kGraphicFrameDataImpl = 0x1CA,
     kTransparencyUtilsImpl = 0x1CB,
     kApplyTransparencyCmdImpl = 0x1CC,
     kResetTransparencyCmdImpl = 0x1CD,

@@ -12,6 +12,9 @@
 #include "ILibrary.h"
 #include "ILibraryAsset.h"
 #include "ILibraryItems.h"
+#include "IPageItemTypeUtils.h"
+#include "ITransparencyResetData.h"
+#include "ITransparencyUtils.h"
 #include "InterfacePtr.h"
 #include "LibraryUtils.h"
 #include "ObjectModel.h"
@@ -267,6 +270,108 @@ TEST_F(GraphicsTest, ACopyWhoseSwatchNameIsTakenByTheOtherKindGetsAFreeName)
     EXPECT_EQ(tdb->GetClass(fill), ClassID(kGradientBoss));
     EXPECT_EQ(Name(tdb, fill), "Dusk 2");
     DocumentUtils::CloseDocument(target);
+}
+
+TEST_F(GraphicsTest, TransparencyIsKeptPerKeyCopiedByKindAndReset)
+{
+    InterfacePtr<ITransparencyUtils> tu(Host::UtilsBossObject(), PMIID(IID_ITRANSPARENCYUTILS));
+    const UID red = SwatchUtils::CreateColorSwatch(db, PMString("Red"), {0, 100, 100, 0});
+    const UIDRef source = Frame(), a = Frame(), b = Frame();
+    UIDList targets(a);
+    targets.Append(b.GetUID());
+    auto rec = [&](int32 id, int32 scope, const GraphicValue& v) {
+        ITransparencyUtils::Record r;
+        r.key = tu->MakeKey(id, scope);
+        r.kind = static_cast<int32>(v.type);
+        r.value = v;
+        return r;
+    };
+    const int32 fill = GAT::kFillScope, object = GAT::kObjectScope;
+    ASSERT_EQ(tu->WriteValues({rec(GAT::kDropShadowMode, fill, GraphicValue::Int32(1)),
+                               rec(0xA, fill, GraphicValue::Swatch(red)), rec(0x8, fill, GraphicValue::Real(3)),
+                               rec(GAT::kOpacity, object, GraphicValue::Real(40)),
+                               rec(0x2, object, GraphicValue::Bool(kTrue))},
+                              UIDList(source), 0, 0),
+              kSuccess);
+    ASSERT_EQ(tu->WriteValues({rec(0x9, fill, GraphicValue::Real(11)), rec(0x3, object, GraphicValue::Bool(kTrue))},
+                              targets, 0, 0),
+              kSuccess);
+    InterfacePtr<IGraphicStyleDescriptor> src(source, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+    EXPECT_EQ(tu->GetOpacity(src), 40);
+    EXPECT_EQ(tu->GetDropShadowMode(src), 0) << "the shadow is on the fill, not the object";
+
+    // Bad keys and values change nothing.
+    EXPECT_EQ(tu->MakeKey(0x7, fill), 0) << "no such attribute";
+    EXPECT_EQ(tu->MakeKey(0x8, 5), 0) << "no such scope";
+    EXPECT_EQ(tu->GetValueKind(tu->MakeKey(0xA, fill)), int32(GraphicValueType::kSwatch));
+    EXPECT_EQ(tu->GetValueKind(0x50008), -1);
+    ITransparencyUtils::Record r;
+    EXPECT_EQ(tu->ReadValue(0x50008, &r, src), ErrorCode(kGraphicAttrError));
+    EXPECT_EQ(tu->WriteValues({rec(0x8, fill, GraphicValue::Int32(3))}, targets, 0, 0), ErrorCode(kGraphicAttrError));
+    EXPECT_NE(tu->WriteValues({rec(0xA, fill, GraphicValue::Swatch(a.GetUID()))}, targets, 0, 0), kSuccess)
+        << "a colour names a swatch";
+
+    // A kind copied in a scope replaces the targets' settings of that kind there, and only there.
+    InterfacePtr<IGraphicStyleLookup> lookup(source, PMIID(IID_IGRAPHICSTYLELOOKUP));
+    ASSERT_EQ(tu->CopyDropShadow(lookup, targets, fill), kSuccess);
+    for (const UIDRef& t : {a, b}) {
+        InterfacePtr<IGraphicStyleDescriptor> style(t, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+        for (int32 id : {int32(GAT::kDropShadowMode), 0xA, 0x8, 0x9, 0x10}) {
+            GraphicValue mine, theirs;
+            ASSERT_TRUE(style->GetTransparencyValue(tu->MakeKey(id, fill), mine));
+            ASSERT_TRUE(src->GetTransparencyValue(tu->MakeKey(id, fill), theirs));
+            EXPECT_EQ(mine, theirs) << id;
+        }
+        ASSERT_EQ(tu->ReadValue(tu->MakeKey(0x3, object), &r, style), kSuccess);
+        EXPECT_TRUE(r.value.b) << "the object's knockout stays";
+    }
+
+    // The reset commands: object transparency with the rest of its kind, then the drop shadow's mode.
+    ASSERT_EQ(tu->CopyObjectTransparency(lookup, UIDList(a), object), kSuccess);
+    InterfacePtr<IGraphicStyleDescriptor> styleA(a, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+    EXPECT_EQ(tu->GetOpacity(styleA), 40);
+    {
+        InterfacePtr<ICommand> reset(CmdUtils::CreateCommand(ClassID(kResetObjectTransparencyCmdBoss)));
+        InterfacePtr<ITransparencyResetData> data(reset, PMIID(IID_IOBJECTTRANSPARENCYRESETDATA));
+        data->SetOpacity(100);
+        data->SetMode(0);
+        data->SetScope(1);
+        data->SetResetOthers(1);
+        reset->SetItemList(UIDList(a));
+        ASSERT_EQ(CmdUtils::ProcessCommand(reset), kSuccess);
+    }
+    EXPECT_EQ(tu->GetOpacity(styleA), 100);
+    ASSERT_EQ(tu->ReadValue(tu->MakeKey(0x2, object), &r, styleA), kSuccess);
+    EXPECT_FALSE(r.value.b) << "isolation went back to its default";
+    {
+        InterfacePtr<ICommand> reset(CmdUtils::CreateCommand(ClassID(kResetDropShadowCmdBoss)));
+        InterfacePtr<ITransparencyResetData> data(reset, PMIID(IID_IDROPSHADOWRESETDATA));
+        data->SetMode(0);
+        data->SetScope(fill);
+        reset->SetItemList(targets);
+        ASSERT_EQ(CmdUtils::ProcessCommand(reset), kSuccess);
+    }
+    ASSERT_EQ(tu->ReadValue(tu->MakeKey(GAT::kDropShadowMode, fill), &r, styleA), kSuccess);
+    EXPECT_EQ(r.value.i1, 0);
+    ASSERT_EQ(tu->ReadValue(tu->MakeKey(0xA, fill), &r, styleA), kSuccess);
+    EXPECT_EQ(r.value.ref, red) << "the shadow's other settings stay";
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    ASSERT_EQ(tu->ReadValue(tu->MakeKey(GAT::kDropShadowMode, fill), &r, styleA), kSuccess);
+    EXPECT_EQ(r.value.i1, 1);
+}
+
+TEST_F(GraphicsTest, FrameDataTellsTextFramesApart)
+{
+    InterfacePtr<IPageItemTypeUtils> types(Host::UtilsBossObject(), PMIID(IID_IPAGEITEMTYPEUTILS));
+    const UIDRef text = PageItemUtils::CreateTextFrame(root, Rect(0, 0, 50, 50), WideString("x"));
+    const UIDRef image = PageItemUtils::CreateImageFrame(root, Rect(0, 0, 50, 50), PMString("a.png"), 4, 4);
+    const UIDRef empty = Frame();
+    InterfacePtr<IPMUnknown> t(text, PMIID(IID_IGRAPHICFRAMEDATA)), i(image, PMIID(IID_IGRAPHICFRAMEDATA)),
+        e(empty, PMIID(IID_IGRAPHICFRAMEDATA));
+    EXPECT_TRUE(types->IsTextFrameData(t));
+    EXPECT_FALSE(types->IsTextFrameData(i));
+    EXPECT_FALSE(types->IsTextFrameData(e));
+    EXPECT_FALSE(types->IsTextFrameData(nullptr));
 }
 
 } // namespace
