@@ -7,7 +7,7 @@
 #include "IGraphicAttrCmdUtils.h"
 #include "IGraphicAttrValue.h"
 #include "IGraphicAttributeUtils.h"
-#include "IGraphicStyleDescriptor.h"
+#include "GraphicStyleDescriptor.h"
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
@@ -69,7 +69,7 @@ protected:
                 return ErrorUtils::PMSetGlobalErrorCode(kGraphicAttrError);
         }
         for (int32 i = 0; i < fItemList.Length(); ++i) {
-            InterfacePtr<IGraphicStyleDescriptor> style(fItemList.GetRef(i), PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+            InterfacePtr<GraphicStyleDescriptor> style(fItemList.GetRef(i), PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
             if (!style)
                 return ErrorUtils::PMSetGlobalErrorCode(kGraphicAttrError);
             style->ApplyAttributes(attrs);
@@ -171,7 +171,7 @@ class GraphicAttributeUtils : public CPMUnknown<IGraphicAttributeUtils>
 public:
     explicit GraphicAttributeUtils(IPMUnknown* boss) : CPMUnknown<IGraphicAttributeUtils>(boss) {}
 
-    ErrorCode GetValue(ClassID cls, GraphicValue* out, const IGraphicStyleDescriptor* d) const override
+    ErrorCode GetValue(ClassID cls, GraphicValue* out, const GraphicStyleDescriptor* d) const override
     {
         return out && d && d->GetValue(cls, *out) ? ErrorCode(kSuccess) : ErrorCode(kGraphicAttrError);
     }
@@ -181,17 +181,17 @@ public:
         InterfacePtr<IGraphicAttrValue> attr(NewAttribute(cls, value));
         return NewApplyCommand(attr, items, option, flag);
     }
-    ISwatch* QueryStrokeRenderingObject(const IGraphicStyleDescriptor* d) const override
+    ISwatch* QueryStrokeRenderingObject(const GraphicStyleDescriptor* d) const override
     {
         return Rendering(d, ClassID(GraphicAttributeTable::kStrokeRendering));
     }
-    ISwatch* QueryFillRenderingObject(const IGraphicStyleDescriptor* d) const override
+    ISwatch* QueryFillRenderingObject(const GraphicStyleDescriptor* d) const override
     {
         return Rendering(d, ClassID(GraphicAttributeTable::kFillRendering));
     }
 
 private:
-    static ISwatch* Rendering(const IGraphicStyleDescriptor* d, ClassID cls)
+    static ISwatch* Rendering(const GraphicStyleDescriptor* d, ClassID cls)
     {
         GraphicValue v;
         if (!d || !d->GetValue(cls, v) || !v.ref.IsValid())

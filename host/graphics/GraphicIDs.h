@@ -7,7 +7,7 @@
 /// attribute table lie in 0x6E40-0x6E9F.
 enum : uint32 {
     // Interfaces on page items
-    /// The graphic attributes of an item (IGraphicStyleDescriptor).
+    /// The graphic attributes of an item (GraphicStyleDescriptor).
     IID_IGRAPHICSTYLEDESCRIPTOR = 0x6E02,
     /// The look-ups that complete graphic values of an item (IGraphicStyleLookup).
     IID_IGRAPHICSTYLELOOKUP = 0x6E03,
@@ -142,6 +142,7 @@ enum : uint32 {
     kMarkerImpl = 0x1ED,
     kSetItemSettingsCmdImpl = 0x1EE,
     kGraphicAttrCmdDataImpl = 0x1EF,
+    kTextWrapOffsetsDataImpl = 0x1CA,
 
     // Error codes
     /// A graphic value that does not fit its attribute (a swatch of the wrong kind, a reference to

@@ -7,7 +7,7 @@
 #include "IDocument.h"
 #include "IGradient.h"
 #include "IGraphicAttrValue.h"
-#include "IGraphicStyleDescriptor.h"
+#include "GraphicStyleDescriptor.h"
 #include "IGraphicStyleLookup.h"
 #include "ISwatch.h"
 #include "ISwatchList.h"
@@ -66,10 +66,10 @@ private:
     GraphicValue fValue = GraphicValue::RealList({});
 };
 
-class GraphicStyleDescriptor : public CPMUnknown<IGraphicStyleDescriptor>
+class ItemGraphicStyle : public CPMUnknown<GraphicStyleDescriptor>
 {
 public:
-    explicit GraphicStyleDescriptor(IPMUnknown* boss) : CPMUnknown<IGraphicStyleDescriptor>(boss) {}
+    explicit ItemGraphicStyle(IPMUnknown* boss) : CPMUnknown<GraphicStyleDescriptor>(boss) {}
 
     IPMUnknown* QueryAttribute(ClassID cls, PMIID iid) const override { return fAttrs.QueryByClassID(cls, iid); }
     bool16 GetValue(ClassID cls, GraphicValue& out) const override
@@ -373,7 +373,7 @@ void RegisterGraphicStyles()
 {
     using namespace HostFactories;
     RegisterPersistent<GraphicAttrValue>(kGraphicAttrValueImpl);
-    RegisterPersistent<GraphicStyleDescriptor>(kGraphicStyleDescriptorImpl);
+    RegisterPersistent<ItemGraphicStyle>(kGraphicStyleDescriptorImpl);
     Register<GraphicStyleLookup>(kGraphicStyleLookupImpl);
     RegisterPersistent<Swatch>(kSwatchImpl);
     RegisterPersistent<Gradient>(kGradientImpl);

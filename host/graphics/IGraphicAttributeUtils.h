@@ -3,7 +3,7 @@
 #include "ICommand.h"
 #include "ISwatch.h"
 
-class IGraphicStyleDescriptor;
+class GraphicStyleDescriptor;
 
 /// Reading graphic attributes from an item's style and making the commands that set them, for every class
 /// of the graphic attribute table (on the utilities boss). A getter gives the item's value or the default
@@ -16,37 +16,37 @@ class IGraphicAttributeUtils : public IPMUnknown
 public:
     DECLARE_DEFAULT_IID(IID_IGRAPHICATTRIBUTEUTILS);
 
-    virtual ErrorCode GetValue(ClassID cls, GraphicValue* out, const IGraphicStyleDescriptor* descriptor) const = 0;
+    virtual ErrorCode GetValue(ClassID cls, GraphicValue* out, const GraphicStyleDescriptor* descriptor) const = 0;
     virtual ICommand* CreateValueCommand(ClassID cls, const GraphicValue& value, const UIDList* items,
                                          int32 option = 0, bool16 flag = kFalse) const = 0;
 
     // Typed getters and creators over GetValue and CreateValueCommand.
-    ErrorCode GetBool(ClassID cls, bool16* out, const IGraphicStyleDescriptor* d) const
+    ErrorCode GetBool(ClassID cls, bool16* out, const GraphicStyleDescriptor* d) const
     {
         return Get(cls, GraphicValueType::kBool, d, [out](const GraphicValue& v) { *out = v.b; });
     }
-    ErrorCode GetInt32(ClassID cls, int32* out, const IGraphicStyleDescriptor* d) const
+    ErrorCode GetInt32(ClassID cls, int32* out, const GraphicStyleDescriptor* d) const
     {
         return Get(cls, GraphicValueType::kInt32, d, [out](const GraphicValue& v) { *out = v.i1; });
     }
-    ErrorCode GetReal(ClassID cls, PMReal* out, const IGraphicStyleDescriptor* d) const
+    ErrorCode GetReal(ClassID cls, PMReal* out, const GraphicStyleDescriptor* d) const
     {
         return Get(cls, GraphicValueType::kReal, d, [out](const GraphicValue& v) { *out = v.x; });
     }
     /// A swatch reference as the UID's number.
-    ErrorCode GetSwatchUID(ClassID cls, int32* out, const IGraphicStyleDescriptor* d) const
+    ErrorCode GetSwatchUID(ClassID cls, int32* out, const GraphicStyleDescriptor* d) const
     {
         return Get(cls, GraphicValueType::kSwatch, d,
                    [out](const GraphicValue& v) { *out = static_cast<int32>(v.ref.Get()); });
     }
-    ErrorCode GetPoint(ClassID cls, PMReal* x, PMReal* y, const IGraphicStyleDescriptor* d) const
+    ErrorCode GetPoint(ClassID cls, PMReal* x, PMReal* y, const GraphicStyleDescriptor* d) const
     {
         return Get(cls, GraphicValueType::kPoint, d, [x, y](const GraphicValue& v) {
             *x = v.x;
             *y = v.y;
         });
     }
-    ErrorCode GetInt32Pair(ClassID cls, int32* a, int32* b, const IGraphicStyleDescriptor* d) const
+    ErrorCode GetInt32Pair(ClassID cls, int32* a, int32* b, const GraphicStyleDescriptor* d) const
     {
         return Get(cls, GraphicValueType::kInt32Pair, d, [a, b](const GraphicValue& v) {
             *a = v.i1;
@@ -81,12 +81,12 @@ public:
     }
 
     /// The swatch an item's stroke or fill is painted with (one reference), or null when it has none.
-    virtual ISwatch* QueryStrokeRenderingObject(const IGraphicStyleDescriptor* descriptor) const = 0;
-    virtual ISwatch* QueryFillRenderingObject(const IGraphicStyleDescriptor* descriptor) const = 0;
+    virtual ISwatch* QueryStrokeRenderingObject(const GraphicStyleDescriptor* descriptor) const = 0;
+    virtual ISwatch* QueryFillRenderingObject(const GraphicStyleDescriptor* descriptor) const = 0;
 
 private:
     template <class F>
-    ErrorCode Get(ClassID cls, GraphicValueType type, const IGraphicStyleDescriptor* d, F take) const
+    ErrorCode Get(ClassID cls, GraphicValueType type, const GraphicStyleDescriptor* d, F take) const
     {
         GraphicValue v;
         const ErrorCode error = GetValue(cls, &v, d);

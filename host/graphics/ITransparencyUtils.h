@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class IGraphicStyleDescriptor;
+class GraphicStyleDescriptor;
 class IGraphicStyleLookup;
 
 /// The transparency and effects of page items (on the utilities boss). Each effect kind has its
@@ -23,11 +23,11 @@ public:
     };
 
     // Object-scope getters (the default when the item does not set it; 0 without a descriptor).
-    virtual int32 GetBlendMode(const IGraphicStyleDescriptor* d) const = 0;
-    virtual PMReal GetOpacity(const IGraphicStyleDescriptor* d) const = 0;
+    virtual int32 GetBlendMode(const GraphicStyleDescriptor* d) const = 0;
+    virtual PMReal GetOpacity(const GraphicStyleDescriptor* d) const = 0;
     /// The drop shadow's and the feather's mode: 0 is off.
-    virtual int32 GetDropShadowMode(const IGraphicStyleDescriptor* d) const = 0;
-    virtual int32 GetFeatherMode(const IGraphicStyleDescriptor* d) const = 0;
+    virtual int32 GetDropShadowMode(const GraphicStyleDescriptor* d) const = 0;
+    virtual int32 GetFeatherMode(const GraphicStyleDescriptor* d) const = 0;
 
     /// Copy every attribute of the object transparency, the drop shadow or the feather in a scope from the
     /// item of the look-up to the targets (one command each); the command's error code.
@@ -41,7 +41,7 @@ public:
     /// The value kind of a key (GraphicValueType as a number, 0 to 15); -1 for an unknown key.
     virtual int32 GetValueKind(int32 key) const = 0;
     /// Reads a key's value from an item's style; kGraphicAttrError for an unknown key or no descriptor.
-    virtual ErrorCode ReadValue(int32 key, Record* record, const IGraphicStyleDescriptor* d) const = 0;
+    virtual ErrorCode ReadValue(int32 key, Record* record, const GraphicStyleDescriptor* d) const = 0;
     /// Writes records to the targets with one command; with resetKinds not 0, the effect kinds the
     /// records touch are first set back to their defaults in the scopes they touch; with scope not 0 every
     /// record is written into that scope instead of its own. The command's error code; kGraphicAttrError

@@ -4,7 +4,7 @@
 #include "ErrorUtils.h"
 #include "HostFactories.h"
 #include "HostStartHooks.h"
-#include "IGraphicStyleDescriptor.h"
+#include "GraphicStyleDescriptor.h"
 #include "IGraphicStyleLookup.h"
 #include "ITransparencyResetData.h"
 #include "ITransparencyUtils.h"
@@ -56,7 +56,7 @@ protected:
             kinds.insert({GAT::FindTransparency(GAT::KeyID(kv.first))->kind, GAT::KeyScope(kv.first)});
         }
         for (int32 i = 0; i < fItemList.Length(); ++i) {
-            InterfacePtr<IGraphicStyleDescriptor> style(fItemList.GetRef(i), PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+            InterfacePtr<GraphicStyleDescriptor> style(fItemList.GetRef(i), PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
             if (!style)
                 return ErrorUtils::PMSetGlobalErrorCode(kGraphicAttrError);
             if (fResetKinds)
@@ -123,7 +123,7 @@ protected:
             values.push_back({GAT::MakeKey(GAT::kOpacity, scope), GraphicValue::Real(data->GetOpacity())});
         }
         for (int32 i = 0; i < fItemList.Length(); ++i) {
-            InterfacePtr<IGraphicStyleDescriptor> style(fItemList.GetRef(i), PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+            InterfacePtr<GraphicStyleDescriptor> style(fItemList.GetRef(i), PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
             if (!style)
                 return ErrorUtils::PMSetGlobalErrorCode(kGraphicAttrError);
             if (data->GetResetOthers())
@@ -139,16 +139,16 @@ class TransparencyUtils : public CPMUnknown<ITransparencyUtils>
 public:
     explicit TransparencyUtils(IPMUnknown* boss) : CPMUnknown<ITransparencyUtils>(boss) {}
 
-    int32 GetBlendMode(const IGraphicStyleDescriptor* d) const override { return Object(d, GAT::kBlendMode).i1; }
-    PMReal GetOpacity(const IGraphicStyleDescriptor* d) const override
+    int32 GetBlendMode(const GraphicStyleDescriptor* d) const override { return Object(d, GAT::kBlendMode).i1; }
+    PMReal GetOpacity(const GraphicStyleDescriptor* d) const override
     {
         return d ? Object(d, GAT::kOpacity).x : 0;
     }
-    int32 GetDropShadowMode(const IGraphicStyleDescriptor* d) const override
+    int32 GetDropShadowMode(const GraphicStyleDescriptor* d) const override
     {
         return Object(d, GAT::kDropShadowMode).i1;
     }
-    int32 GetFeatherMode(const IGraphicStyleDescriptor* d) const override { return Object(d, GAT::kFeatherMode).i1; }
+    int32 GetFeatherMode(const GraphicStyleDescriptor* d) const override { return Object(d, GAT::kFeatherMode).i1; }
 
     ErrorCode CopyObjectTransparency(const IGraphicStyleLookup* s, const UIDList& t, int32 scope) const override
     {
@@ -169,7 +169,7 @@ public:
         const GAT::TransparencyEntry* e = GAT::FindTransparency(GAT::KeyID(key));
         return e && GAT::MakeKey(e->id, GAT::KeyScope(key)) == key ? static_cast<int32>(e->type) : -1;
     }
-    ErrorCode ReadValue(int32 key, Record* record, const IGraphicStyleDescriptor* d) const override
+    ErrorCode ReadValue(int32 key, Record* record, const GraphicStyleDescriptor* d) const override
     {
         if (!record || !d || !d->GetTransparencyValue(key, record->value))
             return kGraphicAttrError;
@@ -191,7 +191,7 @@ public:
     }
 
 private:
-    static GraphicValue Object(const IGraphicStyleDescriptor* d, int32 id)
+    static GraphicValue Object(const GraphicStyleDescriptor* d, int32 id)
     {
         GraphicValue v = GraphicValue::Int32(0);
         if (d)
@@ -215,7 +215,7 @@ private:
     /// the kind reset first so that the targets end up equal to the source there.
     static ErrorCode CopyKind(const IGraphicStyleLookup* source, const UIDList& targets, int32 kind, int32 scope)
     {
-        InterfacePtr<IGraphicStyleDescriptor> style(source, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+        InterfacePtr<GraphicStyleDescriptor> style(source, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
         if (!style)
             return kGraphicAttrError;
         std::vector<std::pair<int32, GraphicValue>> values;

@@ -6,7 +6,7 @@
 #include "IGraphicAttrCmdUtils.h"
 #include "IGraphicAttrValue.h"
 #include "IGraphicAttributeUtils.h"
-#include "IGraphicStyleDescriptor.h"
+#include "GraphicStyleDescriptor.h"
 #include "IGraphicStyleLookup.h"
 #include "IHierarchy.h"
 #include "ILibrary.h"
@@ -15,7 +15,12 @@
 #include "IPageItemTypeUtils.h"
 #include "ITransparencyResetData.h"
 #include "ITransparencyUtils.h"
+#include "IExportOptions.h"
+#include "IFrameFittingUtils.h"
+#include "IObjectConstraintUtils.h"
+#include "ITextWrap.h"
 #include "InterfacePtr.h"
+#include "TextInset.h"
 #include "LibraryUtils.h"
 #include "ObjectModel.h"
 #include "PageItemUtils.h"
@@ -79,7 +84,7 @@ protected:
     }
     GraphicValue Get(ClassID cls, const UIDRef& item)
     {
-        InterfacePtr<IGraphicStyleDescriptor> style(item, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+        InterfacePtr<GraphicStyleDescriptor> style(item, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
         GraphicValue v;
         EXPECT_EQ(attrs->GetValue(cls, &v, style), kSuccess) << cls.Get();
         return v;
@@ -130,7 +135,7 @@ TEST_F(GraphicsTest, EveryTableClassReadsItsDefaultAndKeepsWhatIsSet)
         EXPECT_EQ(Get(cls, b), v) << e.name;
     }
     // Typed reads, corner classes and the classes outside the table.
-    InterfacePtr<IGraphicStyleDescriptor> style(a, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+    InterfacePtr<GraphicStyleDescriptor> style(a, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
     PMReal corner3 = 0;
     EXPECT_EQ(attrs->GetReal(GAT::CornerSizeClass(3), &corner3, style), kSuccess);
     EXPECT_EQ(corner3, 14.5);
@@ -172,7 +177,7 @@ TEST_F(GraphicsTest, SwatchReferencesMustNameASwatchOfTheRightKind)
     ASSERT_EQ(Process(cmdUtils->CreateRenderingObjectCommand(ClassID(GAT::kFillRendering), ClassID(kGradientBoss),
                                                              single, &items, kTrue, kTrue)),
               kSuccess);
-    InterfacePtr<IGraphicStyleDescriptor> style(frame, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+    InterfacePtr<GraphicStyleDescriptor> style(frame, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
     InterfacePtr<ISwatch> fill(attrs->QueryFillRenderingObject(style));
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->GetClass(), ClassID(kGradientBoss));
@@ -296,7 +301,7 @@ TEST_F(GraphicsTest, TransparencyIsKeptPerKeyCopiedByKindAndReset)
     ASSERT_EQ(tu->WriteValues({rec(0x9, fill, GraphicValue::Real(11)), rec(0x3, object, GraphicValue::Bool(kTrue))},
                               targets, 0, 0),
               kSuccess);
-    InterfacePtr<IGraphicStyleDescriptor> src(source, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+    InterfacePtr<GraphicStyleDescriptor> src(source, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
     EXPECT_EQ(tu->GetOpacity(src), 40);
     EXPECT_EQ(tu->GetDropShadowMode(src), 0) << "the shadow is on the fill, not the object";
 
@@ -315,7 +320,7 @@ TEST_F(GraphicsTest, TransparencyIsKeptPerKeyCopiedByKindAndReset)
     InterfacePtr<IGraphicStyleLookup> lookup(source, PMIID(IID_IGRAPHICSTYLELOOKUP));
     ASSERT_EQ(tu->CopyDropShadow(lookup, targets, fill), kSuccess);
     for (const UIDRef& t : {a, b}) {
-        InterfacePtr<IGraphicStyleDescriptor> style(t, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+        InterfacePtr<GraphicStyleDescriptor> style(t, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
         for (int32 id : {int32(GAT::kDropShadowMode), 0xA, 0x8, 0x9, 0x10}) {
             GraphicValue mine, theirs;
             ASSERT_TRUE(style->GetTransparencyValue(tu->MakeKey(id, fill), mine));
@@ -328,7 +333,7 @@ TEST_F(GraphicsTest, TransparencyIsKeptPerKeyCopiedByKindAndReset)
 
     // The reset commands: object transparency with the rest of its kind, then the drop shadow's mode.
     ASSERT_EQ(tu->CopyObjectTransparency(lookup, UIDList(a), object), kSuccess);
-    InterfacePtr<IGraphicStyleDescriptor> styleA(a, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+    InterfacePtr<GraphicStyleDescriptor> styleA(a, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
     EXPECT_EQ(tu->GetOpacity(styleA), 40);
     {
         InterfacePtr<ICommand> reset(CmdUtils::CreateCommand(ClassID(kResetObjectTransparencyCmdBoss)));
@@ -372,6 +377,148 @@ TEST_F(GraphicsTest, FrameDataTellsTextFramesApart)
     EXPECT_FALSE(types->IsTextFrameData(i));
     EXPECT_FALSE(types->IsTextFrameData(e));
     EXPECT_FALSE(types->IsTextFrameData(nullptr));
+}
+
+/// The settings of a frame other than its graphic style, as text (for comparing items).
+std::string Settings(const UIDRef& item)
+{
+    std::string out;
+    auto num = [&out](PMReal v) { out += std::to_string(v) + " "; };
+    InterfacePtr<TextInset> inset(item, PMIID(IID_ITEXTINSET));
+    if (inset) {
+        num(inset->GetInset());
+        num(inset->GetRectInset().left);
+        num(inset->GetRectInset().bottom);
+    }
+    out += "| ";
+    InterfacePtr<ITextWrap> wrap(item, PMIID(IID_ITEXTWRAP));
+    if (wrap) {
+        num(wrap->GetMode());
+        num(wrap->GetSide());
+        for (int32 k = 0; k < 4; ++k)
+            num(wrap->GetOffset(k, kTrue));
+        num(wrap->GetContourType());
+    }
+    out += "| ";
+    InterfacePtr<IFrameFittingOptions> fit(item, PMIID(IID_IFRAMEFITTINGOPTIONS));
+    if (fit) {
+        num(fit->GetFitting());
+        num(fit->GetCrop().right);
+        num(fit->GetAlignment());
+        num(fit->GetAutoFit());
+    }
+    out += "| ";
+    InterfacePtr<IObjectConstraints> constraints(item, PMIID(IID_IOBJECTCONSTRAINTS));
+    for (int32 v : constraints ? constraints->Get() : K2Vector<int32>())
+        num(v);
+    out += "| ";
+    InterfacePtr<IExportOptions> exp(item, PMIID(IID_IEXPORTOPTIONS));
+    if (exp) {
+        PMString a, b;
+        exp->GetStrings(IExportOptions::kAltText, a, b);
+        out += a.AsWide().GetUTF8String() + "/" + b.AsWide().GetUTF8String() + " ";
+        num(exp->GetInt32(IExportOptions::kEpubResolution));
+        out += exp->GetString(IExportOptions::kEpubClassName).AsWide().GetUTF8String();
+    }
+    return out;
+}
+
+TEST_F(GraphicsTest, FrameSettingsGoThroughTheirCommandsAndAreSavedAndCopied)
+{
+    const UIDRef frame = Frame(), image = PageItemUtils::CreateImageFrame(root, Rect(0, 0, 9, 9), PMString("i.png"), 3, 3);
+    InterfacePtr<IHierarchy> imageFrame(image, PMIID(IID_IHIERARCHY));
+    const UIDRef imageItem(db, imageFrame->GetChildUID(0));
+    const std::string blank = Settings(frame);
+    UIDList both(frame);
+    both.Append(imageItem.GetUID());
+
+    // Text wrap: one command per setting, on frames and on images; a value out of range changes nothing.
+    auto wrapCmd = [&](uint32 cls, uint32 iid, int32 v, const UIDList& items) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(cls)));
+        InterfacePtr<ITextWrapSettingData> data(cmd, PMIID(iid));
+        data->Set(v);
+        cmd->SetItemList(items);
+        return CmdUtils::ProcessCommand(cmd);
+    };
+    ASSERT_EQ(wrapCmd(kSetTextWrapModeCmdBoss, IID_ITEXTWRAPMODEDATA, ITextWrap::kContour, both), kSuccess);
+    ASSERT_EQ(wrapCmd(kSetTextWrapSideCmdBoss, IID_ITEXTWRAPSIDEDATA, ITextWrap::kRightSide, both), kSuccess);
+    ASSERT_EQ(wrapCmd(kSetTextWrapContourCmdBoss, IID_ITEXTWRAPCONTOURDATA, ITextWrap::kClippingPath, both), kSuccess);
+    EXPECT_NE(wrapCmd(kSetTextWrapModeCmdBoss, IID_ITEXTWRAPMODEDATA, 9, both), kSuccess);
+    EXPECT_NE(wrapCmd(kSetTextWrapModeCmdBoss, IID_ITEXTWRAPMODEDATA, 1, UIDList(root)), kSuccess) << "no wrap there";
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetTextWrapOffsetsCmdBoss)));
+        InterfacePtr<ITextWrapOffsetsData> data(cmd, PMIID(IID_ITEXTWRAPOFFSETSDATA));
+        data->Set(1, 2, 3, 4);
+        cmd->SetItemList(both);
+        ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+    }
+    InterfacePtr<ITextWrap> imageWrap(imageItem, PMIID(IID_ITEXTWRAP));
+    EXPECT_EQ(imageWrap->GetMode(), ITextWrap::kContour);
+    EXPECT_EQ(imageWrap->GetOffset(2, kTrue), 3);
+    ASSERT_EQ(wrapCmd(kSetTextWrapModeCmdBoss, IID_ITEXTWRAPMODEDATA, ITextWrap::kNone, UIDList(imageItem)), kSuccess);
+    EXPECT_EQ(imageWrap->GetOffset(2, kTrue), 3) << "as set";
+    EXPECT_EQ(imageWrap->GetOffset(2, kFalse), 0) << "no wrap, no offset in effect";
+
+    // Text inset: negative insets are refused.
+    auto insetCmd = [&](PMReal inset, const PMRect& r) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetTextInsetCmdBoss)));
+        InterfacePtr<TextInset> data(cmd, PMIID(IID_ITEXTINSET));
+        data->SetInset(inset);
+        data->SetRectInset(r);
+        cmd->SetItemList(UIDList(frame));
+        return CmdUtils::ProcessCommand(cmd);
+    };
+    EXPECT_NE(insetCmd(1, Rect(-1, 0, 0, 0)), kSuccess);
+    ASSERT_EQ(insetCmd(2, Rect(3, 4, 5, 6)), kSuccess);
+
+    // Fitting, constraints and export options.
+    InterfacePtr<IFrameFittingUtils> fitting(Host::UtilsBossObject(), PMIID(IID_IFRAMEFITTINGUTILS));
+    FrameFittingCrop crop;
+    crop.right = 7;
+    EXPECT_EQ(fitting->ApplyFittingOptions(UIDList(frame), 6, crop, 4, kTrue, kTrue), ErrorCode(kGraphicAttrError));
+    ASSERT_EQ(fitting->ApplyFittingOptions(UIDList(frame), 3, crop, 4, kTrue, kTrue), kSuccess);
+    InterfacePtr<IObjectConstraintUtils> constraints(Host::UtilsBossObject(), PMIID(IID_IOBJECTCONSTRAINTUTILS));
+    {
+        CmdUtils::SequenceContext seq;
+        EXPECT_EQ(constraints->SetConstraints(K2Vector<int32>{1, 0, 1}, UIDList(frame)), ErrorCode(kGraphicAttrError));
+        EXPECT_EQ(constraints->SetConstraints(K2Vector<int32>{1, 0, 1, 0, 2, 0}, UIDList(frame)),
+                  ErrorCode(kGraphicAttrError));
+        ASSERT_EQ(constraints->SetConstraints(K2Vector<int32>{1, 0, 1, 0, 0, 1}, UIDList(frame)), kSuccess);
+        InterfacePtr<IExportOptions> exp(frame, PMIID(IID_IEXPORTOPTIONS));
+        EXPECT_FALSE(exp->SetInt32(IExportOptions::kAltText, 3)) << "a pair of strings";
+        EXPECT_TRUE(exp->SetStrings(IExportOptions::kAltText, PMString("custom"), PMString("A red square")));
+        EXPECT_TRUE(exp->SetInt32(IExportOptions::kEpubResolution, 300));
+        EXPECT_TRUE(exp->SetString(IExportOptions::kEpubClassName, PMString("hero")));
+    }
+    const std::string set = Settings(frame);
+    EXPECT_EQ(set,
+              "2.000000 3.000000 6.000000 | 2.000000 2.000000 1.000000 2.000000 3.000000 4.000000 3.000000 | "
+              "3.000000 7.000000 4.000000 1.000000 | 1.000000 0.000000 1.000000 0.000000 0.000000 1.000000 | "
+              "custom/A red square 300.000000 hero");
+
+    // Copied into another document and saved there: everything comes along.
+    InterfacePtr<IDocument> target(DocumentUtils::NewDocument(PMString("Target")));
+    IDataBase* tdb = ::GetDataBase(target);
+    UIDList copies;
+    {
+        CmdUtils::SequenceContext seq;
+        ASSERT_EQ(PageItemUtils::CopyPageItems(UIDList(frame), PageItemUtils::GetDocumentRoot(tdb), copies), kSuccess);
+    }
+    const IDFile file(folder + "/settings.pmd");
+    ASSERT_EQ(DocumentUtils::SaveDocument(target, file), kSuccess);
+    DocumentUtils::CloseDocument(target);
+    InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Settings(UIDRef(::GetDataBase(again), copies[0])), set);
+    DocumentUtils::CloseDocument(again);
+
+    // Every change was one undo step; the last ones go back.
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(Settings(frame).substr(0, 60), set.substr(0, 60)) << "the sequence of constraints and options went";
+    EXPECT_NE(Settings(frame), set);
+    while (Settings(frame) != blank && CmdUtils::CanUndo(db))
+        ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_TRUE(db->IsValidUID(frame.GetUID())) << "the settings went before the frame did";
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 /// The graphic style of a page item: the graphic attributes it sets (at most one per class) and its
 /// transparency attributes by key (GraphicAttributeTable::MakeKey). What it does not set reads as the
 /// table's default.
-class IGraphicStyleDescriptor : public IPMUnknown
+class GraphicStyleDescriptor : public IPMUnknown
 {
 public:
     DECLARE_DEFAULT_IID(IID_IGRAPHICSTYLEDESCRIPTOR);
