@@ -18,6 +18,8 @@ public:
 
     /// Invalidates every view of the document, so that each redraws.
     virtual void InvalidateViews(const IDocument* document) = 0;
+    /// The document of the front layout view (one reference), or null when no document is open.
+    virtual IDocument* QueryFrontLayoutDocument() const = 0;
 };
 
 /// What the views of the open documents have done.

@@ -2,6 +2,7 @@
 #include "HostFactories.h"
 #include "HostStartHooks.h"
 #include "Host.h"
+#include "DocumentUtils.h"
 #include "IDocument.h"
 #include "IViewUtils.h"
 #include "PersistUtils.h"
@@ -35,6 +36,13 @@ public:
             return;
         std::lock_guard<std::mutex> lock(State().mutex);
         ++State().invalidations[db];
+    }
+    IDocument* QueryFrontLayoutDocument() const override
+    {
+        IDocument* front = DocumentUtils::GetFrontDocument();
+        if (front)
+            front->AddRef();
+        return front;
     }
 };
 

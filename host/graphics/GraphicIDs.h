@@ -3,7 +3,7 @@
 
 /// IDs of the host's graphic attributes of page items: graphic styles, swatches and gradients,
 /// transparency, object styles, text insets and wrap, fitting, transforms, constraints, export options,
-/// animation and media. Host-only numbers lie in 0x1C0-0x1EF; the graphic attribute classes of the
+/// animation and media. Host-only numbers lie in 0x1BE-0x1EF; the graphic attribute classes of the
 /// attribute table lie in 0x6E40-0x6E9F.
 enum : uint32 {
     // Interfaces on page items
@@ -34,7 +34,10 @@ enum : uint32 {
     IID_ISWATCHLIST = 0x1C5,
     IID_IOBJECTSTYLEINFO = 0x1B90F,
     IID_IOBJECTSTYLELIST = 0x1B909,
-    IID_IREFERENCEPOINTDATA = 0x1F8,
+    /// The reference point of transforms (IReferencePointSuite, on the abstract selection).
+    IID_IREFERENCEPOINTSUITE = 0x1F8,
+    /// The session's reference-point setting (IReferencePointData, on the session's workspace).
+    IID_IREFERENCEPOINTDATA = 0x1C7,
 
     // Utilities (on the utilities boss)
     IID_IGRAPHICATTRIBUTEUTILS = 0x16D9,
@@ -45,8 +48,6 @@ enum : uint32 {
     IID_IOBJECTCONSTRAINTUTILS = 0x1408,
     IID_IOBJECTSTYLEUTILS = 0x1B90A,
     IID_IOBJECTSTYLEAPPLYUTILS = 0x1B90C,
-    IID_ILAYOUTSETTINGSUTILS = 0x1D03E,
-    IID_IREFERENCEPOINTSETTINGSUTILS = 0x16103,
     IID_IREFERENCEPOINTUTILS = 0x1610D,
     IID_IANIMATIONUTILS = 0x20533,
     IID_IANIMATIONTIMINGUTILS = 0x20537,
@@ -131,7 +132,7 @@ enum : uint32 {
     kGeometryUtilsImpl = 0x1E2,
     kSetGeometryCmdImpl = 0x1E3,
     kReferencePointDataImpl = 0x1E4,
-    kLayoutSettingsUtilsImpl = 0x1E5,
+    kReferencePointSuiteImpl = 0x1E5,
     kAnimationDataImpl = 0x1E6,
     kAnimationUtilsImpl = 0x1E7,
     kItemSearchUtilsImpl = 0x1E8,
@@ -143,6 +144,7 @@ enum : uint32 {
     kSetItemSettingsCmdImpl = 0x1EE,
     kGraphicAttrCmdDataImpl = 0x1EF,
     kTextWrapOffsetsDataImpl = 0x1CA,
+    kReferencePointUtilsImpl = 0x1BE,
 
     // Error codes
     /// A graphic value that does not fit its attribute (a swatch of the wrong kind, a reference to

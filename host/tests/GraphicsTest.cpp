@@ -19,6 +19,11 @@
 #include "IFrameFittingUtils.h"
 #include "IObjectConstraintUtils.h"
 #include "ITextWrap.h"
+#include "IGeometryUtils.h"
+#include "IReferencePoint.h"
+#include "ITransformUtils.h"
+#include "ISelectionUtils.h"
+#include "IViewUtils.h"
 #include "InterfacePtr.h"
 #include "TextInset.h"
 #include "LibraryUtils.h"
@@ -519,6 +524,180 @@ TEST_F(GraphicsTest, FrameSettingsGoThroughTheirCommandsAndAreSavedAndCopied)
     while (Settings(frame) != blank && CmdUtils::CanUndo(db))
         ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
     EXPECT_TRUE(db->IsValidUID(frame.GetUID())) << "the settings went before the frame did";
+}
+
+class TransformsTest : public GraphicsTest
+{
+protected:
+    InterfacePtr<ITransformUtils> tu{Host::UtilsBossObject(), PMIID(IID_ITRANSFORMUTILS)};
+    InterfacePtr<IGeometryUtils> gu{Host::UtilsBossObject(), PMIID(IID_IGEOMETRYUTILS)};
+    InterfacePtr<IReferencePointUtils> ru{Host::UtilsBossObject(), PMIID(IID_IREFERENCEPOINTUTILS)};
+
+    /// Sets an absolute angle the way a caller does: the matrix of the negative angle.
+    ErrorCode SetAngle(const UIDList& items, PMReal angle, bool rotation, const PMPoint& about)
+    {
+        ITransformUtils::Value v;
+        if (rotation)
+            v.matrix.Rotate(-angle);
+        else
+            v.matrix.SkewHorizontal(-angle);
+        v.mode = ITransformUtils::kAbsolute;
+        v.mask = rotation ? ITransformUtils::kSetRotation : ITransformUtils::kSetShear;
+        ITransformUtils::Params params;
+        params.referencePoint = about;
+        return tu->TransformItems(items, ITransformUtils::CoordinateSpace(), params, v, ITransformUtils::kAsCommand);
+    }
+    PMReal Angle(const UIDRef& item, bool rotation)
+    {
+        K2Vector<PMReal> a;
+        if (rotation)
+            tu->GetRotationAngles(UIDList(item), a);
+        else
+            tu->GetShearAngles(UIDList(item), a);
+        return a.empty() ? -999 : a[0];
+    }
+    void SetMatrix(const UIDRef& item, const PMMatrix& m)
+    {
+        InterfacePtr<IGeometry> geo(item, PMIID(IID_IGEOMETRY));
+        CmdUtils::SequenceContext seq;
+        geo->SetInnerToParentMatrix(m);
+    }
+};
+
+TEST_F(TransformsTest, AnglesAreSetAbsolutelyAboutTheReferencePoint)
+{
+    const UIDRef frame = Frame(Rect(0, 0, 100, 50));
+    const PMPoint centre = ru->GetReferencePoint(UIDList(frame), 4);
+    EXPECT_EQ(centre, PMPoint(50, 25));
+    ASSERT_EQ(SetAngle(UIDList(frame), 30, true, centre), kSuccess);
+    EXPECT_NEAR(Angle(frame, true), 30, 1e-9);
+    ASSERT_EQ(SetAngle(UIDList(frame), 20, false, centre), kSuccess);
+    EXPECT_NEAR(Angle(frame, true), 30, 1e-9) << "the shear leaves the rotation";
+    EXPECT_NEAR(Angle(frame, false), 20, 1e-9);
+    ASSERT_EQ(SetAngle(UIDList(frame), 30, true, centre), kSuccess);
+    EXPECT_NEAR(Angle(frame, true), 30, 1e-9) << "absolute: the same angle again changes nothing";
+    InterfacePtr<IGeometry> geo(frame, PMIID(IID_IGEOMETRY));
+    const PMPoint c = geo->GetInnerToParentMatrix().Transform(PMPoint(50, 25));
+    EXPECT_NEAR(c.x, 50, 1e-9);
+    EXPECT_NEAR(c.y, 25, 1e-9) << "the reference point stays in place";
+    ASSERT_EQ(SetAngle(UIDList(frame), 0, false, centre), kSuccess);
+    ASSERT_EQ(SetAngle(UIDList(frame), 0, true, centre), kSuccess);
+    EXPECT_TRUE(PMRectUtils::Equal(geo->GetBoundingBox(), Rect(0, 0, 100, 50), 1e-9)) << "back where it was";
+
+    // Two items about one point; one undo each; a relative transform; bad input changes nothing.
+    const UIDRef other = Frame(Rect(200, 0, 260, 60));
+    UIDList both(frame);
+    both.Append(other.GetUID());
+    const int32 steps = CmdUtils::CountUndoSteps(db);
+    ASSERT_EQ(SetAngle(both, -45, true, PMPoint(0, 0)), kSuccess);
+    EXPECT_NEAR(Angle(other, true), -45, 1e-9);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), steps + 1);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_NEAR(Angle(other, true), 0, 1e-12);
+    ITransformUtils::Value move;
+    move.matrix = PMMatrix(2, 0, 0, 1, 0, 0);
+    ITransformUtils::Params about;
+    about.referencePoint = PMPoint(200, 0);
+    ASSERT_EQ(tu->TransformItems(UIDList(other), ITransformUtils::CoordinateSpace(), about, move,
+                                 ITransformUtils::kAsCommand),
+              kSuccess);
+    PMRect b;
+    ASSERT_TRUE(gu->GetBounds(other, &b));
+    EXPECT_TRUE(PMRectUtils::Equal(b, Rect(200, 0, 320, 60), 1e-9));
+    ITransformUtils::CoordinateSpace elsewhere;
+    elsewhere.kind = 3;
+    EXPECT_EQ(tu->TransformItems(UIDList(other), elsewhere, about, move, ITransformUtils::kAsCommand),
+              ErrorCode(kGraphicAttrError));
+    move.matrix = PMMatrix(0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(tu->TransformItems(UIDList(other), ITransformUtils::CoordinateSpace(), about, move,
+                                 ITransformUtils::kAsCommand),
+              ErrorCode(kGraphicAttrError));
+    EXPECT_EQ(SetAngle(UIDList(root), 10, true, centre), ErrorCode(kGraphicAttrError)) << "no geometry";
+}
+
+TEST_F(TransformsTest, TransformClassesNameTheMatrixParts)
+{
+    auto make = [](PMReal sx, PMReal sy, PMReal shear, PMReal rot, PMReal tx) {
+        PMMatrix m;
+        m.Scale(sx, sy);
+        m.SkewHorizontal(shear);
+        m.Rotate(rot);
+        m.Translate(tx, 0);
+        return m;
+    };
+    const struct
+    {
+        PMMatrix m;
+        int32 cls;
+    } cases[] = {
+        {make(1, 1, 0, 0, 0), 0},   {make(1, 1, 0, 0, 5), 1},    {make(2, 1, 0, 0, 5), 2},
+        {make(1, 1, 0, 30, 0), 3},  {make(2, 2, 0, 30, 0), 4},   {make(1, -1, 0, 0, 0), 5},
+        {make(1, 1, 20, 0, 0), 6},  {make(1, 1, 20, 30, 0), 7}, {make(-1, 1, 0, 30, 0), 8},
+        {make(1, -1, 20, 0, 0), 9},
+    };
+    const UIDRef frame = Frame();
+    for (const auto& c : cases) {
+        SetMatrix(frame, c.m);
+        EXPECT_EQ(tu->GetTransformClass(frame), c.cls);
+    }
+    EXPECT_EQ(tu->GetTransformClass(root), -1);
+
+    // A copied transform keeps the target's centre where it was.
+    const UIDRef source = Frame(), target = Frame(Rect(100, 100, 140, 120));
+    SetMatrix(source, make(1, 1, 10, 25, 40));
+    ASSERT_EQ(tu->CopyTransform(source, target, ITransformUtils::kAsCommand), kSuccess);
+    EXPECT_EQ(tu->GetTransformClass(target), 7);
+    EXPECT_NEAR(Angle(target, true), -25, 1e-9);
+    PMRect b;
+    gu->GetBounds(target, &b);
+    EXPECT_NEAR((b.left + b.right) / 2, 120, 1e-9);
+    EXPECT_NEAR((b.top + b.bottom) / 2, 110, 1e-9);
+}
+
+TEST_F(TransformsTest, ResizingGivesTheBoundsAndRefusesDegenerateSizes)
+{
+    const UIDRef image = PageItemUtils::CreateImageFrame(root, Rect(0, 0, 100, 50), PMString("i.png"), 3, 3);
+    ASSERT_EQ(gu->ResizeItems(UIDList(image), Rect(10, 10, 210, 210), IGeometryUtils::kAsCommand), kSuccess);
+    PMRect b;
+    ASSERT_TRUE(gu->GetBounds(image, &b));
+    EXPECT_TRUE(PMRectUtils::Equal(b, Rect(10, 10, 210, 210), 1e-9));
+    InterfacePtr<IHierarchy> node(image, PMIID(IID_IHIERARCHY));
+    ASSERT_TRUE(gu->GetBounds(UIDRef(db, node->GetChildUID(0)), &b));
+    EXPECT_TRUE(PMRectUtils::Equal(b, Rect(10, 10, 210, 210), 1e-9)) << "the image follows its frame";
+
+    const UIDRef rotated = Frame(Rect(0, 0, 100, 50));
+    ASSERT_EQ(SetAngle(UIDList(rotated), 90, true, PMPoint(0, 0)), kSuccess);
+    ASSERT_EQ(gu->ResizeItems(UIDList(rotated), Rect(0, 0, 20, 40), IGeometryUtils::kAsCommand), kSuccess);
+    ASSERT_TRUE(gu->GetBounds(rotated, &b));
+    EXPECT_TRUE(PMRectUtils::Equal(b, Rect(0, 0, 20, 40), 1e-9));
+    EXPECT_NEAR(Angle(rotated, true), 90, 1e-9);
+
+    const UIDRef flat = Frame(Rect(0, 0, 0, 50));
+    EXPECT_EQ(gu->ResizeItems(UIDList(flat), Rect(0, 0, 10, 10), IGeometryUtils::kAsCommand), ErrorCode(kGraphicAttrError));
+    EXPECT_EQ(gu->ResizeItems(UIDList(rotated), Rect(0, 0, 0, 10), IGeometryUtils::kAsCommand), ErrorCode(kGraphicAttrError));
+    ASSERT_TRUE(gu->GetBounds(rotated, &b));
+    EXPECT_TRUE(PMRectUtils::Equal(b, Rect(0, 0, 20, 40), 1e-9)) << "unchanged";
+}
+
+TEST_F(TransformsTest, TheReferencePointComesFromTheLayoutSettings)
+{
+    InterfacePtr<IViewUtils> views(Host::UtilsBossObject(), PMIID(IID_IVIEWUTILS));
+    InterfacePtr<ISelectionUtils> selection(Host::UtilsBossObject(), PMIID(IID_ISELECTIONUTILS));
+    InterfacePtr<IDocument> front(views->QueryFrontLayoutDocument());
+    ASSERT_TRUE(front);
+    InterfacePtr<IReferencePointSuite> suite(selection->QuerySuite<IReferencePointSuite>());
+    ASSERT_TRUE(suite);
+    EXPECT_EQ(suite->GetPosition(0), 4);
+    suite->SetPosition(8);
+    suite->SetPosition(12);
+    EXPECT_EQ(suite->GetPosition(0), 8);
+    const UIDRef a = Frame(Rect(0, 0, 10, 10)), b = Frame(Rect(20, 30, 40, 60));
+    UIDList both(a);
+    both.Append(b.GetUID());
+    EXPECT_EQ(ru->GetReferencePoint(both, suite->GetPosition(0)), PMPoint(40, 60));
+    EXPECT_EQ(ru->GetReferencePoint(both, 0), PMPoint(0, 0));
+    EXPECT_EQ(ru->GetReferencePoint(both, 3), PMPoint(0, 30));
+    EXPECT_EQ(ru->GetReferencePoint(UIDList(root), 0), PMPoint(0, 0));
 }
 
 } // namespace
