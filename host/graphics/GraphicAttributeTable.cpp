@@ -94,6 +94,20 @@ GraphicValue DefaultValue(const Entry& e)
     return GraphicValue::RealList({});
 }
 
+int32 CategoryOf(ClassID cls)
+{
+    const uint32 c = cls.Get();
+    if (!Find(cls))
+        return 0;
+    if ((c >= 0x6E42 && c <= 0x6E45) || (c >= 0x6E54 && c <= 0x6E57))
+        return kCornerCategory;
+    if (c == kFillOverprint || c == kFillRendering || c == kFillTint || (c >= 0x6E5B && c <= 0x6E60))
+        return kFillCategory;
+    if (c == kNonPrinting || c == kStrokeScalesWithItem)
+        return kOtherCategory;
+    return kStrokeCategory;
+}
+
 ClassID CornerSizeClass(int32 corner)
 {
     return corner >= 1 && corner <= 4 ? ClassID(0x6E42 + static_cast<uint32>(corner - 1)) : kInvalidClass;

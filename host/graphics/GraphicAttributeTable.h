@@ -57,6 +57,11 @@ enum : uint32 {
     kDashPattern = kGraphicStyleDashPatternAttrBoss,
 };
 
+/// The categories of graphic attributes that object styles switch on and off.
+enum Category : int32 { kFillCategory = 1, kStrokeCategory = 2, kCornerCategory = 3, kOtherCategory = 4 };
+/// The category of a class of the table (0 outside it).
+PUBLIC_DECL int32 CategoryOf(ClassID cls);
+
 /// The class of corner 1 to 4 of the corner sizes or shapes (kInvalidClass out of range).
 PUBLIC_DECL ClassID CornerSizeClass(int32 corner);
 PUBLIC_DECL ClassID CornerShapeClass(int32 corner);

@@ -145,6 +145,7 @@ enum : uint32 {
     kGraphicAttrCmdDataImpl = 0x1EF,
     kTextWrapOffsetsDataImpl = 0x1CA,
     kReferencePointUtilsImpl = 0x1BE,
+    kObjectStyleApplyUtilsImpl = 0x1BF,
 
     // Error codes
     /// A graphic value that does not fit its attribute (a swatch of the wrong kind, a reference to

@@ -24,6 +24,7 @@
 #include "ITransformUtils.h"
 #include "ISelectionUtils.h"
 #include "IViewUtils.h"
+#include "IObjectStyles.h"
 #include "InterfacePtr.h"
 #include "TextInset.h"
 #include "LibraryUtils.h"
@@ -524,6 +525,79 @@ TEST_F(GraphicsTest, FrameSettingsGoThroughTheirCommandsAndAreSavedAndCopied)
     while (Settings(frame) != blank && CmdUtils::CanUndo(db))
         ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
     EXPECT_TRUE(db->IsValidUID(frame.GetUID())) << "the settings went before the frame did";
+}
+
+TEST_F(GraphicsTest, ObjectStylesGovernTheirCategoriesAndTravelByName)
+{
+    InterfacePtr<IObjectStyleUtils> osu(Host::UtilsBossObject(), PMIID(IID_IOBJECTSTYLEUTILS));
+    InterfacePtr<IObjectStyleApplyUtils> apply(Host::UtilsBossObject(), PMIID(IID_IOBJECTSTYLEAPPLYUTILS));
+    const UID red = SwatchUtils::CreateColorSwatch(db, PMString("Red"), {0, 100, 100, 0});
+    AttributeBossList attrs;
+    for (const auto& cv : {std::make_pair(ClassID(GAT::kFillRendering), GraphicValue::Swatch(red)),
+                           std::make_pair(ClassID(GAT::kStrokeWeight), GraphicValue::Real(4))}) {
+        InterfacePtr<IGraphicAttrValue> a(CreateObject2<IGraphicAttrValue>(cv.first));
+        ASSERT_TRUE(a->SetValue(cv.second));
+        attrs.ApplyAttribute(a);
+    }
+    const K2Vector<int32> fillAndStroke{GAT::kFillCategory, GAT::kStrokeCategory};
+    const UID box = osu->CreateObjectStyle(db, PMString("Box"), fillAndStroke, attrs);
+    ASSERT_TRUE(box.IsValid());
+    EXPECT_FALSE(osu->CreateObjectStyle(db, PMString("Box"), fillAndStroke, attrs).IsValid()) << "names are unique";
+    EXPECT_FALSE(osu->CreateObjectStyle(db, PMString("Odd"), K2Vector<int32>{9}, attrs).IsValid());
+    InterfacePtr<IObjectStyleList> styles(osu->QueryObjectStyles(db));
+    ASSERT_EQ(styles->FindByName(PMString("Box")), box);
+
+    const UIDRef frame = Frame(), kept = Frame();
+    for (const UIDRef& f : {frame, kept}) {
+        ASSERT_EQ(Set(ClassID(GAT::kStrokeTint), GraphicValue::Real(50), UIDList(f)), kSuccess);
+        ASSERT_EQ(Set(GAT::CornerSizeClass(1), GraphicValue::Real(3), UIDList(f)), kSuccess);
+    }
+    const K2Vector<int32> all{GAT::kFillCategory, GAT::kStrokeCategory, GAT::kCornerCategory};
+    ASSERT_EQ(apply->ApplyObjectStyle(UIDList(frame), styles, box, all, kFalse), kSuccess);
+    ASSERT_EQ(apply->ApplyObjectStyle(UIDList(kept), styles, box, all, kTrue), kSuccess);
+    EXPECT_EQ(Get(ClassID(GAT::kStrokeWeight), frame).x, 4);
+    EXPECT_EQ(Get(ClassID(GAT::kFillRendering), frame).ref, red);
+    EXPECT_EQ(Get(ClassID(GAT::kStrokeTint), frame).x, 100) << "the style governs strokes: the override went";
+    EXPECT_EQ(Get(ClassID(GAT::kStrokeTint), kept).x, 50) << "kept as asked";
+    EXPECT_EQ(Get(GAT::CornerSizeClass(1), frame).x, 3) << "corners are not the style's";
+    InterfacePtr<IObjectStyleRef> ref(frame, PMIID(IID_IOBJECTSTYLEREF));
+    EXPECT_EQ(ref->GetAppliedStyle(), box);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(ref->GetAppliedStyle(), kInvalidUID);
+    EXPECT_EQ(Get(ClassID(GAT::kStrokeTint), frame).x, 50);
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+
+    // A style of another database, or one that is not listed, is refused.
+    InterfacePtr<IDocument> target(DocumentUtils::NewDocument(PMString("Target")));
+    IDataBase* tdb = ::GetDataBase(target);
+    InterfacePtr<IObjectStyleList> targetStyles(osu->QueryObjectStyles(tdb));
+    EXPECT_EQ(apply->ApplyObjectStyle(UIDList(frame), targetStyles, box, all, kFalse), ErrorCode(kGraphicAttrError));
+    EXPECT_EQ(apply->ApplyObjectStyle(UIDList(frame), styles, red, all, kFalse), ErrorCode(kGraphicAttrError));
+
+    // Copies bring the style, and the style its swatch, each once.
+    UIDList copies;
+    {
+        CmdUtils::SequenceContext seq;
+        UIDList both(frame);
+        both.Append(kept.GetUID());
+        ASSERT_EQ(PageItemUtils::CopyPageItems(both, PageItemUtils::GetDocumentRoot(tdb), copies), kSuccess);
+    }
+    ASSERT_EQ(targetStyles->GetStyleCount(), 1);
+    const UID copiedBox = targetStyles->GetNthStyleUID(0);
+    for (int32 i = 0; i < 2; ++i) {
+        InterfacePtr<IObjectStyleRef> r(copies.GetRef(i), PMIID(IID_IOBJECTSTYLEREF));
+        EXPECT_EQ(r->GetAppliedStyle(), copiedBox);
+    }
+    InterfacePtr<IObjectStyleInfo> info(tdb, copiedBox, PMIID(IID_IOBJECTSTYLEINFO));
+    InterfacePtr<IGraphicAttrValue> fill(static_cast<IGraphicAttrValue*>(
+        info->GetAttributes().QueryByClassID(ClassID(GAT::kFillRendering), PMIID(IID_IGRAPHICATTRVALUE))));
+    EXPECT_EQ(Name(tdb, fill->GetValue().ref), "Red");
+    EXPECT_EQ(fill->GetValue().ref, Get(ClassID(GAT::kFillRendering), copies.GetRef(0)).ref);
+    InterfacePtr<ISwatchList> swatches(SwatchUtils::QuerySwatchList(tdb));
+    EXPECT_EQ(swatches->GetSwatchCount(), 1);
+    DocumentUtils::CloseDocument(target);
 }
 
 class TransformsTest : public GraphicsTest
