@@ -3,7 +3,7 @@
 
 /// IDs of the host's graphic attributes of page items: graphic styles, swatches and gradients,
 /// transparency, object styles, text insets and wrap, fitting, transforms, constraints, export options,
-/// animation and media. Host-only numbers lie in 0x1BE-0x1EF; the graphic attribute classes of the
+/// animation and media. Host-only numbers lie in 0x1BA-0x1EF; the graphic attribute classes of the
 /// attribute table lie in 0x6E40-0x6E9F.
 enum : uint32 {
     // Interfaces on page items
@@ -93,7 +93,7 @@ enum : uint32 {
     kSetGeometryCmdBoss = 0x1C5,
     kAddAnimationTimingCmdBoss = 0x20536,
     kSetMediaSettingsCmdBoss = 0x1400F,
-    kSetItemSettingsCmdBoss = 0x1C6,
+    kMediaItemBoss = 0x1C7,
 
     // Implementations
     kGraphicAttrValueImpl = 0x1C0,
@@ -141,7 +141,11 @@ enum : uint32 {
     kMediaUtilsImpl = 0x1EB,
     kSetMediaSettingsCmdImpl = 0x1EC,
     kMarkerImpl = 0x1ED,
-    kSetItemSettingsCmdImpl = 0x1EE,
+    kAnimationTimingUtilsImpl = 0x1EE,
+    kAnimationTimingDataImpl = 0x1BD,
+    kMediaEntriesImpl = 0x1BC,
+    kMediaSettingsImpl = 0x1BB,
+    kMediaSettingsDataImpl = 0x1BA,
     kGraphicAttrCmdDataImpl = 0x1EF,
     kTextWrapOffsetsDataImpl = 0x1CA,
     kReferencePointUtilsImpl = 0x1BE,

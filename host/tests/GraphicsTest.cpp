@@ -25,6 +25,7 @@
 #include "ISelectionUtils.h"
 #include "IViewUtils.h"
 #include "IObjectStyles.h"
+#include "IAnimationMedia.h"
 #include "InterfacePtr.h"
 #include "TextInset.h"
 #include "LibraryUtils.h"
@@ -598,6 +599,117 @@ TEST_F(GraphicsTest, ObjectStylesGovernTheirCategoriesAndTravelByName)
     InterfacePtr<ISwatchList> swatches(SwatchUtils::QuerySwatchList(tdb));
     EXPECT_EQ(swatches->GetSwatchCount(), 1);
     DocumentUtils::CloseDocument(target);
+}
+
+TEST_F(GraphicsTest, AnimationAndMediaAreRecordsThatTravelWithTheirItems)
+{
+    InterfacePtr<IAnimationUtils> anim(Host::UtilsBossObject(), PMIID(IID_IANIMATIONUTILS));
+    InterfacePtr<IAnimationTimingUtils> timing(Host::UtilsBossObject(), PMIID(IID_IANIMATIONTIMINGUTILS));
+    InterfacePtr<IItemSearchUtils> search(Host::UtilsBossObject(), PMIID(IID_IITEMSEARCHUTILS));
+    InterfacePtr<IMediaUtils> media(Host::UtilsBossObject(), PMIID(IID_IMEDIAUTILS));
+    const UIDRef plain = Frame(), animated = Frame();
+    const UIDRef group = PageItemUtils::GroupItems([&] {
+        UIDList l(plain);
+        l.Append(animated.GetUID());
+        return l;
+    }());
+    UIDRef mediaItem;
+    {
+        CmdUtils::SequenceContext seq;
+        ASSERT_EQ(anim->ApplySettings(animated, {{1, GraphicValue::Real(2.5)}, {2, GraphicValue::Int32(3)}}), kSuccess);
+        EXPECT_TRUE(anim->SetSingle(animated, 1, GraphicValue::Bool(kTrue)));
+        EXPECT_TRUE(anim->SetSingle(animated, 6, GraphicValue::Real(0.5)));
+        EXPECT_FALSE(anim->SetSingle(animated, 8, GraphicValue::Real(0.5)));
+        EXPECT_TRUE(anim->SetListEntry(animated, 2, {7, GraphicValue::Int32(1)}));
+        EXPECT_TRUE(anim->SetListEntry(animated, 2, {7, GraphicValue::Int32(4)}));
+        EXPECT_TRUE(anim->SetKeyedSettings(animated, {{0x44, GraphicValue::Point(1, 2)}}));
+        EXPECT_EQ(anim->ApplySettings(UIDRef(db, group.GetUID()), {{1, GraphicValue::Real(1)}}),
+                  ErrorCode(kGraphicAttrError)) << "groups carry no animation";
+        // A media frame: a frame holding a media item.
+        const UID m = db->NewUID(ClassID(kMediaItemBoss));
+        InterfacePtr<IHierarchy>(plain, PMIID(IID_IHIERARCHY))->AddChild(m);
+        mediaItem = UIDRef(db, m);
+        ASSERT_EQ(media->PlaceFile(mediaItem, 3, IDFile("/films/intro.mp4"), 0), kSuccess);
+        InterfacePtr<IMediaEntries> entries(mediaItem, PMIID(IID_IMEDIAENTRIES));
+        for (int32 v : {10, 20, 30})
+            entries->AddEntry(v, 0);
+        EXPECT_EQ(entries->RemoveEntries(K2Vector<int32>{0, 0}, 2, 8), ErrorCode(kGraphicAttrError));
+        EXPECT_EQ(entries->RemoveEntries(K2Vector<int32>{0, 2}, 2, 8), kSuccess);
+        EXPECT_EQ(entries->Count(), 1);
+    }
+    EXPECT_TRUE(anim->IsAnimated(animated));
+    EXPECT_FALSE(anim->IsAnimated(plain));
+    EXPECT_TRUE(anim->HasExtendedData(animated));
+    EXPECT_EQ(anim->CountListEntries(animated, 2), 1) << "one entry per key";
+
+    // The search finds the animated member; the media utilities the frame's media item.
+    InterfacePtr<IHierarchy> groupNode(group, PMIID(IID_IHIERARCHY));
+    EXPECT_EQ(search->FindItem(groupNode, PMIID(IID_IANIMATIONTARGET)).GetUID(), plain.GetUID());
+    EXPECT_EQ(search->FindItem(groupNode, PMIID(IID_IMEDIADATA)), mediaItem);
+    EXPECT_EQ(search->FindItem(nullptr, PMIID(IID_IMEDIADATA)).GetDataBase(), nullptr);
+    EXPECT_EQ(media->GetMediaItem(plain), mediaItem.GetUID());
+    EXPECT_EQ(media->GetMediaItem(animated), kInvalidUID);
+
+    // Timing entries come by command and go with its undo; media settings refuse keys of another type.
+    auto addTiming = [&](int32 key) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kAddAnimationTimingCmdBoss)));
+        InterfacePtr<IAnimationTimingData> data(cmd, PMIID(IID_IANIMATIONTIMINGDATA));
+        data->Set(animated, {key, GraphicValue::Real(key * 0.1)});
+        return CmdUtils::ProcessCommand(cmd);
+    };
+    ASSERT_EQ(addTiming(1), kSuccess);
+    ASSERT_EQ(addTiming(2), kSuccess);
+    EXPECT_EQ(timing->CountTimingEntries(animated), 2);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(timing->CountTimingEntries(animated), 1);
+    auto setMedia = [&](bool wrongType) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetMediaSettingsCmdBoss)));
+        InterfacePtr<IMediaSettingsData> data(cmd, PMIID(IID_IMEDIASETTINGSDATA));
+        data->SetString(IMediaSettings::kDescription, PMString("Intro"));
+        data->SetInt32(IMediaSettings::kVolume, 70);
+        data->SetBool(wrongType ? IMediaSettings::kVolume : IMediaSettings::kLoop, kTrue);
+        cmd->SetItemList(UIDList(mediaItem));
+        return CmdUtils::ProcessCommand(cmd);
+    };
+    EXPECT_NE(setMedia(true), kSuccess);
+    ASSERT_EQ(setMedia(false), kSuccess);
+
+    // Copied into another document and saved: every record comes along.
+    InterfacePtr<IDocument> target(DocumentUtils::NewDocument(PMString("Target")));
+    IDataBase* tdb = ::GetDataBase(target);
+    UIDList copies;
+    {
+        CmdUtils::SequenceContext seq;
+        ASSERT_EQ(PageItemUtils::CopyPageItems(UIDList(group), PageItemUtils::GetDocumentRoot(tdb), copies), kSuccess);
+    }
+    const IDFile file(folder + "/media.pmd");
+    ASSERT_EQ(DocumentUtils::SaveDocument(target, file), kSuccess);
+    DocumentUtils::CloseDocument(target);
+    InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
+    IDataBase* adb = ::GetDataBase(again);
+    InterfacePtr<IHierarchy> copiedGroup(adb, copies[0], PMIID(IID_IHIERARCHY));
+    const UIDRef copiedPlain(adb, copiedGroup->GetChildUID(0)), copiedAnimated(adb, copiedGroup->GetChildUID(1));
+    InterfacePtr<IAnimationData> a1(animated, PMIID(IID_IANIMATIONDATA)), a2(copiedAnimated, PMIID(IID_IANIMATIONDATA));
+    const AnimationRecord &r1 = a1->Get(), &r2 = a2->Get();
+    EXPECT_TRUE(r2.animated);
+    EXPECT_EQ(r2.settings, r1.settings);
+    EXPECT_EQ(r2.lists[2], r1.lists[2]);
+    EXPECT_EQ(r2.keyed, r1.keyed);
+    EXPECT_EQ(r2.timing, r1.timing);
+    EXPECT_EQ(r2.singles[6], GraphicValue::Real(0.5));
+    const UIDRef copiedMedia(adb, media->GetMediaItem(copiedPlain));
+    InterfacePtr<IMediaData> md(copiedMedia, PMIID(IID_IMEDIADATA));
+    ASSERT_TRUE(md);
+    EXPECT_EQ(md->GetKind(), 3);
+    EXPECT_EQ(md->GetFilePath().AsWide().GetUTF8String(), "/films/intro.mp4");
+    InterfacePtr<IMediaSettings> ms(copiedMedia, PMIID(IID_IMEDIASETTINGS));
+    EXPECT_EQ(ms->GetString(IMediaSettings::kDescription).AsWide().GetUTF8String(), "Intro");
+    EXPECT_EQ(ms->GetInt32(IMediaSettings::kVolume), 70);
+    EXPECT_TRUE(ms->GetBool(IMediaSettings::kLoop));
+    InterfacePtr<IMediaEntries> me(copiedMedia, PMIID(IID_IMEDIAENTRIES));
+    ASSERT_EQ(me->Count(), 1);
+    EXPECT_EQ(me->GetEntry(0), 20);
+    DocumentUtils::CloseDocument(again);
 }
 
 class TransformsTest : public GraphicsTest
