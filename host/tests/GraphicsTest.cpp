@@ -712,6 +712,44 @@ TEST_F(GraphicsTest, AnimationAndMediaAreRecordsThatTravelWithTheirItems)
     DocumentUtils::CloseDocument(again);
 }
 
+TEST_F(GraphicsTest, StoredStylesDropWhatTheyCannotKnow)
+{
+    InterfacePtr<ITransparencyUtils> tu(Host::UtilsBossObject(), PMIID(IID_ITRANSPARENCYUTILS));
+    const UIDRef frame = Frame();
+    ASSERT_EQ(Set(ClassID(GAT::kStrokeWeight), GraphicValue::Real(6), UIDList(frame)), kSuccess);
+    ASSERT_EQ(Set(ClassID(GAT::kMiterLimit), GraphicValue::Real(9), UIDList(frame)), kSuccess);
+    ITransparencyUtils::Record r;
+    r.key = tu->MakeKey(GAT::kOpacity, GAT::kFillScope);
+    r.kind = int32(GraphicValueType::kReal);
+    r.value = GraphicValue::Real(30);
+    ASSERT_EQ(tu->WriteValues({r}, UIDList(frame), 0, 0), kSuccess);
+    InterfacePtr<GraphicStyleDescriptor> style(frame, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+    std::vector<uint8> bytes = PersistUtils::WriteImplementation(style, ImplementationID(kGraphicStyleDescriptorImpl));
+
+    // Replace a little-endian 32-bit number in the stored bytes (once).
+    auto patch = [&bytes](uint32 from, uint32 to) {
+        for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+            if (bytes[i] == (from & 0xFF) && bytes[i + 1] == ((from >> 8) & 0xFF) && bytes[i + 2] == ((from >> 16) & 0xFF) &&
+                bytes[i + 3] == (from >> 24)) {
+                for (int k = 0; k < 4; ++k)
+                    bytes[i + k] = static_cast<uint8>(to >> (8 * k));
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(patch(GAT::kStrokeWeight, 0x6EFE)) << "an attribute class nobody defines";
+    ASSERT_TRUE(patch(uint32(r.key), uint32(tu->MakeKey(GAT::kOpacity, GAT::kFillScope) | 0x7000))) << "an unknown key";
+    InterfacePtr<GraphicStyleDescriptor> read(
+        CreateObject2<GraphicStyleDescriptor>(ClassID(kSplineItemBoss), PMIID(IID_IGRAPHICSTYLEDESCRIPTOR)));
+    ASSERT_TRUE(PersistUtils::ReadImplementation(read, ImplementationID(kGraphicStyleDescriptorImpl), bytes));
+    GraphicValue v;
+    ASSERT_TRUE(read->GetValue(ClassID(GAT::kStrokeWeight), v));
+    EXPECT_EQ(v.x, 1) << "the unknown class was dropped: the weight reads as its default";
+    ASSERT_TRUE(read->GetValue(ClassID(GAT::kMiterLimit), v));
+    EXPECT_EQ(v.x, 9) << "what is known stays";
+    EXPECT_TRUE(read->GetTransparencyValues().empty());
+}
+
 class TransformsTest : public GraphicsTest
 {
 protected:
