@@ -180,7 +180,8 @@ protected:
             if (!KnownCategory(c))
                 return ErrorUtils::PMSetGlobalErrorCode(kGraphicAttrError);
         for (int32 k = 0; k < fAttrs.CountBosses(); ++k)
-            if (!InterfacePtr<IGraphicAttrValue>(fAttrs.QueryBossN(k, PMIID(IID_IGRAPHICATTRVALUE))))
+            if (!InterfacePtr<IGraphicAttrValue>(
+                    static_cast<IGraphicAttrValue*>(fAttrs.QueryBossN(k, PMIID(IID_IGRAPHICATTRVALUE)))))
                 return ErrorUtils::PMSetGlobalErrorCode(kGraphicAttrError);
         const UID uid = db->NewUID(ClassID(kObjectStyleBoss));
         InterfacePtr<IObjectStyleInfo> style(db, uid, PMIID(IID_IOBJECTSTYLEINFO));
