@@ -21,7 +21,9 @@
 #include "ITransformUtils.h"
 #include "ITransparencyUtils.h"
 #include "IUIDData.h"
+#include "ILibrary.h"
 #include "InterfacePtr.h"
+#include "LibraryUtils.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "SwatchUtils.h"
@@ -31,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -258,6 +262,64 @@ TEST_F(PassSplineItemStyleCmdTest, EveryGroupArrivesOnBothTargetsAndOneUndoTakes
         EXPECT_EQ(Get(t, ClassID(GAT::kStrokeWeight)).x, 1);
         EXPECT_FALSE(Get(t, ClassID(GAT::kFillRendering)).ref.IsValid());
     }
+}
+
+TEST_F(PassSplineItemStyleCmdTest, ASourcePlacedFromALibraryBringsWhatItUsesAndGoesWithOneUndo)
+{
+    char templ[] = "/tmp/gildensXXXXXX";
+    const std::string folder = mkdtemp(templ);
+    InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
+    InterfacePtr<ILibraryCmdUtils> lib(LibraryUtils::QueryLibraryCmdUtils());
+    ILibrary* made = nullptr;
+    ASSERT_EQ(manager->CreateLibrary(IDFile(folder + "/Looks.pglb"), &made), kSuccess);
+    InterfacePtr<ILibrary> library(made);
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    ASSERT_EQ(lib->AddPageItems(UIDList(RichSource()), library, PMString("Card"), &id), kSuccess);
+
+    // Another document, with frames of its own and nothing else.
+    InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("Other")));
+    IDataBase* odb = ::GetDataBase(other);
+    const UIDRef oroot = PageItemUtils::GetDocumentRoot(odb);
+    const UIDRef a = PageItemUtils::CreateEmptyFrame(oroot, PMRectUtils::Make(0, 0, 80, 80));
+    const UIDRef b = PageItemUtils::CreateEmptyFrame(oroot, PMRectUtils::Make(100, 0, 300, 40));
+    UIDList targets(a);
+    targets.Append(b.GetUID());
+    const int32 steps = CmdUtils::CountUndoSteps(odb);
+    {
+        CmdUtils::SequenceContext seq;
+        UIDList placed;
+        ASSERT_EQ(lib->PlaceItems(K2Vector<LibraryAssetID>{id}, library, oroot, placed), kSuccess);
+        ASSERT_EQ(placed.Length(), 1);
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassSplineItemStyleCmdBoss)));
+        InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(AllCodes());
+        InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(placed.GetRef(0));
+        cmd->SetItemList(targets);
+        ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+        ASSERT_EQ(PageItemUtils::DeleteItems(placed), kSuccess) << "the temporary source goes";
+    }
+    EXPECT_EQ(CmdUtils::CountUndoSteps(odb), steps + 1);
+    InterfacePtr<ISwatchList> swatches(SwatchUtils::QuerySwatchList(odb));
+    EXPECT_EQ(swatches->GetSwatchCount(), 3) << "Red, Blue and Dusk came with the source";
+    InterfacePtr<IObjectStyleUtils> osu(UtilsBoss::QueryUtils<IObjectStyleUtils>());
+    InterfacePtr<IObjectStyleList> styles(osu->QueryObjectStyles(odb));
+    ASSERT_EQ(styles->GetStyleCount(), 1);
+    for (const UIDRef& t : {a, b}) {
+        const UID fill = Get(t, ClassID(GAT::kFillRendering)).ref;
+        EXPECT_EQ(odb->GetClass(fill), ClassID(kGradientBoss)) << "the gradient of this document";
+        EXPECT_EQ(EffectOf(t, 0xA, GAT::kFillScope).ref, swatches->FindByName(PMString("Blue")));
+        EXPECT_EQ(InterfacePtr<IObjectStyleRef>(t, PMIID(IID_IOBJECTSTYLEREF))->GetAppliedStyle(), styles->GetNthStyleUID(0));
+        EXPECT_NEAR(Rotation(t), 30, 1e-9);
+    }
+    ASSERT_EQ(CmdUtils::Undo(odb), kSuccess);
+    EXPECT_EQ(swatches->GetSwatchCount(), 0);
+    EXPECT_EQ(styles->GetStyleCount(), 0);
+    for (const UIDRef& t : {a, b}) {
+        EXPECT_FALSE(Get(t, ClassID(GAT::kFillRendering)).ref.IsValid());
+        EXPECT_NEAR(Rotation(t), 0, 1e-9);
+    }
+    DocumentUtils::CloseDocument(other);
+    EXPECT_EQ(manager->CloseLibrary(library), kSuccess);
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST_F(PassSplineItemStyleCmdTest, AFailedHostCommandStopsTheRestAndKeepsTheGroupsBefore)
