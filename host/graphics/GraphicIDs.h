@@ -111,7 +111,6 @@ enum : uint32 {
     kResetTransparencyCmdImpl = 0x1CD,
     kResetTransparencyDataImpl = 0x1CE,
     kTextInsetImpl = 0x1CF,
-    kTextInsetDataImpl = 0x1D0,
     kSetTextInsetCmdImpl = 0x1D1,
     kTextWrapImpl = 0x1D2,
     kTextWrapDataImpl = 0x1D3,
