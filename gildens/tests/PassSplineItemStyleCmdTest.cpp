@@ -322,6 +322,63 @@ TEST_F(PassSplineItemStyleCmdTest, ASourcePlacedFromALibraryBringsWhatItUsesAndG
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 
+TEST_F(PassSplineItemStyleCmdTest, GradientPlacementFollowsTheBoundsItCanMap)
+{
+    const UID red = SwatchUtils::CreateColorSwatch(db, PMString("Red"), {0, 100, 100, 0});
+    const auto& fill = GAT::GradientPlacementClasses(kFalse);
+    struct Case
+    {
+        const char* name;
+        PMRect source;
+        PMReal angle;
+        GraphicValue start, length; // expected on the target 200 x 200 at (0, 0)
+    };
+    const Case cases[] = {
+        {"centre of 100 x 50 to centre of 200 x 200", PMRectUtils::Make(0, 0, 100, 50), 0, GraphicValue::Point(100, 100),
+         GraphicValue::Real(200)},
+        {"at 90 degrees the length scales with the heights", PMRectUtils::Make(0, 0, 100, 50), 90,
+         GraphicValue::Point(100, 100), GraphicValue::Real(400)},
+        {"a source of zero width maps nothing", PMRectUtils::Make(0, 0, 0, 50), 0, GraphicValue::Point(0, 0),
+         GraphicValue::Real(0)},
+    };
+    for (const Case& c : cases) {
+        const UIDRef source = Frame(c.source), target = Frame(PMRectUtils::Make(0, 0, 200, 200));
+        Set(source, ClassID(GAT::kFillRendering), GraphicValue::Swatch(red)); // a plain colour: no gradient object
+        Set(source, fill[0], GraphicValue::Point(c.source.Width() / 2, 25));
+        Set(source, fill[1], GraphicValue::Real(100));
+        Set(source, fill[2], GraphicValue::Real(c.angle));
+        Set(source, fill[5], GraphicValue::Real(33));
+        ASSERT_EQ(Pass(source, UIDList(target), K2Vector<int32>{0, 24}), kSuccess) << c.name;
+        EXPECT_EQ(Get(target, fill[0]), c.start) << c.name;
+        EXPECT_NEAR(Get(target, fill[1]).x, c.length.x, 1e-9) << c.name;
+        EXPECT_EQ(Get(target, fill[2]).x, c.angle) << c.name << ": the angle passes unchanged";
+        EXPECT_EQ(Get(target, fill[5]).x, 33) << c.name << ": so do the further values";
+        EXPECT_FALSE(Get(target, ClassID(GAT::kFillRendering)).ref.IsValid()) << c.name << ": code 21 was not given";
+    }
+}
+
+TEST_F(PassSplineItemStyleCmdTest, TextTransparencyNeedsTextFramesAndMatchSizeLeavesAngles)
+{
+    const UIDRef source = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 0, 100, 40), WideString("Text"));
+    const UIDRef textTarget = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 100, 50, 120), WideString("T"));
+    const UIDRef plainTarget = Frame(PMRectUtils::Make(0, 200, 50, 220));
+    Effect(source, 0x1, GAT::kTextScope, GraphicValue::Real(30));
+    Effect(source, 0x1, GAT::kStrokeScope, GraphicValue::Real(60));
+    ASSERT_EQ(Pass(source, UIDList(textTarget), K2Vector<int32>{0, 431, 361}), kSuccess);
+    EXPECT_EQ(EffectOf(textTarget, 0x1, GAT::kTextScope).x, 30);
+    EXPECT_EQ(EffectOf(textTarget, 0x1, GAT::kStrokeScope).x, 60);
+    ASSERT_EQ(Pass(source, UIDList(plainTarget), K2Vector<int32>{0, 431, 361}), kSuccess);
+    EXPECT_EQ(EffectOf(plainTarget, 0x1, GAT::kTextScope).x, 100) << "no text there: text transparency stays";
+    EXPECT_EQ(EffectOf(plainTarget, 0x1, GAT::kStrokeScope).x, 60);
+
+    // Code 344 alone: the size comes, no angle changes.
+    ASSERT_EQ(Rotate(plainTarget, 20), kSuccess);
+    ASSERT_EQ(Rotate(source, 45), kSuccess);
+    ASSERT_EQ(Pass(source, UIDList(plainTarget), K2Vector<int32>{0, 344}), kSuccess);
+    EXPECT_NEAR(Rotation(plainTarget), 20, 1e-9);
+    EXPECT_NEAR(Rotation(source), 45, 1e-9);
+}
+
 TEST_F(PassSplineItemStyleCmdTest, AFailedHostCommandStopsTheRestAndKeepsTheGroupsBefore)
 {
     const UIDRef source = RichSource();

@@ -272,34 +272,49 @@ public:
         if (!db || items.IsEmpty() || !std::isfinite(w) || !std::isfinite(h) || w <= kEps || h <= kEps ||
             !std::isfinite(bounds.left) || !std::isfinite(bounds.top))
             return kGraphicAttrError;
+        const PMPoint c2 = PMRectUtils::GetCenter(bounds);
         std::vector<Change> changes;
         for (int32 i = 0; i < items.Length(); ++i) {
             InterfacePtr<IGeometry> geo(items.GetRef(i), PMIID(IID_IGEOMETRY));
             InterfacePtr<IHierarchy> node(items.GetRef(i), PMIID(IID_IHIERARCHY));
             if (!geo || !node)
                 return kGraphicAttrError;
-            const PMMatrix m = geo->GetInnerToParentMatrix();
-            const PMRect now = geo->GetBoundingBox();
+            const PMMatrix m = geo->GetInnerToParentMatrix(), linear = Linear(m);
+            const PMRect box = geo->GetPathBoundingBox(), now = geo->GetBoundingBox();
             if (now.Width() <= kEps || now.Height() <= kEps)
                 return kGraphicAttrError; // a degenerate item cannot be scaled to a size
-            PMMatrix inverse = m;
-            const bool axisAligned = std::fabs(m.B()) < kEps && std::fabs(m.C()) < kEps && inverse.Invert();
-            if (axisAligned && node->GetClass() != ClassID(kGroupItemBoss)) {
-                changes.push_back({items[i], m, true, PMRectUtils::Transform(bounds, inverse)});
-                // Content items follow their frame's bounds.
-                for (int32 k = 0; k < node->GetChildCount(); ++k) {
-                    InterfacePtr<IGeometry> child(db, node->GetChildUID(k), PMIID(IID_IGEOMETRY));
-                    if (child && PMRectUtils::Equal(child->GetBoundingBox(), geo->GetPathBoundingBox()) &&
-                        child->GetInnerToParentMatrix().IsIdentity())
-                        changes.push_back({node->GetChildUID(k), PMMatrix(), true, PMRectUtils::Transform(bounds, inverse)});
-                }
+            // Each inner axis is scaled by how much the page's scaling stretches its image, so that the
+            // item keeps its angles: exact for unrotated (and right-angled) items.
+            const PMReal sx = w / now.Width(), sy = h / now.Height();
+            const PMReal ax = std::hypot(m.A(), m.B()), ay = std::hypot(m.C(), m.D());
+            if (ax <= kEps || ay <= kEps)
+                return kGraphicAttrError;
+            const PMReal a = std::hypot(sx * m.A(), sy * m.B()) / ax, b = std::hypot(sx * m.C(), sy * m.D()) / ay;
+            const PMPoint ci = PMRectUtils::GetCenter(box);
+            const PMPoint at = linear.Transform(ci);
+            if (node->GetClass() == ClassID(kGroupItemBoss)) {
+                PMMatrix n = Move(-ci.x, -ci.y);
+                n.Scale(a, b);
+                n.Translate(ci.x, ci.y);
+                n = n * linear * Move(c2.x - at.x, c2.y - at.y);
+                changes.push_back({items[i], n, false, PMRect()});
                 continue;
             }
-            const PMPoint c = PMRectUtils::GetCenter(now), c2 = PMRectUtils::GetCenter(bounds);
-            PMMatrix scale = Move(-c.x, -c.y);
-            scale.Scale(w / now.Width(), h / now.Height());
-            scale.Translate(c2.x, c2.y);
-            changes.push_back({items[i], m * scale, false, PMRect()});
+            // The matrix stays: the new path bounds are centred where the new centre lies inside the item.
+            PMMatrix inverse = m;
+            if (!inverse.Invert())
+                return kGraphicAttrError;
+            const PMPoint centre = inverse.Transform(c2);
+            const PMReal hw = box.Width() * a / 2, hh = box.Height() * b / 2;
+            const PMRect newBox = PMRectUtils::Make(centre.x - hw, centre.y - hh, centre.x + hw, centre.y + hh);
+            changes.push_back({items[i], m, true, newBox});
+            // Content items that fill their frame follow it.
+            for (int32 k = 0; k < node->GetChildCount(); ++k) {
+                InterfacePtr<IGeometry> child(db, node->GetChildUID(k), PMIID(IID_IGEOMETRY));
+                if (child && child->GetInnerToParentMatrix().IsIdentity() &&
+                    PMRectUtils::Equal(child->GetPathBoundingBox(), box))
+                    changes.push_back({node->GetChildUID(k), PMMatrix(), true, newBox});
+            }
         }
         return Apply(db, changes, how);
     }
