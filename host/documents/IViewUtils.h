@@ -24,6 +24,8 @@ public:
     virtual IDocument* GetFrontDocument() const = 0;
     /// The front layout view (one reference): the active context's view while a document is open, else null.
     virtual IControlView* QueryFrontView() const = 0;
+    /// The document of the front layout view (one reference), or null when no document is open.
+    virtual IDocument* QueryFrontLayoutDocument() const = 0;
 };
 
 /// What the views of the open documents have done.

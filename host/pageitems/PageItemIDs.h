@@ -14,6 +14,8 @@ enum : uint32 {
     IID_IPAGEITEMTYPEUTILS = 0x2C38,
     /// Transform utilities (on the utilities boss): rotation and shear angles of items, transforming items.
     IID_ITRANSFORMUTILS = 0x2C59,
+    /// What a frame holds (IGraphicFrameData).
+    IID_IGRAPHICFRAMEDATA = 0x2C07,
     /// The placed image of an image item.
     IID_IIMAGEDATA = 0xB0,
     IID_ICREATEPAGEITEMCMDDATA = 0xB1,
@@ -49,4 +51,5 @@ enum : uint32 {
     kTransformCmdDataImpl = 0xBB,
     /// The script object of a page item (IScript).
     kPageItemScriptImpl = 0xBC,
+    kGraphicFrameDataImpl = 0xBD,
 };

@@ -4,6 +4,7 @@
 #include "HostFactories.h"
 #include "HostStartHooks.h"
 #include "IGeometry.h"
+#include "IGraphicFrameData.h"
 #include "IHierarchy.h"
 #include "IImageData.h"
 #include "IMultiColumnTextFrame.h"
@@ -343,6 +344,32 @@ private:
     }
 };
 
+class GraphicFrameData : public CPMUnknown<IGraphicFrameData>
+{
+public:
+    explicit GraphicFrameData(IPMUnknown* boss) : CPMUnknown<IGraphicFrameData>(boss) {}
+
+    bool16 IsTextFrame() const override { return HasContentOf(ClassID(kMultiColumnItemBoss)); }
+    bool16 IsGraphicFrame() const override { return HasContentOf(ClassID(kImageItemBoss)); }
+    bool16 HasContent() const override
+    {
+        InterfacePtr<IHierarchy> node(this, PMIID(IID_IHIERARCHY));
+        return node && node->GetChildCount() > 0 ? kTrue : kFalse;
+    }
+
+private:
+    bool16 HasContentOf(ClassID content) const
+    {
+        InterfacePtr<IHierarchy> node(this, PMIID(IID_IHIERARCHY));
+        for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
+            InterfacePtr<IHierarchy> child(node->QueryChild(i));
+            if (child && child->GetClass() == content)
+                return kTrue;
+        }
+        return kFalse;
+    }
+};
+
 class PageItemTypeUtils : public CPMUnknown<IPageItemTypeUtils>
 {
 public:
@@ -362,6 +389,11 @@ public:
         InterfacePtr<IHierarchy> node(item, PMIID(IID_IHIERARCHY));
         InterfacePtr<IGeometry> geo(item, PMIID(IID_IGEOMETRY));
         return node && geo ? kTrue : kFalse;
+    }
+    bool16 IsTextFrameData(const IPMUnknown* frameData) const override
+    {
+        InterfacePtr<IGraphicFrameData> frame(frameData, PMIID(IID_IGRAPHICFRAMEDATA));
+        return frame && frame->IsTextFrame() ? kTrue : kFalse;
     }
 
 private:
@@ -388,10 +420,14 @@ void RegisterPageItems()
     RegisterPersistent<ImageData>(kImageDataImpl);
     Register<TextFrameUtils>(kTextFrameUtilsImpl);
     Register<PageItemTypeUtils>(kPageItemTypeUtilsImpl);
+    Register<GraphicFrameData>(kGraphicFrameDataImpl);
 
     // Every page item is its own script object (PageItemScript.cpp).
     DefineClass(kSplineItemBoss, "kSplineItemBoss",
-                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptImpl}});
+                {{IID_IHIERARCHY, kHierarchyImpl},
+                 {IID_IGEOMETRY, kGeometryImpl},
+                 {IID_IGRAPHICFRAMEDATA, kGraphicFrameDataImpl},
+                 {IID_ISCRIPT, kPageItemScriptImpl}});
     DefineClass(kGroupItemBoss, "kGroupItemBoss",
                 {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptImpl}});
     DefineClass(kMultiColumnItemBoss, "kMultiColumnItemBoss",

@@ -48,6 +48,14 @@ public:
             return nullptr;
         return static_cast<IControlView*>(session->QueryInterface(PMIID(IID_ICONTROLVIEW)));
     }
+
+    IDocument* QueryFrontLayoutDocument() const override
+    {
+        IDocument* front = DocumentUtils::GetFrontDocument();
+        if (front)
+            front->AddRef();
+        return front;
+    }
 };
 
 void RegisterViewUtils()
