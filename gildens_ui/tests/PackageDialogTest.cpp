@@ -441,6 +441,22 @@ TEST_F(PackageDialogTest, AShortcutThatAnotherPackageUsesBeepsAndKeepsTheDialogO
     EXPECT_EQ(data->GetTimeStamp().GetTime(), 0u);
 }
 
+TEST_F(PackageDialogTest, ADialogWithoutALibraryItemShowsNothingTickedAndStoresNothing)
+{
+    for (const UIDRef& none : {UIDRef(), UIDRef(::GetDataBase(library), UID(0x7FFF))}) {
+        ASSERT_TRUE(Run(none, [&](Dialog& d) {
+            EXPECT_TRUE(d.Working().empty());
+            EXPECT_EQ(d.BoxState(0), kOff);
+            d.Click(70);
+            EXPECT_TRUE(d.Driver().Type(kGildenUIShortcutWidgetID, "Num 1"));
+            EXPECT_TRUE(d.Driver().PressOK());
+        }));
+    }
+    EXPECT_TRUE(Stored(item).empty());
+    EXPECT_TRUE(Stored(other).empty());
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
 TEST_F(PackageDialogTest, TheTreeNodesNestAsTheAttributeCodeTreeSays)
 {
     InterfacePtr<ITreeViewHierarchyAdapter> adapter(static_cast<ITreeViewHierarchyAdapter*>(
