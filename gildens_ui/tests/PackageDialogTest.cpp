@@ -153,6 +153,7 @@ protected:
     }
     void TearDown() override
     {
+        last.reset();
         second.reset();
         library.reset();
         utils.reset();
@@ -174,25 +175,35 @@ protected:
     int32 UndoSteps() const { return CmdUtils::CountUndoSteps(::GetDataBase(library)); }
 
     /// Opens the package dialog of an item as the library panel's action does, with what the user does in
-    /// it; true when the dialog was made.
+    /// it; true when the dialog was made. The dialog is kept until the next run.
     bool Run(const UIDRef& of, std::function<void(Dialog&)> user)
     {
         InterfacePtr<IApplication> app(QuerySessionApplication());
         InterfacePtr<IDialogMgr> dialogs(app.get(), PMIID(IID_IDIALOGMGR));
         const RsrcSpec spec(WLocaleSetting::GetLocale(), PluginID(kGildensUIPluginID), kViewRsrcType,
                             kCustomLibDataDialogResourceID);
-        InterfacePtr<IDialog> dialog(dialogs ? dialogs->CreateNewDialog(spec, IDialog::kMovableModal) : nullptr);
-        InterfacePtr<IUIDData> target(dialog ? dialog->GetDialogPanel() : nullptr, PMIID(IID_IUIDDATA));
+        last.reset(dialogs ? dialogs->CreateNewDialog(spec, IDialog::kMovableModal) : nullptr);
+        InterfacePtr<IUIDData> target(last ? last->GetDialogPanel() : nullptr, PMIID(IID_IUIDDATA));
         if (!target)
             return false;
         target->Set(of);
+        return Reopen(user);
+    }
+    /// Opens the last dialog again.
+    bool Reopen(std::function<void(Dialog&)> user)
+    {
+        InterfacePtr<IApplication> app(QuerySessionApplication());
+        InterfacePtr<IDialogMgr> dialogs(app.get(), PMIID(IID_IDIALOGMGR));
+        if (!last || !dialogs)
+            return false;
         dialogs->QueueModalScript([user](DialogDriver& d) {
             Dialog dlg(d);
             user(dlg);
         });
-        dialog->Open();
+        last->Open();
         return true;
     }
+    InterfacePtr<IDialog> last;
 };
 
 TEST_F(PackageDialogTest, ANewItemOpensWithTheEnginesDefaultCodesTickedAndCancelChangesNothing)
@@ -439,6 +450,28 @@ TEST_F(PackageDialogTest, AShortcutThatAnotherPackageUsesBeepsAndKeepsTheDialogO
     EXPECT_EQ(utils->GetShortcutKey(Ref(item), nullptr), 0);
     InterfacePtr<ILibraryExtension> data(Ref(item), PMIID(IID_ILIBRARYEXTENSION));
     EXPECT_EQ(data->GetTimeStamp().GetTime(), 0u);
+}
+
+TEST_F(PackageDialogTest, TickBoxesFollowTheirRulesOnlyWhileTheDialogIsOpen)
+{
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{9, 0}}, kFalse, 0, 0, nullptr), kSuccess);
+    ASSERT_TRUE(Run(Ref(item), [&](Dialog& d) { EXPECT_TRUE(d.Driver().PressCancel()); }));
+    // Closed: a box that changes tells nobody.
+    DialogDriver closed(last.get());
+    Dialog d(closed);
+    InterfacePtr<ITriStateControlData> box(d.Box(70), PMIID(IID_ITRISTATECONTROLDATA));
+    ASSERT_TRUE(box);
+    box->SetState(kOn, kTrue, kTrue);
+    EXPECT_EQ(Describe(d.Working()), "9:0 ");
+    // Open again: the list and the rows are filled afresh and each tick is followed once.
+    ASSERT_TRUE(Reopen([&](Dialog& again) {
+        EXPECT_EQ(again.BoxState(70), kOff);
+        again.Expand({70});
+        again.Click(75);
+        EXPECT_EQ(Describe(again.Working()), "9:0 75:1 70:2 ");
+        EXPECT_TRUE(again.Driver().PressOK());
+    }));
+    EXPECT_EQ(Describe(Stored(item)), "9:0 75:1 70:2 ");
 }
 
 TEST_F(PackageDialogTest, ADialogWithoutALibraryItemShowsNothingTickedAndStoresNothing)
