@@ -262,6 +262,7 @@ TEST_F(PackageDialogTest, RowsAreMadeFromTheirResourcesIndentedAndExpandedByThei
         EXPECT_FALSE(leafPanel->FindWidget(kTreeExpanderWidgetID)->IsVisible());
         EXPECT_TRUE(leafPanel->FindWidget(kGildenUISpacerWidgetID)->IsVisible());
         EXPECT_EQ(leaf->GetFrame().left, 2 * 5.0) << "two levels below the top rows";
+        EXPECT_EQ(leaf->GetFrame().right, d.TreeView()->GetFrame().right) << "indented rows end with the tree";
         EXPECT_EQ(d.Box(5)->GetFrame().right, leaf->GetFrame().right);
         InterfacePtr<ITextControlData> label(d.Box(5), PMIID(IID_ITEXTCONTROLDATA));
         EXPECT_EQ(label->GetString().GetUTF8String(), "Weight");

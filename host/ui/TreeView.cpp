@@ -56,10 +56,10 @@ bool16 CTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, IControlView*
     return kTrue;
 }
 
-PMReal CTreeViewWidgetMgr::GetNodeWidgetWidth(const NodeID&) const
+PMReal CTreeViewWidgetMgr::GetNodeWidgetWidth(const NodeID& node) const
 {
     InterfacePtr<IControlView> tree(this, PMIID(IID_ICONTROLVIEW));
-    return tree ? tree->GetFrame().Width() : 0;
+    return tree ? std::max(tree->GetFrame().Width() - GetIndent(node), PMReal(0)) : 0;
 }
 
 PMReal CTreeViewWidgetMgr::GetIndentPerLevel() const
