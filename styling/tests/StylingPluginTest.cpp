@@ -19,7 +19,9 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
     std::set<uint32> impls;
     for (ImplementationID impl : ObjectModel::Instance().RegisteredBy(it->id))
         impls.insert(impl.Get());
-    EXPECT_EQ(impls, (std::set<uint32>{kQvStylingCoreUtilsImpl, kQvStylingUtilsImpl, kQvStylingIntDataListImpl}));
+    EXPECT_EQ(impls, (std::set<uint32>{kQvStylingCoreUtilsImpl, kQvStylingUtilsImpl, kQvStylingIntDataListImpl,
+                                       kTF_CreateCmd2PassStyleImpl, kTableFrameGildensTargetImpl, kGildenPersistInfoImpl,
+                                       kSetGildenPersistInfoCmdImpl, kSetGildenCmdDataImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)
