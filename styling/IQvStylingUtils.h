@@ -1,11 +1,18 @@
 #pragma once
 #include "IPMUnknown.h"
 #include "K2Vector.h"
+#include "LibraryIDs.h"
+#include "PMString.h"
 #include "QvStylingID.h"
+#include "TableTypes.h"
+#include "TextRange.h"
+#include "UIDList.h"
 
-/// The styling engine's operations on the utilities boss. The operations that apply a package (to page
-/// items, a table selection or text), re-apply it, tag items and handle the package flavor follow these
-/// two in later slots.
+class ILibrary;
+class GraphicStyleDescriptor;
+
+/// The styling engine's operations on the utilities boss: the entry of every application of a style
+/// package. The library is borrowed for the call.
 class IQvStylingUtils : public IPMUnknown
 {
 public:
@@ -16,4 +23,39 @@ public:
     virtual K2Vector<int32> GetDefaultAttributeCodes() = 0;
     /// True when some element of the list equals the code; an empty list holds no code.
     virtual bool16 ContainsAttributeCode(const K2Vector<int32>& codes, const int32& code) = 0;
+    /// Applies the library items to page items in one command sequence: the items are placed as a
+    /// temporary source, the targets are paired with the source items by text type and styled by element
+    /// pass commands, tagged when asked, and the source is deleted. Failures show in the global error code
+    /// (the sequence is undone).
+    virtual void ApplyToLayoutSelection(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes,
+                                        ILibrary* library, const UIDList& targets, const PMString& itemName,
+                                        bool16 tag) = 0;
+    /// Applies the first placed library item to the one table of a table selection.
+    virtual void ApplyToTableSelection(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes,
+                                       ILibrary* library, const UIDList& targets, const GridArea& area,
+                                       const PMString& itemName, bool16 tag) = 0;
+    /// Re-applies a package to every page item of the front document tagged with it.
+    virtual void ReapplyGilden(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes, ILibrary* library,
+                               const PMString& itemName) = 0;
+    /// Applies a package in one call, to page items (empty range) or to the text range of the first
+    /// target's story; true on success.
+    virtual bool16 ApplyAssetToSelection(K2Vector<LibraryAssetID> items, const K2Vector<int32>& codes,
+                                         ILibrary* library, const UIDList& targets, const RangeData& range) = 0;
+    /// Whether a library or library item offers the package flavor.
+    virtual bool16 IsGildenFlavor(IPMUnknown* object) = 0;
+    /// Marks a library or library item a package, or a plain object.
+    virtual void SetGildenFlavor(IPMUnknown* object, bool16 package) = 0;
+    /// Tags the items that can be tagged with the library's name and the item name; the first error.
+    virtual ErrorCode TagItemsWithGilden(const UIDList& items, ILibrary* library, const PMString& itemName) = 0;
+    /// Copies one kind of transparency effect from a source's graphic style to target page items (used by
+    /// the graphic-frame pass; needs the host's graphic-attribute model).
+    virtual ErrorCode GatherObjectStyleAttributes(IPMUnknown* sourceStyle, const GraphicStyleDescriptor& descriptor,
+                                                  int32 group, int32 placeMask, const UIDList& targets) = 0;
+    /// Gives target page items the transform or size of a source page item (used by the graphic-frame pass).
+    virtual ErrorCode MatchTargetGeometry(const UIDRef& source, const UIDList& targets, bool16 transform,
+                                          bool16 size) = 0;
+    /// Lays the paragraph and character styling of the package's text over a range of the first target's
+    /// story; 0 on success.
+    virtual ErrorCode ApplyGildenToText(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes,
+                                        ILibrary* library, const UIDList& targets, const RangeData& range) = 0;
 };

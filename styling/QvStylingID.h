@@ -35,7 +35,7 @@ enum : uint32 {
     kPassElementStyleCmdImpl = 0x49682,
     kPassTableStylesCmdImpl = 0x49683,
     kStyleDataExchHandlerImpl = 0x49684,
-    kLibraryFlavorDataImpl = 0x49685,
+    kGildensFlavorDataImpl = 0x49685,
     kQvStylingCoreUtilsImpl = 0x49686,
     kQvStylingUtilsImpl = 0x49687,
     kTableFrameGildensTargetImpl = 0x49689,

@@ -21,7 +21,8 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
         impls.insert(impl.Get());
     EXPECT_EQ(impls, (std::set<uint32>{kQvStylingCoreUtilsImpl, kQvStylingUtilsImpl, kQvStylingIntDataListImpl,
                                        kTF_CreateCmd2PassStyleImpl, kTableFrameGildensTargetImpl, kGildenPersistInfoImpl,
-                                       kSetGildenPersistInfoCmdImpl, kSetGildenCmdDataImpl, kPassElementStyleCmdImpl}));
+                                       kSetGildenPersistInfoCmdImpl, kSetGildenCmdDataImpl, kPassElementStyleCmdImpl,
+                                       kGildensFlavorDataImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)

@@ -1,0 +1,193 @@
+#include "CommandJournal.h"
+#include "DocumentUtils.h"
+#include "FaultInjector.h"
+#include "ErrorUtils.h"
+#include "IGildenPersistInfo.h"
+#include "ILibraryMetaData.h"
+#include "ILibrary.h"
+#include "IQvGildenFlavorSwitch.h"
+#include "ISession.h"
+#include "LibraryFlavorData.h"
+#include "LibraryUtils.h"
+#include "PageItemFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// A package library whose item "Card" holds two text frames typed Head and Body (styled Head and Body),
+/// and a document with targets typed Body, Head and none, all styled C.
+class ApplyPackageTest : public PageItemStylingTest
+{
+protected:
+    void SetUp() override
+    {
+        PageItemStylingTest::SetUp();
+        char folder[] = "/tmp/qvapplyXXXXXX";
+        ASSERT_TRUE(mkdtemp(folder));
+        fFolder = folder;
+        InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
+        fLibCmds.reset(LibraryUtils::QueryLibraryCmdUtils());
+        ILibrary* made = nullptr;
+        ASSERT_EQ(manager->CreateLibrary(IDFile(fFolder + "/Kit.pglb"), &made), kSuccess);
+        fLibrary.reset(made);
+        const UIDRef head = Frame("Head", "Head"), body = Frame("Body", "Body");
+        ASSERT_EQ(fLibCmds->AddPageItems(List({head, body}), fLibrary, PMString("Card"), &fCard), kSuccess);
+        ASSERT_EQ(PageItemUtils::DeleteItems(List({head, body})), kSuccess);
+        fBody = Frame("Body", "C");
+        fHead = Frame("Head", "C");
+        fNone = Frame("", "C");
+        CmdUtils::ClearHistory(fDb);
+    }
+    void TearDown() override
+    {
+        fLibrary.reset();
+        fLibCmds.reset();
+        PageItemStylingTest::TearDown();
+        std::system(("rm -rf '" + fFolder + "'").c_str());
+    }
+    void Apply(const UIDList& targets, const K2Vector<int32>& codes = {71}, bool16 tag = kTrue)
+    {
+        fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fCard}, codes, fLibrary, targets, PMString("Card"), tag);
+    }
+    std::string Saved(const std::string& name)
+    {
+        const std::string path = fFolder + "/" + name;
+        EXPECT_EQ(DocumentUtils::SaveDocument(fDoc, IDFile(path)), kSuccess);
+        return FileBytes(path);
+    }
+    int32 PageItemCount()
+    {
+        InterfacePtr<IHierarchy> root(PageItemUtils::GetDocumentRoot(fDb), PMIID(IID_IHIERARCHY));
+        return root->GetChildCount();
+    }
+    std::string TagOf(const UIDRef& item)
+    {
+        InterfacePtr<IGildenPersistInfo> tag(item, PMIID(IID_IGILDENPERSISTINFO));
+        return tag->GetLibraryName().AsWide().GetUTF8String() + "/" + tag->GetItemName().AsWide().GetUTF8String();
+    }
+
+    std::string fFolder;
+    InterfacePtr<ILibraryCmdUtils> fLibCmds;
+    InterfacePtr<ILibrary> fLibrary;
+    LibraryAssetID fCard = kInvalidLibraryAssetID;
+    UIDRef fBody, fHead, fNone;
+};
+
+TEST_F(ApplyPackageTest, PairsTargetsByTextTypeTagsThemDeletesTheSourceAndUndoesInOneStep)
+{
+    const std::string before = Saved("before.pgdoc");
+    const int32 items = PageItemCount();
+    testkit::CommandJournal journal;
+    Apply(List({fBody, fHead, fNone}));
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+
+    EXPECT_EQ(StyleOf(fBody), "Body");
+    EXPECT_EQ(StyleOf(fHead), "Head");
+    EXPECT_EQ(StyleOf(fNone), "C") << "a pairing took place: the undefined target is left alone";
+    // One element pass per typed target, each from the placed source item of its type.
+    const auto passes = journal.OfClass(ClassID(kQvStyling_PassElementStyleCmdBoss));
+    ASSERT_EQ(passes.size(), 2u) << journal.Describe();
+    EXPECT_EQ(passes[0]->itemList.GetRef(0), fBody);
+    EXPECT_EQ(passes[1]->itemList.GetRef(0), fHead);
+    EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 2);
+    EXPECT_EQ(journal.Count(ClassID(kPlaceLibraryItemsCmdBoss)), 1);
+    EXPECT_EQ(journal.Count(ClassID(kSetGildenPersistInfoCmdBoss)), 3);
+    const auto deletes = journal.OfClass(ClassID(kDeleteCmdBoss));
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0]->itemList.Length(), 2) << "both placed source items";
+    for (int32 i = 0; i < 2; ++i)
+        EXPECT_FALSE(fDb->IsValidUID(deletes[0]->itemList[i]));
+    EXPECT_EQ(PageItemCount(), items) << "the temporary source is gone";
+    for (const UIDRef& t : {fBody, fHead, fNone})
+        EXPECT_EQ(TagOf(t), "Kit/Card");
+    EXPECT_EQ(CmdUtils::GetUndoName(fDb), PMString("ApplyGdtoLayoutSelectionNameKey"));
+
+    InterfacePtr<IQvGildenFlavorSwitch> on(static_cast<IQvGildenFlavorSwitch*>(
+        GetExecutionContextSession()->QueryInterface(PMIID(IID_IQVGILDENFLAVORSWITCH))));
+    EXPECT_TRUE(on->Get()) << "the flavor switch is restored";
+
+    ASSERT_EQ(CmdUtils::CountUndoSteps(fDb), 1);
+    ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
+    EXPECT_EQ(Saved("undone.pgdoc"), before);
+}
+
+TEST_F(ApplyPackageTest, WithoutAnyTypedTargetAllTargetsTakeTheFirstSourceItem)
+{
+    const UIDRef other = Frame("", "C");
+    testkit::CommandJournal journal;
+    Apply(List({fNone, other}), {71}, kFalse);
+    EXPECT_EQ(StyleOf(fNone), "Head");
+    EXPECT_EQ(StyleOf(other), "Head");
+    const auto passes = journal.OfClass(ClassID(kQvStyling_PassElementStyleCmdBoss));
+    ASSERT_EQ(passes.size(), 1u) << "one pass for all targets";
+    EXPECT_EQ(passes[0]->itemList.Length(), 2);
+    EXPECT_EQ(TagOf(fNone), "/") << "not tagged when not asked";
+}
+
+TEST_F(ApplyPackageTest, AFailureInTheMiddleLeavesNothingBehind)
+{
+    const std::string before = Saved("before.pgdoc");
+    const int32 items = PageItemCount();
+    const int32 uids = static_cast<int32>(fDb->GetUIDs().size());
+    testkit::FaultInjector fault(ClassID(PassStandIns::kTestPassCmdBoss), 2);
+    Apply(List({fBody, fHead, fNone}));
+    EXPECT_TRUE(fault.Fired());
+    EXPECT_EQ(StyleOf(fBody), "C");
+    EXPECT_EQ(TagOf(fBody), "/");
+    EXPECT_EQ(PageItemCount(), items) << "no source left";
+    EXPECT_EQ(static_cast<int32>(fDb->GetUIDs().size()), uids);
+    EXPECT_FALSE(CmdUtils::CanUndo(fDb));
+    EXPECT_EQ(Saved("after.pgdoc"), before);
+}
+
+TEST_F(ApplyPackageTest, ADamagedOrEmptyPackageChangesNothing)
+{
+    const std::string before = Saved("before.pgdoc");
+    // An item ID the library does not hold, and no item at all.
+    for (const K2Vector<LibraryAssetID>& ids : {K2Vector<LibraryAssetID>{fCard + 7}, K2Vector<LibraryAssetID>{}}) {
+        fUtils->ApplyToLayoutSelection(ids, {71}, fLibrary, List({fBody}), PMString("Card"), kTrue);
+        EXPECT_EQ(StyleOf(fBody), "C");
+        EXPECT_FALSE(CmdUtils::CanUndo(fDb));
+        EXPECT_EQ(Saved("unchanged.pgdoc"), before);
+    }
+    // A deleted target: the pass has nothing to style and the source still goes.
+    const UIDRef gone = Frame("Body", "C");
+    ASSERT_EQ(PageItemUtils::DeleteItems(UIDList(gone)), kSuccess);
+    const int32 items = PageItemCount();
+    Apply(UIDList(gone));
+    EXPECT_EQ(PageItemCount(), items) << "the source is deleted all the same";
+}
+
+TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)
+{
+    EXPECT_FALSE(fUtils->IsGildenFlavor(fLibrary)) << "never marked";
+    fUtils->SetGildenFlavor(fLibrary, kTrue);
+    EXPECT_TRUE(fUtils->IsGildenFlavor(fLibrary));
+    InterfacePtr<IFlavorData> flavor(fLibrary, PMIID(IID_IFLAVORDATA));
+    EXPECT_EQ(flavor->GetFlavor(), kGildensFlavor);
+    InterfacePtr<IQvGildenFlavorSwitch> on(static_cast<IQvGildenFlavorSwitch*>(
+        GetExecutionContextSession()->QueryInterface(PMIID(IID_IQVGILDENFLAVORSWITCH))));
+    on->Set(kFalse);
+    EXPECT_EQ(flavor->GetFlavor(), kPageItemFlavor);
+    on->Set(kTrue);
+    for (PMFlavor other : {PMFlavor(0), kPageItemFlavor, PMFlavor(29541)}) {
+        flavor->SetFlavor(other);
+        EXPECT_EQ(flavor->GetFlavor(), kPageItemFlavor) << other;
+        InterfacePtr<ILibraryMetaData> meta(fLibrary, PMIID(IID_ILIBRARYMETADATA));
+        PMString value, type;
+        ASSERT_TRUE(meta->GetValue(PMString("QvFlavorType"), value, type));
+        EXPECT_EQ(value, PMString("QvPageItemFlavor"));
+    }
+    EXPECT_FALSE(fUtils->IsGildenFlavor(nullptr));
+}
+
+} // namespace
