@@ -20,6 +20,9 @@
 #include "IQvStylingCoreUtils.h"
 #include "IQvStylingIntDataList.h"
 #include "IQvStylingSelectionSuite.h"
+#include "IReapplyGildenCmdData.h"
+#include "IViewUtils.h"
+#include "IDocument.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
@@ -658,9 +661,23 @@ void QvStylingUtils::ReapplyGilden(const K2Vector<LibraryAssetID>& items, const 
 {
     if (!library || library->GetName().IsEmpty() || itemName.IsEmpty())
         return;
-    // The reapply command comes with its own Part of the engine.
-    (void)items;
-    (void)codes;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kReapplyGildenCmdBoss)));
+    if (!cmd)
+        return;
+    InterfacePtr<IViewUtils> layout(UtilsBoss::QueryUtils<IViewUtils>());
+    if (!layout)
+        return;
+    IDocument* front = layout->GetFrontDocument();
+    cmd->SetItemList(UIDList(front ? ::GetUIDRef(front) : UIDRef()));
+    InterfacePtr<IReapplyGildenCmdData> data(cmd, PMIID(IID_IREAPPLYGILDENCMDDATA));
+    if (!data)
+        return;
+    data->SetLibraryName(library->GetName());
+    data->SetItemName(itemName);
+    data->SetAttributeCodes(codes);
+    data->SetAssetIDs(items);
+    data->SetLibrary(library);
+    CmdUtils::ProcessCommand(cmd);
 }
 
 void QvStylingUtils::AddArticleMembers(UIDList& targets)

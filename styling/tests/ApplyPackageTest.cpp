@@ -10,6 +10,7 @@
 #include "LibraryFlavorData.h"
 #include "LibraryUtils.h"
 #include "PageItemFixture.h"
+#include "SpreadUtils.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -165,6 +166,42 @@ TEST_F(ApplyPackageTest, ADamagedOrEmptyPackageChangesNothing)
     const int32 items = PageItemCount();
     Apply(UIDList(gone));
     EXPECT_EQ(PageItemCount(), items) << "the source is deleted all the same";
+}
+
+TEST_F(ApplyPackageTest, ReapplyRestylesTaggedItemsOnEverySpreadEachAlone)
+{
+    ASSERT_NE(SpreadUtils::AddSpread(fDoc, 1, 600, 800), UIDRef());
+    ASSERT_NE(SpreadUtils::AddSpread(fDoc, 2, 600, 800), UIDRef());
+    const PMReal second = 800 + SpreadUtils::kSpreadGap;
+    const UIDRef farBody = Frame("Body", "C", second + 10), farHead = Frame("Head", "C", second + 100);
+    const UIDRef otherTag = Frame("Body", "C", second + 200);
+    ASSERT_EQ(fUtils->TagItemsWithGilden(List({fBody, fHead, farBody, farHead}), fLibrary, PMString("Card")), kSuccess);
+    ASSERT_EQ(fUtils->TagItemsWithGilden(List({otherTag}), fLibrary, PMString("Other")), kSuccess);
+    CmdUtils::ClearHistory(fDb);
+
+    testkit::CommandJournal journal;
+    // The second application fails: it alone is undone.
+    testkit::FaultInjector fault(ClassID(PassStandIns::kTestPassCmdBoss), 2);
+    fUtils->ReapplyGilden(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, PMString("card"));
+    EXPECT_TRUE(fault.Fired());
+    EXPECT_EQ(journal.Count(ClassID(kPlaceLibraryItemsCmdBoss)), 4) << "one application per tagged item";
+    const auto reapply = journal.OfClass(ClassID(kReapplyGildenCmdBoss));
+    ASSERT_EQ(reapply.size(), 1u);
+    EXPECT_EQ(reapply[0]->result, kSuccess);
+    EXPECT_EQ(StyleOf(fBody), "Body");
+    EXPECT_EQ(StyleOf(fHead), "C") << "the failed application";
+    EXPECT_EQ(StyleOf(farBody), "Body");
+    EXPECT_EQ(StyleOf(farHead), "Head");
+    EXPECT_EQ(StyleOf(otherTag), "C") << "another item's tag";
+    EXPECT_EQ(StyleOf(fNone), "C");
+    EXPECT_EQ(PageItemCount(), 6) << "no source left";
+    EXPECT_EQ(TagOf(farHead), "Kit/Card") << "tags stay as they were";
+    EXPECT_EQ(CmdUtils::CountUndoSteps(fDb), 1);
+
+    // Nothing happens for an empty item name.
+    journal.Clear();
+    fUtils->ReapplyGilden(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, PMString(""));
+    EXPECT_EQ(journal.Size(), 0);
 }
 
 TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)

@@ -18,10 +18,10 @@ protected:
         PassStandIns::Define();
     }
     /// A text frame on the page whose text has one paragraph style and whose content has a text type.
-    UIDRef Frame(const std::string& type, const std::string& style = "Body")
+    UIDRef Frame(const std::string& type, const std::string& style = "Body", PMReal top = 0)
     {
         const UIDRef frame = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(fDb),
-                                                            PMRectUtils::Make(0, 0, 100, 40), W("one\rtwo"));
+                                                            PMRectUtils::Make(0, top, 100, top + 40), W("one\rtwo"));
         if (!type.empty())
             PassStandIns::SetTextType(frame, type);
         InterfacePtr<ITextModel> story(StoryOf(frame));
