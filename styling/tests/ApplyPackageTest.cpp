@@ -10,6 +10,7 @@
 #include "LibraryFlavorData.h"
 #include "LibraryUtils.h"
 #include "PageItemFixture.h"
+#include "PersistUtils.h"
 #include "SpreadUtils.h"
 
 #include <cstdlib>
@@ -202,6 +203,53 @@ TEST_F(ApplyPackageTest, ReapplyRestylesTaggedItemsOnEverySpreadEachAlone)
     journal.Clear();
     fUtils->ReapplyGilden(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, PMString(""));
     EXPECT_EQ(journal.Size(), 0);
+}
+
+TEST_F(ApplyPackageTest, TextOfThePackageIsLaidOverTheSelectedRangeAndTheSourceGoes)
+{
+    const UIDRef prose = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(fDb), PMRectUtils::Make(0, 0, 200, 200),
+                                                        W("Chapter\tOne\rItem 1: alpha\rItem 2: betaa\rEnd, fin"));
+    {
+        InterfacePtr<ITextModel> source(StoryOf(prose));
+        StyleParagraphs(source, {"Head", "Body", "Body", "Foot"});
+        StyleText(source, "Chapter", "Bold");
+        for (const char* lead : {"Item 1:", "Item 2:"})
+            StyleText(source, lead, "Bold", TestAttrs::Make({{TestAttrs::kColor, 6}}));
+        StyleText(source, "fin", "Italic");
+    }
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    ASSERT_EQ(fLibCmds->AddPageItems(UIDList(prose), fLibrary, PMString("Prose"), &id), kSuccess);
+    ASSERT_EQ(PageItemUtils::DeleteItems(UIDList(prose)), kSuccess);
+
+    struct Case
+    {
+        const char* target;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Part\tTwo\nClosing, done\n", {"Head: [Bold|Part]\tTwo", "Foot: Closing, [Italic|done]"}},
+        {"Intro\tX\nStep 1: a\nStep 2: bb\nBye, now\n",
+         {"Head: [Bold|Intro]\tX", "Body: [Bold{color=6}|Step 1:] a", "Body: [Bold{color=6}|Step 2:] bb",
+          "Foot: Bye, [Italic|now]"}},
+        {"A\tb\nc: d\ne: f\ng: h\no, p\n",
+         {"Head: [Bold|A]\tb", "Body: [Bold{color=6}|c:] d", "Body: [Bold{color=6}|e:] f", "Body: [Bold{color=6}|g:] h",
+          "Foot: o, [Italic|p]"}},
+    };
+    const int32 items = PageItemCount();
+    for (const Case& c : cases) {
+        InterfacePtr<ITextModel> target(MakeStory(c.target));
+        CmdUtils::ClearHistory(fDb);
+        const std::vector<std::string> before = Show(target);
+        const ErrorCode result = fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {71, 72, 73, 74}, fLibrary,
+                                                           UIDList(::GetUIDRef(target)),
+                                                           RangeData(0, target->TotalLength() - 1));
+        EXPECT_EQ(result, kSuccess) << c.target;
+        EXPECT_EQ(Show(target), c.expected) << c.target;
+        EXPECT_EQ(PageItemCount(), items) << "the source is gone";
+        ASSERT_EQ(CmdUtils::CountUndoSteps(fDb), 1);
+        ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
+        EXPECT_EQ(Show(target), before);
+    }
 }
 
 TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)
