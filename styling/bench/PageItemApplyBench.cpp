@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -150,10 +151,14 @@ private:
     LibraryAssetID fCard = kInvalidLibraryAssetID;
 };
 
+/// Made on first use; stopped in main, before the host's own statics go at exit.
+std::unique_ptr<Session> gSession;
+
 Session& TheSession()
 {
-    static Session session;
-    return session;
+    if (!gSession)
+        gSession.reset(new Session());
+    return *gSession;
 }
 
 template <bool kEngine>
@@ -225,6 +230,7 @@ int main(int argc, char** argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
+    gSession.reset();
     benchmark::Shutdown();
     return 0;
 }
