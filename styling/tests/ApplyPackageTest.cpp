@@ -10,6 +10,9 @@
 #include "LibraryFlavorData.h"
 #include "LibraryUtils.h"
 #include "PageItemFixture.h"
+#include "IQvStylingSelectionSuite.h"
+#include "ISelectionManager.h"
+#include "ISelectionUtils.h"
 #include "PersistUtils.h"
 #include "SpreadUtils.h"
 
@@ -75,6 +78,26 @@ protected:
     {
         InterfacePtr<IGildenPersistInfo> tag(item, PMIID(IID_IGILDENPERSISTINFO));
         return tag->GetLibraryName().AsWide().GetUTF8String() + "/" + tag->GetItemName().AsWide().GetUTF8String();
+    }
+
+    /// A library item "Prose": a text frame whose story has a head, two body paragraphs with bold lead-ins
+    /// and a foot with an italic tail.
+    LibraryAssetID AddProse()
+    {
+        const UIDRef prose = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(fDb), PMRectUtils::Make(0, 0, 200, 200),
+                                                            W("Chapter\tOne\rItem 1: alpha\rItem 2: betaa\rEnd, fin"));
+        {
+            InterfacePtr<ITextModel> source(StoryOf(prose));
+            StyleParagraphs(source, {"Head", "Body", "Body", "Foot"});
+            StyleText(source, "Chapter", "Bold");
+            for (const char* lead : {"Item 1:", "Item 2:"})
+                StyleText(source, lead, "Bold", TestAttrs::Make({{TestAttrs::kColor, 6}}));
+            StyleText(source, "fin", "Italic");
+        }
+        LibraryAssetID id = kInvalidLibraryAssetID;
+        EXPECT_EQ(fLibCmds->AddPageItems(UIDList(prose), fLibrary, PMString("Prose"), &id), kSuccess);
+        EXPECT_EQ(PageItemUtils::DeleteItems(UIDList(prose)), kSuccess);
+        return id;
     }
 
     std::string fFolder;
@@ -207,19 +230,7 @@ TEST_F(ApplyPackageTest, ReapplyRestylesTaggedItemsOnEverySpreadEachAlone)
 
 TEST_F(ApplyPackageTest, TextOfThePackageIsLaidOverTheSelectedRangeAndTheSourceGoes)
 {
-    const UIDRef prose = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(fDb), PMRectUtils::Make(0, 0, 200, 200),
-                                                        W("Chapter\tOne\rItem 1: alpha\rItem 2: betaa\rEnd, fin"));
-    {
-        InterfacePtr<ITextModel> source(StoryOf(prose));
-        StyleParagraphs(source, {"Head", "Body", "Body", "Foot"});
-        StyleText(source, "Chapter", "Bold");
-        for (const char* lead : {"Item 1:", "Item 2:"})
-            StyleText(source, lead, "Bold", TestAttrs::Make({{TestAttrs::kColor, 6}}));
-        StyleText(source, "fin", "Italic");
-    }
-    LibraryAssetID id = kInvalidLibraryAssetID;
-    ASSERT_EQ(fLibCmds->AddPageItems(UIDList(prose), fLibrary, PMString("Prose"), &id), kSuccess);
-    ASSERT_EQ(PageItemUtils::DeleteItems(UIDList(prose)), kSuccess);
+    const LibraryAssetID id = AddProse();
 
     struct Case
     {
@@ -250,6 +261,42 @@ TEST_F(ApplyPackageTest, TextOfThePackageIsLaidOverTheSelectedRangeAndTheSourceG
         ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
         EXPECT_EQ(Show(target), before);
     }
+}
+
+TEST_F(ApplyPackageTest, TheSelectionSuiteAppliesToTheTextSelection)
+{
+    const LibraryAssetID id = AddProse();
+    InterfacePtr<ITextModel> story(MakeStory("Intro\tX\nStep 1: a\nStep 2: bb\nBye, now\n"));
+    const UIDRef storyRef = ::GetUIDRef(story);
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<IQvStylingSelectionSuite> suite(selection->QuerySuite<IQvStylingSelectionSuite>());
+    ASSERT_TRUE(suite);
+    InterfacePtr<ISelectionManager> manager(selection->QueryActiveSelection());
+
+    // Nothing selected: no concrete part answers.
+    UIDList items(fDb);
+    items.Append(fBody.GetUID());
+    RangeData range(3, 4);
+    EXPECT_FALSE(suite->IsSelectionEmpty());
+    suite->GetSelectedItems(items);
+    EXPECT_EQ(items.Length(), 1);
+    EXPECT_EQ(items[0], fBody.GetUID()) << "untouched";
+    EXPECT_FALSE(suite->GetTextSelection(range));
+
+    ASSERT_TRUE(manager->SelectText(storyRef, RangeData(10, 25)));
+    EXPECT_FALSE(suite->IsSelectionEmpty());
+    suite->GetSelectedItems(items);
+    EXPECT_EQ(items.GetRef(0), storyRef);
+    suite->CollapseTextSelection();
+    ASSERT_TRUE(suite->GetTextSelection(range));
+    EXPECT_EQ(range.Start(), 10);
+    EXPECT_EQ(range.End(), 10);
+
+    // A caret styles the whole text that holds it; without code 74 the character overrides stay behind.
+    suite->ApplyGilden(K2Vector<LibraryAssetID>{id}, {71, 72}, fLibrary, UIDList(storyRef), PMString("Prose"));
+    EXPECT_EQ(Show(story), (std::vector<std::string>{"Head: [Bold|Intro]\tX", "Body: [Bold|Step 1:] a",
+                                                     "Body: [Bold|Step 2:] bb", "Foot: Bye, [Italic|now]"}));
+    EXPECT_EQ(PageItemCount(), 3) << "the source is gone";
 }
 
 TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)
