@@ -66,7 +66,7 @@ enum : uint32 {
     kRemoveTextAttrCmdImpl = 0x6C,
     kTextAttrUtilsImpl = 0x6D,
     kSetItemLockDataCmdImpl = 0x6E,
-    kTextStoryThreadImpl = 0x6F,
+    kTextStoryThreadImpl = 0x169,
     /// The text utilities live with the page items, which hold the frames (0x28A).
     kTextUtilsImpl = 0x168,
     kStyleInfoImpl = 0x140,
