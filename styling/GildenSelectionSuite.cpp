@@ -3,6 +3,7 @@
 #include "CPMUnknown.h"
 #include "IHierarchy.h"
 #include "IIntegratorTarget.h"
+#include "ILayoutTarget.h"
 #include "IMultiColumnTextFrame.h"
 #include "IQvStylingUtils.h"
 #include "ISelectionManager.h"
@@ -85,15 +86,6 @@ private:
 
 CREATE_PMINTERFACE(GildenSelectionSuiteASB, kGildenSelectionSuiteASBImpl);
 
-namespace {
-/// The selection manager of the active context (one reference), or null.
-ISelectionManager* QueryActiveSelection()
-{
-    InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
-    return utils ? utils->QueryActiveSelection() : nullptr;
-}
-} // namespace
-
 /// The table part: the selected cells of one table.
 class GildenISuiteTableCSB : public CPMUnknown<IQvStylingSelectionSuite>
 {
@@ -163,9 +155,9 @@ public:
     }
     void SelectText(const UIDRef& story, const RangeData& range) override
     {
-        InterfacePtr<ISelectionManager> manager(QueryActiveSelection());
-        if (manager)
-            manager->SelectText(story, range);
+        InterfacePtr<ITextTarget> target(this, PMIID(IID_ITEXTTARGET));
+        if (target)
+            target->SelectText(story, range, kTrue);
     }
     void CollapseTextSelection() override
     {
@@ -173,7 +165,7 @@ public:
         if (!target)
             return;
         const RangeData range = target->GetRange();
-        SelectText(target->GetTextModel(), RangeData(range.Start(), range.Start()));
+        target->SelectText(target->GetTextModel(), RangeData(range.Start(), range.Start()), kTrue);
     }
     void ApplyGilden(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes, ILibrary* library,
                      const UIDList& targets, const PMString&) override
@@ -183,13 +175,9 @@ public:
         if (!target || !utils)
             return;
         RangeData range = target->GetRange();
-        InterfacePtr<ITextModel> model(target->GetTextModel(), PMIID(IID_ITEXTMODEL));
-        if (range.IsInsertionPoint() && model) {
-            // A caret stands for the whole text of the thread that holds it.
-            InterfacePtr<ITextThread> thread(model->QueryThreadAt(range.Start()));
-            if (thread)
-                range = RangeData(thread->GetTextStart(), thread->GetTextEnd() - 1);
-        }
+        InterfacePtr<ITextModel> model(target->QueryTextModel());
+        if (range.IsInsertionPoint() && model)
+            range = model->GetRangeOfIndex(range.Start()); // a caret stands for the text that holds it
         utils->ApplyGildenToText(items, codes, library, targets, range);
     }
     /// Needs the host's parcels, which it does not lay out: no point lies in the selected text.
@@ -198,3 +186,39 @@ public:
 };
 
 CREATE_PMINTERFACE(GildenISuiteTextCSB, kGildenISuiteTextCSBImpl);
+
+/// The layout part: selected page items.
+class GdLayoutSelectionSuiteCSB : public CPMUnknown<IQvStylingSelectionSuite>
+{
+public:
+    explicit GdLayoutSelectionSuiteCSB(IPMUnknown* boss) : CPMUnknown<IQvStylingSelectionSuite>(boss) {}
+
+    bool16 IsSelectionEmpty() override
+    {
+        InterfacePtr<ILayoutTarget> target(this, PMIID(IID_ILAYOUTTARGET));
+        return target->GetItemList(0, 0).IsEmpty();
+    }
+    void GetSelectedItems(UIDList& items) override
+    {
+        InterfacePtr<ILayoutTarget> target(this, PMIID(IID_ILAYOUTTARGET));
+        items = target->GetItemList(1, 0);
+    }
+    bool16 GetTextSelection(RangeData& range) override
+    {
+        range = RangeData(0, 0);
+        return kFalse;
+    }
+    void SelectText(const UIDRef&, const RangeData&) override {}
+    void CollapseTextSelection() override {}
+    void ApplyGilden(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes, ILibrary* library,
+                     const UIDList& targets, const PMString& itemName) override
+    {
+        InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
+        if (utils)
+            utils->ApplyToLayoutSelection(items, codes, library, targets, itemName, kTrue);
+    }
+    bool16 IsPointInText(const UIDRef&, const PMPoint&) override { return kFalse; }
+    bool16 IsPointInTable(const UIDRef&, const PMPoint&) override { return kFalse; }
+};
+
+CREATE_PMINTERFACE(GdLayoutSelectionSuiteCSB, kGdLayoutSelectionSuiteCSBImpl);

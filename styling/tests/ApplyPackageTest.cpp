@@ -299,6 +299,28 @@ TEST_F(ApplyPackageTest, TheSelectionSuiteAppliesToTheTextSelection)
     EXPECT_EQ(PageItemCount(), 3) << "the source is gone";
 }
 
+TEST_F(ApplyPackageTest, TheSelectionSuiteAppliesToTheLayoutSelection)
+{
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<IQvStylingSelectionSuite> suite(selection->QuerySuite<IQvStylingSelectionSuite>());
+    InterfacePtr<ISelectionManager> manager(selection->QueryActiveSelection());
+    ASSERT_TRUE(manager->SelectPageItems(List({fHead, fBody})));
+    EXPECT_FALSE(suite->IsSelectionEmpty());
+    UIDList items;
+    suite->GetSelectedItems(items);
+    EXPECT_EQ(items.Length(), 2);
+    RangeData range(3, 9);
+    EXPECT_FALSE(suite->GetTextSelection(range));
+    EXPECT_TRUE(range.IsInsertionPoint());
+    EXPECT_EQ(range.Start(), 0);
+
+    suite->ApplyGilden(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, items, PMString("Card"));
+    EXPECT_EQ(StyleOf(fHead), "Head");
+    EXPECT_EQ(StyleOf(fBody), "Body");
+    EXPECT_EQ(TagOf(fHead), "Kit/Card") << "the suite tags";
+    EXPECT_EQ(PageItemCount(), 3);
+}
+
 TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)
 {
     EXPECT_FALSE(fUtils->IsGildenFlavor(fLibrary)) << "never marked";

@@ -23,7 +23,8 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
                                        kTF_CreateCmd2PassStyleImpl, kTableFrameGildensTargetImpl, kGildenPersistInfoImpl,
                                        kSetGildenPersistInfoCmdImpl, kSetGildenCmdDataImpl, kPassElementStyleCmdImpl,
                                        kGildensFlavorDataImpl, kReapplyGildenCmdImpl, kReapplyGildenCmdDataImpl,
-                                       kGildenSelectionSuiteASBImpl, kGildenISuiteTableCSBImpl, kGildenISuiteTextCSBImpl}));
+                                       kGildenSelectionSuiteASBImpl, kGildenISuiteTableCSBImpl, kGildenISuiteTextCSBImpl,
+                                       kGdLayoutSelectionSuiteCSBImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)
