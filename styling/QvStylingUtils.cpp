@@ -1,5 +1,6 @@
 #include "IQvStylingUtils.h"
 
+#include "ArticleMembers.h"
 #include "AttributeCodes.h"
 #include "CPMUnknown.h"
 #include "CQvException.h"
@@ -682,7 +683,7 @@ void QvStylingUtils::ReapplyGilden(const K2Vector<LibraryAssetID>& items, const 
 
 void QvStylingUtils::AddArticleMembers(UIDList& targets)
 {
-    (void)targets;
+    ArticleMembers::AddArticleMembers(targets);
 }
 
 CREATE_PMINTERFACE(QvStylingUtils, kQvStylingUtilsImpl);

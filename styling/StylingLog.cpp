@@ -65,4 +65,15 @@ void Scope::Exit(const char* format, ...)
     Line(2, "</%s>%s", fName, tail);
 }
 
+Indent::Indent()
+{
+    if (IsEnabled(2))
+        fIndent = new IndentIncreaser();
+}
+
+Indent::~Indent()
+{
+    delete fIndent;
+}
+
 } // namespace StylingLog

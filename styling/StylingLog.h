@@ -29,4 +29,17 @@ private:
     IndentIncreaser* fIndent = nullptr;
 };
 
+/// Raises the indentation while it lives, when lines of level 2 are written.
+class Indent
+{
+public:
+    Indent();
+    ~Indent();
+    Indent(const Indent&) = delete;
+    Indent& operator=(const Indent&) = delete;
+
+private:
+    IndentIncreaser* fIndent = nullptr;
+};
+
 } // namespace StylingLog

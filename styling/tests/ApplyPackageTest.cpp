@@ -9,6 +9,8 @@
 #include "ISession.h"
 #include "LibraryFlavorData.h"
 #include "LibraryUtils.h"
+#include "ArticleUtils.h"
+#include "ObjectModel.h"
 #include "PageItemFixture.h"
 #include "IQvStylingSelectionSuite.h"
 #include "ISelectionManager.h"
@@ -319,6 +321,30 @@ TEST_F(ApplyPackageTest, TheSelectionSuiteAppliesToTheLayoutSelection)
     EXPECT_EQ(StyleOf(fBody), "Body");
     EXPECT_EQ(TagOf(fHead), "Kit/Card") << "the suite tags";
     EXPECT_EQ(PageItemCount(), 3);
+}
+
+TEST_F(ApplyPackageTest, ArticleMembersOfTheTargetsAreStyledWhenTheSessionAsksForIt)
+{
+    const UIDRef partner = Frame("Head", "C"), grouped = Frame("Body", "C"), loose = Frame("Head", "C");
+    const UIDRef group = PageItemUtils::GroupItems(UIDList(grouped));
+    ASSERT_NE(ArticleUtils::CreateArticle(fDoc, PMString("Story"), List({fBody, partner, group})), UIDRef());
+    CmdUtils::ClearHistory(fDb);
+
+    Apply(UIDList(fHead));
+    EXPECT_EQ(StyleOf(fHead), "Head");
+    EXPECT_EQ(StyleOf(partner), "C") << "fHead is in no article";
+    Apply(UIDList(fBody));
+    EXPECT_EQ(StyleOf(partner), "C") << "without the session's interface the targets stay as given";
+
+    // The other plug-in's session interface switches the widening on.
+    ObjectModel::Instance().AddInterfaceToClass(ClassID(kSessionBoss), PMIID(0x49331), ImplementationID(kTrueBoolDataImpl));
+    testkit::CommandJournal journal;
+    Apply(UIDList(fBody));
+    EXPECT_EQ(StyleOf(partner), "Head");
+    EXPECT_EQ(StyleOf(grouped), "Body") << "members of a group in the article";
+    EXPECT_EQ(StyleOf(loose), "C");
+    EXPECT_EQ(TagOf(partner), "/") << "only the caller's targets are tagged";
+    EXPECT_EQ(journal.Count(ClassID(kQvStyling_PassElementStyleCmdBoss)), 3);
 }
 
 TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)
