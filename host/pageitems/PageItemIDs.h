@@ -45,4 +45,6 @@ enum : uint32 {
     kTransformPageItemsCmdImpl = 0xB9,
     kCreatePageItemCmdDataImpl = 0xBA,
     kTransformCmdDataImpl = 0xBB,
+    /// The script object of a page item (IScript).
+    kPageItemScriptImpl = 0xBC,
 };
