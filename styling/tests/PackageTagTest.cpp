@@ -1,6 +1,11 @@
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
+#include "CommandJournal.h"
 #include "HostFactories.h"
+#include "IScript.h"
+#include "ScriptData.h"
+#include "ScriptRequestData.h"
+#include "Scripting.h"
 #include "IHierarchy.h"
 #include "PersistUtils.h"
 #include "IGildenPersistInfo.h"
@@ -100,6 +105,62 @@ TEST_F(PackageTagTest, ItemsThatCannotBeTaggedAreLeftAloneWithoutError)
     const int32 before = fDb->GetPreDirtyCount();
     EXPECT_EQ(SetTag(content, "Kit", "Card"), kSuccess);
     EXPECT_EQ(fDb->GetPreDirtyCount(), before);
+}
+
+/// A property request on a page item through the host's script manager; the value read, for a get.
+std::string Property(const UIDRef& item, const char (&name)[5], const char* put = nullptr, ErrorCode* result = nullptr)
+{
+    InterfacePtr<IScript> object(item, PMIID(IID_ISCRIPT));
+    InterfacePtr<ScriptRequestData> request(
+        ScriptRequestData::Create(put ? ScriptRequestData::kPropertyPut : ScriptRequestData::kPropertyGet));
+    if (put) {
+        ScriptData value;
+        value.SetPMString(PMString(W(put)));
+        request->SetRequestData(MakeScriptID(name), value);
+    }
+    const ErrorCode error = Scripting::AccessProperty(object, MakeScriptID(name), request);
+    if (result)
+        *result = error;
+    ScriptID id;
+    ScriptData reply;
+    PMString text;
+    if (!put && request->GetReturnData(0, id, reply))
+        reply.GetPMString(text);
+    return text.AsWide().GetUTF8String();
+}
+
+TEST_F(PackageTagTest, ScriptPropertiesReadAndWriteTheTagThroughTheTagCommand)
+{
+    static_assert(MakeScriptID("Qssn").Get() == 0x5173736E && MakeScriptID("Qlin").Get() == 0x516C696E, "numbers");
+    const UIDRef frame = NewFrame();
+    CmdUtils::ClearHistory(fDb);
+    EXPECT_EQ(Property(frame, "Qssn"), "");
+    EXPECT_EQ(Property(frame, "Qlin"), "");
+    ASSERT_EQ(SetTag(frame, "Kit", "Card"), kSuccess);
+    CmdUtils::ClearHistory(fDb);
+
+    ErrorCode result = kFailure;
+    Property(frame, "Qssn", "Other kit", &result);
+    EXPECT_EQ(result, kSuccess);
+    EXPECT_EQ(Property(frame, "Qssn"), "Other kit");
+    EXPECT_EQ(Property(frame, "Qlin"), "Card") << "the other name stays";
+    EXPECT_EQ(CmdUtils::CountUndoSteps(fDb), 1);
+    ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
+    EXPECT_EQ(Property(frame, "Qssn"), "Kit");
+
+    testkit::CommandJournal journal;
+    const int32 dirty = fDb->GetPreDirtyCount();
+    Property(frame, "Qlin", "Card", &result);
+    EXPECT_EQ(journal.Count(ClassID(kSetGildenPersistInfoCmdBoss)), 1) << "the command runs";
+    EXPECT_EQ(fDb->GetPreDirtyCount(), dirty) << "and changes nothing";
+
+    // A page item that carries no tag reads empty names and ignores writes.
+    InterfacePtr<IHierarchy> hier(frame);
+    const UIDRef content(fDb, hier->GetChildUID(0));
+    EXPECT_EQ(Property(content, "Qssn"), "");
+    Property(content, "Qlin", "x", &result);
+    EXPECT_EQ(result, kSuccess);
+    EXPECT_EQ(journal.Count(ClassID(kSetGildenPersistInfoCmdBoss)), 1);
 }
 
 TEST_F(PackageTagTest, TableFrameFactoryMakesANewTablePassCommandEachTimeAndNamesItself)

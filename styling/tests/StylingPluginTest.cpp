@@ -24,7 +24,7 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
                                        kSetGildenPersistInfoCmdImpl, kSetGildenCmdDataImpl, kPassElementStyleCmdImpl,
                                        kGildensFlavorDataImpl, kReapplyGildenCmdImpl, kReapplyGildenCmdDataImpl,
                                        kGildenSelectionSuiteASBImpl, kGildenISuiteTableCSBImpl, kGildenISuiteTextCSBImpl,
-                                       kGdLayoutSelectionSuiteCSBImpl}));
+                                       kGdLayoutSelectionSuiteCSBImpl, kSplineScriptProviderImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)
