@@ -64,6 +64,12 @@ public:
             throw std::runtime_error("no library item");
         PageItemUtils::DeleteItems(UIDList(source));
         CmdUtils::ClearHistory(fDb);
+        // One untimed application first, so that the smallest size does not pay for first use.
+        const UIDList warmUp = Targets(10);
+        ThroughEngine(warmUp);
+        if (!Styled(warmUp))
+            throw std::runtime_error("the engine did not style the targets");
+        Remove(warmUp);
     }
     ~Session()
     {

@@ -10,7 +10,7 @@
 #include "LibraryFlavorData.h"
 #include "LibraryUtils.h"
 #include "ArticleUtils.h"
-#include "ObjectModel.h"
+#include "ForeignPlugIns.h"
 #include "PageItemFixture.h"
 #include "IQvStylingSelectionSuite.h"
 #include "ISelectionManager.h"
@@ -337,7 +337,7 @@ TEST_F(ApplyPackageTest, ArticleMembersOfTheTargetsAreStyledWhenTheSessionAsksFo
     EXPECT_EQ(StyleOf(partner), "C") << "without the session's interface the targets stay as given";
 
     // The other plug-in's session interface switches the widening on.
-    ObjectModel::Instance().AddInterfaceToClass(ClassID(kSessionBoss), PMIID(0x49331), ImplementationID(kTrueBoolDataImpl));
+    testkit::ScopedSessionInterface widening;
     testkit::CommandJournal journal;
     Apply(UIDList(fBody));
     EXPECT_EQ(StyleOf(partner), "Head");

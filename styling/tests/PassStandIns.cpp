@@ -1,13 +1,13 @@
 #include "PassStandIns.h"
 
 #include "CmdUtils.h"
+#include "ForeignPlugIns.h"
 #include "Command.h"
 #include "HostFactories.h"
 #include "IAttributeStrand.h"
 #include "IBoolData.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
-#include "IPMStream.h"
 #include "IQvCreateCmd2PassStyle.h"
 #include "IQvStylingIntDataList.h"
 #include "ISession.h"
@@ -23,22 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-class TestTextType : public CPMUnknown<ITextTypeData>
-{
-public:
-    explicit TestTextType(IPMUnknown* boss) : CPMUnknown<ITextTypeData>(boss) {}
-    void SetTextType(const QvTextType& type) override
-    {
-        PreDirty();
-        fType = type;
-    }
-    QvTextType GetTextType() const override { return fType; }
-    void ReadWrite(IPMStream* stream, ImplementationID) { fType.ReadWrite(stream); }
-
-private:
-    QvTextType fType;
-};
 
 class TestPassFactory : public CPMUnknown<IQvCreateCmd2PassStyle>
 {
@@ -106,7 +90,7 @@ namespace PassStandIns {
 void Define()
 {
     using namespace HostFactories;
-    RegisterPersistent<TestTextType>(kTestTextTypeImpl);
+    testkit::DefineTextTypeStandIn<ITextTypeData, QvTextType>({kMultiColumnItemBoss, kImageItemBoss});
     Register<TestPassFactory>(kTestPassFactoryImpl);
     Register<TestPassCmd>(kTestPassCmdImpl);
     DefineClass(kTestPassCmdBoss, "kTestPassCmdBoss",
@@ -116,7 +100,6 @@ void Define()
                  {IID_IQVSTYLINGINTDATALIST, kQvStylingIntDataListImpl}});
     ObjectModel& om = ObjectModel::Instance();
     for (uint32 cls : {uint32(kMultiColumnItemBoss), uint32(kImageItemBoss)}) {
-        om.AddInterfaceToClass(ClassID(cls), PMIID(ITextTypeData::kDefaultIID), ImplementationID(kTestTextTypeImpl));
         om.AddInterfaceToClass(ClassID(cls), PMIID(IID_IQVCREATECMD2PASSSTYLE), ImplementationID(kTestPassFactoryImpl));
     }
 }
