@@ -2,6 +2,7 @@
 #include "DocumentUtils.h"
 #include "FaultInjector.h"
 #include "ErrorUtils.h"
+#include "IBoolData.h"
 #include "IGildenPersistInfo.h"
 #include "ILibraryMetaData.h"
 #include "ILibrary.h"
@@ -345,6 +346,32 @@ TEST_F(ApplyPackageTest, ArticleMembersOfTheTargetsAreStyledWhenTheSessionAsksFo
     EXPECT_EQ(StyleOf(loose), "C");
     EXPECT_EQ(TagOf(partner), "/") << "only the caller's targets are tagged";
     EXPECT_EQ(journal.Count(ClassID(kQvStyling_PassElementStyleCmdBoss)), 3);
+}
+
+TEST_F(ApplyPackageTest, TheTablePathPassesToItsOneTargetOrFailsAsAWhole)
+{
+    const std::string before = Saved("before.pgdoc");
+    const int32 items = PageItemCount();
+    // Two targets: no pass, and the sequence is undone, placed source included.
+    testkit::CommandJournal journal;
+    fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, List({fBody, fHead}),
+                                  GridArea(0, 0, 1, 1), PMString("Card"), kTrue);
+    EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 0);
+    EXPECT_EQ(PageItemCount(), items);
+    EXPECT_FALSE(CmdUtils::CanUndo(fDb));
+    EXPECT_EQ(Saved("after.pgdoc"), before);
+
+    // One target with a pass-command factory gets its command from it, with the first placed item as the
+    // whole source.
+    journal.Clear();
+    fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(Content(fNone)),
+                                  GridArea(0, 0, 1, 1), PMString("Card"), kFalse);
+    const auto passes = journal.OfClass(ClassID(PassStandIns::kTestPassCmdBoss));
+    ASSERT_EQ(passes.size(), 1u) << journal.Describe();
+    EXPECT_TRUE(passes[0]->Data<IBoolData>()->GetBool());
+    EXPECT_EQ(StyleOf(fNone), "Head") << "the first placed item";
+    EXPECT_EQ(PageItemCount(), items) << "the source is deleted";
+    EXPECT_EQ(CmdUtils::GetUndoName(fDb), PMString("ApplyGildensCmdNameKey"));
 }
 
 TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)
