@@ -374,6 +374,27 @@ TEST_F(ApplyPackageTest, TheTablePathPassesToItsOneTargetOrFailsAsAWhole)
     EXPECT_EQ(CmdUtils::GetUndoName(fDb), PMString("ApplyGildensCmdNameKey"));
 }
 
+TEST_F(ApplyPackageTest, ApplyingAnAssetInOneCallStylesEveryTargetFromTheFirstItem)
+{
+    testkit::CommandJournal journal;
+    EXPECT_FALSE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(fDb), RangeData()));
+    EXPECT_EQ(journal.Size(), 0) << "no sequence for an empty target list";
+
+    EXPECT_TRUE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, List({fBody, fHead}),
+                                              RangeData()));
+    EXPECT_EQ(StyleOf(fBody), "Head") << "no pairing by text type";
+    EXPECT_EQ(StyleOf(fHead), "Head");
+    EXPECT_EQ(PageItemCount(), 3);
+    EXPECT_EQ(journal.Count(ClassID(kQvStyling_PassElementStyleCmdBoss)), 1);
+
+    // A failed pass is reported, and the source does not stay.
+    testkit::FaultInjector fault(ClassID(PassStandIns::kTestPassCmdBoss), 1);
+    EXPECT_FALSE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(fNone),
+                                               RangeData()));
+    EXPECT_EQ(PageItemCount(), 3);
+    EXPECT_EQ(StyleOf(fNone), "C");
+}
+
 TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)
 {
     EXPECT_FALSE(fUtils->IsGildenFlavor(fLibrary)) << "never marked";
