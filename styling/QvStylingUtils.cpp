@@ -166,10 +166,10 @@ ErrorCode DeleteItems(const UIDList& items)
     return CmdUtils::ProcessCommand(del);
 }
 
-void SetSequenceName(ICommandSequence* seq, const char* key, bool translate)
+/// Names a sequence with a key and the host string's translate argument (0: translated during the call).
+void SetSequenceName(ICommandSequence* seq, const char* key, int32 translate)
 {
-    PMString name(key, translate ? PMString::kTranslateDuringCall : PMString::kDontTranslateDuringCall);
-    seq->SetName(name);
+    seq->SetName(PMString(key, static_cast<PMString::TranslationState>(translate)));
 }
 
 } // namespace
@@ -195,7 +195,7 @@ public:
             return;
         ICommandSequence* seq = CmdUtils::BeginCommandSequence();
         if (seq)
-            SetSequenceName(seq, "ApplyGdtoLayoutSelectionNameKey", false);
+            SetSequenceName(seq, "ApplyGdtoLayoutSelectionNameKey", 0);
         ErrorCode status = seq ? kSuccess : kFailure;
         UIDList sources;
         try {
@@ -251,7 +251,7 @@ public:
             return;
         ICommandSequence* seq = CmdUtils::BeginCommandSequence();
         if (seq)
-            SetSequenceName(seq, "ApplyGildensCmdNameKey", true);
+            SetSequenceName(seq, "ApplyGildensCmdNameKey", 1);
         try {
             UIDList placed;
             DoPlaceLibraryItems(items, library, placed);
@@ -466,7 +466,7 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
         log.Exit(" errCode=[%d]", static_cast<int>(result));
         return result;
     }
-    SetSequenceName(seq, "ApplyGildensCmdNameKey", true);
+    SetSequenceName(seq, "ApplyGildensCmdNameKey", 1);
     UIDList placed;
     bool sourceDeleted = false;
     try {
@@ -576,7 +576,7 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
         StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - cmdSequence is nil>");
         return kFalse;
     }
-    SetSequenceName(seq, "ApplyGildensCmdNameKey", true);
+    SetSequenceName(seq, "ApplyGildensCmdNameKey", 1);
     UIDList placed;
     bool sourceDeleted = false;
     try {
