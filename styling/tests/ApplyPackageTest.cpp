@@ -264,6 +264,15 @@ TEST_F(ApplyPackageTest, TextOfThePackageIsLaidOverTheSelectedRangeAndTheSourceG
         ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
         EXPECT_EQ(Show(target), before);
     }
+
+    // A target that is no story: nothing is styled and the placed source does not stay.
+    fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(fBody), RangeData(0, 3));
+    EXPECT_EQ(PageItemCount(), items);
+    EXPECT_EQ(StyleOf(fBody), "C");
+    // Nor does an empty package change anything.
+    EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{}, {71}, fLibrary, UIDList(fBody), RangeData(0, 3)),
+              kFailure);
+    EXPECT_EQ(PageItemCount(), items);
 }
 
 TEST_F(ApplyPackageTest, TheSelectionSuiteAppliesToTheTextSelection)
