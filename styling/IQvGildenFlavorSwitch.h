@@ -1,15 +1,17 @@
 #pragma once
-#include "IPMUnknown.h"
+#include "IBoolData.h"
+#include "ISession.h"
 #include "QvStylingID.h"
 
-/// The session's package-flavor switch: true from the start; switched off only around placing library
-/// items, so that the placed copies behave as plain page items. The resources bind the host's boolean
-/// that starts true here.
-class IQvGildenFlavorSwitch : public IPMUnknown
-{
-public:
-    DECLARE_DEFAULT_IID(IID_IQVGILDENFLAVORSWITCH);
+/// The session's package-flavor switch (IID_IQVGILDENFLAVORSWITCH): the host's boolean that starts true,
+/// which the resources bind to the session. It is switched off only around placing library items, so that
+/// the placed copies behave as plain page items. Set and GetBool are its setter and getter.
+typedef IBoolData IQvGildenFlavorSwitch;
 
-    virtual void Set(bool16 on) = 0;
-    virtual bool16 Get() const = 0;
-};
+/// The switch of the current session (one reference), or null.
+inline IQvGildenFlavorSwitch* QueryGildenFlavorSwitch()
+{
+    ISession* session = GetExecutionContextSession();
+    return session ? static_cast<IQvGildenFlavorSwitch*>(session->QueryInterface(PMIID(IID_IQVGILDENFLAVORSWITCH)))
+                   : nullptr;
+}

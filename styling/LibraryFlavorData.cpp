@@ -43,11 +43,8 @@ public:
     }
     PMFlavor GetFlavor() const override
     {
-        ISession* session = GetExecutionContextSession();
-        InterfacePtr<IQvGildenFlavorSwitch> on(
-            session ? static_cast<IQvGildenFlavorSwitch*>(session->QueryInterface(PMIID(IID_IQVGILDENFLAVORSWITCH)))
-                    : nullptr);
-        if (!on || !on->Get())
+        InterfacePtr<IQvGildenFlavorSwitch> on(QueryGildenFlavorSwitch());
+        if (!on || !on->GetBool())
             return kPageItemFlavor;
         InterfacePtr<ILibraryMetaData> meta(this, PMIID(IID_ILIBRARYMETADATA));
         PMString value, type;

@@ -48,29 +48,22 @@
 
 namespace {
 
-IQvGildenFlavorSwitch* QueryFlavorSwitch()
-{
-    ISession* session = GetExecutionContextSession();
-    return session ? static_cast<IQvGildenFlavorSwitch*>(session->QueryInterface(PMIID(IID_IQVGILDENFLAVORSWITCH)))
-                   : nullptr;
-}
-
 /// Switches the package flavor off while it lives and restores the saved value, on every way out.
 class FlavorSwitchOff
 {
 public:
     FlavorSwitchOff()
     {
-        InterfacePtr<IQvGildenFlavorSwitch> on(QueryFlavorSwitch());
+        InterfacePtr<IQvGildenFlavorSwitch> on(QueryGildenFlavorSwitch());
         if (!on)
             ThrowMissingInterface();
-        fSaved = on->Get();
+        fSaved = on->GetBool();
         on->Set(kFalse);
     }
     ~FlavorSwitchOff()
     {
         if (fArmed) {
-            InterfacePtr<IQvGildenFlavorSwitch> on(QueryFlavorSwitch());
+            InterfacePtr<IQvGildenFlavorSwitch> on(QueryGildenFlavorSwitch());
             if (on)
                 on->Set(fSaved);
         }
@@ -83,7 +76,7 @@ public:
         if (!fArmed)
             return;
         fArmed = false;
-        InterfacePtr<IQvGildenFlavorSwitch> on(QueryFlavorSwitch());
+        InterfacePtr<IQvGildenFlavorSwitch> on(QueryGildenFlavorSwitch());
         if (!on)
             ThrowMissingInterface();
         on->Set(fSaved);

@@ -139,9 +139,8 @@ TEST_F(ApplyPackageTest, PairsTargetsByTextTypeTagsThemDeletesTheSourceAndUndoes
         EXPECT_EQ(TagOf(t), "Kit/Card");
     EXPECT_EQ(CmdUtils::GetUndoName(fDb), PMString("ApplyGdtoLayoutSelectionNameKey"));
 
-    InterfacePtr<IQvGildenFlavorSwitch> on(static_cast<IQvGildenFlavorSwitch*>(
-        GetExecutionContextSession()->QueryInterface(PMIID(IID_IQVGILDENFLAVORSWITCH))));
-    EXPECT_TRUE(on->Get()) << "the flavor switch is restored";
+    InterfacePtr<IQvGildenFlavorSwitch> on(QueryGildenFlavorSwitch());
+    EXPECT_TRUE(on->GetBool()) << "the flavor switch is restored";
 
     ASSERT_EQ(CmdUtils::CountUndoSteps(fDb), 1);
     ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
@@ -411,8 +410,7 @@ TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)
     EXPECT_TRUE(fUtils->IsGildenFlavor(fLibrary));
     InterfacePtr<IFlavorData> flavor(fLibrary, PMIID(IID_IFLAVORDATA));
     EXPECT_EQ(flavor->GetFlavor(), kGildensFlavor);
-    InterfacePtr<IQvGildenFlavorSwitch> on(static_cast<IQvGildenFlavorSwitch*>(
-        GetExecutionContextSession()->QueryInterface(PMIID(IID_IQVGILDENFLAVORSWITCH))));
+    InterfacePtr<IQvGildenFlavorSwitch> on(QueryGildenFlavorSwitch());
     on->Set(kFalse);
     EXPECT_EQ(flavor->GetFlavor(), kPageItemFlavor);
     on->Set(kTrue);
