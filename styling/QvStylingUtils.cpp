@@ -37,6 +37,7 @@
 #include "LibraryFlavorData.h"
 #include "LibraryUtils.h"
 #include "PageItemIDs.h"
+#include "SourceElements.h"
 #include "StyleCodeSelection.h"
 #include "StylingLog.h"
 #include "TableIDs.h"
@@ -227,6 +228,7 @@ public:
             }
             if (tag)
                 TagItemsWithGilden(targets, library, itemName);
+            RemoveSourceElements(sources);
             DeleteItems(sources);
         } catch (...) {
             ErrorUtils::PMSetGlobalErrorCode(kFailure);
@@ -253,6 +255,7 @@ public:
             const ErrorCode result = seq ? DoApplyTableStyle(targets, codes, placed.GetRef(0), area) : kFailure;
             if (tag)
                 TagItemsWithGilden(targets, library, itemName);
+            RemoveSourceElements(placed);
             if (result == kSuccess)
                 DeleteItems(placed);
             else
