@@ -1,7 +1,11 @@
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
 #include "FaultInjector.h"
+#include "CommandWatcher.h"
 #include "ErrorUtils.h"
+#include "IIDXMLElement.h"
+#include "IPlaceLibraryItemsCmdData.h"
+#include "IXMLUtils.h"
 #include "IBoolData.h"
 #include "IGildenPersistInfo.h"
 #include "ILibraryMetaData.h"
@@ -401,6 +405,45 @@ TEST_F(ApplyPackageTest, ApplyingAnAssetInOneCallStylesEveryTargetFromTheFirstIt
                                                RangeData()));
     EXPECT_EQ(PageItemCount(), 3);
     EXPECT_EQ(StyleOf(fNone), "C");
+}
+
+/// Tags the items that the place command put on the page with XML elements, as a document whose placed
+/// items enter its structure would.
+class TagPlacedItems : public CommandWatcher
+{
+public:
+    explicit TagPlacedItems(IDataBase* db) : fDb(db) { CommandWatchers::Add(this); }
+    ~TagPlacedItems() override { CommandWatchers::Remove(this); }
+    void Processed(ICommand* cmd, ErrorCode result) override
+    {
+        InterfacePtr<IPlaceLibraryItemsCmdData> place(cmd, PMIID(IID_IPLACELIBRARYITEMSCMDDATA));
+        if (!place || result != kSuccess)
+            return;
+        InterfacePtr<IHierarchy> root(PageItemUtils::GetDocumentRoot(fDb), PMIID(IID_IHIERARCHY));
+        InterfacePtr<IXMLUtils> xml(UtilsBoss::QueryUtils<IXMLUtils>());
+        for (int32 i = root->GetChildCount() - 2; i < root->GetChildCount(); ++i) {
+            const UIDRef item(fDb, root->GetChildUID(i));
+            tagged.push_back(xml->TagItem(item, PMString("Source")));
+        }
+    }
+    std::vector<XMLReference> tagged;
+
+private:
+    IDataBase* fDb;
+};
+
+TEST_F(ApplyPackageTest, XMLElementsOfTheSourceGoWithIt)
+{
+    TagPlacedItems watcher(fDb);
+    Apply(List({fBody, fHead}));
+    ASSERT_EQ(watcher.tagged.size(), 2u);
+    for (const XMLReference& element : watcher.tagged) {
+        ASSERT_NE(element, kInvalidXMLReference);
+        InterfacePtr<IIDXMLElement> gone(element.Instantiate());
+        EXPECT_FALSE(gone) << "deleted with the source";
+    }
+    EXPECT_EQ(StyleOf(fBody), "Body");
+    EXPECT_EQ(PageItemCount(), 3);
 }
 
 TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)
