@@ -1,6 +1,8 @@
 #include "CmdUtils.h"
 #include "CommandJournal.h"
 #include "FaultInjector.h"
+#include "HostFactories.h"
+#include "IDataBase.h"
 #include "IBoolData.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
@@ -55,6 +57,21 @@ TEST_F(ElementPassTest, SourceAndRepeatedTargetsAreStyledOnce)
     EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 1);
     EXPECT_EQ(StyleOf(target), "Body");
     EXPECT_EQ(StyleOf(source), "Body");
+}
+
+TEST_F(ElementPassTest, ATableFrameWithoutHierarchyTakesTheWholeSource)
+{
+    const uint32 kBareTableFrame = 0x7E353;
+    HostFactories::DefineClass(kBareTableFrame, "kBareTableFrameBoss",
+                               {{0xB62E, kBoolDataImpl}, {IID_IQVCREATECMD2PASSSTYLE, PassStandIns::kTestPassFactoryImpl}});
+    const UIDRef source = Frame("Body", "Body");
+    const UIDRef table(fDb, fDb->NewUID(ClassID(kBareTableFrame)));
+    testkit::CommandJournal journal;
+    EXPECT_EQ(Pass(source, List({table})), kSuccess);
+    const auto passes = journal.OfClass(ClassID(PassStandIns::kTestPassCmdBoss));
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0]->Data<IUIDData>()->GetRef(), source);
+    EXPECT_TRUE(passes[0]->Data<IBoolData>()->GetBool());
 }
 
 TEST_F(ElementPassTest, AFailedElementCommandEndsThePassAndFailsTheCommand)
