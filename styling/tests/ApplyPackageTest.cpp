@@ -4,6 +4,7 @@
 #include "CommandWatcher.h"
 #include "ErrorUtils.h"
 #include "IIDXMLElement.h"
+#include "IItemLockData.h"
 #include "IPlaceLibraryItemsCmdData.h"
 #include "IXMLUtils.h"
 #include "IBoolData.h"
@@ -443,6 +444,41 @@ TEST_F(ApplyPackageTest, XMLElementsOfTheSourceGoWithIt)
         EXPECT_FALSE(gone) << "deleted with the source";
     }
     EXPECT_EQ(StyleOf(fBody), "Body");
+    EXPECT_EQ(PageItemCount(), 3);
+}
+
+TEST_F(ApplyPackageTest, ALockedSourceStoryIsUnlockedBeforeThePass)
+{
+    // A package whose text frame's story is locked against changes.
+    const UIDRef locked = Frame("Body", "Body");
+    {
+        InterfacePtr<ITextModel> story(StoryOf(locked));
+        InterfacePtr<IItemLockData> lock(story, PMIID(IID_IITEMLOCKDATA));
+        ASSERT_TRUE(lock);
+        lock->SetInsertLock(kTrue);
+        lock->SetAttributeLock(kTrue);
+    }
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    ASSERT_EQ(fLibCmds->AddPageItems(UIDList(locked), fLibrary, PMString("Locked"), &id), kSuccess);
+    ASSERT_EQ(PageItemUtils::DeleteItems(UIDList(locked)), kSuccess);
+    CmdUtils::ClearHistory(fDb);
+
+    testkit::CommandJournal journal;
+    fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(fNone), PMString("Locked"),
+                                   kFalse);
+    const auto unlocks = journal.OfClass(ClassID(kSetItemLockDataCmdBoss));
+    ASSERT_EQ(unlocks.size(), 1u) << journal.Describe();
+    EXPECT_FALSE(unlocks[0]->Data<IBoolData>()->GetBool());
+    EXPECT_EQ(StyleOf(fNone), "Body");
+    EXPECT_EQ(PageItemCount(), 3);
+    // A package without text is placed and used as it is.
+    const UIDRef empty = PageItemUtils::CreateEmptyFrame(PageItemUtils::GetDocumentRoot(fDb), PMRectUtils::Make(0, 0, 9, 9));
+    ASSERT_EQ(fLibCmds->AddPageItems(UIDList(empty), fLibrary, PMString("Empty"), &id), kSuccess);
+    ASSERT_EQ(PageItemUtils::DeleteItems(UIDList(empty)), kSuccess);
+    journal.Clear();
+    fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(fNone), PMString("Empty"), kFalse);
+    EXPECT_EQ(journal.Count(ClassID(kQvStyling_PassElementStyleCmdBoss)), 1);
+    EXPECT_EQ(journal.Count(ClassID(kSetItemLockDataCmdBoss)), 0);
     EXPECT_EQ(PageItemCount(), 3);
 }
 
