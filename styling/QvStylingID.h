@@ -30,6 +30,7 @@ enum : uint32 {
     kClearTableOverridesCmdBoss = 0x4968B,
     kSetGildenPersistInfoCmdBoss = 0x4968C,
     kReapplyGildenCmdBoss = 0x4968D,
+    kSplineScriptProviderBoss = 0x4968E,
 
     // Implementations
     kPassElementStyleCmdImpl = 0x49682,

@@ -19,7 +19,12 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
     std::set<uint32> impls;
     for (ImplementationID impl : ObjectModel::Instance().RegisteredBy(it->id))
         impls.insert(impl.Get());
-    EXPECT_EQ(impls, (std::set<uint32>{kQvStylingCoreUtilsImpl, kQvStylingUtilsImpl, kQvStylingIntDataListImpl}));
+    EXPECT_EQ(impls, (std::set<uint32>{kQvStylingCoreUtilsImpl, kQvStylingUtilsImpl, kQvStylingIntDataListImpl,
+                                       kTF_CreateCmd2PassStyleImpl, kTableFrameGildensTargetImpl, kGildenPersistInfoImpl,
+                                       kSetGildenPersistInfoCmdImpl, kSetGildenCmdDataImpl, kPassElementStyleCmdImpl,
+                                       kGildensFlavorDataImpl, kReapplyGildenCmdImpl, kReapplyGildenCmdDataImpl,
+                                       kGildenSelectionSuiteASBImpl, kGildenISuiteTableCSBImpl, kGildenISuiteTextCSBImpl,
+                                       kGdLayoutSelectionSuiteCSBImpl, kSplineScriptProviderImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)
