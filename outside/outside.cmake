@@ -1,18 +1,26 @@
 # Stand-ins for the libraries outside the system that PlugroveCmd links.
 set(OUTSIDE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# The core library's package reader, kept apart so that its tests and fuzz target can call it directly.
+add_library(plugrove_package STATIC
+  ${OUTSIDE_DIR}/core_lib/src/ByteSource.cpp
+  ${OUTSIDE_DIR}/core_lib/src/Package.cpp
+  ${OUTSIDE_DIR}/core_lib/src/TextChecks.cpp
+  ${OUTSIDE_DIR}/core_lib/src/Version.cpp
+  ${OUTSIDE_DIR}/core_lib/src/ZipReader.cpp)
+target_include_directories(plugrove_package PUBLIC ${OUTSIDE_DIR}/core_lib/include ${OUTSIDE_DIR}/core_lib/src)
+target_link_libraries(plugrove_package PUBLIC Poco::Foundation Poco::JSON)
+set_target_properties(plugrove_package PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
 # The extension-management core library.
 add_library(PlugroveCoreLib SHARED
   ${OUTSIDE_DIR}/core_lib/src/CoreLib.cpp
-  ${OUTSIDE_DIR}/core_lib/src/Package.cpp
   ${OUTSIDE_DIR}/core_lib/src/Products.cpp
   ${OUTSIDE_DIR}/core_lib/src/Statuses.cpp
   ${OUTSIDE_DIR}/core_lib/src/Store.cpp
-  ${OUTSIDE_DIR}/core_lib/src/StoreFolders.cpp
-  ${OUTSIDE_DIR}/core_lib/src/TextChecks.cpp
-  ${OUTSIDE_DIR}/core_lib/src/Version.cpp)
+  ${OUTSIDE_DIR}/core_lib/src/StoreFolders.cpp)
 target_include_directories(PlugroveCoreLib PUBLIC ${OUTSIDE_DIR}/core_lib/include)
-target_link_libraries(PlugroveCoreLib PRIVATE pagemont_platform Poco::Foundation Poco::JSON Poco::Zip
+target_link_libraries(PlugroveCoreLib PRIVATE plugrove_package pagemont_platform Poco::Foundation Poco::JSON
   Threads::Threads)
 set_target_properties(PlugroveCoreLib PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 

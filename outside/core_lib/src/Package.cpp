@@ -1,20 +1,19 @@
 #include "Package.h"
 
+#include "ByteSource.h"
 #include "PlugroveCoreLib.h"
 #include "TextChecks.h"
 #include "Version.h"
+#include "ZipReader.h"
 
 #include <Poco/JSON/Array.h>
 #include <Poco/JSON/Object.h>
 #include <Poco/JSON/Parser.h>
-#include <Poco/StreamCopier.h>
-#include <Poco/Zip/ZipArchive.h>
-#include <Poco/Zip/ZipStream.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -23,11 +22,15 @@ namespace {
 
 constexpr const char* kManifestName = "manifest.json";
 
-// An entry name that is absolute, holds a backslash or a ".." part would be written outside the folder.
+// An entry name that is absolute, holds a backslash, a control character or a ".." part would be written
+// outside the folder, or somewhere else than it says.
 bool EscapesFolder(const std::string& name)
 {
     if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos)
         return true;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+            return true;
     size_t start = 0;
     while (start <= name.size()) {
         size_t slash = name.find('/', start);
@@ -40,23 +43,27 @@ bool EscapesFolder(const std::string& name)
     return false;
 }
 
-// The Unix file type is kept in the high half of the entry's external attributes, which lie at offset 38
-// of its central directory record.
-bool IsLink(const Poco::Zip::ZipFileInfo& info)
+bool WriteAll(int fd, const char* data, std::size_t size)
 {
-    const std::string raw = info.createHeader();
-    if (raw.size() < 42)
-        return false;
-    const unsigned mode = static_cast<unsigned char>(raw[40]) | (static_cast<unsigned char>(raw[41]) << 8);
-    return (mode & S_IFMT) == S_IFLNK;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
-bool ReadEntry(std::istream& in, const Poco::Zip::ZipLocalFileHeader& header, std::ostream& out)
+std::int32_t StatusOf(ZipReader::CopyResult result)
 {
-    in.clear();
-    Poco::Zip::ZipInputStream zip(in, header, true);
-    Poco::StreamCopier::copyStream(zip, out);
-    return !zip.bad();
+    switch (result) {
+    case ZipReader::CopyResult::Ok: return kPlugroveOk;
+    case ZipReader::CopyResult::SinkFailed: return kPlugroveStoreWriteFailed;
+    default: return kPlugrovePackageDamaged;
+    }
 }
 
 } // namespace
@@ -74,34 +81,44 @@ std::int32_t Package::Open(const std::string& path)
     if (ext != ".vxq" && ext != ".vqr")
         return kPlugroveUnsupportedPackage;
     fKind = ext.substr(1);
-
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    fSource = FileSource::Open(path);
+    if (!fSource)
         return kPlugrovePackageNotFound;
-    std::string manifestText;
-    try {
-        fArchive = std::make_unique<Poco::Zip::ZipArchive>(in);
-        if (fArchive->fileInfoBegin() == fArchive->fileInfoEnd())
-            return kPlugrovePackageDamaged;
-        for (auto it = fArchive->fileInfoBegin(); it != fArchive->fileInfoEnd(); ++it) {
-            if (EscapesFolder(it->first))
-                return kPlugroveEntryEscapes;
-            if (IsLink(it->second))
-                return kPlugroveEntryIsLink;
-            if (fArchive->findHeader(it->first) == fArchive->headerEnd())
-                return kPlugrovePackageDamaged;
-        }
-        auto manifest = fArchive->findHeader(kManifestName);
-        if (manifest == fArchive->headerEnd())
-            return kPlugroveManifestMissing;
-        std::ostringstream text;
-        if (!ReadEntry(in, manifest->second, text))
-            return kPlugrovePackageDamaged;
-        manifestText = text.str();
-    } catch (const std::exception&) {
+    return ReadArchive();
+}
+
+std::int32_t Package::OpenBytes(std::string bytes, const std::string& kind)
+{
+    fPath.clear();
+    fKind = Lower(kind);
+    if (fKind != "vxq" && fKind != "vqr")
+        return kPlugroveUnsupportedPackage;
+    fSource = std::make_unique<MemorySource>(std::move(bytes));
+    return ReadArchive();
+}
+
+std::int32_t Package::ReadArchive()
+{
+    fReader = std::make_unique<ZipReader>(*fSource);
+    if (!fReader->Read())
         return kPlugrovePackageDamaged;
+    for (const ZipEntry& entry : fReader->Entries()) {
+        if (EscapesFolder(entry.name))
+            return kPlugroveEntryEscapes;
+        if (entry.IsLink())
+            return kPlugroveEntryIsLink;
     }
-    return ReadManifest(manifestText);
+    const ZipEntry* manifest = fReader->Find(kManifestName);
+    if (!manifest)
+        return kPlugroveManifestMissing;
+    std::string text;
+    const ZipReader::CopyResult read = fReader->Copy(*manifest, manifest->size, [&](const char* data, std::size_t n) {
+        text.append(data, n);
+        return true;
+    });
+    if (read != ZipReader::CopyResult::Ok)
+        return StatusOf(read);
+    return ReadManifest(text);
 }
 
 std::int32_t Package::ReadManifest(const std::string& text)
@@ -136,38 +153,31 @@ std::int32_t Package::ReadManifest(const std::string& text)
 
 std::int32_t Package::ExtractTo(const std::string& folder) const
 {
-    if (!fArchive)
+    if (!fReader)
         return kPlugrovePackageDamaged;
-    std::ifstream in(fPath, std::ios::binary);
-    if (!in)
-        return kPlugrovePackageDamaged;
-    try {
-        for (auto it = fArchive->headerBegin(); it != fArchive->headerEnd(); ++it) {
-            const std::string& name = it->first;
-            if (name == kManifestName)
-                continue;
-            const fs::path target = fs::path(folder) / name;
-            std::error_code ec;
-            if (it->second.isDirectory()) {
-                fs::create_directories(target, ec);
-                if (ec)
-                    return kPlugroveStoreWriteFailed;
-                continue;
-            }
-            fs::create_directories(target.parent_path(), ec);
+    for (const ZipEntry& entry : fReader->Entries()) {
+        if (entry.name == kManifestName)
+            continue;
+        const fs::path target = fs::path(folder) / entry.name;
+        std::error_code ec;
+        if (entry.IsDirectory()) {
+            fs::create_directories(target, ec);
             if (ec)
                 return kPlugroveStoreWriteFailed;
-            std::ofstream out(target, std::ios::binary | std::ios::trunc);
-            if (!out)
-                return kPlugroveStoreWriteFailed;
-            if (!ReadEntry(in, it->second, out))
-                return kPlugrovePackageDamaged;
-            out.close();
-            if (!out)
-                return kPlugroveStoreWriteFailed;
+            continue;
         }
-    } catch (const std::exception&) {
-        return kPlugrovePackageDamaged;
+        fs::create_directories(target.parent_path(), ec);
+        if (ec)
+            return kPlugroveStoreWriteFailed;
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return kPlugroveStoreWriteFailed;
+        const ZipReader::CopyResult result = fReader->Copy(
+            entry, entry.size, [&](const char* data, std::size_t n) { return WriteAll(fd, data, n); });
+        if (::close(fd) != 0 && result == ZipReader::CopyResult::Ok)
+            return kPlugroveStoreWriteFailed;
+        if (result != ZipReader::CopyResult::Ok)
+            return StatusOf(result);
     }
     return kPlugroveOk;
 }

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace Poco { namespace Zip { class ZipArchive; } }
-
 namespace plugrove {
+
+class ByteSource;
+class ZipReader;
 
 /// What a package's "manifest.json" says about its extension.
 struct Manifest
@@ -31,26 +32,32 @@ public:
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
 
-    /// Opens and checks the package: the file type, the archive, every entry name (none may leave the
-    /// extension folder or be a link) and the manifest. Returns 0 or the library's failure status.
+    /// Opens and checks the package: the file type, the archive (its central directory and local headers
+    /// must agree), every entry name (none may leave the extension folder or be a link) and the manifest.
+    /// The file stays open until the package is destroyed. Returns 0 or the library's failure status.
     std::int32_t Open(const std::string& path);
+    /// Checks a package held in memory, as Open does for a file of that kind ("vxq" or "vqr").
+    std::int32_t OpenBytes(std::string bytes, const std::string& kind);
 
     const Manifest& GetManifest() const { return fManifest; }
     const std::string& Path() const { return fPath; }
     /// The file's extension in lower case: "vxq" or "vqr".
     const std::string& Kind() const { return fKind; }
 
-    /// Writes the payload into folder, which must exist and be empty. Returns 0,
-    /// kPlugrovePackageDamaged or kPlugroveStoreWriteFailed; the caller removes the folder after a failure.
+    /// Writes the payload, exactly the entries that Open checked, into folder, which must exist and be
+    /// empty. Returns 0, kPlugrovePackageDamaged or kPlugroveStoreWriteFailed; the caller removes the
+    /// folder after a failure.
     std::int32_t ExtractTo(const std::string& folder) const;
 
 private:
+    std::int32_t ReadArchive();
     std::int32_t ReadManifest(const std::string& text);
 
     std::string fPath;
     std::string fKind;
     Manifest fManifest;
-    std::unique_ptr<Poco::Zip::ZipArchive> fArchive;
+    std::unique_ptr<ByteSource> fSource;
+    std::unique_ptr<ZipReader> fReader;
 };
 
 } // namespace plugrove

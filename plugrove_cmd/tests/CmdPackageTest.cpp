@@ -1,0 +1,135 @@
+// Hostile packages driven through the program: forged archives, sizes, manifest types, registry ids and
+// encrypted entries. Every refused package leaves the stores, and everything around them, as they were.
+#include "CmdRunner.h"
+#include "PackageMaker.h"
+#include "ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CmdPackageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world.WriteStandardProducts();
+        work = world.Root() + "/work";
+    }
+
+    static ZipBuilderEntry Manifest(const std::string& id, const std::string& extra = "")
+    {
+        return {"manifest.json", ManifestJson(id, "Forged", "2.0", {"PGMT14"}, extra)};
+    }
+
+    std::string Write(const std::string& file, const std::vector<ZipBuilderEntry>& entries)
+    {
+        WriteFile(work + "/" + file, BuildZip(entries));
+        return work + "/" + file;
+    }
+
+    // Every file of the world but the program's output, log, journal and result messages and the stores'
+    // empty work folders, as lines of path and content.
+    std::string Snapshot() const
+    {
+        std::map<std::string, std::string> files;
+        for (auto it = fs::recursive_directory_iterator(world.Root()); it != fs::recursive_directory_iterator();
+             ++it) {
+            const std::string path = it->path().string().substr(world.Root().size());
+            const std::string name = it->path().filename().string();
+            if (name == "stdout.txt" || name == "stderr.txt" || name == "mailbox.txt" || name == "PGCL.log" ||
+                name == "PlugroveCoreLib.log" || name == ".lock" ||
+                ((name == "staging" || name == "trash") && fs::is_empty(it->path())))
+                continue;
+            files[path] = it->is_regular_file() ? std::to_string(std::hash<std::string>()(ReadFile(it->path())))
+                                                : std::string("folder");
+        }
+        std::string text;
+        for (const auto& [path, content] : files)
+            text += path + " " + content + "\n";
+        return text;
+    }
+
+    // Runs the words and checks that nothing of the world changed.
+    void ExpectRefused(const std::vector<std::string>& words, int exitCode, const std::string& what)
+    {
+        const std::string before = Snapshot();
+        const CmdResult r = world.Run(words);
+        EXPECT_EQ(r.exitCode, exitCode) << what << "\n" << r.out;
+        EXPECT_EQ(Snapshot(), before) << what;
+    }
+
+    CmdWorld world;
+    std::string work;
+};
+
+// A local header that the central directory does not list was extracted without a name check.
+TEST_F(CmdPackageTest, LocalHeadersAndCentralDirectoryMustAgree)
+{
+    MakePackage(work + "/v1.vxq", ManifestJson("com.example.forged", "Forged", "1.0"), {{"ok.txt", "v1"}});
+    ASSERT_EQ(world.Run({"/install:v1.vxq", "/install_for_all:v1.vxq"}).exitCode, 0);
+
+    const std::string escape = "../../../../../../escaped.txt";
+    ZipBuilderEntry hidden{escape, "bad"};
+    hidden.listed = false;
+    ZipBuilderEntry renamed{"ok.txt", "bad"};
+    renamed.localName = "../../../../../../x.txt";
+    ZipBuilderEntry resized{"ok.txt", "bad"};
+    resized.localSize = 2;
+    ZipBuilderEntry remethod{"ok.txt", "bad"};
+    remethod.localMethod = 8;
+    ZipBuilderEntry twice{"again.txt", ""};
+    twice.centralPointsAt = 1;
+    ZipBuilderEntry second{"ok.txt", "v2"};
+    const std::map<std::string, std::vector<ZipBuilderEntry>> forged = {
+        {"hidden.vxq", {Manifest("com.example.forged"), second, hidden}},
+        {"hiddenfirst.vxq", {hidden, Manifest("com.example.forged"), second}},
+        {"renamed.vxq", {Manifest("com.example.forged"), renamed}},
+        {"resized.vxq", {Manifest("com.example.forged"), resized}},
+        {"remethod.vxq", {Manifest("com.example.forged"), remethod}},
+        {"centralonly.vxq", {Manifest("com.example.forged"), second, twice}},
+    };
+    for (const auto& [file, entries] : forged) {
+        Write(file, entries);
+        ExpectRefused({"/install:" + file}, 256 - 6, "/install " + file);
+        ExpectRefused({"/install_for_all:" + file}, 256 - 6, "/install_for_all " + file);
+        fs::create_directories(work + "/dir-" + file);
+        Write("dir-" + file + "/" + file, entries);
+        ExpectRefused({"/install_for_all_from_dir:" + work + "/dir-" + file}, 256 - 6, "from folder " + file);
+        // A forged newer version in the updates folder is no update.
+        Write("../common/Korvane/Plugrove Nb/Updates/" + file, entries);
+        ExpectRefused({"/update:Forged"}, 256 - 24, "/update " + file);
+        fs::remove(world.UpdatesFolder() + "/" + file);
+    }
+    EXPECT_FALSE(Exists(world.Root() + "/escaped.txt"));
+    EXPECT_EQ(ReadFile(world.UserStore() + "/extensions/com.example.forged/ok.txt"), "v1");
+
+    // The same entries, with headers that agree, install.
+    Write("honest.vxq", {Manifest("com.example.forged"), second});
+    EXPECT_EQ(world.Run({"/install:honest.vxq"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(world.UserStore() + "/extensions/com.example.forged/ok.txt"), "v2");
+}
+
+// Archives that other writers make: deflated data and data descriptors are read.
+TEST_F(CmdPackageTest, DeflatedEntriesAndDataDescriptorsAreRead)
+{
+    ZipBuilderEntry manifest = Manifest("com.example.deflated");
+    manifest.deflate = true;
+    ZipBuilderEntry text{"doc/readme.txt", std::string(5000, 'r')};
+    text.deflate = true;
+    text.descriptor = true;
+    ZipBuilderEntry stored{"bin/tool", "tool"};
+    stored.descriptor = true;
+    Write("deflated.vxq", {manifest, text, stored});
+    const CmdResult r = world.Run({"/install:deflated.vxq"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(ReadFile(world.UserStore() + "/extensions/com.example.deflated/doc/readme.txt"), std::string(5000, 'r'));
+    EXPECT_EQ(ReadFile(world.UserStore() + "/extensions/com.example.deflated/bin/tool"), "tool");
+}
+
+} // namespace
