@@ -20,6 +20,8 @@ protected:
     {
         world.WriteStandardProducts();
         work = world.Root() + "/work";
+        MakePackage(work + "/base.vxq", ManifestJson("com.example.base", "Base", "1.0"), {{"base.txt", "base"}});
+        ASSERT_EQ(world.Run({"/install:base.vxq", "/install_for_all:base.vxq"}).exitCode, 0);
     }
 
     static ZipBuilderEntry Manifest(const std::string& id, const std::string& extra = "")
@@ -34,7 +36,7 @@ protected:
     }
 
     // Every file of the world but the program's output, log, journal and result messages and the stores'
-    // empty work folders, as lines of path and content.
+    // empty folders, as lines of path and content.
     std::string Snapshot() const
     {
         std::map<std::string, std::string> files;
@@ -43,8 +45,7 @@ protected:
             const std::string path = it->path().string().substr(world.Root().size());
             const std::string name = it->path().filename().string();
             if (name == "stdout.txt" || name == "stderr.txt" || name == "mailbox.txt" || name == "PGCL.log" ||
-                name == "PlugroveCoreLib.log" || name == ".lock" ||
-                ((name == "staging" || name == "trash") && fs::is_empty(it->path())))
+                name == "PlugroveCoreLib.log" || name == ".lock" || (it->is_directory() && fs::is_empty(it->path())))
                 continue;
             files[path] = it->is_regular_file() ? std::to_string(std::hash<std::string>()(ReadFile(it->path())))
                                                 : std::string("folder");
@@ -130,6 +131,49 @@ TEST_F(CmdPackageTest, DeflatedEntriesAndDataDescriptorsAreRead)
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(ReadFile(world.UserStore() + "/extensions/com.example.deflated/doc/readme.txt"), std::string(5000, 'r'));
     EXPECT_EQ(ReadFile(world.UserStore() + "/extensions/com.example.deflated/bin/tool"), "tool");
+}
+
+// A small package could extract without bound, and a huge manifest was read whole.
+TEST_F(CmdPackageTest, SizesAreBoundedByWhatIsRead)
+{
+    auto deflated = [](const std::string& name, const std::string& data) {
+        ZipBuilderEntry e{name, data};
+        e.deflate = true;
+        return e;
+    };
+    const std::string zeros(3 << 20, '\0');
+    Write("bomb.vxq", {Manifest("com.example.bomb"), deflated("a.bin", zeros), deflated("b.bin", zeros)});
+    ASSERT_LT(fs::file_size(work + "/bomb.vxq"), 20000u);
+
+    // The manifest is bounded at 1 MiB whatever the setting.
+    ZipBuilderEntry big = deflated("manifest.json", ManifestJson("com.example.big", "Big", "1.0", {"PGMT14"},
+                                                                 ",\"pad\":\"" + std::string(1 << 20, ' ') + "\""));
+    Write("bigmanifest.vxq", {big, {"a.txt", "a"}});
+    // Sizes that lie: a small declared size for a large payload, a large one for a small payload.
+    ZipBuilderEntry under = deflated("a.bin", zeros);
+    under.declaredSize = 100;
+    Write("under.vxq", {Manifest("com.example.under"), under});
+    ZipBuilderEntry over = deflated("a.bin", "abc");
+    over.declaredSize = 0xFFFFFFF0;
+    Write("over.vxq", {Manifest("com.example.over"), over});
+    ZipBuilderEntry overSmall{"a.bin", "abc"};
+    overSmall.declaredSize = 1000;
+    Write("oversmall.vxq", {Manifest("com.example.over"), overSmall});
+
+    world.SetEnv("PLUGROVE_MAX_EXTRACTED_BYTES", std::to_string(5 << 20));
+    ExpectRefused({"/install:bomb.vxq"}, 256 - 28, "bomb");
+    ExpectRefused({"/install_for_all:bomb.vxq"}, 256 - 28, "bomb for all");
+    ExpectRefused({"/install:bigmanifest.vxq"}, 256 - 28, "manifest");
+    ExpectRefused({"/install:under.vxq"}, 256 - 6, "declared too small");
+    ExpectRefused({"/install:over.vxq"}, 256 - 28, "declared too large");
+    ExpectRefused({"/install:oversmall.vxq"}, 256 - 6, "declared larger than the data");
+    world.SetEnv("PLUGROVE_MAX_EXTRACTED_BYTES", std::to_string((6 << 20) - 1));
+    ExpectRefused({"/install:bomb.vxq"}, 256 - 28, "one byte over");
+
+    // The limit is a setting: at its default the same package installs.
+    world.SetEnv("PLUGROVE_MAX_EXTRACTED_BYTES", "");
+    ASSERT_EQ(world.Run({"/install:bomb.vxq"}).exitCode, 0);
+    EXPECT_EQ(fs::file_size(world.UserStore() + "/extensions/com.example.bomb/b.bin"), zeros.size());
 }
 
 } // namespace

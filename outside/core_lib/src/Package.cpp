@@ -11,6 +11,8 @@
 #include <Poco/JSON/Parser.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -62,18 +64,34 @@ std::int32_t StatusOf(ZipReader::CopyResult result)
     switch (result) {
     case ZipReader::CopyResult::Ok: return kPlugroveOk;
     case ZipReader::CopyResult::SinkFailed: return kPlugroveStoreWriteFailed;
+    case ZipReader::CopyResult::OverBudget: return kPlugrovePackageTooLarge;
     default: return kPlugrovePackageDamaged;
     }
 }
 
 } // namespace
 
+std::uint64_t MaxExtractedBytesSetting()
+{
+    const char* text = std::getenv("PLUGROVE_MAX_EXTRACTED_BYTES");
+    if (!text || !*text)
+        return kDefaultMaxExtractedBytes;
+    std::uint64_t value = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9' || value > (UINT64_MAX - 9) / 10)
+            return kDefaultMaxExtractedBytes;
+        value = value * 10 + static_cast<std::uint64_t>(*c - '0');
+    }
+    return value ? value : kDefaultMaxExtractedBytes;
+}
+
 Package::Package() = default;
 Package::~Package() = default;
 
-std::int32_t Package::Open(const std::string& path)
+std::int32_t Package::Open(const std::string& path, std::uint64_t maxExtractedBytes)
 {
     fPath = path;
+    fMaxExtractedBytes = maxExtractedBytes;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return kPlugrovePackageNotFound;
@@ -87,9 +105,10 @@ std::int32_t Package::Open(const std::string& path)
     return ReadArchive();
 }
 
-std::int32_t Package::OpenBytes(std::string bytes, const std::string& kind)
+std::int32_t Package::OpenBytes(std::string bytes, const std::string& kind, std::uint64_t maxExtractedBytes)
 {
     fPath.clear();
+    fMaxExtractedBytes = maxExtractedBytes;
     fKind = Lower(kind);
     if (fKind != "vxq" && fKind != "vqr")
         return kPlugroveUnsupportedPackage;
@@ -102,17 +121,25 @@ std::int32_t Package::ReadArchive()
     fReader = std::make_unique<ZipReader>(*fSource);
     if (!fReader->Read())
         return kPlugrovePackageDamaged;
+    std::uint64_t declared = 0;
     for (const ZipEntry& entry : fReader->Entries()) {
         if (EscapesFolder(entry.name))
             return kPlugroveEntryEscapes;
         if (entry.IsLink())
             return kPlugroveEntryIsLink;
+        if (entry.name != kManifestName)
+            declared += entry.size;
     }
+    // Declared sizes only refuse early; extraction counts what it really writes.
+    if (declared > fMaxExtractedBytes)
+        return kPlugrovePackageTooLarge;
     const ZipEntry* manifest = fReader->Find(kManifestName);
     if (!manifest)
         return kPlugroveManifestMissing;
+    if (manifest->size > kMaxManifestBytes)
+        return kPlugrovePackageTooLarge;
     std::string text;
-    const ZipReader::CopyResult read = fReader->Copy(*manifest, manifest->size, [&](const char* data, std::size_t n) {
+    const ZipReader::CopyResult read = fReader->Copy(*manifest, kMaxManifestBytes, [&](const char* data, std::size_t n) {
         text.append(data, n);
         return true;
     });
@@ -155,6 +182,7 @@ std::int32_t Package::ExtractTo(const std::string& folder) const
 {
     if (!fReader)
         return kPlugrovePackageDamaged;
+    std::uint64_t written = 0;
     for (const ZipEntry& entry : fReader->Entries()) {
         if (entry.name == kManifestName)
             continue;
@@ -172,8 +200,11 @@ std::int32_t Package::ExtractTo(const std::string& folder) const
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0)
             return kPlugroveStoreWriteFailed;
-        const ZipReader::CopyResult result = fReader->Copy(
-            entry, entry.size, [&](const char* data, std::size_t n) { return WriteAll(fd, data, n); });
+        const ZipReader::CopyResult result =
+            fReader->Copy(entry, fMaxExtractedBytes - written, [&](const char* data, std::size_t n) {
+                written += n;
+                return WriteAll(fd, data, n);
+            });
         if (::close(fd) != 0 && result == ZipReader::CopyResult::Ok)
             return kPlugroveStoreWriteFailed;
         if (result != ZipReader::CopyResult::Ok)

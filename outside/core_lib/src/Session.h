@@ -44,6 +44,7 @@ struct Session
 
     bool credentialsAccepted = false;
     bool skipEncrypted = false;
+    std::uint64_t maxExtractedBytes = 0; ///< read from the setting at init
     bool fromDirectory = false;
     int journalThreshold = 2; ///< 0 all, 1 info, 2 warning
 
