@@ -4,6 +4,7 @@ set(OUTSIDE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # The core library's package reader, kept apart so that its tests and fuzz target can call it directly.
 add_library(plugrove_package STATIC
   ${OUTSIDE_DIR}/core_lib/src/ByteSource.cpp
+  ${OUTSIDE_DIR}/core_lib/src/JsonFields.cpp
   ${OUTSIDE_DIR}/core_lib/src/Package.cpp
   ${OUTSIDE_DIR}/core_lib/src/TextChecks.cpp
   ${OUTSIDE_DIR}/core_lib/src/Version.cpp

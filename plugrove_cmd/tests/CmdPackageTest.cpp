@@ -176,4 +176,32 @@ TEST_F(CmdPackageTest, SizesAreBoundedByWhatIsRead)
     EXPECT_EQ(fs::file_size(world.UserStore() + "/extensions/com.example.bomb/b.bin"), zeros.size());
 }
 
+// Manifest members of the wrong type were converted: "id": 5 installed as folder 5.
+TEST_F(CmdPackageTest, ManifestMembersMustHaveTheirTypes)
+{
+    const std::string good = R"("id":"com.example.typed","name":"Typed","version":"1.0","products":["PGMT14"])";
+    const std::vector<std::string> manifests = {
+        R"({"id":5,"name":"Typed","version":"1.0","products":["PGMT14"]})",
+        R"({"id":"com.example.typed","name":null,"version":"1.0","products":["PGMT14"]})",
+        R"({"id":"com.example.typed","name":"Typed","version":1.0,"products":["PGMT14"]})",
+        R"({"id":"com.example.typed","name":"Typed","version":"1.0","products":[1,2]})",
+        R"({"id":"com.example.typed","name":"Typed","version":"1.0","products":"PGMT14"})",
+        R"({"id":"com.example.typed","name":"Typed","version":"1.0"})",
+        "{" + good + R"(,"allUsers":"yes"})",
+        "{" + good + R"(,"licensed":1})",
+        "{" + good + R"(,"encrypted":"false"})",
+        "{" + good + R"(,"storeName":{}})",
+        "[{" + good + "}]",
+    };
+    for (const std::string& manifest : manifests) {
+        Write("typed.vxq", {{"manifest.json", manifest}, {"a.txt", "a"}});
+        ExpectRefused({"/install:typed.vxq"}, 256 - 8, manifest);
+        ExpectRefused({"/install_for_all:typed.vxq"}, 256 - 8, manifest);
+    }
+    EXPECT_FALSE(Exists(world.UserStore() + "/extensions/5"));
+    Write("typed.vxq", {{"manifest.json", "{" + good + R"(,"allUsers":false,"licensed":false})"}, {"a.txt", "a"}});
+    EXPECT_EQ(world.Run({"/install_for_all:typed.vxq"}).exitCode, 256 - 424 % 256);
+    EXPECT_EQ(world.Run({"/install:typed.vxq"}).exitCode, 0);
+}
+
 } // namespace

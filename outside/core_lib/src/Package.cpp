@@ -1,12 +1,11 @@
 #include "Package.h"
 
 #include "ByteSource.h"
+#include "JsonFields.h"
 #include "PlugroveCoreLib.h"
 #include "TextChecks.h"
-#include "Version.h"
 #include "ZipReader.h"
 
-#include <Poco/JSON/Array.h>
 #include <Poco/JSON/Object.h>
 #include <Poco/JSON/Parser.h>
 
@@ -153,26 +152,19 @@ std::int32_t Package::ReadManifest(const std::string& text)
     Manifest m;
     try {
         Poco::JSON::Parser parser;
-        Poco::JSON::Object::Ptr object = parser.parse(text).extract<Poco::JSON::Object::Ptr>();
-        m.id = object->optValue<std::string>("id", "");
-        m.name = object->optValue<std::string>("name", "");
-        m.version = object->optValue<std::string>("version", "");
-        m.storeName = object->optValue<std::string>("storeName", "");
-        m.allUsers = object->optValue<bool>("allUsers", true);
-        m.licensed = object->optValue<bool>("licensed", false);
-        m.encrypted = object->optValue<bool>("encrypted", false);
-        Poco::JSON::Array::Ptr products = object->getArray("products");
-        if (products)
-            for (size_t i = 0; i < products->size(); ++i)
-                m.products.push_back(products->getElement<std::string>(static_cast<unsigned>(i)));
+        const Poco::Dynamic::Var root = parser.parse(text);
+        if (root.type() != typeid(Poco::JSON::Object::Ptr))
+            return kPlugroveManifestInvalid;
+        const Poco::JSON::Object::Ptr object = root.extract<Poco::JSON::Object::Ptr>();
+        if (!ReadText(*object, "id", m.id, true) || !ReadText(*object, "name", m.name, true) ||
+            !ReadText(*object, "version", m.version, true) || !ReadText(*object, "storeName", m.storeName, false) ||
+            !ReadTexts(*object, "products", m.products, true) || !ReadFlag(*object, "allUsers", m.allUsers, false) ||
+            !ReadFlag(*object, "licensed", m.licensed, false) || !ReadFlag(*object, "encrypted", m.encrypted, false))
+            return kPlugroveManifestInvalid;
     } catch (const std::exception&) {
         return kPlugroveManifestInvalid;
     }
-    bool productsOk = !m.products.empty();
-    for (const std::string& p : m.products)
-        productsOk = productsOk && IsPlainText(p, kPlugroveProductTextSize - 1);
-    if (!IsValidIdentifier(m.id) || !IsPlainText(m.name, 511) || !IsValidVersion(m.version) ||
-        !(m.storeName.empty() || IsPlainText(m.storeName, 255)) || !productsOk)
+    if (!ExtensionFieldsValid(m.id, m.name, m.version, m.storeName, m.products))
         return kPlugroveManifestInvalid;
     fManifest = m;
     return kPlugroveOk;
