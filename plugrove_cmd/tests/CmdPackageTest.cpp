@@ -204,4 +204,33 @@ TEST_F(CmdPackageTest, ManifestMembersMustHaveTheirTypes)
     EXPECT_EQ(world.Run({"/install:typed.vxq"}).exitCode, 0);
 }
 
+// An edited registry id "../../victim" made /remove delete a folder outside the store.
+TEST_F(CmdPackageTest, RegistryEntriesAreCheckedWhenRead)
+{
+    const std::string victim = world.LocalFolder() + "/Korvane/Plugrove Nb/victim";
+    WriteFile(victim + "/keep.txt", "keep");
+    const std::string entry = R"({"id":"com.example.base","name":"Base","version":"1.0","storeName":"","products":["PGMT14"],"enabled":true})";
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = entry;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::vector<std::string> registries = {
+        edited(R"("id":"com.example.base")", R"("id":"../../victim")"),
+        edited(R"("id":"com.example.base")", R"("id":5)"),
+        edited(R"("enabled":true)", R"("enabled":"yes")"),
+        edited(R"("products":["PGMT14"])", R"("products":[14])"),
+        edited(R"("version":"1.0")", R"("version":"1.0/../..")"),
+        entry + "," + entry,
+    };
+    for (const std::string& registry : registries) {
+        for (const std::string& store : {world.UserStore(), world.CommonStore()})
+            WriteFile(store + "/registry.json", "{\"extensions\":[" + registry + "]}");
+        for (const std::string words : {"/remove:Base", "/remove_for_all:Base", "/disable:Base"})
+            ExpectRefused({words}, 256 - 18, words + " " + registry);
+        ExpectRefused({"/install:base.vxq"}, 256 - 18, "install " + registry);
+    }
+    EXPECT_EQ(ReadFile(victim + "/keep.txt"), "keep");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "Store.h"
 
+#include "JsonFields.h"
 #include "NamedMutex.h"
 #include "Package.h"
 #include "PlugroveCoreLib.h"
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -70,27 +72,32 @@ std::int32_t Store::Load(std::vector<InstalledExtension>& entries) const
     std::ifstream in(registry, std::ios::binary);
     if (!in)
         return kPlugroveRegistryDamaged;
+    // Every entry is checked as a package's manifest is: an edited id must not name a folder elsewhere.
     try {
         Poco::JSON::Parser parser;
-        Poco::JSON::Object::Ptr root = parser.parse(in).extract<Poco::JSON::Object::Ptr>();
-        Poco::JSON::Array::Ptr list = root->getArray("extensions");
-        if (!list)
+        const Poco::Dynamic::Var parsed = parser.parse(in);
+        if (parsed.type() != typeid(Poco::JSON::Object::Ptr))
             return kPlugroveRegistryDamaged;
-        for (size_t i = 0; i < list->size(); ++i) {
-            Poco::JSON::Object::Ptr item = list->getObject(static_cast<unsigned>(i));
-            if (!item)
+        Poco::JSON::Object::Ptr root = parsed.extract<Poco::JSON::Object::Ptr>();
+        if (!root->isArray("extensions"))
+            return kPlugroveRegistryDamaged;
+        Poco::JSON::Array::Ptr list = root->getArray("extensions");
+        std::set<std::string> ids;
+        for (unsigned i = 0; list && i < list->size(); ++i) {
+            if (!list->isObject(i)) {
+                entries.clear();
                 return kPlugroveRegistryDamaged;
+            }
+            Poco::JSON::Object::Ptr item = list->getObject(i);
             InstalledExtension e;
-            e.id = item->getValue<std::string>("id");
-            e.name = item->getValue<std::string>("name");
-            e.version = item->getValue<std::string>("version");
-            e.storeName = item->optValue<std::string>("storeName", "");
-            e.enabled = item->getValue<bool>("enabled");
-            Poco::JSON::Array::Ptr products = item->getArray("products");
-            if (!products)
+            if (!ReadText(*item, "id", e.id, true) || !ReadText(*item, "name", e.name, true) ||
+                !ReadText(*item, "version", e.version, true) || !ReadText(*item, "storeName", e.storeName, false) ||
+                !ReadTexts(*item, "products", e.products, true) || !ReadFlag(*item, "enabled", e.enabled, true) ||
+                !ExtensionFieldsValid(e.id, e.name, e.version, e.storeName, e.products) ||
+                !ids.insert(e.id).second) {
+                entries.clear();
                 return kPlugroveRegistryDamaged;
-            for (size_t k = 0; k < products->size(); ++k)
-                e.products.push_back(products->getElement<std::string>(static_cast<unsigned>(k)));
+            }
             entries.push_back(e);
         }
     } catch (const std::exception&) {
