@@ -42,7 +42,7 @@ std::string BuildZip(const std::vector<ZipBuilderEntry>& entries)
         const std::string data = e.deflate ? Deflate(e.data) : e.data;
         Poco::Checksum crc(Poco::Checksum::TYPE_CRC32);
         crc.update(e.data);
-        const std::uint16_t method = e.deflate ? 8 : 0;
+        const std::uint16_t method = static_cast<std::uint16_t>(e.method >= 0 ? e.method : e.deflate ? 8 : 0);
         const std::uint16_t flags = static_cast<std::uint16_t>(e.flags | (e.descriptor ? 0x0008 : 0));
         const std::uint32_t size = static_cast<std::uint32_t>(e.declaredSize >= 0 ? e.declaredSize : e.data.size());
         const std::string& localName = e.localName.empty() ? e.name : e.localName;

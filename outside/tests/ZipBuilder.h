@@ -12,6 +12,7 @@ struct ZipBuilderEntry
     std::string name;
     std::string data;
     bool deflate = false;
+    int method = -1;                ///< when not -1: the method in both headers, whatever the data
     std::uint16_t flags = 0;
     std::uint32_t externalAttributes = 0;
     bool descriptor = false;        ///< sizes in a data descriptor after the data (flag bit 3)

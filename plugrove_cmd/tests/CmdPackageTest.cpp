@@ -233,4 +233,31 @@ TEST_F(CmdPackageTest, RegistryEntriesAreCheckedWhenRead)
     EXPECT_EQ(ReadFile(victim + "/keep.txt"), "keep");
 }
 
+// An entry with the "encrypted" flag was extracted as plain data.
+TEST_F(CmdPackageTest, EncryptedEntriesAreRefusedOrSkipped)
+{
+    ZipBuilderEntry secret{"secret.bin", std::string(12, '\x5A') + "ciphertext"};
+    secret.flags = 0x0001;
+    ZipBuilderEntry aes{"aes.bin", "ciphertext"};
+    aes.flags = 0x0001;
+    aes.method = 99;
+    ZipBuilderEntry manifest = Manifest("com.example.secret");
+    manifest.flags = 0x0001;
+    const std::map<std::string, std::vector<ZipBuilderEntry>> packages = {
+        {"entry.vxq", {Manifest("com.example.secret"), {"plain.txt", "plain"}, secret}},
+        {"manifest.vqr", {manifest, {"plain.txt", "plain"}}},
+        {"aes.vxq", {Manifest("com.example.secret"), aes}},
+    };
+    for (const auto& [file, entries] : packages) {
+        Write(file, entries);
+        ExpectRefused({"/install:" + file}, 256 - 26, file);
+        ExpectRefused({"/install_for_all:" + file}, 256 - 26, file);
+        ExpectRefused({"/skip_encrypted", "/install:" + file}, 256 - 23, "skipped " + file);
+        ExpectRefused({"/skip_encrypted", "/install_for_all:" + file}, 256 - 23, "skipped " + file);
+    }
+    EXPECT_EQ(world.Run({"/install:entry.vxq"}).out,
+              "Installing extension with file path = entry.vxq\nFailed to install, status = -26!\n");
+    EXPECT_EQ(world.MailboxLines().back().find("The package holds an encrypted entry") != std::string::npos, true);
+}
+
 } // namespace

@@ -162,7 +162,7 @@ bool ProductInstalled(const Manifest& m)
 std::int32_t Install(const char* path, bool allUsers, std::int32_t* handle)
 {
     Package package;
-    std::int32_t status = package.Open(path, S().maxExtractedBytes);
+    std::int32_t status = package.Open(path, S().Rules());
     if (status >= 0) {
         const Manifest& m = package.GetManifest();
         if (!ProductInstalled(m))
@@ -192,14 +192,14 @@ void WaitForCheck()
 
 // Reads every package of the updates folder and keeps, for each installed extension, the newest package
 // that is newer than it.
-void CheckUpdates(std::vector<Store> stores, std::string folder, std::uint64_t maxExtractedBytes)
+void CheckUpdates(std::vector<Store> stores, std::string folder, PackageRules rules)
 {
     std::vector<FoundUpdate> found;
     std::error_code ec;
     std::vector<std::pair<std::string, Manifest>> packages;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         Package package;
-        if (package.Open(it->path().string(), maxExtractedBytes) == kPlugroveOk)
+        if (package.Open(it->path().string(), rules) == kPlugroveOk)
             packages.emplace_back(it->path().string(), package.GetManifest());
     }
     std::sort(packages.begin(), packages.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -591,7 +591,7 @@ PLUGROVE_API int32_t PlugroveStartCheckUpdate(void)
     }
     S().checkStarted = true;
     S().checker = std::thread(CheckUpdates, std::vector<Store>{S().userStore, S().commonStore}, UpdatesFolder(),
-                              S().maxExtractedBytes);
+                              S().Rules());
     return kPlugroveOk;
 }
 
@@ -656,7 +656,7 @@ PLUGROVE_API int32_t PlugroveUpdateExtension(int32_t handle, void* /*reserved*/)
     std::int32_t status = FindUpdate(handle, update);
     if (status >= 0) {
         Package package;
-        status = package.Open(update.packagePath, S().maxExtractedBytes);
+        status = package.Open(update.packagePath, S().Rules());
         if (status >= 0 && package.GetManifest().id != update.id)
             status = kPlugroveManifestInvalid; // the package changed since the check
         if (status >= 0)

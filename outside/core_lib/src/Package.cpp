@@ -87,10 +87,10 @@ std::uint64_t MaxExtractedBytesSetting()
 Package::Package() = default;
 Package::~Package() = default;
 
-std::int32_t Package::Open(const std::string& path, std::uint64_t maxExtractedBytes)
+std::int32_t Package::Open(const std::string& path, const PackageRules& rules)
 {
     fPath = path;
-    fMaxExtractedBytes = maxExtractedBytes;
+    fRules = rules;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return kPlugrovePackageNotFound;
@@ -104,10 +104,10 @@ std::int32_t Package::Open(const std::string& path, std::uint64_t maxExtractedBy
     return ReadArchive();
 }
 
-std::int32_t Package::OpenBytes(std::string bytes, const std::string& kind, std::uint64_t maxExtractedBytes)
+std::int32_t Package::OpenBytes(std::string bytes, const std::string& kind, const PackageRules& rules)
 {
     fPath.clear();
-    fMaxExtractedBytes = maxExtractedBytes;
+    fRules = rules;
     fKind = Lower(kind);
     if (fKind != "vxq" && fKind != "vqr")
         return kPlugroveUnsupportedPackage;
@@ -126,11 +126,15 @@ std::int32_t Package::ReadArchive()
             return kPlugroveEntryEscapes;
         if (entry.IsLink())
             return kPlugroveEntryIsLink;
+    }
+    for (const ZipEntry& entry : fReader->Entries()) {
+        if (entry.IsEncrypted())
+            return fRules.skipEncrypted ? kPlugroveEncryptedSkipped : kPlugroveEntryEncrypted;
         if (entry.name != kManifestName)
             declared += entry.size;
     }
     // Declared sizes only refuse early; extraction counts what it really writes.
-    if (declared > fMaxExtractedBytes)
+    if (declared > fRules.maxExtractedBytes)
         return kPlugrovePackageTooLarge;
     const ZipEntry* manifest = fReader->Find(kManifestName);
     if (!manifest)
@@ -193,7 +197,7 @@ std::int32_t Package::ExtractTo(const std::string& folder) const
         if (fd < 0)
             return kPlugroveStoreWriteFailed;
         const ZipReader::CopyResult result =
-            fReader->Copy(entry, fMaxExtractedBytes - written, [&](const char* data, std::size_t n) {
+            fReader->Copy(entry, fRules.maxExtractedBytes - written, [&](const char* data, std::size_t n) {
                 written += n;
                 return WriteAll(fd, data, n);
             });

@@ -30,6 +30,15 @@ constexpr std::uint64_t kDefaultMaxExtractedBytes = std::uint64_t(2) << 30;
 /// The extraction limit: the setting PLUGROVE_MAX_EXTRACTED_BYTES (a positive number of bytes) or the default.
 std::uint64_t MaxExtractedBytesSetting();
 
+/// What a package may hold.
+struct PackageRules
+{
+    std::uint64_t maxExtractedBytes = kDefaultMaxExtractedBytes;
+    /// An encrypted entry makes the package skipped (kPlugroveEncryptedSkipped), not refused
+    /// (kPlugroveEntryEncrypted).
+    bool skipEncrypted = false;
+};
+
 /// An extension package: a ZIP file ending in ".vxq" or ".vqr" that holds "manifest.json" at its root;
 /// every other entry is the payload, extracted into the extension's folder as it is named in the package.
 class Package
@@ -43,12 +52,11 @@ public:
     /// Opens and checks the package: the file type, the archive (its central directory and local headers
     /// must agree), every entry name (none may leave the extension folder or be a link) and the manifest.
     /// The file stays open until the package is destroyed. A manifest over kMaxManifestBytes, or a payload
-    /// that declares more than maxExtractedBytes, gives kPlugrovePackageTooLarge.
-    /// Returns 0 or the library's failure status.
-    std::int32_t Open(const std::string& path, std::uint64_t maxExtractedBytes = kDefaultMaxExtractedBytes);
+    /// that declares more than the rules' limit, gives kPlugrovePackageTooLarge; an entry with the
+    /// "encrypted" flag is never extracted. Returns 0 or the library's failure status.
+    std::int32_t Open(const std::string& path, const PackageRules& rules = PackageRules());
     /// Checks a package held in memory, as Open does for a file of that kind ("vxq" or "vqr").
-    std::int32_t OpenBytes(std::string bytes, const std::string& kind,
-                           std::uint64_t maxExtractedBytes = kDefaultMaxExtractedBytes);
+    std::int32_t OpenBytes(std::string bytes, const std::string& kind, const PackageRules& rules = PackageRules());
 
     const Manifest& GetManifest() const { return fManifest; }
     const std::string& Path() const { return fPath; }
@@ -67,7 +75,7 @@ private:
 
     std::string fPath;
     std::string fKind;
-    std::uint64_t fMaxExtractedBytes = kDefaultMaxExtractedBytes;
+    PackageRules fRules;
     Manifest fManifest;
     std::unique_ptr<ByteSource> fSource;
     std::unique_ptr<ZipReader> fReader;

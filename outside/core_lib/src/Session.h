@@ -1,4 +1,5 @@
 #pragma once
+#include "Package.h"
 #include "Products.h"
 #include "Store.h"
 
@@ -45,6 +46,9 @@ struct Session
     bool credentialsAccepted = false;
     bool skipEncrypted = false;
     std::uint64_t maxExtractedBytes = 0; ///< read from the setting at init
+
+    /// What the session's packages may hold.
+    PackageRules Rules() const { return PackageRules{maxExtractedBytes, skipEncrypted}; }
     bool fromDirectory = false;
     int journalThreshold = 2; ///< 0 all, 1 info, 2 warning
 

@@ -145,9 +145,12 @@ bool ZipReader::Parse()
         if (U16(c + 34) != 0 || entry.compressedSize == 0xFFFFFFFF || entry.size == 0xFFFFFFFF ||
             entry.headerOffset == 0xFFFFFFFF)
             return false;
-        if (entry.method != kStored && entry.method != kDeflated)
+        // An encrypted entry is listed whatever its method, so that it can be refused as encrypted;
+        // it is never copied.
+        if (!entry.IsEncrypted() && entry.method != kStored && entry.method != kDeflated)
             return false;
-        if ((entry.method == kStored && entry.compressedSize != entry.size) || (entry.IsDirectory() && entry.size))
+        if ((!entry.IsEncrypted() && entry.method == kStored && entry.compressedSize != entry.size) ||
+            (entry.IsDirectory() && entry.size))
             return false;
         if (!names.insert(entry.name).second)
             return false;

@@ -33,7 +33,7 @@ struct ZipEntry
 /// headers describe the same entries: every local header is listed, every record's local header agrees with
 /// it on name, method, flags and sizes, and the entries follow one another from the first byte to the central
 /// directory with nothing between them. ZIP64, multi-disk archives and methods other than stored and
-/// deflated are refused.
+/// deflated are refused; encrypted entries are listed but never copied.
 class ZipReader
 {
 public:
