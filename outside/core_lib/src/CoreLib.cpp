@@ -68,11 +68,12 @@ void MarkContext(int offset, std::int32_t status)
 std::int32_t HandleOf(bool allUsers, const std::string& id)
 {
     auto& handles = S().handles;
-    for (size_t i = 0; i < handles.size(); ++i)
-        if (handles[i].first == allUsers && handles[i].second == id)
-            return static_cast<std::int32_t>(i + 1);
-    handles.emplace_back(allUsers, id);
-    return static_cast<std::int32_t>(handles.size());
+    const auto known = S().handleOf.emplace((allUsers ? "1" : "0") + id, 0);
+    if (known.second) {
+        handles.emplace_back(allUsers, id);
+        known.first->second = static_cast<std::int32_t>(handles.size());
+    }
+    return known.first->second;
 }
 
 Store& StoreOf(bool allUsers)
@@ -87,38 +88,26 @@ std::int32_t Resolve(std::int32_t handle, InstalledExtension& found, bool& allUs
         return kPlugroveInvalidHandle;
     allUsers = S().handles[handle - 1].first;
     const std::string& id = S().handles[handle - 1].second;
-    std::vector<InstalledExtension> entries;
-    std::int32_t status = StoreOf(allUsers).Load(entries);
-    if (status < 0)
-        return status;
-    for (const InstalledExtension& e : entries)
-        if (e.id == id) {
-            found = e;
-            return kPlugroveOk;
-        }
-    return kPlugroveExtensionNotFound;
+    return StoreOf(allUsers).Find(id, found);
 }
 
 const Product* ProductByDisplayName(const char* displayName)
 {
-    for (const Product& p : S().products)
-        if (p.displayName == displayName)
-            return &p;
-    return nullptr;
+    const auto it = S().productsByDisplayName.find(displayName);
+    return it == S().productsByDisplayName.end() ? nullptr : &S().products[it->second];
 }
 
 // The extensions of a product: the per-user store's first, then those for all users, each in install order.
 std::int32_t ExtensionsOf(const Product& product, std::vector<std::int32_t>& handles)
 {
     handles.clear();
+    std::vector<std::string> ids;
     for (bool allUsers : {false, true}) {
-        std::vector<InstalledExtension> entries;
-        std::int32_t status = StoreOf(allUsers).Load(entries);
+        const std::int32_t status = StoreOf(allUsers).IdsOfProduct(product.name, ids);
         if (status < 0)
             return status;
-        for (const InstalledExtension& e : entries)
-            if (std::find(e.products.begin(), e.products.end(), product.name) != e.products.end())
-                handles.push_back(HandleOf(allUsers, e.id));
+        for (const std::string& id : ids)
+            handles.push_back(HandleOf(allUsers, id));
     }
     return kPlugroveOk;
 }
@@ -153,9 +142,8 @@ std::int32_t GetText(std::int32_t handle, std::uint32_t size, char* buffer, std:
 bool ProductInstalled(const Manifest& m)
 {
     for (const std::string& name : m.products)
-        for (const Product& p : S().products)
-            if (p.name == name)
-                return true;
+        if (S().productsByName.count(name))
+            return true;
     return false;
 }
 
@@ -271,10 +259,7 @@ std::vector<FoundUpdate> UpdatesOfProduct(const std::string& productName)
 
 bool KnownProductName(const char* name)
 {
-    for (const Product& p : S().products)
-        if (p.name == name)
-            return true;
-    return false;
+    return S().productsByName.count(name) != 0;
 }
 
 bool ValidLocale(const std::string& locale)
@@ -311,6 +296,12 @@ PLUGROVE_API int32_t PlugroveInit(const char* locale, const char* family, const 
         return status;
     Session& s = S();
     s.products = std::move(products);
+    s.productsByDisplayName.clear();
+    s.productsByName.clear();
+    for (std::size_t i = 0; i < s.products.size(); ++i) {
+        s.productsByDisplayName.emplace(s.products[i].displayName, i);
+        s.productsByName.emplace(s.products[i].name, i);
+    }
     s.locale = *locale ? locale : "en_US";
     s.family = family;
     s.callerName = callerName;
@@ -336,6 +327,7 @@ PLUGROVE_API int32_t PlugroveTerminate(void)
     s.initialised = false;
     s.context = nullptr;
     s.handles.clear();
+    s.handleOf.clear();
     s.credentialsAccepted = false;
     s.checkStarted = s.checkDone = false;
     s.updates.clear();
