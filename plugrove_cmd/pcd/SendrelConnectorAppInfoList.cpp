@@ -3,26 +3,24 @@
 #include "SendrelSpecifier.h"
 
 #include <cstring>
-#include <functional>
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace RoZavirod {
 namespace {
 
-std::string Key(const SoString& text)
+// FNV-1a over the bytes, 64 bits.
+std::uint64_t HashBytes(const char* text, std::size_t length, std::uint64_t seed = 0xcbf29ce484222325ULL)
 {
-    return std::string(text.CStr(), text.Length());
+    for (std::size_t i = 0; i < length; ++i)
+        seed = (seed ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ULL;
+    return seed;
 }
 
-std::string_view View(const SoString& text)
+std::uint64_t HashText(const SoString& text, std::uint64_t seed = 0xcbf29ce484222325ULL)
 {
-    return std::string_view(text.CStr(), text.Length());
-}
-
-void Mix(std::size_t& seed, std::size_t value)
-{
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    // The length ends each field, so that field boundaries count.
+    return HashBytes(text.CStr(), text.Length(), seed) ^ (text.Length() * 0x9e3779b97f4a7c15ULL);
 }
 
 } // namespace
@@ -35,32 +33,31 @@ SendrelConnectorAppInfoList::~SendrelConnectorAppInfoList()
 void SendrelConnectorAppInfoList::Clear()
 {
     fRecords.DeleteAll();
-    fBySpecifier.clear();
-    fByContent.clear();
+    fBySpecifier.Clear();
+    fByContent.Clear();
     fContentsIndexed = true;
 }
 
-std::size_t SendrelConnectorAppInfoList::ContentHash(const SendrelConnectorAppInfo& r)
+std::uint64_t SendrelConnectorAppInfoList::ContentHash(const SendrelConnectorAppInfo& r)
 {
-    const std::hash<std::string_view> text;
-    std::size_t seed = 0;
+    std::uint64_t seed = 0xcbf29ce484222325ULL;
     for (const SoString* field : {&r.specifier, &r.path, &r.windowClassName, &r.bundleIdentifier, &r.displayName,
                                   &r.executableBasename, &r.executableExtension, &r.omvDictionary,
                                   &r.developerInstallPath, &r.redirectTo})
-        Mix(seed, text(View(*field)));
+        seed = HashText(*field, seed);
     // Equal versions hash alike: 0.0 and -0.0 are one value.
-    Mix(seed, r.version == 0.0 ? 0 : std::hash<double>()(r.version));
-    Mix(seed, std::size_t(r.allowMultipleInstances) | std::size_t(r.isShellTool) << 1 |
-                  std::size_t(r.supportsLorvex) << 2 | std::size_t(r.messageAuthentication) << 3 |
-                  std::size_t(r.messageDigest) << 4);
-    return seed;
+    const double version = r.version == 0.0 ? 0.0 : r.version;
+    seed = HashBytes(reinterpret_cast<const char*>(&version), sizeof version, seed);
+    const char flags = char(r.allowMultipleInstances | r.isShellTool << 1 | r.supportsLorvex << 2 |
+                            r.messageAuthentication << 3 | r.messageDigest << 4);
+    return HashBytes(&flags, 1, seed);
 }
 
 void SendrelConnectorAppInfoList::IndexContents()
 {
-    fByContent.clear();
+    fByContent.Clear();
     for (std::size_t i = 0; i < fRecords.Count(); ++i)
-        fByContent.emplace(ContentHash(*fRecords.Get(i)), fRecords.Get(i));
+        fByContent.Insert(ContentHash(*fRecords.Get(i)), static_cast<std::uint32_t>(i));
     fContentsIndexed = true;
 }
 
@@ -68,24 +65,25 @@ bool SendrelConnectorAppInfoList::AddApp(SendrelConnectorAppInfo* record)
 {
     if (!fContentsIndexed)
         IndexContents();
-    const std::size_t hash = ContentHash(*record);
-    const auto range = fByContent.equal_range(hash);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (*it->second == *record) {
-            delete record;
-            return false;
-        }
+    const std::uint64_t hash = ContentHash(*record);
+    if (fByContent.Find(hash, [&](std::size_t i) { return *fRecords.Get(i) == *record; }) >= 0) {
+        delete record;
+        return false;
     }
-    fByContent.emplace(hash, record);
-    fBySpecifier.emplace(Key(record->specifier), fRecords.Count()); // keeps the first of a specifier
+    const std::uint32_t position = static_cast<std::uint32_t>(fRecords.Count());
+    fByContent.Insert(hash, position);
+    if (PositionOf(record->specifier.CStr()) < 0) // keeps the first record of a specifier
+        fBySpecifier.Insert(HashText(record->specifier), position);
     fRecords.Append(record);
     return true;
 }
 
 long SendrelConnectorAppInfoList::PositionOf(const char* specifier) const
 {
-    const auto it = fBySpecifier.find(specifier);
-    return it == fBySpecifier.end() ? -1 : static_cast<long>(it->second);
+    const std::size_t length = std::strlen(specifier);
+    const std::uint64_t hash =
+        HashBytes(specifier, length) ^ (length * 0x9e3779b97f4a7c15ULL);
+    return fBySpecifier.Find(hash, [&](std::size_t i) { return fRecords.Get(i)->specifier == specifier; });
 }
 
 long SendrelConnectorAppInfoList::FindPosition(const char* specifier) const

@@ -1,9 +1,7 @@
 #pragma once
+#include "PositionIndex.h"
 #include "SendrelConnectorAppInfo.h"
 #include "SoVector.h"
-
-#include <string>
-#include <unordered_map>
 
 namespace RoZavirod {
 
@@ -35,7 +33,7 @@ public:
     SendrelConnectorAppInfo* Get(std::size_t index) const { return fRecords.Get(index); }
 
 private:
-    static std::size_t ContentHash(const SendrelConnectorAppInfo& record);
+    static std::uint64_t ContentHash(const SendrelConnectorAppInfo& record);
     /// The position of the first record of that exact specifier, or -1.
     long PositionOf(const char* specifier) const;
     /// Find's rule, as a position or -1.
@@ -44,9 +42,9 @@ private:
 
     SoVector<SendrelConnectorAppInfo> fRecords;
     /// The first record of each specifier (records keep their specifiers).
-    std::unordered_map<std::string, std::size_t> fBySpecifier;
+    PositionIndex fBySpecifier;
     /// Every record by a hash of all its fields, for the duplicate check; rebuilt after paths change.
-    std::unordered_multimap<std::size_t, const SendrelConnectorAppInfo*> fByContent;
+    PositionIndex fByContent;
     bool fContentsIndexed = true;
 };
 
