@@ -1,13 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// One entry of a hand-built ZIP archive. By default the local header and the central directory record
 /// agree; the fields below make them disagree in the ways a forged archive would.
 struct ZipBuilderEntry
 {
-    ZipBuilderEntry(std::string entryName, std::string entryData) : name(std::move(entryName)), data(std::move(entryData)) {}
+    ZipBuilderEntry(std::string entryName, std::string entryData)
+        : name(std::move(entryName)), data(std::move(entryData))
+    {
+    }
 
     std::string name;
     std::string data;

@@ -176,9 +176,12 @@ bool SendrelConnectorAppInfoList::ResolveRedirects()
         }
     }
     // A record takes the path its chain gives, or else its target's own path.
-    for (std::size_t i = 0; i < count; ++i)
-        if (target[i] >= 0)
-            fRecords.Get(i)->path = original.c_str() + offset[from[i] >= 0 ? std::size_t(from[i]) : std::size_t(target[i])];
+    for (std::size_t i = 0; i < count; ++i) {
+        if (target[i] < 0)
+            continue;
+        const std::size_t source = from[i] >= 0 ? std::size_t(from[i]) : std::size_t(target[i]);
+        fRecords.Get(i)->path = original.c_str() + offset[source];
+    }
     fContentsIndexed = false;
     return true;
 }

@@ -228,6 +228,13 @@ TEST_F(CmdOptionsTest, ALogPlantedAsALinkIsNotWrittenAndTheCommandsRun)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(ReadFile(victim), "victim content");
+
+    // The core library's journal is not written through a link either.
+    const std::string journal = world.LocalFolder() + "/Korvane/Plugrove Nb/PlugroveCoreLib.log";
+    ::unlink(journal.c_str());
+    ASSERT_EQ(::symlink(victim.c_str(), journal.c_str()), 0);
+    EXPECT_EQ(world.Run({"/enable_logging:all", "/install:a.vxq"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(victim), "victim content");
 }
 
 TEST_F(CmdOptionsTest, ALogFolderBlockedByAFileIsReportedAndTheProgramGoesOn)

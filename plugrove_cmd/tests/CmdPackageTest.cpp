@@ -209,7 +209,8 @@ TEST_F(CmdPackageTest, RegistryEntriesAreCheckedWhenRead)
 {
     const std::string victim = world.LocalFolder() + "/Korvane/Plugrove Nb/victim";
     WriteFile(victim + "/keep.txt", "keep");
-    const std::string entry = R"({"id":"com.example.base","name":"Base","version":"1.0","storeName":"","products":["PGMT14"],"enabled":true})";
+    const std::string entry = R"({"id":"com.example.base","name":"Base","version":"1.0","storeName":"",)"
+                              R"("products":["PGMT14"],"enabled":true})";
     auto edited = [&](const std::string& from, const std::string& to) {
         std::string text = entry;
         text.replace(text.find(from), from.size(), to);

@@ -142,10 +142,11 @@ std::int32_t Package::ReadArchive()
     if (manifest->size > kMaxManifestBytes)
         return kPlugrovePackageTooLarge;
     std::string text;
-    const ZipReader::CopyResult read = fReader->Copy(*manifest, kMaxManifestBytes, [&](const char* data, std::size_t n) {
-        text.append(data, n);
-        return true;
-    });
+    const ZipReader::CopyResult read =
+        fReader->Copy(*manifest, kMaxManifestBytes, [&](const char* data, std::size_t n) {
+            text.append(data, n);
+            return true;
+        });
     if (read != ZipReader::CopyResult::Ok)
         return StatusOf(read);
     return ReadManifest(text);
