@@ -1,7 +1,8 @@
 // Costs per record that must stay flat as stores grow: resolving the product-configuration store's
 // redirections (a chain of redirections and a flat store, 1,000 against 100,000 records) and "/list:all"
 // (1,000 against 20,000 products). The ratios of the large run's cost per record to the small run's are
-// printed last; the goal is below 2.
+// printed last; the goal is below 2. Copying the records alone, which every walk does, is the baseline
+// beside them: its own ratio shows what memory costs at the large size.
 #include "CPlugrove.h"
 #include "PCDInitLists.h"
 #include "SendrelConnectorAppInfoList.h"
@@ -189,6 +190,11 @@ int main(int argc, char** argv)
         if (a > 0 && b > 0)
             std::printf("%s: %.0f ns per record at the small size, %.0f ns at the large, ratio %.2f\n", pair.name,
                         a * 1e9, b * 1e9, b / a);
+        // The resolution's own cost: what a walk pays beyond copying its records.
+        const double copyA = find("BM_CopyRecords/1000"), copyB = find("BM_CopyRecords/100000");
+        if (std::strncmp(pair.small, "BM_Resolve", 10) == 0 && a > copyA && b > copyB && copyA > 0)
+            std::printf("%s beyond the copies: %.0f ns per record, %.0f ns, ratio %.2f\n", pair.name,
+                        (a - copyA) * 1e9, (b - copyB) * 1e9, (b - copyB) / (a - copyA));
     }
     benchmark::Shutdown();
     fs::remove_all(gRoot);
