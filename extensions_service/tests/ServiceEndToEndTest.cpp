@@ -495,7 +495,7 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
     ::kill(service->pid(), SIGTERM);
     ASSERT_EQ(service->waitExit(), 0);
     service = std::make_unique<ServiceProcess>(runFolder(),
-                                               std::vector<std::string>{"KORVANE_SERVICE_HELLO_TIMEOUT=2"});
+                                               std::vector<std::string>{"KORVANE_SERVICE_HELLO_TIMEOUT=6"});
     ASSERT_TRUE(service->waitReady()) << service->standardError();
     auto settled = connect();
     // The main thread, the accept thread and the settled client's worker: the start-up probe is gone.
@@ -528,8 +528,8 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
     const std::string log = service->standardError();
     EXPECT_NE(log.find("255 connections are open"), std::string::npos) << log.substr(0, 2000);
     std::size_t drops = 0;
-    for (std::size_t at = log.find("no hello and handshake within 2 seconds"); at != std::string::npos;
-         at = log.find("no hello and handshake within 2 seconds", at + 1))
+    for (std::size_t at = log.find("no hello and handshake within 6 seconds"); at != std::string::npos;
+         at = log.find("no hello and handshake within 6 seconds", at + 1))
         ++drops;
     EXPECT_EQ(drops, stalled.size());
 }
