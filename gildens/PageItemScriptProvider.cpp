@@ -73,6 +73,17 @@ UIDRef PageItemTarget(IScript* object)
     return item;
 }
 
+/// The paragraph that holds a caret, without the end of its text (the story's last CR or a cell's end);
+/// the caret itself when no paragraph holds it.
+RangeData ParagraphAt(const ITextModel* story, int32 index)
+{
+    int32 start = 0, end = 0;
+    if (!story->GetParagraph(index, &start, &end))
+        return RangeData(index, index);
+    const RangeData text = story->GetRangeOfIndex(index);
+    return RangeData(start, end > text.End() ? text.End() : end);
+}
+
 /// Walks the objects in order: table cells or text end the walk and become the one target; every other
 /// object adds its page item. Page items of another database than the first target's are left out.
 ApplyTargets CollectTargets(const ScriptList& objects)
@@ -93,7 +104,7 @@ ApplyTargets CollectTargets(const ScriptList& objects)
             if (story) {
                 targets.range = text->GetRange();
                 if (targets.range.IsInsertionPoint())
-                    targets.range = story->GetRangeOfIndex(targets.range.Start()); // the text that holds the caret
+                    targets.range = ParagraphAt(story, targets.range.Start());
                 targets.items = UIDList(::GetUIDRef(story));
                 targets.mode = ApplyMode::kText;
             }

@@ -402,6 +402,29 @@ TEST_F(PackageScriptTest, TheShortcutIsReadAndWrittenAsHostKeyAndModifiers)
     EXPECT_EQ(GetNumber(ItemObject(card), kQsvm), 0);
 }
 
+TEST_F(PackageScriptTest, AShortcutInTheOldKeypadFormIsReadAsTheHostKeyAndWrittenBackOnce)
+{
+    // As a library file saved before the host-key form existed gives it: the old form alone, to convert.
+    {
+        InterfacePtr<ILibraryExtension> data(Item(card), PMIID(IID_ILIBRARYEXTENSION));
+        InterfacePtr<ILibraryExtensionExt> ext(Item(card), PMIID(IID_ILIBRARYEXTENSIONEXT));
+        ASSERT_TRUE(ext->NeedsKeyUpgrade());
+        data->SetEntries(Entries{{71, 1}});
+        data->SetShortcut(0x5B, 6); // the Mac keypad's 8
+        data->SetTimeStamp(GlobalTime(kStamp - 9));
+    }
+    EXPECT_EQ(GetNumber(ItemObject(card), kQsvk), static_cast<int32>(0xC0000038u));
+    const std::string upgraded = Expect("71,1;", 0x68, 6, kStamp - 9, 0xC0000038);
+    EXPECT_EQ(Describe(card), upgraded);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(LibraryDB()), 1);
+    EXPECT_EQ(GetNumber(ItemObject(card), kQsvm), 6);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(LibraryDB()), 1) << "converted once";
+    Reopen();
+    EXPECT_EQ(Describe(card), upgraded);
+    EXPECT_EQ(GetNumber(ItemObject(card), kQsvk), static_cast<int32>(0xC0000038u));
+    EXPECT_FALSE(CmdUtils::CanUndo(LibraryDB()));
+}
+
 TEST_F(PackageScriptTest, ValuesOfTheWrongTypeStoreTheEmptyValueAsOneUndoableStep)
 {
     const std::string start = Expect("71,1;9,0;", 0x65, 4, kStamp - 100, 0xC0000035);
@@ -601,7 +624,7 @@ TEST_F(PackageScriptTest, TableCellsTakeTheTablePathAloneWhateverCameBefore)
     EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
 }
 
-TEST_F(PackageScriptTest, TextTakesThePackageOverItsRangeAndACaretOverTheTextThatHoldsIt)
+TEST_F(PackageScriptTest, TextTakesThePackageOverItsRangeAndACaretOverItsParagraph)
 {
     struct Case
     {
@@ -612,7 +635,9 @@ TEST_F(PackageScriptTest, TextTakesThePackageOverItsRangeAndACaretOverTheTextTha
     const Case cases[] = {
         {4, 6, "CHC"},  // a range inside the second paragraph
         {2, 5, "HHC"},  // a range over two paragraphs
-        {5, 5, "HHH"},  // a caret: the whole text of the story
+        {5, 5, "CHC"},  // a caret: its paragraph
+        {0, 0, "HCC"},
+        {12, 12, "CCH"}, // the last paragraph, before the story's end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.styles);
