@@ -18,6 +18,7 @@
 #include "InterfacePtr.h"
 #include "PackageEntriesText.h"
 #include "PageItemIDs.h"
+#include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "ScriptData.h"
 
@@ -56,13 +57,20 @@ ScriptList TargetObjects(const ScriptData& value)
     return objects;
 }
 
+/// Whether an object belongs to a document (and not, say, to a library).
+bool InDocument(const UIDRef& ref)
+{
+    return ref.GetDataBase() && ref.GetUID() != kInvalidUID &&
+           PageItemUtils::GetDocumentRoot(ref.GetDataBase()) != UIDRef::gNull;
+}
+
 /// The page item a script object names as a target: itself, or for an image, a vector graphic or a
-/// multi-column item, the frame that holds it; gNull when it names no object of a database.
+/// multi-column item, the frame that holds it; gNull when it names no object of a document.
 UIDRef PageItemTarget(IScript* object)
 {
     UIDRef item = ::GetUIDRef(object);
     IDataBase* db = item.GetDataBase();
-    if (!db || item.GetUID() == kInvalidUID)
+    if (!InDocument(item))
         return UIDRef::gNull;
     const ClassID cls = db->GetClass(item.GetUID());
     if (cls == ClassID(kImageItemBoss) || cls == ClassID(kVectorGraphicItemBoss) || cls == ClassID(kMultiColumnItemBoss)) {
@@ -85,13 +93,14 @@ RangeData ParagraphAt(const ITextModel* story, int32 index)
 }
 
 /// Walks the objects in order: table cells or text end the walk and become the one target; every other
-/// object adds its page item. Page items of another database than the first target's are left out.
+/// object adds its page item. Page items of another document than the first target's, and objects outside
+/// documents (such as library items), are left out.
 ApplyTargets CollectTargets(const ScriptList& objects)
 {
     ApplyTargets targets;
     for (const InterfacePtr<IScript>& object : objects) {
         InterfacePtr<ITableCellScriptTarget> cells(object.get(), PMIID(IID_ITABLECELLSCRIPTTARGET));
-        if (cells) {
+        if (cells && InDocument(cells->GetTable())) {
             InterfacePtr<ITableModel> table(cells->QueryTableModel());
             targets.items = table ? UIDList(::GetUIDRef(table)) : UIDList();
             targets.area = cells->GetGridArea();
@@ -99,7 +108,7 @@ ApplyTargets CollectTargets(const ScriptList& objects)
             break;
         }
         InterfacePtr<ITextTarget> text(object.get(), PMIID(IID_ITEXTTARGET));
-        if (text) {
+        if (text && (text->GetTextModel() == UIDRef::gNull || InDocument(text->GetTextModel()))) {
             InterfacePtr<ITextModel> story(text->QueryTextModel());
             if (story) {
                 targets.range = text->GetRange();

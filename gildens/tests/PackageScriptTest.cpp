@@ -557,7 +557,7 @@ TEST_F(PackageScriptTest, PageItemsReceiveThePackageWithItsEnabledCodesAndAreTag
     }
 }
 
-TEST_F(PackageScriptTest, ContentItemsAreReplacedByTheirFramesAndOtherDocumentsAreLeftOut)
+TEST_F(PackageScriptTest, ContentItemsAreReplacedByTheirFramesAndObjectsOutsideTheFirstDocumentAreLeftOut)
 {
     const UIDRef root = PageItemUtils::GetDocumentRoot(db);
     const PMRect box = PMRectUtils::Make(0, 0, 50, 50);
@@ -570,8 +570,12 @@ TEST_F(PackageScriptTest, ContentItemsAreReplacedByTheirFramesAndOtherDocumentsA
         PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(::GetDataBase(other)), box, WideString("o"));
     InterfacePtr<IScript> app(Scripting::CreateScriptObject(kApplicationObjectScriptElement));
 
+    InterfacePtr<IHierarchy> cardNode(Item(card), PMIID(IID_IHIERARCHY));
+    const UIDRef inLibrary(LibraryDB(), cardNode->GetChildUID(0)); // a page item kept in the library
+
     testkit::CommandJournal journal;
-    const ScriptData targets = Objects({ObjectOf(Content(image)).get(), app.get(), ObjectOf(Content(vector)).get(),
+    const ScriptData targets = Objects({ItemObject(card).get(), ObjectOf(inLibrary).get(), ObjectOf(Content(image)).get(),
+                                        app.get(), ObjectOf(Content(vector)).get(),
                                         ObjectOf(elsewhere).get(), ObjectOf(Content(text)).get(), ObjectOf(empty).get()});
     ASSERT_EQ(Call(ItemObject(card), &targets), kSuccess);
     const auto passes = journal.OfClass(ClassID(kQvStyling_PassElementStyleCmdBoss));
@@ -583,6 +587,8 @@ TEST_F(PackageScriptTest, ContentItemsAreReplacedByTheirFramesAndOtherDocumentsA
         uids.push_back(passed[i]);
     EXPECT_EQ(uids, (std::vector<UID>{image.GetUID(), vector.GetUID(), text.GetUID(), empty.GetUID()}));
     EXPECT_EQ(TagOf(elsewhere), "/");
+    EXPECT_EQ(TagOf(inLibrary), "/");
+    EXPECT_FALSE(CmdUtils::CanUndo(LibraryDB())) << "the library is not a target";
     DocumentUtils::CloseDocument(other);
 }
 
