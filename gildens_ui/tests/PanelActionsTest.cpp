@@ -1,6 +1,7 @@
 #include "LibraryPanelFixture.h"
 
 #include "CEventHandler.h"
+#include "CmdUtils.h"
 #include "FileUtils.h"
 #include "GildenUIActions.h"
 #include "IActionManager.h"
@@ -8,7 +9,10 @@
 #include "DialogDriver.h"
 #include "IDialogMgr.h"
 #include "ILibraryExtension.h"
+#include "IActionFilter.h"
+#include "ObjectModel.h"
 #include "IGildenPersistInfo.h"
+#include "ILibraryItemName.h"
 #include "IKeyEventInfo.h"
 #include "ILibraryExtensionUtils.h"
 #include "IQvGildenFlavorSwitch.h"
@@ -135,6 +139,12 @@ TEST_F(PanelActionsTest, ApplyAndPlaceWorkOnTheSelectedItems)
     ASSERT_TRUE(menus->ChooseEntry(ActionID(kApplyPackageActionID)));
     EXPECT_EQ(TagOfTarget(), PMString("B"));
 
+    // Re-applying the selected item is one command on the front document.
+    RightClick(Panel(0), 1);
+    ASSERT_TRUE(menus->ChooseEntry(ActionID(kReapplyPackageActionID)));
+    EXPECT_EQ(CmdUtils::GetUndoName(::GetDataBase(doc)).GetUTF8String(), "ReapplyGildensCmdNameKey");
+    EXPECT_EQ(TagOfTarget(), PMString("B"));
+
     // Place leaves the flavor switch as it was and tags each placed item.
     InterfacePtr<IQvGildenFlavorSwitch> flavorSwitch(QueryGildenFlavorSwitch());
     ASSERT_TRUE(flavorSwitch);
@@ -233,10 +243,37 @@ protected:
     }
 };
 
-TEST_F(ShortcutActionTest, TheFilterHandsTheKeyActionToThePlugIn)
+TEST_F(ShortcutActionTest, TheFilterHandsOnlyTheHostsKeyActionToThePlugIn)
 {
     EXPECT_EQ(actions->GetActionComponent(kHostKeyActionID), ClassID(kGildenUIActionComponentBoss));
     EXPECT_EQ(actions->GetActionComponent(ActionID(kApplyPackageActionID)), ClassID(kGildenUIActionComponentBoss));
+
+    InterfacePtr<IActionFilter> filter(
+        static_cast<IActionFilter*>(CreateObject(ClassID(kGildenUIActionFilterBoss), PMIID(IID_IACTIONFILTER))));
+    ASSERT_TRUE(filter);
+    struct Case
+    {
+        uint32 component, action;
+        bool hasValue;
+        int16 value;
+        uint32 expected;
+    };
+    const uint32 host = kHostActionComponentBoss, ours = kGildenUIActionComponentBoss;
+    const Case cases[] = {
+        {host, kHostKeyActionID.Get(), false, 0, ours}, {host, kHostKeyActionID.Get(), true, 0, ours},
+        {host, kHostKeyActionID.Get(), true, 1, host},  {host, 0x1D34D, false, 0, host},
+        {0x1D320, kHostKeyActionID.Get(), false, 0, 0x1D320},
+    };
+    for (const Case& c : cases) {
+        ClassID component(c.component);
+        ActionID action(c.action);
+        PMString name("Key");
+        int16 value = c.value;
+        uint32 flags = 0;
+        filter->FilterAction(&component, &action, &name, PMString(), c.hasValue ? &value : nullptr, &flags);
+        EXPECT_EQ(component, ClassID(c.expected)) << std::hex << c.component << " " << c.action << " " << c.value;
+        EXPECT_EQ(action, ActionID(c.action));
+    }
 }
 
 TEST_F(ShortcutActionTest, TheNewestPackageWithTheKeyIsAppliedToTheSelection)
@@ -251,6 +288,14 @@ TEST_F(ShortcutActionTest, TheNewestPackageWithTheKeyIsAppliedToTheSelection)
     EXPECT_EQ(KeyEvents::CountHostKeyActions(), 0);
     KeyEvents::PressKey(kNum5, kShortcutModifierCtrl);
     EXPECT_EQ(TagOfTarget(), PMString("B"));
+
+    // The newest package without a name is not applied: the key goes to the host.
+    InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
+    InterfacePtr<ILibraryItemName> name(items->QueryItem(b), PMIID(IID_ILIBRARYITEMNAME));
+    name->SetName(PMString());
+    KeyEvents::PressKey(kNum5, kShortcutModifierCtrl);
+    EXPECT_EQ(TagOfTarget(), PMString("B"));
+    EXPECT_EQ(KeyEvents::CountHostKeyActions(), 1);
 }
 
 TEST_F(ShortcutActionTest, TheKeyGoesToTheHostWhenItBindsItOrNothingApplies)
