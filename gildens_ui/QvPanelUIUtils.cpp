@@ -331,8 +331,8 @@ public:
                 ErrorUtils::PMSetGlobalErrorCode(error);
                 break;
             }
-            InterfacePtr<ILibraryItemName> itemName(libraryItems ? libraryItems->QueryItem(id) : nullptr,
-                                                    PMIID(IID_ILIBRARYITEMNAME));
+            InterfacePtr<IPMUnknown> item(libraryItems ? libraryItems->QueryItem(id) : nullptr);
+            InterfacePtr<ILibraryItemName> itemName(item, PMIID(IID_ILIBRARYITEMNAME));
             if (itemName)
                 engine->TagItemsWithGilden(placed, library, itemName->GetName());
             if (point && MoveCentreTo(placed, *point) != kSuccess)

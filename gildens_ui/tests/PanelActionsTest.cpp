@@ -296,7 +296,8 @@ TEST_F(ShortcutActionTest, TheNewestPackageWithTheKeyIsAppliedToTheSelection)
 
     // The newest package without a name is not applied: the key goes to the host.
     InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
-    InterfacePtr<ILibraryItemName> name(items->QueryItem(b), PMIID(IID_ILIBRARYITEMNAME));
+    InterfacePtr<IPMUnknown> item(items->QueryItem(b));
+    InterfacePtr<ILibraryItemName> name(item, PMIID(IID_ILIBRARYITEMNAME));
     name->SetName(PMString());
     KeyEvents::PressKey(kNum5, kShortcutModifierCtrl);
     EXPECT_EQ(TagOfTarget(), PMString("B"));
