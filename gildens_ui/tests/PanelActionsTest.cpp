@@ -133,6 +133,21 @@ TEST_F(PanelActionsTest, TheRowMenuOffersTheActionsInTheStatesOfThePanel)
     EXPECT_FALSE(engine->IsGildenFlavor(second));
 }
 
+TEST_F(PanelActionsTest, AWidgetOutsideEveryLibraryPanelDisablesThePanelActions)
+{
+    SelectTarget();
+    Select(Panel(0), {0});
+    InterfacePtr<IControlView> stray(
+        static_cast<IControlView*>(CreateObject(ClassID(kButtonWidgetBoss), PMIID(IID_ICONTROLVIEW))));
+    actions->UpdateActionStatesFor(nullptr, stray.get());
+    for (uint32 action : {kPackageDialogActionID, kApplyPackageActionID, kReapplyPackageActionID,
+                          kPlacePackageItemsActionID, kMarkPackageLibraryActionID, kMarkPlainLibraryActionID})
+        EXPECT_EQ(actions->GetActionState(ActionID(action)), 0) << std::hex << action;
+    EXPECT_EQ(actions->GetActionState(ActionID(kNewPackageLibraryActionID)), 1);
+    EXPECT_FALSE(actions->PerformActionFor(nullptr, ActionID(kMarkPackageLibraryActionID), stray.get()));
+    EXPECT_FALSE(engine->IsGildenFlavor(library));
+}
+
 TEST_F(PanelActionsTest, ApplyAndPlaceWorkOnTheSelectedItems)
 {
     SelectTarget();
