@@ -1,26 +1,23 @@
-// pagemont: the host runner. Loads every plug-in of the plug-in folder and reports what each registered.
+// pagemont: the host runner. Loads every plug-in of the plug-in folder, then runs the sample session
+// through them, or with --list reports what each plug-in registered.
 #include "Host.h"
 #include "ObjectModel.h"
+#include "SampleSession.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
-int main(int argc, char** argv)
-{
-    std::string folder = PAGEMONT_DEFAULT_PLUGIN_DIR;
-    if (const char* env = std::getenv("PAGEMONT_PLUGINS"))
-        if (*env)
-            folder = env;
-    if (argc > 1)
-        folder = argv[1];
+namespace {
 
-    Host::Start();
-    int status = 0;
-    for (const std::string& error : Host::LoadPlugInsIn(folder)) {
-        std::fprintf(stderr, "pagemont: %s\n", error.c_str());
-        status = 1;
-    }
+void Usage()
+{
+    std::fprintf(stderr, "usage: pagemont [--list] [--out <folder>] [<plug-in folder>]\n");
+}
+
+int List(const std::string& folder)
+{
     std::printf("Plug-ins loaded from %s: %zu\n", folder.c_str(), Host::LoadedPlugIns().size());
     for (const LoadedPlugIn& p : Host::LoadedPlugIns()) {
         const auto impls = ObjectModel::Instance().RegisteredBy(p.id);
@@ -29,6 +26,57 @@ int main(int argc, char** argv)
             std::printf(" 0x%X", impl.Get());
         std::printf("\n");
     }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder = PAGEMONT_DEFAULT_PLUGIN_DIR;
+    std::string sessionFolder = PAGEMONT_DEFAULT_SESSION_DIR;
+    if (const char* env = std::getenv("PAGEMONT_PLUGINS"))
+        if (*env)
+            folder = env;
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--list") == 0) {
+            list = true;
+        } else if (std::strcmp(argv[i], "--out") == 0) {
+            if (++i >= argc || !*argv[i]) {
+                Usage();
+                return 2;
+            }
+            sessionFolder = argv[i];
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            Usage();
+            return 0;
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            std::fprintf(stderr, "pagemont: unknown option %s\n", argv[i]);
+            Usage();
+            return 2;
+        } else {
+            folder = argv[i];
+        }
+    }
+
+    if (!list) {
+        std::string error;
+        if (!runner::PrepareSessionFolder(sessionFolder, error)) {
+            std::fprintf(stderr, "pagemont: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    Host::Start();
+    int status = 0;
+    for (const std::string& error : Host::LoadPlugInsIn(folder)) {
+        std::fprintf(stderr, "pagemont: %s\n", error.c_str());
+        status = 1;
+    }
+    if (list)
+        List(folder);
+    else if (status == 0)
+        status = runner::RunSampleSession(sessionFolder, stdout);
     Host::Stop();
     return status;
 }
