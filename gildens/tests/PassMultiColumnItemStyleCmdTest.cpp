@@ -368,6 +368,14 @@ TEST_F(PassMultiColumnItemStyleCmdTest, BadInputEndsCleanly)
     EXPECT_NE(got.find("story 1 1"), std::string::npos) << got;
     EXPECT_TRUE(gTablePassRuns.empty()) << "sub-commands skipped";
 
+    // A target asked for zero columns holds one, and takes the source's columns like any other.
+    const UIDRef narrow = Frame(Rect(0, 0, 100, 100), "z", 0, 0);
+    InterfacePtr<IMultiColumnTextFrame> narrowText(Item(narrow), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    EXPECT_EQ(narrowText->GetNumberOfColumns(), 1);
+    const UIDRef three = Frame(Rect(0, 0, 300, 100), "y", 3, 12);
+    ASSERT_EQ(Pass(Item(three), UIDList(Item(narrow)), K2Vector<int32>{310, 302}), kSuccess);
+    EXPECT_EQ(narrowText->GetNumberOfColumns(), 3);
+
     // A target without a parent frame, and an empty item list: nothing happens.
     ASSERT_EQ(Pass(Item(wide), UIDList(db), kEveryCode), kSuccess);
     ASSERT_EQ(Pass(Item(wide), UIDList(target), kEveryCode), kSuccess) << "the frame itself as target";
