@@ -19,7 +19,9 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
     std::set<uint32> impls;
     for (ImplementationID impl : ObjectModel::Instance().RegisteredBy(it->id))
         impls.insert(impl.Get());
-    EXPECT_EQ(impls, (std::set<uint32>{kQvStylingCoreUtilsImpl, kQvStylingUtilsImpl, kQvStylingIntDataListImpl}));
+    EXPECT_EQ(impls, (std::set<uint32>{kQvStylingCoreUtilsImpl, kQvStylingUtilsImpl, kQvStylingIntDataListImpl,
+                                       kClearRowOverridesCmdImpl, kClearColumnOverridesCmdImpl,
+                                       kClearTableOverridesCmdImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)

@@ -1,0 +1,20 @@
+# The table side of the styling engine: the table pass, its repeating-style search, the cell edge applier
+# and the clear-overrides commands.
+set(QV_TABLE_STYLING_SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/TableStyleSearch.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CellEdgeApplier.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ClearOverrides.cpp)
+target_sources(QvStyling PRIVATE ${QV_TABLE_STYLING_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/ClearOverridesCmds.cpp)
+target_link_libraries(QvStyling PRIVATE qv_logging_helpers)
+
+pagemont_add_test(styling_table_tests
+  SOURCES
+    tests/TableStyleSearchTest.cpp
+    tests/CellEdgeApplierTest.cpp
+    tests/ClearOverridesTest.cpp
+    tests/TableStylingSupport.cpp
+    ${QV_TABLE_STYLING_SOURCES}
+  LIBS qv_styling_shared qv_logging_helpers pagemont_host_testkit pagemont_host)
+target_include_directories(styling_table_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+add_dependencies(styling_table_tests QvStyling)
+target_compile_definitions(styling_table_tests PRIVATE QVSTYLING_MODULE="${PAGEMONT_PLUGIN_DIR}/QvStyling.so")
