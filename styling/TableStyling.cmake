@@ -4,7 +4,8 @@ set(QV_TABLE_STYLING_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/TableStyleSearch.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CellEdgeApplier.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ClearOverrides.cpp)
-target_sources(QvStyling PRIVATE ${QV_TABLE_STYLING_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/ClearOverridesCmds.cpp)
+target_sources(QvStyling PRIVATE ${QV_TABLE_STYLING_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/ClearOverridesCmds.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/PassTableStylesCmd.cpp)
 target_link_libraries(QvStyling PRIVATE qv_logging_helpers)
 
 pagemont_add_test(styling_table_tests
@@ -13,6 +14,8 @@ pagemont_add_test(styling_table_tests
     tests/CellEdgeApplierTest.cpp
     tests/ClearOverridesTest.cpp
     tests/TableStylingSupport.cpp
+    tests/TablePassFixture.cpp
+    tests/TablePassTest.cpp
     ${QV_TABLE_STYLING_SOURCES}
   LIBS qv_styling_shared qv_logging_helpers pagemont_host_testkit pagemont_host)
 target_include_directories(styling_table_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)

@@ -21,7 +21,7 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
         impls.insert(impl.Get());
     EXPECT_EQ(impls, (std::set<uint32>{kQvStylingCoreUtilsImpl, kQvStylingUtilsImpl, kQvStylingIntDataListImpl,
                                        kClearRowOverridesCmdImpl, kClearColumnOverridesCmdImpl,
-                                       kClearTableOverridesCmdImpl}));
+                                       kClearTableOverridesCmdImpl, kPassTableStylesCmdImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)

@@ -19,6 +19,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     /// Attributes of catalogue classes with values.
     static AttributeBossList Attrs(std::initializer_list<std::pair<uint32, double>> values);
     /// The value of a class in a cell's own overrides (NAN when it has none of that class).
@@ -30,6 +31,7 @@ protected:
     static void SetCell(const UIDRef& table, const GridArea& area, const AttributeBossList& attrs);
 
     /// A table of body rows only, every cell "x".
+protected:
     static std::unique_ptr<testkit::TableFixture> Plain(int32 header, int32 body, int32 footer, int32 cols);
 };
 
