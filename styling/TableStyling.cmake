@@ -21,3 +21,10 @@ pagemont_add_test(styling_table_tests
 target_include_directories(styling_table_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 add_dependencies(styling_table_tests QvStyling)
 target_compile_definitions(styling_table_tests PRIVATE QVSTYLING_MODULE="${PAGEMONT_PLUGIN_DIR}/QvStyling.so")
+
+pagemont_add_benchmark(styling_table_bench SOURCES bench/TablePassBench.cpp LIBS pagemont_host)
+if(TARGET styling_table_bench)
+  target_include_directories(styling_table_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  add_dependencies(styling_table_bench QvStyling)
+  target_compile_definitions(styling_table_bench PRIVATE QVSTYLING_MODULE="${PAGEMONT_PLUGIN_DIR}/QvStyling.so")
+endif()
