@@ -1,6 +1,16 @@
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "FaultInjector.h"
+#include "IStyleTable.h"
+#include "TextStyleUtils.h"
+#include "IStyleInfo.h"
+#include "ITableAttrAccessor.h"
+#include "TextIDs.h"
+#include "ILibrary.h"
+#include "ILibraryCmdUtils.h"
+#include "ILibraryManager.h"
+#include "LibraryUtils.h"
+#include "DocumentUtils.h"
 #include "ITableCommands.h"
 #include "ITableTextContainer.h"
 #include "IDataBase.h"
@@ -81,6 +91,59 @@ TEST_F(TablePassTest, AWholeTablePassLaysTheSourcePatternOntoTargetsOfOtherSizes
         EXPECT_EQ(Bytes("undone.pgdoc"), before) << "one undo restores the target";
         (void)frame;
     }
+}
+
+TEST_F(TablePassTest, ASourcePlacedFromALibraryStylesATableOfAnotherDocument)
+{
+    InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
+    InterfacePtr<ILibraryCmdUtils> utils(LibraryUtils::QueryLibraryCmdUtils());
+    ILibrary* made = nullptr;
+    ASSERT_EQ(manager->CreateLibrary(IDFile(fFolder + "/Kit"), &made), kSuccess);
+    InterfacePtr<ILibrary> library(made);
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    ASSERT_EQ(utils->AddPageItems(UIDList(fSourceFrame), library, PMString("Table kit"), &id), kSuccess);
+
+    // Document B: a table of seven rows and three columns, without styles of its own.
+    InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("B")));
+    IDataBase* b = ::GetDataBase(other);
+    std::swap(fDoc, other);
+    std::swap(fDb, b);
+    UIDRef target;
+    MakeTableFrame(0, 7, 0, 3, &target);
+    InterfacePtr<IStyleTable> styles(TextStyleUtils::QueryStyleTable(fDb)); // saved from here on, as after the place
+    CmdUtils::ClearHistory(fDb);
+    const std::string before = Bytes("b-before.pgdoc");
+
+    UIDList placed;
+    {
+        CmdUtils::SequenceContext seq;
+        ASSERT_EQ(utils->PlaceItems(K2Vector<LibraryAssetID>{id}, library, PageItemUtils::GetDocumentRoot(fDb), placed),
+                  kSuccess);
+        ASSERT_EQ(placed.Length(), 1);
+        const UIDRef keep = fSourceFrame;
+        fSourceFrame = placed.GetRef(0);
+        EXPECT_EQ(Pass(UIDList(target), AllTableCodes(), nullptr, false), kSuccess);
+        fSourceFrame = keep;
+        ASSERT_EQ(PageItemUtils::DeleteItems(placed), kSuccess);
+    }
+    EXPECT_EQ(Rows(target, kRowFillTint), (std::vector<double>{10, 20, 30, 20, 30, 20, 40}));
+    InterfacePtr<ITableAttrAccessor> attrs(target, PMIID(IID_ITABLEATTRACCESSOR));
+    const UID cellStyle = attrs->GetCellStyle(GridAddress(2, 1));
+    InterfacePtr<IStyleInfo> info(fDb, cellStyle, PMIID(IID_ISTYLEINFO));
+    ASSERT_TRUE(info) << "the cell style came along with the placed source";
+    EXPECT_EQ(info->GetName().GetUTF8String(), "CB");
+    EXPECT_EQ(TableUtils::GetColumnWidth(target, 2), 60.0);
+    InterfacePtr<ITableModel> model(target, PMIID(IID_ITABLEMODEL));
+    EXPECT_EQ(model->GetHeaderRows().count, 1);
+    EXPECT_EQ(model->GetFooterRows().count, 1);
+
+    EXPECT_EQ(CmdUtils::CountUndoSteps(fDb), 1);
+    ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
+    EXPECT_EQ(Bytes("b-undone.pgdoc"), before) << "one undo restores the target document";
+    std::swap(fDoc, other);
+    std::swap(fDb, b);
+    DocumentUtils::CloseDocument(other);
+    ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
 }
 
 TEST_F(TablePassTest, TableSettingsWithoutRowsAndColumnsLeaveTheirClassesOut)
