@@ -28,3 +28,14 @@ if(TARGET styling_table_bench)
   add_dependencies(styling_table_bench QvStyling)
   target_compile_definitions(styling_table_bench PRIVATE QVSTYLING_MODULE="${PAGEMONT_PLUGIN_DIR}/QvStyling.so")
 endif()
+
+if("calcenza" IN_LIST PAGEMONT_FOLDERS AND EXISTS ${CMAKE_SOURCE_DIR}/calcenza/CMakeLists.txt)
+  pagemont_add_test(styling_table_formula_tests
+    SOURCES tests/TablePassFormulaTest.cpp tests/TablePassFixture.cpp tests/TableStylingSupport.cpp
+    LIBS pagemont_host_testkit pagemont_host)
+  target_include_directories(styling_table_formula_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                             ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/calcenza)
+  add_dependencies(styling_table_formula_tests QvStyling Calcenza)
+  target_compile_definitions(styling_table_formula_tests PRIVATE QVSTYLING_MODULE="${PAGEMONT_PLUGIN_DIR}/QvStyling.so"
+                             CALCENZA_MODULE="${PAGEMONT_PLUGIN_DIR}/Calcenza.so")
+endif()
