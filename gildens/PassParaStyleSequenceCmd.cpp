@@ -59,10 +59,13 @@ private:
                                 : nullptr);
         return frame ? frame->QueryTextModel() : nullptr;
     }
-    static int32 Length(ITextModel* story)
+    /// The story's own text [start, end), its final CR included: the thread of key 0, which follows the
+    /// threads of the story's table cells.
+    static void OwnText(ITextModel* story, int32* start, int32* end)
     {
         InterfacePtr<ITextStoryThread> thread(story, PMIID(IID_ITEXTSTORYTHREAD));
-        return thread ? thread->GetTextSpan(0) : story->TotalLength();
+        *start = thread && thread->GetTextStart(0) >= 0 ? thread->GetTextStart(0) : 0;
+        *end = thread && thread->GetTextEnd(0) >= 0 ? thread->GetTextEnd(0) : story->TotalLength();
     }
     /// Creates, fills and processes one optical-margin command on a target story.
     template <class Data, class Value>
@@ -113,7 +116,10 @@ private:
         if (!sourceStory)
             throw "Source item is not a textframe.";
         ParaInfoList leading, repeating, trailing;
-        core->GetParagraphStyleSequence(sourceStory, 0, Length(sourceStory) - 1, leading, repeating, trailing);
+        int32 sourceStart = 0, sourceEnd = 0;
+        OwnText(sourceStory, &sourceStart, &sourceEnd);
+        // The source's final CR is left out of the range.
+        core->GetParagraphStyleSequence(sourceStory, sourceStart, sourceEnd - 1, leading, repeating, trailing);
 
         const bool opticalMargins = std::find(fCodes.begin(), fCodes.end(), int32(kOpticalMarginCode)) != fCodes.end();
         ErrorCode error = kSuccess;
@@ -145,7 +151,9 @@ private:
             if (error == kSuccess) {
                 StyleCodeSelection codes;
                 codes.codes = fCodes;
-                core->ApplyParagraphStyleSequence(codes, story, 0, Length(story), leading, repeating, trailing);
+                int32 start = 0, end = 0;
+                OwnText(story, &start, &end);
+                core->ApplyParagraphStyleSequence(codes, story, start, end, leading, repeating, trailing);
             }
         }
     }

@@ -1,11 +1,9 @@
 #include "AttributeBossList.h"
 #include "CmdUtils.h"
-#include "Command.h"
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
 #include "GildensID.h"
 #include "Host.h"
-#include "HostFactories.h"
 #include "IAttrValue.h"
 #include "IAttributeStrand.h"
 #include "IBaselineFrameGridData.h"
@@ -28,6 +26,9 @@
 #include "QvStylingID.h"
 #include "TableFixture.h"
 #include "TextInset.h"
+#include "ITableStyleUtils.h"
+#include "ISession.h"
+#include "TableUtils.h"
 #include "TextStyleUtils.h"
 
 #include <gtest/gtest.h>
@@ -38,29 +39,6 @@
 #include <vector>
 
 namespace {
-
-/// What the table pass was given, each time it ran (a stand-in until the engine's table pass is here).
-struct TablePassRun
-{
-    int32 targets = 0;
-    K2Vector<int32> codes;
-    UIDRef source;
-};
-std::vector<TablePassRun> gTablePassRuns;
-
-class RecordingTablePass : public Command
-{
-public:
-    explicit RecordingTablePass(IPMUnknown* boss) : Command(boss) {}
-
-protected:
-    void Do() override
-    {
-        InterfacePtr<IQvStylingIntDataList> codes(this, PMIID(IID_IQVSTYLINGINTDATALIST));
-        InterfacePtr<IUIDData> source(this, PMIID(IID_IUIDDATA));
-        gTablePassRuns.push_back({fItemList.Length(), codes->GetCodes(), source->GetRef()});
-    }
-};
 
 PMRect Rect(PMReal l, PMReal t, PMReal r, PMReal b)
 {
@@ -80,14 +58,6 @@ protected:
         std::string error;
         ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
         ASSERT_TRUE(Host::LoadPlugIn(GILDENS_MODULE, error)) << error;
-        if (!ObjectModel::Instance().IsClassDefined(ClassID(kPassTableStylesCmdBoss))) {
-            HostFactories::Register<RecordingTablePass>(0x7FFF01);
-            HostFactories::DefineClass(kPassTableStylesCmdBoss, "PassTableStylesCmdBoss",
-                                       {{IID_ICOMMAND, 0x7FFF01},
-                                        {IID_IQVSTYLINGINTDATALIST, kQvStylingIntDataListImpl},
-                                        {IID_IUIDDATA, kUIDDataImpl}});
-        }
-        gTablePassRuns.clear();
         doc.reset(DocumentUtils::NewDocument(PMString("Columns")));
         db = ::GetDataBase(doc);
         root = PageItemUtils::GetDocumentRoot(db);
@@ -142,7 +112,10 @@ protected:
         InterfacePtr<IAttributeStrand> paras(
             static_cast<IAttributeStrand*>(story->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
         std::string out;
-        for (int32 start = 0, end = 0; start < story->TotalLength() && story->GetParagraph(start, nullptr, &end);
+        // The story's own text, which follows the texts of its table cells.
+        const int32 stop = story->TotalLength();
+        for (int32 start = stop - story->GetPrimaryStoryThreadSpan(), end = 0;
+             start < stop && story->GetParagraph(start, nullptr, &end);
              start = end) {
             InterfacePtr<IStyleInfo> info(db, paras->GetStyleUID(start), PMIID(IID_ISTYLEINFO));
             out += (info ? info->GetName().AsWide().GetUTF8String() : "?") + " ";
@@ -209,7 +182,8 @@ protected:
         return seq.GetState();
     }
 
-    const K2Vector<int32> kEveryCode{301, 302, 310, 311, 553, 551, 503, 552, 505, 506, 507, 508, 71, 72, 73, 74, 75};
+    const K2Vector<int32> kEveryCode{301, 302, 310, 311, 553, 551, 503, 552, 505, 506, 507, 508,
+                                     71,  72,  73,  74,  75,  211};
 };
 
 TEST_F(PassMultiColumnItemStyleCmdTest, ThreeColumnSourceStylesAOneColumnTargetAndOneUndoTakesItBack)
@@ -221,9 +195,36 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ThreeColumnSourceStylesAOneColumnTargetA
     const UIDRef source = Frame(Rect(0, 0, 300, 240), "Head\nBody one\nBody two\nBody three\nEnd", 3, 12);
     StyleParagraphs(source, {head, body, body, body, end});
     Decorate(source);
+    const UID tableStyle = TextStyleUtils::CreateStyle(db, kTableStyle, PMString("Grid"), kInvalidUID, AttributeBossList());
+    InterfacePtr<ITableStyleUtils> tableStyles(UtilsBoss::QueryUtils<ITableStyleUtils>());
+    {
+        CmdUtils::SequenceContext seq;
+        const UIDRef table = TableUtils::CreateTable(::GetUIDRef(Story(source)), 1, 2, 0, 2);
+        for (int32 r = 0; r < 3; ++r)
+            for (int32 c = 0; c < 2; ++c)
+                TableUtils::SetCellText(table, GridAddress(r, c), WideString("x"));
+        ASSERT_EQ(tableStyles->ApplyTableStyle(UIDRef(db, tableStyle), table, 0, kFalse), kSuccess);
+    }
     const UIDRef target = Frame(Rect(400, 10, 500, 110), "a\nb\nc\nd\ne\nf\ng", 1, 0);
     StyleParagraphs(target, {plain, plain, plain, plain, plain, plain, plain});
-    const std::string before = Describe(target);
+    UIDRef tables[2];
+    {
+        CmdUtils::SequenceContext seq;
+        tables[0] = TableUtils::CreateTable(::GetUIDRef(Story(target)), 0, 5, 0, 3);
+        tables[1] = TableUtils::CreateTable(::GetUIDRef(Story(target)), 1, 3, 1, 2);
+    }
+    auto tableStyleNames = [&]() {
+        std::string out;
+        for (const UIDRef& t : tables) {
+            UID style;
+            tableStyles->GetTableStyle(t, style);
+            InterfacePtr<IStyleInfo> info(db, style, PMIID(IID_ISTYLEINFO));
+            out += (info ? info->GetName().AsWide().GetUTF8String() : "?") + " ";
+        }
+        return out;
+    };
+    const std::string before = Describe(target), tablesBefore = tableStyleNames();
+    ASSERT_NE(tablesBefore, "Grid Grid ");
 
     testkit::CommandJournal journal;
     ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), kEveryCode), kSuccess);
@@ -231,14 +232,13 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ThreeColumnSourceStylesAOneColumnTargetA
     // then the line count: (240 - 6 - 6) / 12 = 19 lines of the target's first style, now Head, + 12 = 240.
     EXPECT_EQ(Describe(target), "box 400 10 700 250 cols 3 gutter 12 | 2 4.5 3 7 1 8 1 30 1 40 1 1 0 90 "
                                 "| grid 1 18 | notes 6 | wrap 1 | story 1 1 | Head Body Body Body Body Body End ");
-    ASSERT_EQ(gTablePassRuns.size(), 1u) << "the table pass ran once for the frame's story";
-    EXPECT_EQ(gTablePassRuns[0].targets, 1);
-    EXPECT_EQ(gTablePassRuns[0].codes, kEveryCode);
-    EXPECT_EQ(gTablePassRuns[0].source, Item(source)) << "the source the command was given";
-    EXPECT_NE(journal.Describe().find("kPassParaStyleSequenceCmdBoss"), std::string::npos);
+    EXPECT_EQ(tableStyleNames(), "Grid Grid ") << "both tables of the target story are styled";
+    EXPECT_EQ(journal.Count(ClassID(kPassParaStyleSequenceCmdBoss)), 1);
+    EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 1);
 
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
     EXPECT_EQ(Describe(target), before) << "one undo restores the target";
+    EXPECT_EQ(tableStyleNames(), tablesBefore);
 }
 
 TEST_F(PassMultiColumnItemStyleCmdTest, TheLineCountHeightKeepsTheSourcesNumberOfLines)
@@ -318,6 +318,7 @@ TEST_F(PassMultiColumnItemStyleCmdTest, TheWholeItemFlagDecidesWhereTheSettingsC
         const UIDRef source = Frame(Rect(0, 0, 300, 240), "Head\nEnd", 3, 12);
         Decorate(source);
         const UIDRef target = Frame(Rect(0, 0, 100, 100), "a\nb", 1, 0);
+        testkit::CommandJournal journal;
         ASSERT_EQ(Pass(source, UIDList(Item(target)), kEveryCode, flag), kSuccess);
         const std::string got = Describe(target);
         if (flag == 1) {
@@ -330,8 +331,8 @@ TEST_F(PassMultiColumnItemStyleCmdTest, TheWholeItemFlagDecidesWhereTheSettingsC
                 << flag;
         }
         EXPECT_NE(got.find("story 1 1"), std::string::npos) << "story options pass either way: " << got;
-        ASSERT_FALSE(gTablePassRuns.empty());
-        EXPECT_EQ(gTablePassRuns.back().source, source) << "the sub-commands get the source as given";
+        EXPECT_EQ(journal.Count(ClassID(kPassParaStyleSequenceCmdBoss)), 1) << "the sub-commands run either way";
+        EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 1);
     }
 }
 
@@ -360,13 +361,14 @@ TEST_F(PassMultiColumnItemStyleCmdTest, BadInputEndsCleanly)
         InterfacePtr<IMultiColumnTextFrame> text(Item(wide), PMIID(IID_IMULTICOLUMNTEXTFRAME));
         text->SetColumns(IMultiColumnTextFrame::kMaxColumns + 5, 1);
     }
-    gTablePassRuns.clear();
+    testkit::CommandJournal journal;
     ASSERT_EQ(Pass(Item(wide), UIDList(Item(target)), kEveryCode), kSuccess);
     const std::string got = Describe(target);
     EXPECT_NE(got.find("cols 2 gutter 10"), std::string::npos) << got;
     EXPECT_NE(got.find("| 0 0 0 0 0 0 0 0 0 0 0 0 0 0 |"), std::string::npos) << "no settings: " << got;
     EXPECT_NE(got.find("story 1 1"), std::string::npos) << got;
-    EXPECT_TRUE(gTablePassRuns.empty()) << "sub-commands skipped";
+    EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 0) << "sub-commands skipped";
+    EXPECT_EQ(journal.Count(ClassID(kPassParaStyleSequenceCmdBoss)), 0);
 
     // A target asked for zero columns holds one, and takes the source's columns like any other.
     const UIDRef narrow = Frame(Rect(0, 0, 100, 100), "z", 0, 0);

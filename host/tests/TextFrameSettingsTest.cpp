@@ -153,8 +153,9 @@ TEST_F(TextFrameSettingsTest, EverySettingGoesThroughItsCommandIsRangeCheckedUnd
                        : c.type == 'r' ? SetReal(c.cls, items, v)
                                        : SetBool(c.cls, items, v != 0);
             };
-            if (c.bad >= 0 || c.type != 'b')
+            if (c.type != 'b') { // a flag has no bad value
                 EXPECT_EQ(set(c.bad), kTextFrameSettingError) << std::hex << c.cls;
+            }
             EXPECT_EQ(set(c.good), kSuccess) << std::hex << c.cls;
         }
         EXPECT_EQ(SetInt(kSetFirstLineCmdBoss, UIDList(root), 1), kTextFrameSettingError) << "no text frame";
