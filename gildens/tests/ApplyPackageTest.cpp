@@ -254,7 +254,14 @@ TEST_F(ApplyPackageTest, TheMainPassReachesTwoTargetsOfOtherSizeAndRotationAndOn
 
     ASSERT_EQ(CmdUtils::CountUndoSteps(db), 1);
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
-    EXPECT_EQ(Saved("undone.pgdoc"), before) << "one undo restores both targets and the document";
+    EXPECT_TRUE(Saved("undone.pgdoc") == before) << "one undo restores both targets and the document";
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    for (const UIDRef& t : {a, b}) {
+        EXPECT_EQ(Get(t, ClassID(GAT::kStrokeWeight)).x, 3);
+        EXPECT_NEAR(Rotation(t), 30, 1e-9);
+    }
+    EXPECT_EQ(AltText(b), "A card");
+    EXPECT_EQ(EffectOf(b, 0x4, GAT::kFillScope).i1, 1);
 }
 
 TEST_F(ApplyPackageTest, AnImageTargetReceivesTheTextWrapOfTheImageAndOfItsFrame)
