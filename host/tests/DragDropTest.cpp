@@ -1,0 +1,204 @@
+#include "CDragDropTargetFlavorHelper.h"
+#include "CmdUtils.h"
+#include "DocumentUtils.h"
+#include "DragDropSession.h"
+#include "HostFactories.h"
+#include "ICursorMgr.h"
+#include "IControlView.h"
+#include "IDataExchangeHandler.h"
+#include "IDocument.h"
+#include "IDragDropController.h"
+#include "IFlavorData.h"
+#include "IKeyboardState.h"
+#include "ILibrary.h"
+#include "ILibraryItemName.h"
+#include "ILibraryItems.h"
+#include "ILibrarySource.h"
+#include "ILibraryState.h"
+#include "ILibraryView.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "LibraryUtils.h"
+#include "PageItemUtils.h"
+#include "PersistUtils.h"
+#include "TableFixture.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PMRect Rect(PMReal l, PMReal t, PMReal r, PMReal b)
+{
+    PMRect rect;
+    rect.left = l;
+    rect.top = t;
+    rect.right = r;
+    rect.bottom = b;
+    return rect;
+}
+
+class DragDropTest : public ::testing::Test
+{
+protected:
+    testkit::TempFolder temp{"dragdrop"};
+    testkit::ScopedHost host;
+    InterfacePtr<ILibraryManager> manager{LibraryUtils::QueryLibraryManager()};
+    InterfacePtr<ILibraryCmdUtils> utils{LibraryUtils::QueryLibraryCmdUtils()};
+    InterfacePtr<IDocument> doc{DocumentUtils::NewDocument(PMString("Layout"))};
+    IDataBase* db = ::GetDataBase(doc);
+    UIDRef root = PageItemUtils::GetDocumentRoot(db);
+
+    ~DragDropTest() override
+    {
+        DragDropSession::SetModifierKeys(0);
+        DocumentUtils::CloseDocument(doc);
+    }
+
+    InterfacePtr<ILibrary> MakeLibrary(const std::string& name)
+    {
+        ILibrary* made = nullptr;
+        EXPECT_EQ(manager->CreateLibrary(IDFile(temp.File(name)), &made), kSuccess);
+        return InterfacePtr<ILibrary>(made);
+    }
+
+    LibraryAssetID AddFrame(ILibrary* library, const char* name)
+    {
+        const UIDRef frame = PageItemUtils::CreateEmptyFrame(root, Rect(0, 0, 10, 10));
+        LibraryAssetID id = kInvalidLibraryAssetID;
+        EXPECT_EQ(utils->AddPageItems(UIDList(frame), library, PMString(name), &id), kSuccess);
+        PageItemUtils::DeleteItems(UIDList(frame));
+        return id;
+    }
+
+    static std::vector<std::string> Names(ILibrary* library)
+    {
+        InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
+        std::vector<std::string> out;
+        for (int32 i = 0; i < items->CountItems(); ++i) {
+            InterfacePtr<ILibraryItemName> name(items->QueryItem(items->GetNthItemID(i)), PMIID(IID_ILIBRARYITEMNAME));
+            out.push_back(name->GetName().GetUTF8String());
+        }
+        return out;
+    }
+};
+
+TEST_F(DragDropTest, FlavorsOfTheDraggedObjectsAnswerForAllOrAny)
+{
+    const DataObjectIterator none;
+    EXPECT_EQ(none.FlavorExistsWithPriorityInAllObjects(kPageItemFlavor).fCanDo, 0);
+    const DataObjectIterator mixed({{kPageItemFlavor}, {0x7366, kPageItemFlavor}});
+    EXPECT_NE(mixed.FlavorExistsWithPriorityInAllObjects(kPageItemFlavor).fCanDo, 0);
+    EXPECT_EQ(mixed.FlavorExistsWithPriorityInAllObjects(0x7366).fCanDo, 0);
+    EXPECT_EQ(mixed.FlavorExistsWithPriorityInAllObjects(0x7366).fObjectCount, 1);
+    EXPECT_TRUE(mixed.FlavorExistsInAnyObject(0x7366));
+}
+
+TEST_F(DragDropTest, ModifierKeysAndCursorLiveOnTheSession)
+{
+    EXPECT_FALSE(IsOptionAltKeyPressed());
+    DragDropSession::SetModifierKeys(kOptionAltKey | kShiftKey);
+    EXPECT_TRUE(IsOptionAltKeyPressed());
+    EXPECT_TRUE(IsShiftKeyPressed());
+    DragDropSession::SetModifierKeys(kShiftKey);
+    EXPECT_FALSE(IsOptionAltKeyPressed());
+
+    InterfacePtr<ICursorMgr> cursor(GetExecutionContextSession(), PMIID(IID_ICURSORMGR));
+    ASSERT_TRUE(cursor);
+    RsrcSpec spec(PMLocaleId(), PluginID(0x49640), kCursorRsrcType, 1002);
+    EXPECT_FALSE(cursor->GetCursor(spec));
+    cursor->SetCursor(RsrcSpec(PMLocaleId(), PluginID(0x49640), kCursorRsrcType, 1001));
+    ASSERT_TRUE(cursor->GetCursor(spec));
+    EXPECT_EQ(spec.fID, 1001);
+    EXPECT_EQ(cursor->CountCursorChanges(), 1);
+}
+
+TEST_F(DragDropTest, PageItemsDroppedOnALibraryPanelBecomeOneItem)
+{
+    InterfacePtr<ILibrary> library = MakeLibrary("Kit.pglb");
+    InterfacePtr<IControlView> panel(LibraryPanels::CreatePanel(library));
+    ASSERT_TRUE(panel);
+    const UIDRef a = PageItemUtils::CreateEmptyFrame(root, Rect(0, 0, 50, 50));
+    const UIDRef b = PageItemUtils::CreateEmptyFrame(root, Rect(60, 0, 90, 50));
+    UIDList both(db);
+    both.Append(a.GetUID());
+    both.Append(b.GetUID());
+
+    DragDropSession drag;
+    ASSERT_TRUE(drag.StartWithPageItems(both, PMPoint(10, 10)));
+    InterfacePtr<IDataExchangeHandler> handler(drag.GetController()->QuerySourceHandler());
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(handler->GetFlavor(), kPageItemFlavor);
+    EXPECT_FALSE(handler->IsEmpty());
+    // Over nothing and over a page item nothing takes page items.
+    EXPECT_FALSE(drag.MoveTo(nullptr, PMPoint(0, 0)).IsAccepted());
+    InterfacePtr<IPMUnknown> item(a, PMIID(IID_IDRAGDROPTARGET));
+    EXPECT_FALSE(drag.MoveTo(item, PMPoint(10, 10)).IsAccepted());
+    EXPECT_TRUE(drag.MoveTo(LibraryPanels::GetItemList(panel), PMPoint(0, 0)).IsAccepted());
+    ErrorCode error = kFailure;
+    ASSERT_TRUE(drag.Drop(&error));
+    EXPECT_EQ(error, kSuccess);
+    EXPECT_FALSE(drag.IsDragging());
+    EXPECT_EQ(Names(library), std::vector<std::string>{"Untitled"});
+}
+
+TEST_F(DragDropTest, LibraryItemsGoToAnotherPanelButNotBackToTheirOwn)
+{
+    InterfacePtr<ILibrary> from = MakeLibrary("From.pglb");
+    InterfacePtr<ILibrary> to = MakeLibrary("To.pglb");
+    const LibraryAssetID card = AddFrame(from, "Card");
+    AddFrame(from, "Other");
+    InterfacePtr<IControlView> fromPanel(LibraryPanels::CreatePanel(from));
+    InterfacePtr<IControlView> toPanel(LibraryPanels::CreatePanel(to));
+    InterfacePtr<ILibraryView> view(fromPanel, PMIID(IID_ILIBRARYVIEW));
+    view->Select({card, 999}); // an ID the library does not hold is left out
+    EXPECT_EQ(view->GetSelectedItems(), K2Vector<LibraryAssetID>{card});
+
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(fromPanel), PMPoint(0, 0)));
+    InterfacePtr<IDataExchangeHandler> handler(drag.GetController()->QuerySourceHandler());
+    InterfacePtr<ILibrarySource> source(handler, PMIID(IID_ILIBRARYSOURCE));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetItemIDs(), K2Vector<LibraryAssetID>{card});
+    EXPECT_FALSE(drag.MoveTo(LibraryPanels::GetItemList(fromPanel), PMPoint(0, 0)).IsAccepted());
+    EXPECT_FALSE(drag.Drop()); // dropped where nothing takes it: nothing changes
+    EXPECT_EQ(Names(from), (std::vector<std::string>{"Card", "Other"}));
+
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(fromPanel), PMPoint(0, 0)));
+    EXPECT_TRUE(drag.MoveTo(LibraryPanels::GetItemList(toPanel), PMPoint(0, 0)).IsAccepted());
+    ErrorCode error = kFailure;
+    ASSERT_TRUE(drag.Drop(&error));
+    EXPECT_EQ(error, kSuccess);
+    EXPECT_EQ(Names(to), std::vector<std::string>{"Card"});
+}
+
+TEST_F(DragDropTest, AReadOnlyOrClosedLibraryTakesNoDrop)
+{
+    InterfacePtr<ILibrary> library = MakeLibrary("Kit.pglb");
+    InterfacePtr<ILibraryState> state(library, PMIID(IID_ILIBRARYSTATE));
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->CanChangeItems());
+    InterfacePtr<IControlView> panel(LibraryPanels::CreatePanel(library));
+    library->SetReadOnly(kTrue);
+    EXPECT_FALSE(state->CanChangeItems());
+    DragDropSession drag;
+    ASSERT_TRUE(drag.StartWithPageItems(UIDList(PageItemUtils::CreateEmptyFrame(root, Rect(0, 0, 5, 5))), PMPoint()));
+    EXPECT_FALSE(drag.MoveTo(LibraryPanels::GetItemList(panel), PMPoint()).IsAccepted());
+    library->SetReadOnly(kFalse);
+    ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
+    EXPECT_FALSE(state->CanChangeItems());
+}
+
+TEST_F(DragDropTest, HitTestingFindsTheFrontmostDeepestItem)
+{
+    const UIDRef back = PageItemUtils::CreateEmptyFrame(root, Rect(0, 0, 100, 100));
+    const UIDRef image = PageItemUtils::CreateImageFrame(root, Rect(50, 50, 150, 150), PMString("p.png"), 10, 10);
+    EXPECT_EQ(PageItemHitTest::FindPageItemAt(db, PMPoint(10, 10)), back);
+    const UIDRef hit = PageItemHitTest::FindPageItemAt(db, PMPoint(60, 60));
+    ASSERT_TRUE(hit.GetDataBase());
+    EXPECT_NE(hit, back);
+    EXPECT_NE(hit, image); // the image item inside the front frame
+    EXPECT_FALSE(PageItemHitTest::FindPageItemAt(db, PMPoint(500, 500)).GetDataBase());
+}
+
+} // namespace
