@@ -11,6 +11,7 @@
 #include "IFlavorData.h"
 #include "IKeyboardState.h"
 #include "ILibrary.h"
+#include "ILibraryAsset.h"
 #include "ILibraryItemName.h"
 #include "ILibraryItems.h"
 #include "ILibrarySource.h"
@@ -199,6 +200,44 @@ TEST_F(DragDropTest, HitTestingFindsTheFrontmostDeepestItem)
     EXPECT_NE(hit, back);
     EXPECT_NE(hit, image); // the image item inside the front frame
     EXPECT_FALSE(PageItemHitTest::FindPageItemAt(db, PMPoint(500, 500)).GetDataBase());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DragDropTest, AnUpdatedItemIsSavedWithItsLibrary)
+{
+    InterfacePtr<ILibrary> library = MakeLibrary("Kit.pglb");
+    InterfacePtr<ILibrary> other = MakeLibrary("Other.pglb");
+    const LibraryAssetID id = AddFrame(library, "Old");
+    InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
+    InterfacePtr<ILibraryAsset> asset(items->QueryItem(id), PMIID(IID_ILIBRARYASSET));
+    ASSERT_TRUE(asset->IsEditable());
+    asset->Changed();
+    InterfacePtr<ILibraryItemName> name(asset, PMIID(IID_ILIBRARYITEMNAME));
+    name->SetName(PMString("New"));
+    InterfacePtr<ILibraryItems> otherItems(other, PMIID(IID_ILIBRARYITEMS));
+    EXPECT_EQ(otherItems->UpdateItem(asset, kTrue, 0), kLibraryAssetNotFoundError);
+    ASSERT_EQ(items->UpdateItem(asset, kTrue, 0), kSuccess);
+
+    // Reopened, the library holds the new name.
+    const IDFile file = library->GetSysFile();
+    asset.reset();
+    name.reset();
+    items.reset();
+    ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
+    library.reset();
+    ILibrary* reopened = nullptr;
+    ASSERT_EQ(manager->OpenLibrary(file, &reopened), kSuccess);
+    InterfacePtr<ILibrary> again(reopened);
+    EXPECT_EQ(Names(again), std::vector<std::string>{"New"});
+
+    again->SetReadOnly(kTrue);
+    InterfacePtr<ILibraryItems> againItems(again, PMIID(IID_ILIBRARYITEMS));
+    InterfacePtr<ILibraryAsset> againAsset(againItems->QueryItem(againItems->GetNthItemID(0)), PMIID(IID_ILIBRARYASSET));
+    EXPECT_FALSE(againAsset->IsEditable());
+    EXPECT_EQ(againItems->UpdateItem(againAsset, kFalse, 0), kLibraryReadOnlyError);
 }
 
 } // namespace
