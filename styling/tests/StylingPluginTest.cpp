@@ -24,7 +24,7 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
                                        kSetGildenPersistInfoCmdImpl, kSetGildenCmdDataImpl, kPassElementStyleCmdImpl,
                                        kGildensFlavorDataImpl, kReapplyGildenCmdImpl, kReapplyGildenCmdDataImpl,
                                        kGildenSelectionSuiteASBImpl, kGildenISuiteTableCSBImpl, kGildenISuiteTextCSBImpl,
-                                       kGdLayoutSelectionSuiteCSBImpl, kSplineScriptProviderImpl}));
+                                       kGdLayoutSelectionSuiteCSBImpl, kSplineScriptProviderImpl, kStyleDataExchHandlerImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)
