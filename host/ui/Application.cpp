@@ -7,6 +7,7 @@
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "IApplication.h"
+#include "IPanelMgr.h"
 #include "IControlView.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
@@ -29,6 +30,11 @@ public:
         InterfacePtr<IActiveContext> context(this, PMIID(IID_IACTIVECONTEXT));
         return context.get(); // borrowed: the session keeps its context
     }
+    IPanelMgr* QueryPanelManager() override
+    {
+        return static_cast<IPanelMgr*>(QueryInterface(PMIID(IID_IPANELMGR)));
+    }
+    IPMUnknown* QueryMenuManager() override { return QueryInterface(PMIID(IID_ICONTEXTMENUMGR)); }
 };
 
 class ActiveContext : public CPMUnknown<IActiveContext>
