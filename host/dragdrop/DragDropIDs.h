@@ -14,8 +14,6 @@ enum : uint32 {
     IID_ILIBRARYSTATE = 0x9812,
     /// The session's cursor (ICursorMgr).
     IID_ICURSORMGR = 0x7501,
-    /// The library a library panel shows and its selected items (ILibraryView).
-    IID_ILIBRARYVIEW = 0x8601,
     IID_IDRAGDROPCONTROLLER = 0x5A0,
     IID_IDRAGDROPTARGET = 0x5A1,
     IID_IDRAGDROPSOURCE = 0x5A2,
@@ -31,10 +29,6 @@ enum : uint32 {
     kLibraryScrapHandlerBoss = 0x5A2,
     /// The source of a drag of page items.
     kLayoutDragSourceBoss = 0x5A3,
-    /// A library panel: it shows one library and holds its item list.
-    kLibraryPanelWidgetBoss = 0x5A4,
-    /// The item list of a library panel: drag source and drop target.
-    kLibraryItemListWidgetBoss = 0x5A5,
     /// The flavor helper of library panels; plug-ins may bind their own helper here in the host's place.
     kLibraryPanelDropHelperBoss = 0x5A6,
 
@@ -47,7 +41,6 @@ enum : uint32 {
     kLibraryStateImpl = 0x5A5,
     kCursorMgrImpl = 0x5A6,
     kKeyboardStateImpl = 0x5A7,
-    kLibraryViewImpl = 0x5A8,
     kLayoutDragSourceImpl = 0x5A9,
     kPageItemDropTargetImpl = 0x5AA,
     kLibraryListDropTargetImpl = 0x5AB,

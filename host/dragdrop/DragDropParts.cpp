@@ -16,7 +16,10 @@
 #include "ILibraryItems.h"
 #include "ILibrarySource.h"
 #include "ILibraryState.h"
+#include "ILibraryItemRow.h"
 #include "ILibraryView.h"
+#include "IListSelection.h"
+#include "IPanelControlData.h"
 #include "IPageItemScrapData.h"
 #include "ISession.h"
 #include "IWidgetParent.h"
@@ -324,7 +327,10 @@ ILibrary* QueryPanelLibrary(const IPMUnknown* widget)
         InterfacePtr<IWidgetParent> parent(widget, PMIID(IID_IWIDGETPARENT));
         view.reset(parent ? static_cast<ILibraryView*>(parent->QueryParentFor(PMIID(IID_ILIBRARYVIEW))) : nullptr);
     }
-    return view ? view->QueryLibrary() : nullptr;
+    ILibrary* library = view ? view->GetLibrary() : nullptr;
+    if (library)
+        library->AddRef();
+    return library;
 }
 
 /// A drag of the items selected in a library panel.
@@ -352,12 +358,22 @@ public:
     }
 
 private:
+    /// The items of the selected rows, in selection order.
     K2Vector<LibraryAssetID> Selected() const
     {
-        InterfacePtr<IWidgetParent> parent(this, PMIID(IID_IWIDGETPARENT));
-        InterfacePtr<ILibraryView> view(
-            parent ? static_cast<ILibraryView*>(parent->QueryParentFor(PMIID(IID_ILIBRARYVIEW))) : nullptr);
-        return view ? view->GetSelectedItems() : K2Vector<LibraryAssetID>();
+        K2Vector<LibraryAssetID> ids;
+        InterfacePtr<IListSelection> selection(this, PMIID(IID_ILISTSELECTION));
+        InterfacePtr<IPanelControlData> rows(this, PMIID(IID_IPANELCONTROLDATA));
+        K2Vector<int32> selected;
+        if (selection && rows)
+            selection->GetSelected(selected);
+        for (int32 index : selected) {
+            InterfacePtr<ILibraryItemRow> row(rows->GetWidget(index), PMIID(IID_ILIBRARYITEMROW));
+            const LibraryItemRecord* record = row ? row->GetItemRecord() : nullptr;
+            if (record)
+                ids.push_back(record->GetID());
+        }
+        return ids;
     }
 };
 
@@ -402,55 +418,6 @@ public:
         InterfacePtr<IDragDropSource> own(this, PMIID(IID_IDRAGDROPSOURCE));
         return source && own.get() == source ? kTrue : kFalse;
     }
-};
-
-class LibraryView : public CPMUnknown<ILibraryView>
-{
-public:
-    explicit LibraryView(IPMUnknown* boss) : CPMUnknown<ILibraryView>(boss) {}
-    ~LibraryView() override
-    {
-        if (fLibrary)
-            fLibrary->Release();
-    }
-
-    ILibrary* QueryLibrary() const override
-    {
-        if (fLibrary)
-            fLibrary->AddRef();
-        return fLibrary;
-    }
-    void SetLibrary(ILibrary* library) override
-    {
-        if (library)
-            library->AddRef();
-        if (fLibrary)
-            fLibrary->Release();
-        fLibrary = library;
-        fSelected.clear();
-    }
-    K2Vector<LibraryAssetID> GetSelectedItems() const override
-    {
-        K2Vector<LibraryAssetID> out;
-        InterfacePtr<ILibraryItems> items(fLibrary, PMIID(IID_ILIBRARYITEMS));
-        for (LibraryAssetID id : fSelected)
-            if (items && items->GetItemUID(id).IsValid())
-                out.push_back(id);
-        return out;
-    }
-    void Select(const K2Vector<LibraryAssetID>& ids) override
-    {
-        fSelected.clear();
-        InterfacePtr<ILibraryItems> items(fLibrary, PMIID(IID_ILIBRARYITEMS));
-        for (LibraryAssetID id : ids)
-            if (items && items->GetItemUID(id).IsValid() &&
-                std::find(fSelected.begin(), fSelected.end(), id) == fSelected.end())
-                fSelected.push_back(id);
-    }
-
-private:
-    ILibrary* fLibrary = nullptr;
-    K2Vector<LibraryAssetID> fSelected;
 };
 
 class LibraryState : public CPMUnknown<ILibraryState>
@@ -527,7 +494,6 @@ void RegisterDragDrop()
     Register<LibraryListDragSource>(kLibraryListDragSourceImpl);
     Register<PageItemDropTarget>(kPageItemDropTargetImpl);
     Register<LibraryListDropTarget>(kLibraryListDropTargetImpl);
-    Register<LibraryView>(kLibraryViewImpl);
     Register<LibraryState>(kLibraryStateImpl);
     Register<LibraryPanelDropHelper>(kLibraryPanelDropHelperImpl);
 
@@ -538,11 +504,6 @@ void RegisterDragDrop()
                 {{IID_IDATAEXCHANGEHANDLER, kLibraryScrapHandlerImpl}, {IID_ILIBRARYSOURCE, kLibrarySourceImpl}});
     DefineClass(kLayoutDragSourceBoss, "kLayoutDragSourceBoss",
                 {{IID_IDRAGDROPSOURCE, kLayoutDragSourceImpl}, {IID_IPAGEITEMSCRAPDATA, kPageItemScrapDataImpl}});
-    DefineClass(kLibraryPanelWidgetBoss, "kLibraryPanelWidgetBoss", {{IID_ILIBRARYVIEW, kLibraryViewImpl}},
-                kPanelWidgetBoss);
-    DefineClass(kLibraryItemListWidgetBoss, "kLibraryItemListWidgetBoss",
-                {{IID_IDRAGDROPTARGET, kLibraryListDropTargetImpl}, {IID_IDRAGDROPSOURCE, kLibraryListDragSourceImpl}},
-                kPanelWidgetBoss);
     DefineClass(kLibraryPanelDropHelperBoss, "kLibraryPanelDropHelperBoss",
                 {{IID_IDRAGDROPTARGETFLAVORHELPER, kLibraryPanelDropHelperImpl}});
 
@@ -550,6 +511,11 @@ void RegisterDragDrop()
     om.AddInterfaceToClass(ClassID(kSessionBoss), PMIID(IID_IKEYBOARDSTATE), ImplementationID(kKeyboardStateImpl));
     om.AddInterfaceToClass(ClassID(kSessionBoss), PMIID(IID_ICURSORMGR), ImplementationID(kCursorMgrImpl));
     om.AddInterfaceToClass(ClassID(kLibraryBoss), PMIID(IID_ILIBRARYSTATE), ImplementationID(kLibraryStateImpl));
+    // Both item lists of a library panel (the list and the thumbnails) start drags and take drops.
+    om.AddInterfaceToClass(ClassID(kLibraryItemListBoss), PMIID(IID_IDRAGDROPTARGET),
+                           ImplementationID(kLibraryListDropTargetImpl));
+    om.AddInterfaceToClass(ClassID(kLibraryItemListBoss), PMIID(IID_IDRAGDROPSOURCE),
+                           ImplementationID(kLibraryListDragSourceImpl));
     for (uint32 cls : {kSplineItemBoss, kGroupItemBoss, kImageItemBoss, kMultiColumnItemBoss, kVectorGraphicItemBoss})
         om.AddInterfaceToClass(ClassID(cls), PMIID(IID_IDRAGDROPTARGET), ImplementationID(kPageItemDropTargetImpl));
 }

@@ -10,7 +10,11 @@
 #include "IHierarchy.h"
 #include "IKeyboardState.h"
 #include "ILibrary.h"
+#include "IApplication.h"
+#include "ILibraryItemRow.h"
 #include "ILibraryView.h"
+#include "IListSelection.h"
+#include "IPanelMgr.h"
 #include "IPageItemScrapData.h"
 #include "IPanelControlData.h"
 #include "IDataBase.h"
@@ -140,23 +144,42 @@ void DragDropSession::SetModifierKeys(uint32 modifiers)
 
 namespace LibraryPanels {
 
-IControlView* CreatePanel(ILibrary* library)
+IControlView* GetItemList(ILibrary* library)
 {
-    InterfacePtr<IControlView> panel(CreateObject2<IControlView>(ClassID(kLibraryPanelWidgetBoss)));
-    InterfacePtr<ILibraryView> view(panel, PMIID(IID_ILIBRARYVIEW));
-    InterfacePtr<IPanelControlData> widgets(panel, PMIID(IID_IPANELCONTROLDATA));
-    InterfacePtr<IControlView> list(CreateObject2<IControlView>(ClassID(kLibraryItemListWidgetBoss)));
-    if (!view || !widgets || !list)
-        return nullptr;
-    view->SetLibrary(library);
-    widgets->AddWidget(list);
-    return panel.forget();
+    InterfacePtr<IApplication> app(QuerySessionApplication());
+    InterfacePtr<IPanelMgr> panels(app ? app->QueryPanelManager() : nullptr);
+    for (uint32 id = kFirstLibraryPanelWidgetID.Get(); library && panels && id <= kLastLibraryPanelWidgetID.Get(); ++id) {
+        IControlView* panel = panels->GetPanelFromWidgetID(WidgetID(id));
+        InterfacePtr<ILibraryView> view(panel, PMIID(IID_ILIBRARYVIEW));
+        if (!view || view->GetLibrary() != library)
+            continue;
+        InterfacePtr<IPanelControlData> lists(panel, PMIID(IID_IPANELCONTROLDATA));
+        IControlView* list = lists ? lists->FindWidget(kLibraryItemListWidgetID, 9999) : nullptr;
+        if (list && !list->IsVisible())
+            list = lists->FindWidget(kLibraryThumbnailListWidgetID, 9999);
+        return list;
+    }
+    return nullptr;
 }
 
-IControlView* GetItemList(IControlView* panel)
+void SelectItems(ILibrary* library, const K2Vector<LibraryAssetID>& ids)
 {
-    InterfacePtr<IPanelControlData> widgets(panel, PMIID(IID_IPANELCONTROLDATA));
-    return widgets && widgets->Length() > 0 ? widgets->GetWidget(0) : nullptr;
+    IControlView* list = GetItemList(library);
+    InterfacePtr<IListSelection> selection(list, PMIID(IID_ILISTSELECTION));
+    InterfacePtr<IPanelControlData> rows(list, PMIID(IID_IPANELCONTROLDATA));
+    if (!selection || !rows)
+        return;
+    K2Vector<int32> indices;
+    for (LibraryAssetID id : ids)
+        for (int32 i = 0; i < rows->Length(); ++i) {
+            InterfacePtr<ILibraryItemRow> row(rows->GetWidget(i), PMIID(IID_ILIBRARYITEMROW));
+            const LibraryItemRecord* record = row ? row->GetItemRecord() : nullptr;
+            if (record && record->GetID() == id) {
+                indices.push_back(i);
+                break;
+            }
+        }
+    selection->Select(indices);
 }
 
 } // namespace LibraryPanels

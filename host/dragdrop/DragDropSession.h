@@ -1,5 +1,7 @@
 #pragma once
 #include "DragDropTypes.h"
+#include "K2Vector.h"
+#include "LibraryIDs.h"
 #include "PMMatrix.h"
 #include "UIDList.h"
 
@@ -47,14 +49,13 @@ private:
     IDragDropTargetFlavorHelper* fHelper = nullptr;
 };
 
-/// Library panels, headless: a panel shows one library and holds the item list that drags start from and
-/// drops land on.
+/// The item lists of library panels, where library drags start and drops on libraries land.
 namespace LibraryPanels {
 
-/// A new panel showing the library (one reference), or null.
-PUBLIC_DECL IControlView* CreatePanel(ILibrary* library);
-/// The panel's item list (borrowed), the drag source and drop target of the panel.
-PUBLIC_DECL IControlView* GetItemList(IControlView* panel);
+/// The shown item list of the panel of an open library (borrowed), or null.
+PUBLIC_DECL IControlView* GetItemList(ILibrary* library);
+/// Selects items in that list, in the given order, as a user clicks them (IDs without a row are passed over).
+PUBLIC_DECL void SelectItems(ILibrary* library, const K2Vector<LibraryAssetID>& ids);
 
 } // namespace LibraryPanels
 

@@ -16,7 +16,6 @@
 #include "ILibraryItems.h"
 #include "ILibrarySource.h"
 #include "ILibraryState.h"
-#include "ILibraryView.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "LibraryUtils.h"
@@ -117,8 +116,7 @@ TEST_F(DragDropTest, ModifierKeysAndCursorLiveOnTheSession)
 TEST_F(DragDropTest, PageItemsDroppedOnALibraryPanelBecomeOneItem)
 {
     InterfacePtr<ILibrary> library = MakeLibrary("Kit.pglb");
-    InterfacePtr<IControlView> panel(LibraryPanels::CreatePanel(library));
-    ASSERT_TRUE(panel);
+    ASSERT_TRUE(LibraryPanels::GetItemList(library));
     const UIDRef a = PageItemUtils::CreateEmptyFrame(root, Rect(0, 0, 50, 50));
     const UIDRef b = PageItemUtils::CreateEmptyFrame(root, Rect(60, 0, 90, 50));
     UIDList both(db);
@@ -135,7 +133,7 @@ TEST_F(DragDropTest, PageItemsDroppedOnALibraryPanelBecomeOneItem)
     EXPECT_FALSE(drag.MoveTo(nullptr, PMPoint(0, 0)).IsAccepted());
     InterfacePtr<IPMUnknown> item(a, PMIID(IID_IDRAGDROPTARGET));
     EXPECT_FALSE(drag.MoveTo(item, PMPoint(10, 10)).IsAccepted());
-    EXPECT_TRUE(drag.MoveTo(LibraryPanels::GetItemList(panel), PMPoint(0, 0)).IsAccepted());
+    EXPECT_TRUE(drag.MoveTo(LibraryPanels::GetItemList(library), PMPoint(0, 0)).IsAccepted());
     ErrorCode error = kFailure;
     ASSERT_TRUE(drag.Drop(&error));
     EXPECT_EQ(error, kSuccess);
@@ -149,24 +147,20 @@ TEST_F(DragDropTest, LibraryItemsGoToAnotherPanelButNotBackToTheirOwn)
     InterfacePtr<ILibrary> to = MakeLibrary("To.pglb");
     const LibraryAssetID card = AddFrame(from, "Card");
     AddFrame(from, "Other");
-    InterfacePtr<IControlView> fromPanel(LibraryPanels::CreatePanel(from));
-    InterfacePtr<IControlView> toPanel(LibraryPanels::CreatePanel(to));
-    InterfacePtr<ILibraryView> view(fromPanel, PMIID(IID_ILIBRARYVIEW));
-    view->Select({card, 999}); // an ID the library does not hold is left out
-    EXPECT_EQ(view->GetSelectedItems(), K2Vector<LibraryAssetID>{card});
+    LibraryPanels::SelectItems(from, {card, 999}); // an ID the library does not hold is passed over
 
     DragDropSession drag;
-    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(fromPanel), PMPoint(0, 0)));
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(from), PMPoint(0, 0)));
     InterfacePtr<IDataExchangeHandler> handler(drag.GetController()->QuerySourceHandler());
     InterfacePtr<ILibrarySource> source(handler, PMIID(IID_ILIBRARYSOURCE));
     ASSERT_TRUE(source);
     EXPECT_EQ(source->GetItemIDs(), K2Vector<LibraryAssetID>{card});
-    EXPECT_FALSE(drag.MoveTo(LibraryPanels::GetItemList(fromPanel), PMPoint(0, 0)).IsAccepted());
+    EXPECT_FALSE(drag.MoveTo(LibraryPanels::GetItemList(from), PMPoint(0, 0)).IsAccepted());
     EXPECT_FALSE(drag.Drop()); // dropped where nothing takes it: nothing changes
     EXPECT_EQ(Names(from), (std::vector<std::string>{"Card", "Other"}));
 
-    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(fromPanel), PMPoint(0, 0)));
-    EXPECT_TRUE(drag.MoveTo(LibraryPanels::GetItemList(toPanel), PMPoint(0, 0)).IsAccepted());
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(from), PMPoint(0, 0)));
+    EXPECT_TRUE(drag.MoveTo(LibraryPanels::GetItemList(to), PMPoint(0, 0)).IsAccepted());
     ErrorCode error = kFailure;
     ASSERT_TRUE(drag.Drop(&error));
     EXPECT_EQ(error, kSuccess);
@@ -179,12 +173,12 @@ TEST_F(DragDropTest, AReadOnlyOrClosedLibraryTakesNoDrop)
     InterfacePtr<ILibraryState> state(library, PMIID(IID_ILIBRARYSTATE));
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->CanChangeItems());
-    InterfacePtr<IControlView> panel(LibraryPanels::CreatePanel(library));
+    IControlView* list = LibraryPanels::GetItemList(library);
     library->SetReadOnly(kTrue);
     EXPECT_FALSE(state->CanChangeItems());
     DragDropSession drag;
     ASSERT_TRUE(drag.StartWithPageItems(UIDList(PageItemUtils::CreateEmptyFrame(root, Rect(0, 0, 5, 5))), PMPoint()));
-    EXPECT_FALSE(drag.MoveTo(LibraryPanels::GetItemList(panel), PMPoint()).IsAccepted());
+    EXPECT_FALSE(drag.MoveTo(list, PMPoint()).IsAccepted());
     library->SetReadOnly(kFalse);
     ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
     EXPECT_FALSE(state->CanChangeItems());

@@ -5,7 +5,6 @@
 #include "ILibrary.h"
 #include "ILibraryItems.h"
 #include "ILibrarySource.h"
-#include "ILibraryView.h"
 #include "IQvGildenFlavorSwitch.h"
 #include "LibraryFlavorData.h"
 #include "LibraryUtils.h"
@@ -77,21 +76,18 @@ TEST_F(StyleDataExchHandlerTest, APackageDragIsCarriedByThePackageHandlerAndAPla
         LibraryAssetID id = kInvalidLibraryAssetID;
         InterfacePtr<ILibrary> from = MakeLibrary(package ? "From1.pglb" : "From2.pglb", package, &id);
         InterfacePtr<ILibrary> to = MakeLibrary(package ? "To1.pglb" : "To2.pglb", false, &id);
-        InterfacePtr<IControlView> fromPanel(LibraryPanels::CreatePanel(from));
-        InterfacePtr<IControlView> toPanel(LibraryPanels::CreatePanel(to));
-        InterfacePtr<ILibraryView> view(fromPanel, PMIID(IID_ILIBRARYVIEW));
         InterfacePtr<ILibraryItems> items(from, PMIID(IID_ILIBRARYITEMS));
-        view->Select({items->GetNthItemID(0)});
+        LibraryPanels::SelectItems(from, {items->GetNthItemID(0)});
 
         DragDropSession drag;
-        ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(fromPanel), PMPoint()));
+        ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(from), PMPoint()));
         InterfacePtr<IDataExchangeHandler> handler(drag.GetController()->QuerySourceHandler());
         EXPECT_EQ(handler->GetFlavor(), package ? kGildensFlavor : kPageItemFlavor);
         InterfacePtr<ILibrarySource> source(handler, PMIID(IID_ILIBRARYSOURCE));
         ASSERT_TRUE(source);
         EXPECT_EQ(source->GetItemIDs().size(), 1u);
         // The host's own panel helper knows only the page-item flavor.
-        EXPECT_EQ(drag.MoveTo(LibraryPanels::GetItemList(toPanel), PMPoint()).IsAccepted(), !package);
+        EXPECT_EQ(drag.MoveTo(LibraryPanels::GetItemList(to), PMPoint()).IsAccepted(), !package);
     }
 }
 
