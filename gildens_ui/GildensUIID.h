@@ -26,6 +26,8 @@ enum : uint32 {
     IID_IQVPANELUIUTILS = 0x49643,
     IID_ILIBRARYEXTENSIONEXT = 0x49644,
     IID_ILIBRARYEXTENSIONUTILS = 0x49645,
+    /// The host's own library-panel drop helper, kept beside the package helper on the same boss.
+    IID_IHOSTLIBRARYDROPHELPER = 0x4968D,
 
     // Implementations
     kGildenUIActionComponentImpl = 0x49640,
