@@ -19,6 +19,8 @@ enum : uint32 {
     /// The tick boxes of the tree's group rows and leaf rows.
     kBranchCheckBoxBoss = 0x49644,
     kLeafCheckBoxBoss = 0x49645,
+    /// The drop helper of page items for dragged packages.
+    kGildensDDTargetHelperBoss = 0x49646,
 
     // Interfaces
     IID_ILIBRARYEXTENSION = 0x49640,
