@@ -22,6 +22,7 @@
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "TableFixture.h"
+#include "TextHitTest.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,42 @@ TEST_F(DragDropTest, AnUpdatedItemIsSavedWithItsLibrary)
     InterfacePtr<ILibraryAsset> againAsset(againItems->QueryItem(againItems->GetNthItemID(0)), PMIID(IID_ILIBRARYASSET));
     EXPECT_FALSE(againAsset->IsEditable());
     EXPECT_EQ(againItems->UpdateItem(againAsset, kFalse, 0), kLibraryReadOnlyError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DragDropTest, TextHitTestingLaysTheStoryOutWithTheFixedMetrics)
+{
+    using TextMetrics::kCharAdvance;
+    using TextMetrics::kLineHeight;
+    // Ten characters a line: "Hello worl", "d" and its paragraph end, then "AB".
+    const UIDRef frame = PageItemUtils::CreateTextFrame(root, Rect(100, 200, 100 + 10 * kCharAdvance, 200 + 5 * kLineHeight),
+                                                        WideString("Hello world\rAB"), 1, 0);
+    const auto cell = [&](int32 column, int32 line) {
+        return PMPoint(100 + (column + 0.5) * kCharAdvance, 200 + (line + 0.5) * kLineHeight);
+    };
+    const struct
+    {
+        int32 column, line, index;
+    } hits[] = {{0, 0, 0}, {4, 0, 4}, {9, 0, 9}, {0, 1, 10}, {1, 1, 11}, {0, 2, 12}, {1, 2, 13}};
+    for (const auto& h : hits) {
+        int32 index = -1;
+        EXPECT_TRUE(TextHitTest::GetIndexAtPoint(frame, cell(h.column, h.line), &index)) << h.column << "," << h.line;
+        EXPECT_EQ(index, h.index) << h.column << "," << h.line;
+    }
+    int32 index = -1;
+    EXPECT_FALSE(TextHitTest::GetIndexAtPoint(frame, cell(5, 1), &index)) << "after the end of its line";
+    EXPECT_FALSE(TextHitTest::GetIndexAtPoint(frame, cell(0, 4), &index)) << "below the last line";
+    EXPECT_FALSE(TextHitTest::GetIndexAtPoint(frame, PMPoint(99, 201), &index)) << "outside the frame";
+    const UIDRef empty = PageItemUtils::CreateEmptyFrame(root, Rect(0, 0, 50, 50));
+    EXPECT_FALSE(TextHitTest::GetIndexAtPoint(empty, PMPoint(1, 1), &index)) << "no text frame";
+    // The multi-column item answers as its frame does.
+    const UIDRef content = PageItemHitTest::FindPageItemAt(db, cell(4, 0));
+    ASSERT_NE(content, frame);
+    EXPECT_TRUE(TextHitTest::GetIndexAtPoint(content, cell(4, 0), &index));
+    EXPECT_EQ(index, 4);
 }
 
 } // namespace
