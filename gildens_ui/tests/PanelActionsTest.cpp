@@ -2,6 +2,7 @@
 
 #include "CEventHandler.h"
 #include "CmdUtils.h"
+#include "CommandJournal.h"
 #include "FileUtils.h"
 #include "GildenUIActions.h"
 #include "IActionManager.h"
@@ -17,6 +18,7 @@
 #include "ILibraryExtensionUtils.h"
 #include "IQvGildenFlavorSwitch.h"
 #include "IQvStylingUtils.h"
+#include "QvStylingID.h"
 #include "ISaveFileDialog.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
@@ -139,10 +141,13 @@ TEST_F(PanelActionsTest, ApplyAndPlaceWorkOnTheSelectedItems)
     ASSERT_TRUE(menus->ChooseEntry(ActionID(kApplyPackageActionID)));
     EXPECT_EQ(TagOfTarget(), PMString("B"));
 
-    // Re-applying the selected item is one command on the front document.
+    // Re-applying the selected item is the engine's one command on the front document.
     RightClick(Panel(0), 1);
+    testkit::CommandJournal journal;
     ASSERT_TRUE(menus->ChooseEntry(ActionID(kReapplyPackageActionID)));
-    EXPECT_EQ(CmdUtils::GetUndoName(::GetDataBase(doc)).GetUTF8String(), "ReapplyGildensCmdNameKey");
+    const auto reapply = journal.OfClass(ClassID(kReapplyGildenCmdBoss));
+    ASSERT_EQ(reapply.size(), 1u);
+    EXPECT_EQ(reapply[0]->result, kSuccess);
     EXPECT_EQ(TagOfTarget(), PMString("B"));
 
     // Place leaves the flavor switch as it was and tags each placed item.
