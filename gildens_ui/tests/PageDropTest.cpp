@@ -6,6 +6,7 @@
 #include "IFlavorData.h"
 #include "IGeometryUtils.h"
 #include "IGildenPersistInfo.h"
+#include "IItemLockData.h"
 #include "IMultiColumnTextFrame.h"
 #include "IQvGildensTarget.h"
 #include "IQvStylingSelectionSuite.h"
@@ -186,6 +187,7 @@ TEST_F(PageDropTest, WithAltThePackagesArePlacedTaggedAtTheDropPointInOneUndoSte
 
 TEST_F(PageDropTest, BadDropsAreRefusedAndChangeNothing)
 {
+    const int32 itemsBefore = RootItemCount();
     // A plain library's item offers no package.
     LibraryPanels::SelectItems(second, {far});
     {
@@ -203,8 +205,22 @@ TEST_F(PageDropTest, BadDropsAreRefusedAndChangeNothing)
         EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 150)), PMPoint(50, 150)).IsAccepted());
         EXPECT_FALSE(drag.Drop());
     }
+    // A text frame whose story is locked takes no package, not even with Alt.
+    {
+        InterfacePtr<IItemLockData> lock(story, PMIID(IID_IITEMLOCKDATA));
+        ASSERT_TRUE(lock);
+        lock->SetAttributeLock(kTrue);
+        LibraryPanels::SelectItems(library, {a});
+        DragDropSession drag;
+        ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+        EXPECT_TRUE(drag.MoveTo(At(PMPoint(50, 150)), PMPoint(50, 150)).IsAccepted()) << "an unlocked frame";
+        EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 320)), PMPoint(50, 320)).IsAccepted());
+        EXPECT_FALSE(drag.Drop());
+        lock->SetAttributeLock(kFalse);
+    }
     EXPECT_EQ(CmdUtils::CountUndoSteps(db), 0);
     EXPECT_EQ(TagOf(frame), std::make_pair(std::string(), std::string()));
+    EXPECT_EQ(RootItemCount(), itemsBefore) << "nothing placed";
 
     // With no document open there is no page item to drop on.
     DocumentUtils::CloseDocument(doc);

@@ -20,7 +20,11 @@
 #include "ILibraryView.h"
 #include "IListSelection.h"
 #include "IPanelControlData.h"
+#include "IDataBase.h"
+#include "IItemLockData.h"
+#include "IMultiColumnTextFrame.h"
 #include "IPageItemScrapData.h"
+#include "ITextFrameUtils.h"
 #include "ISession.h"
 #include "IWidgetParent.h"
 #include "InterfacePtr.h"
@@ -377,7 +381,23 @@ private:
     }
 };
 
-/// Page items take drops through the helpers of the layout drop-helper service, in registration order.
+/// Whether a page item is locked: it carries a lock that is on, or it is a text frame whose story is locked.
+bool IsLockedItem(const IPMUnknown* item)
+{
+    InterfacePtr<IItemLockData> own(item, PMIID(IID_IITEMLOCKDATA));
+    if (own && own->IsLocked(kTrue))
+        return true;
+    InterfacePtr<ITextFrameUtils> frames(UtilsBoss::QueryUtils<ITextFrameUtils>());
+    if (!frames || !frames->IsTextFrame(item, 0))
+        return false;
+    IDataBase* db = ::GetDataBase(item);
+    InterfacePtr<IMultiColumnTextFrame> columns(db, frames->GetTextFrameUID(item, 0), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    InterfacePtr<IItemLockData> story(db, columns ? columns->GetTextModelUID() : kInvalidUID, PMIID(IID_IITEMLOCKDATA));
+    return story && story->IsLocked(kTrue);
+}
+
+/// Page items take drops through the helpers of the layout drop-helper service, in registration order; a
+/// locked item takes none.
 class PageItemDropTarget : public CPMUnknown<IDragDropTarget>
 {
 public:
@@ -385,12 +405,14 @@ public:
 
     int32 CountFlavorHelpers() const override
     {
+        if (IsLockedItem(this))
+            return 0;
         return static_cast<int32>(ObjectModel::Instance().ServiceProviders(ServiceID(kLayoutDropHelperService)).size());
     }
     IDragDropTargetFlavorHelper* QueryNthFlavorHelper(int32 index) const override
     {
         const auto providers = ObjectModel::Instance().ServiceProviders(ServiceID(kLayoutDropHelperService));
-        if (index < 0 || index >= static_cast<int32>(providers.size()))
+        if (index >= CountFlavorHelpers() || index < 0 || index >= static_cast<int32>(providers.size()))
             return nullptr;
         return CreateObject2<IDragDropTargetFlavorHelper>(providers[static_cast<size_t>(index)]);
     }
