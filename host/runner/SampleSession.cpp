@@ -47,6 +47,7 @@
 #include "ObjectModel.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
+#include "SpreadUtils.h"
 #include "TableUtils.h"
 #include "TextStyleUtils.h"
 #include "TextUtils.h"
@@ -651,6 +652,7 @@ private:
         fLayout.doc.reset(DocumentUtils::NewDocument(PMString("Layout", PMString::kDontTranslateDuringCall)));
         IDataBase* db = ::GetDataBase(fLayout.doc);
         const UIDRef root = PageItemUtils::GetDocumentRoot(db);
+        Check(SpreadUtils::AddSpread(fLayout.doc, 1, 600, 800) != UIDRef(), "cannot add a spread");
         const UID plain = MakeParagraphStyle(db, "Plain");
         fLayout.textFrame = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 0, 200, 60),
                                                            WideString::FromUTF8("Welcome"), 1, 0);
