@@ -1,0 +1,141 @@
+// The pagemont runner as a process: the sample session's report, files and log, its failure report and the
+// plug-in listing.
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    std::string out;
+};
+
+/// Runs the runner with arguments (already quoted) and gives its exit code and standard output.
+Outcome RunPagemont(const std::string& arguments)
+{
+    Outcome run;
+    const std::string command = std::string("'") + PAGEMONT_PROGRAM + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string Quoted(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(SampleSessionTest, RunsEveryStepReportsItAndLeavesItsFilesAndLog)
+{
+    testkit::TempFolder folder("pagemont-session");
+    const std::string out = folder.File("session");
+    const Outcome run = RunPagemont("--out " + Quoted(out) + " " + Quoted(PAGEMONT_PLUGIN_FOLDER));
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    // Each step has its lines, its undo steps and its time.
+    for (const char* step : {"Step 1: ", "Step 2: ", "Step 3: ", "Step 4: "})
+        EXPECT_TRUE(Has(run.out, step)) << step << "\n" << run.out;
+    size_t times = 0, undo = 0;
+    for (size_t at = 0; (at = run.out.find("    time: ", at)) != std::string::npos; ++at)
+        ++times;
+    for (size_t at = 0; (at = run.out.find("    undo steps recorded: ", at)) != std::string::npos; ++at)
+        ++undo;
+    EXPECT_EQ(times, 4u);
+    EXPECT_EQ(undo, 4u);
+    // Currency results have a no-break space after their sign.
+    const char* expected[] = {
+        // formulas with their formats, update all reaching the sums, the German order
+        "insert =SUM(B2:C2) [$ 1,234.10;($ 1,234.10)] at row 2, column 4: \"\" -> \"$\xC2\xA0" "270.00 \"",
+        "insert =ROUND((C2-B2)/B2*100,1) [1.1%] at row 2, column 6: \"\" -> \"25.0% \"",
+        "insert =ROUND(AVERAGE(ABOVE),2) [E 1,234.10] at row 7, column 5: \"\" -> \"\xE2\x82\xAC\xC2\xA0" "127.17 \"",
+        "$\xC2\xA0" "1,271.75 -> Total | $\xC2\xA0" "270.00 | $\xC2\xA0" "590.00 | ",
+        "$\xC2\xA0" "144.00 | $\xC2\xA0" "1,261.25\n",
+        "-> Item | \xC3\x84pfel | Apfelsaft | Birnen | \xC3\x96l | Zitronen | Sum",
+        "undo steps recorded: Figures 21",
+        // the library, its package data, the applications, re-apply, undo and redo
+        "new package library \"Style Packages.pglb\" through the save dialog, marked as a package library",
+        "-> 117 attribute codes (104 ticked), shortcut Num 5",
+        "paragraph styles Plain | Plain -> Heading | Heading",
+        "stroke 1 pt -> 4 pt, tag Style Packages/Frame",
+        "styles -> Heading (1 undo step)",
+        "undo: styles Plain; redo: styles Heading",
+        "library reopened: \"Card\" 117 attribute codes (104 ticked), shortcut none",
+        "Sample session passed",
+    };
+    for (const char* line : expected)
+        EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
+
+    // The report file holds the same lines; the saved files and the engine's log are beside it.
+    EXPECT_TRUE(Has(run.out, ReadFile(out + "/session-report.txt")));
+    for (const char* file : {"Figures.pgdoc", "Layout.pgdoc", "Style Packages.pglb"}) {
+        std::error_code ec;
+        EXPECT_GT(fs::file_size(out + "/" + file, ec), 0u) << file;
+    }
+    const std::string log = ReadFile(out + "/Tessaly/QvLog_Pagemont.txt");
+    EXPECT_TRUE(Has(log, "QvStylingUtils::ApplyGildenToText")) << log;
+}
+
+TEST(SampleSessionTest, AFailingStepIsNamedWithItsReasonAndTheExitCodeIsOne)
+{
+    // Only the styling engine in the plug-in folder: the formulas of the first step have no plug-in.
+    testkit::TempFolder folder("pagemont-session");
+    const std::string plugins = folder.File("plugins");
+    fs::create_directories(plugins);
+    for (const char* file : {"QvStyling.so", "QvStyling.rsrc.xml"})
+        fs::copy_file(std::string(PAGEMONT_PLUGIN_FOLDER) + "/" + file, plugins + "/" + file);
+    const Outcome run = RunPagemont("--out " + Quoted(folder.File("session")) + " " + Quoted(plugins));
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(Has(run.out, "Step 1 failed: Calcenza is not loaded")) << run.out;
+    EXPECT_FALSE(Has(run.out, "Step 2: ")) << run.out;
+    EXPECT_FALSE(Has(run.out, "Sample session passed")) << run.out;
+}
+
+TEST(SampleSessionTest, ListReportsThePlugInsWithoutASessionAndBadOptionsAreRefused)
+{
+    testkit::TempFolder folder("pagemont-session");
+    const Outcome list = RunPagemont("--list " + Quoted(PAGEMONT_PLUGIN_FOLDER));
+    EXPECT_EQ(list.status, 0) << list.out;
+    EXPECT_TRUE(Has(list.out, "Plug-ins loaded from")) << list.out;
+    for (const char* name : {"Tessaly  plug-in ID", "Calcenza  plug-in ID", "GildensUI  plug-in ID"})
+        EXPECT_TRUE(Has(list.out, name)) << name;
+    EXPECT_FALSE(Has(list.out, "Step 1")) << list.out;
+
+    const Outcome bad = RunPagemont("--frobnicate");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(Has(bad.out, "unknown option --frobnicate")) << bad.out;
+    EXPECT_EQ(RunPagemont("--out").status, 2);
+}
+
+} // namespace
