@@ -34,6 +34,20 @@ private:
     size_t fPosition = 0;
 };
 
+/// The rewritten arguments of a function call, each token taken once.
+class RewrittenTokens
+{
+public:
+    explicit RewrittenTokens(std::vector<FormulaToken>& tokens) : fTokens(tokens) {}
+
+    bool AtEnd() const { return fPosition >= fTokens.size(); }
+    FormulaToken Take() { return std::move(fTokens[fPosition++]); }
+
+private:
+    std::vector<FormulaToken>& fTokens;
+    size_t fPosition = 0;
+};
+
 namespace {
 
 enum FunctionID : int32 { kABS = 0, kAVERAGE = 1, kINT = 2, kPRODUCT = 3, kROUND = 4, kSUM = 5 };
@@ -78,6 +92,14 @@ ErrorCode CalcenzaFormulaParser::NextToken(FormulaTokenizer& tokenizer, FormulaT
     return kSuccess;
 }
 
+ErrorCode CalcenzaFormulaParser::NextToken(RewrittenTokens& tokens, FormulaToken& token) const
+{
+    if (tokens.AtEnd())
+        return kCalcenzaNoMoreTokens;
+    token = tokens.Take();
+    return kSuccess;
+}
+
 ErrorCode CalcenzaFormulaParser::ReadGridReference(FormulaTokenizer& tokenizer, FormulaToken& token) const
 {
     for (;;) {
@@ -90,23 +112,60 @@ ErrorCode CalcenzaFormulaParser::ReadGridReference(FormulaTokenizer& tokenizer, 
     }
 }
 
+FormulaToken CalcenzaFormulaParser::MakeToken(const WideString& text) const
+{
+    FormulaToken token(text, 0, 0);
+    FormulaLanguage::ClassifyToken(*fCatalogue, text, token.fType, token.fPrecedence);
+    return token;
+}
+
+ErrorCode CalcenzaFormulaParser::AppendTextTokens(const WideString& text, std::vector<FormulaToken>& tokens) const
+{
+    FormulaTokenizer tokenizer(text, fCatalogue->OperatorChars());
+    for (;;) {
+        FormulaToken token;
+        const ErrorCode error = NextToken(tokenizer, token);
+        if (error == kCalcenzaNoMoreTokens)
+            return kSuccess;
+        if (error != kSuccess ||
+            (token.fType == kTokenGridReference && ReadGridReference(tokenizer, token) != kSuccess))
+            return kCalcenzaFormulaSyntaxError;
+        tokens.push_back(std::move(token));
+    }
+}
+
 ErrorCode CalcenzaFormulaParser::Parse(const WideString& formula, FormulaPostfixList& postfix)
 {
     fFormula = Prepared(formula);
     FormulaTokenizer tokenizer(fFormula, fCatalogue->OperatorChars());
     if (tokenizer.AtEnd())
         return kCalcenzaNoMoreTokens;
-    return ParseTokens(tokenizer, postfix);
+    return ParseTokens(tokenizer, postfix, 0);
 }
 
-ErrorCode CalcenzaFormulaParser::ParseTokens(FormulaTokenizer& tokenizer, FormulaPostfixList& postfix) const
+ErrorCode CalcenzaFormulaParser::ReadFunctionCall(FormulaTokenizer& tokenizer, FormulaToken& function,
+                                                  int32 nesting) const
+{
+    // The limit keeps the recursion of parsing, evaluating and destroying a token shallow.
+    if (nesting > kMaxFunctionNesting)
+        return kCalcenzaFormulaSyntaxError;
+    std::vector<FormulaToken> arguments;
+    const ErrorCode error = RewriteFunctionArguments(tokenizer, function, arguments, nesting);
+    if (error != kSuccess)
+        return error;
+    RewrittenTokens rewritten(arguments);
+    return ParseTokens(rewritten, function.fArguments, nesting);
+}
+
+template <class Tokens>
+ErrorCode CalcenzaFormulaParser::ParseTokens(Tokens& tokens, FormulaPostfixList& postfix, int32 nesting) const
 {
     std::vector<FormulaToken> stack;
     bool expectingOperand = true;
     bool seenEquals = false;
     for (;;) {
         FormulaToken token;
-        ErrorCode error = NextToken(tokenizer, token);
+        ErrorCode error = NextToken(tokens, token);
         if (error == kCalcenzaNoMoreTokens)
             break;
         if (error != kSuccess)
@@ -123,30 +182,24 @@ ErrorCode CalcenzaFormulaParser::ParseTokens(FormulaTokenizer& tokenizer, Formul
         case kTokenRangeKeyword:
             if (!expectingOperand)
                 return kCalcenzaFormulaSyntaxError;
-            postfix.push_back(token);
+            postfix.push_back(std::move(token));
             expectingOperand = false;
             break;
         case kTokenGridReference:
-            if (!expectingOperand || ReadGridReference(tokenizer, token) != kSuccess)
+            if (!expectingOperand || ReadGridReference(tokens, token) != kSuccess)
                 return kCalcenzaFormulaSyntaxError;
-            postfix.push_back(token);
+            postfix.push_back(std::move(token));
             expectingOperand = false;
             break;
-        case kTokenFunction: {
+        case kTokenFunction:
             if (!expectingOperand)
                 return kCalcenzaFormulaSyntaxError;
-            WideString arguments;
-            error = RewriteFunctionArguments(tokenizer, token, arguments);
-            if (error != kSuccess)
-                return error;
-            FormulaTokenizer argumentTokens(arguments, fCatalogue->OperatorChars());
-            error = ParseTokens(argumentTokens, token.fArguments);
+            error = ReadFunctionCall(tokens, token, nesting + 1);
             if (error != kSuccess)
                 return error;
             postfix.push_back(std::move(token));
             expectingOperand = false;
             break;
-        }
         case kTokenOperator:
             if (expectingOperand)
                 return kCalcenzaFormulaSyntaxError;
@@ -154,11 +207,11 @@ ErrorCode CalcenzaFormulaParser::ParseTokens(FormulaTokenizer& tokenizer, Formul
                 postfix.push_back(std::move(stack.back()));
                 stack.pop_back();
             }
-            stack.push_back(token);
+            stack.push_back(std::move(token));
             expectingOperand = true;
             break;
         case kTokenOpenParen:
-            stack.push_back(token);
+            stack.push_back(std::move(token));
             break;
         case kTokenCloseParen:
             for (;;) {
@@ -179,14 +232,14 @@ ErrorCode CalcenzaFormulaParser::ParseTokens(FormulaTokenizer& tokenizer, Formul
             break;
         case kTokenColon: {
             FormulaToken second;
-            error = NextToken(tokenizer, second);
+            error = NextToken(tokens, second);
             if (error != kSuccess)
                 return error;
             if (postfix.empty() || postfix.back().fType != kTokenGridReference ||
-                second.fType != kTokenGridReference || ReadGridReference(tokenizer, second) != kSuccess)
+                second.fType != kTokenGridReference || ReadGridReference(tokens, second) != kSuccess)
                 return kCalcenzaFormulaSyntaxError;
-            postfix.push_back(second);
-            postfix.push_back(token);
+            postfix.push_back(std::move(second));
+            postfix.push_back(std::move(token));
             expectingOperand = false;
             break;
         }
@@ -203,15 +256,14 @@ ErrorCode CalcenzaFormulaParser::ParseTokens(FormulaTokenizer& tokenizer, Formul
     return kSuccess;
 }
 
-ErrorCode CalcenzaFormulaParser::RewriteFunctionArguments(FormulaTokenizer& tokenizer,
-                                                          const FormulaToken& function,
-                                                          WideString& arguments) const
+ErrorCode CalcenzaFormulaParser::RewriteFunctionArguments(FormulaTokenizer& tokenizer, const FormulaToken& function,
+                                                          std::vector<FormulaToken>& arguments, int32 nesting) const
 {
     const int32 functionID = fCatalogue->FindFunction(PMString(function.fText));
     int32 depth = 0;
     bool roundHasPlaces = false;
+    // The type of the last token written; a range's first reference is the last token when it is a reference.
     int32 lastWrittenType = 0;
-    WideString lastWritten;
 
     for (;;) {
         FormulaToken token;
@@ -220,20 +272,16 @@ ErrorCode CalcenzaFormulaParser::RewriteFunctionArguments(FormulaTokenizer& toke
         if (depth == 0 && token.fType != kTokenOpenParen)
             return kCalcenzaFormulaSyntaxError;
 
-        WideString written;
         switch (token.fType) {
         case kTokenOpenParen:
             ++depth;
-            written = token.fText;
             break;
         case kTokenCloseParen:
             --depth;
-            written = token.fText;
             break;
         case kTokenGridReference:
             if (ReadGridReference(tokenizer, token) != kSuccess)
                 return kCalcenzaFormulaSyntaxError;
-            written = token.fText;
             break;
         case kTokenComma:
             if (functionID == kABS || functionID == kINT)
@@ -256,35 +304,36 @@ ErrorCode CalcenzaFormulaParser::RewriteFunctionArguments(FormulaTokenizer& toke
                 const int32 n = QvStringUtils::ParseInt(places.fText, nullptr, nullptr);
                 if (n < 0 || n > kMaxRoundPlaces)
                     return kCalcenzaFormulaSyntaxError;
-                arguments.Insert(WideString("("), 0);
-                arguments += WideString(")");
-                arguments += WideString(joiner);
-                QvStringUtils::AppendInt(arguments, static_cast<int32>(std::pow(10.0f, static_cast<float>(n))));
+                WideString factor;
+                QvStringUtils::AppendInt(factor, static_cast<int32>(std::pow(10.0f, static_cast<float>(n))));
+                arguments.insert(arguments.begin(), MakeToken(WideString("(")));
+                arguments.push_back(MakeToken(WideString(")")));
+                arguments.push_back(MakeToken(WideString(joiner)));
+                arguments.push_back(MakeToken(factor));
                 roundHasPlaces = true;
                 lastWrittenType = kTokenNumber;
                 continue;
             }
-            written = WideString(functionID == kPRODUCT ? "*" : "+");
-            token.fType = kTokenOperator;
+            token = MakeToken(WideString(functionID == kPRODUCT ? "*" : "+"));
             break;
         case kTokenColon: {
             FormulaToken second;
             if (NextToken(tokenizer, second) != kSuccess || second.fType != kTokenGridReference ||
                 ReadGridReference(tokenizer, second) != kSuccess || lastWrittenType != kTokenGridReference)
                 return kCalcenzaFormulaSyntaxError;
-            if (second.fText == lastWritten) {
+            const WideString& first = arguments.back().fText;
+            if (second.fText == first) {
                 lastWrittenType = kTokenGridReference;
                 continue;
             }
             WideString expansion;
-            if (FormulaLanguage::ExpandRangeArgument(*fCatalogue, *fCells, fFormulaCell, function.fText,
-                                                     lastWritten, second.fText, expansion) != kSuccess)
+            if (FormulaLanguage::ExpandRangeArgument(*fCatalogue, *fCells, fFormulaCell, function.fText, first,
+                                                     second.fText, expansion) != kSuccess)
                 return kCalcenzaFormulaSyntaxError;
-            const int32 at = QvStringUtils::LastIndexOfChar(arguments, lastWritten.GetUTF32TextChar(0));
-            arguments.Remove(at, lastWritten.CharCount());
-            arguments += expansion;
+            arguments.pop_back();
+            if (AppendTextTokens(expansion, arguments) != kSuccess)
+                return kCalcenzaFormulaSyntaxError;
             lastWrittenType = 0;
-            lastWritten.Clear();
             continue;
         }
         case kTokenRangeKeyword: {
@@ -294,49 +343,29 @@ ErrorCode CalcenzaFormulaParser::RewriteFunctionArguments(FormulaTokenizer& toke
                 return kCalcenzaFormulaSyntaxError;
             if (expansion.IsEmpty())
                 expansion = WideString("0");
-            written = WideString("(");
-            written += expansion;
-            written += WideString(")");
-            break;
-        }
-        case kTokenFunction: {
-            // A nested call is written as it stands: parsing the argument text rewrites it, once.
-            WideString nested;
-            if (CopyFunctionCall(tokenizer, nested) != kSuccess)
+            arguments.push_back(MakeToken(WideString("(")));
+            if (AppendTextTokens(expansion, arguments) != kSuccess)
                 return kCalcenzaFormulaSyntaxError;
-            written = token.fText;
-            written += nested;
-            break;
+            arguments.push_back(MakeToken(WideString(")")));
+            lastWrittenType = kTokenRangeKeyword;
+            continue;
         }
+        case kTokenFunction:
+            // A nested call is read, rewritten and parsed once, where it stands.
+            if (ReadFunctionCall(tokenizer, token, nesting + 1) != kSuccess)
+                return kCalcenzaFormulaSyntaxError;
+            break;
         default:
-            written = token.fText;
             break;
         }
 
-        arguments += written;
         lastWrittenType = token.fType;
-        lastWritten = written;
+        arguments.push_back(std::move(token));
         if (depth == 0)
             break;
     }
     if (functionID == kROUND && !roundHasPlaces)
         return kCalcenzaFormulaSyntaxError;
-    return kSuccess;
-}
-
-ErrorCode CalcenzaFormulaParser::CopyFunctionCall(FormulaTokenizer& tokenizer, WideString& call) const
-{
-    int32 depth = 0;
-    do {
-        FormulaToken token;
-        if (NextToken(tokenizer, token) != kSuccess || (depth == 0 && token.fType != kTokenOpenParen))
-            return kCalcenzaFormulaSyntaxError;
-        if (token.fType == kTokenOpenParen)
-            ++depth;
-        else if (token.fType == kTokenCloseParen)
-            --depth;
-        call += token.fText;
-    } while (depth > 0);
     return kSuccess;
 }
 

@@ -3,7 +3,10 @@
 #include "FormulaCells.h"
 #include "FormulaToken.h"
 
+#include <vector>
+
 class FormulaTokenizer;
+class RewrittenTokens;
 
 /// Parses a formula of a table cell into a postfix token list, and converts between the typed form (A1
 /// references, translated names) and the stored form (GRID references relative to the cell). Function
@@ -15,6 +18,10 @@ public:
     CalcenzaFormulaParser(const FormulaCatalogue& catalogue, const FormulaCells& cells,
                           const GridAddress& formulaCell);
     virtual ~CalcenzaFormulaParser() = default;
+
+    /// The deepest nesting of function calls a formula may have; a deeper one is a syntax error.
+    static constexpr int32 kMaxFunctionNesting = 256;
+
     CalcenzaFormulaParser(const CalcenzaFormulaParser&) = default;
     CalcenzaFormulaParser& operator=(const CalcenzaFormulaParser&) = default;
 
@@ -34,14 +41,27 @@ public:
 
 private:
     ErrorCode NextToken(FormulaTokenizer& tokenizer, FormulaToken& token) const;
+    ErrorCode NextToken(RewrittenTokens& tokens, FormulaToken& token) const;
     ErrorCode ReadGridReference(FormulaTokenizer& tokenizer, FormulaToken& token) const;
+    /// Rewritten arguments hold whole references already.
+    ErrorCode ReadGridReference(RewrittenTokens&, FormulaToken&) const { return kSuccess; }
+    /// Reads a function call's arguments from the formula text, rewrites them and parses them into the
+    /// function token's argument list; nesting counts the calls the function lies in, itself included.
+    ErrorCode ReadFunctionCall(FormulaTokenizer& tokenizer, FormulaToken& function, int32 nesting) const;
+    /// Rewritten arguments hold parsed function calls already.
+    ErrorCode ReadFunctionCall(RewrittenTokens&, FormulaToken&, int32) const { return kSuccess; }
     /// Typed form to stored form (toTyped false) or back (true).
     ErrorCode Convert(const WideString& formula, WideString& out, bool toTyped);
-    ErrorCode ParseTokens(FormulaTokenizer& tokenizer, FormulaPostfixList& postfix) const;
+    template <class Tokens>
+    ErrorCode ParseTokens(Tokens& tokens, FormulaPostfixList& postfix, int32 nesting) const;
+    /// The tokens of a function call's arguments with commas, ranges and keywords rewritten into plain
+    /// expressions, and nested calls already parsed.
     ErrorCode RewriteFunctionArguments(FormulaTokenizer& tokenizer, const FormulaToken& function,
-                                       WideString& arguments) const;
-    /// Appends the tokens of a function call's parenthesised argument list, unchanged.
-    ErrorCode CopyFunctionCall(FormulaTokenizer& tokenizer, WideString& call) const;
+                                       std::vector<FormulaToken>& arguments, int32 nesting) const;
+    /// Appends the tokens of a text of references and operators, references whole.
+    ErrorCode AppendTextTokens(const WideString& text, std::vector<FormulaToken>& tokens) const;
+    /// A token of an operator or number text.
+    FormulaToken MakeToken(const WideString& text) const;
 
     const FormulaCatalogue* fCatalogue;
     const FormulaCells* fCells;

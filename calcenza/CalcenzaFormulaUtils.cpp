@@ -213,12 +213,8 @@ public:
             return kFalse;
         return start <= textStart && start + length >= textEnd ? kTrue : kFalse;
     }
-    bool16 CellIsFormula(const UIDRef& table, const GridAddress& cell) const override
-    {
-        int32 start = -1, end = -1;
-        GetCellTextRange(table, cell, start, end);
-        return RangeIsFormula(table, start, end);
-    }
+    /// The cell's text, apart from its end marker and trailing spaces, is one formula run.
+    bool16 CellIsFormula(const UIDRef& table, const GridAddress& cell) const override;
     ErrorCode GetFormulaList(const UIDRef& table, int32 textStart, int32 length,
                              K2Vector<WideString>& list) const override
     {
@@ -267,6 +263,22 @@ ErrorCode RemoveFormulaAttribute(ITextModel* text, const ITextAttrUtils* attrUti
 }
 
 } // namespace
+
+bool16 CalcenzaFormulaUtils::CellIsFormula(const UIDRef& table, const GridAddress& cell) const
+{
+    int32 start = -1, end = -1;
+    GetCellTextRange(table, cell, start, end);
+    InterfacePtr<ITextModel> text(QueryTableText(table));
+    WideString cellText;
+    if (start < 0 || end <= start || !text || !text->GetText(start, end - start - 1, cellText))
+        return kFalse;
+    // A result is written with a space after it that carries no formula.
+    const std::u16string& units = cellText.UTF16();
+    const size_t kept = units.find_last_not_of(u' ');
+    if (kept == std::u16string::npos)
+        return kFalse;
+    return RangeIsFormula(table, start, start + static_cast<int32>(kept) + 1);
+}
 
 ErrorCode CalcenzaFormulaUtils::ProcessUpdateFormulaCmd(const UIDRef& table, const GridArea& area, int32 textStart,
                                                         int32 textEnd) const

@@ -118,10 +118,46 @@ int32 CalcenzaSortEngine::Sort()
     // Without the target rows the area's rows must stay: deleting them would lose the table's text.
     if (InsertTargetRows(model) != kSuccess)
         return 1;
-    for (int32 k = 0; k < rows.Length(); ++k)
-        CopyRowCells(model, rows[static_cast<size_t>(k)], fArea.bottomRow + k, rows[static_cast<size_t>(k)].row);
+    for (int32 k = 0; k < rows.Length(); ++k) {
+        const TblSortRowData& record = rows[static_cast<size_t>(k)];
+        CopyRowCells(model, record, TargetRow(fArea.topRow + k), ShiftedRow(record.row));
+    }
     DeleteSourceRows(model);
     return 0;
+}
+
+void CalcenzaSortEngine::FindSections(const ITableModel* model)
+{
+    // Rows keep their kind by position: each part of the area in one section (header, body, footer) gets
+    // its target rows from a row of that section.
+    fSections.clear();
+    const int32 bodyTop = model->GetBodyRows().start;
+    const int32 footerTop = model->GetFooterRows().start;
+    const int32 edges[] = {fArea.topRow, std::max(fArea.topRow, std::min(bodyTop, fArea.bottomRow)),
+                           std::max(fArea.topRow, std::min(footerTop, fArea.bottomRow)), fArea.bottomRow};
+    int32 inserted = 0;
+    for (int32 i = 0; i < 3; ++i) {
+        if (edges[i + 1] <= edges[i])
+            continue;
+        fSections.push_back(Section{edges[i], edges[i + 1] - edges[i], inserted});
+        inserted += edges[i + 1] - edges[i];
+    }
+}
+
+int32 CalcenzaSortEngine::ShiftedRow(int32 row) const
+{
+    for (const Section& s : fSections)
+        if (row >= s.top && row < s.top + s.count)
+            return row + s.insertedBefore;
+    return row;
+}
+
+int32 CalcenzaSortEngine::TargetRow(int32 position) const
+{
+    for (const Section& s : fSections)
+        if (position >= s.top && position < s.top + s.count)
+            return position + s.insertedBefore + s.count;
+    return position;
 }
 
 void CalcenzaSortEngine::CollectSortedRows(const ITableModel* model, K2Vector<TblSortRowData>& rows)
@@ -227,19 +263,36 @@ bool16 CalcenzaSortEngine::CompareSortRows(const TblSortRowData& a, const TblSor
 
 ErrorCode CalcenzaSortEngine::InsertTargetRows(ITableModel* model)
 {
-    const int32 top = fArea.topRow, bottom = fArea.bottomRow;
     const int32 width = model->GetBodyArea().rightCol;
     InterfacePtr<ITableCommands> commands(model, PMIID(IID_ITABLECOMMANDS));
     if (!commands)
         return kFailure;
-    const ErrorCode inserted = commands->InsertRows(RowRange(bottom - 1, bottom - top), Tables::eAfter, 0.0, 0);
-    if (inserted != kSuccess)
-        return inserted;
+    FindSections(model);
+    // Each section's rows go right below its part of the area and join its section; the last part first,
+    // so that the rows of the parts above stay where they are until their turn.
+    for (size_t i = fSections.size(); i-- > 0;) {
+        const Section& s = fSections[i];
+        const ErrorCode inserted =
+            commands->InsertRows(RowRange(s.top + s.count - 1, s.count), Tables::eAfter, 0.0, 0);
+        if (inserted != kSuccess) {
+            // The rows already added are empty: take them out again.
+            for (size_t j = fSections.size(); --j > i;) {
+                const Section& added = fSections[j];
+                commands->DeleteRows(RowRange(added.top + added.count, added.count));
+            }
+            return inserted;
+        }
+    }
     if (fScope == 1 || fScope == 2) {
-        // Whole rows first, so that the columns outside the area keep their cells.
-        if (CopyCells(GridArea(top, 0, bottom, width), GridAddress(bottom, 0), kCopyWholeCells) != kSuccess)
-            return kSuccess;
-        UnmergeCells(model, GridArea(bottom, fArea.leftCol, 2 * bottom - top, fArea.rightCol));
+        for (const Section& s : fSections) {
+            // Whole rows first, so that the columns outside the area keep their cells.
+            const int32 source = s.top + s.insertedBefore;
+            const int32 target = source + s.count;
+            if (CopyCells(GridArea(source, 0, source + s.count, width), GridAddress(target, 0), kCopyWholeCells) !=
+                kSuccess)
+                continue;
+            UnmergeCells(model, GridArea(target, fArea.leftCol, target + s.count, fArea.rightCol));
+        }
     }
     return kSuccess;
 }
@@ -280,6 +333,8 @@ ErrorCode CalcenzaSortEngine::CopyCells(const GridArea& source, const GridAddres
 void CalcenzaSortEngine::DeleteSourceRows(ITableModel* model)
 {
     InterfacePtr<ITableCommands> commands(model, PMIID(IID_ITABLECOMMANDS));
-    if (commands)
-        commands->DeleteRows(RowRange(fArea.topRow, fArea.bottomRow - fArea.topRow));
+    if (!commands)
+        return;
+    for (size_t i = fSections.size(); i-- > 0;)
+        commands->DeleteRows(RowRange(fSections[i].top + fSections[i].insertedBefore, fSections[i].count));
 }

@@ -88,14 +88,29 @@ private:
     K2Vector<SortCell> ReadRowCells(const ITableModel* model, int32 row) const;
     WideString ComparedText(const SortCell& cell, const SortKey& key) const;
     bool16 CompareSortRows(const TblSortRowData& a, const TblSortRowData& b, bool16 caseSensitive) const;
+    /// Splits the area's rows by section (header, body, footer).
+    void FindSections(const ITableModel* model);
+    /// Where a row of the area lies once the target rows are in.
+    int32 ShiftedRow(int32 row) const;
+    /// The target row that takes the place of a row of the area.
+    int32 TargetRow(int32 position) const;
     ErrorCode InsertTargetRows(ITableModel* model);
     void UnmergeCells(ITableModel* model, const GridArea& area);
     void CopyRowCells(ITableModel* model, const TblSortRowData& record, int32 target, int32 source);
     ErrorCode CopyCells(const GridArea& source, const GridAddress& target, int32 flags);
     void DeleteSourceRows(ITableModel* model);
 
+    /// The rows of the area in one section, and the number of target rows inserted above them.
+    struct Section
+    {
+        int32 top;
+        int32 count;
+        int32 insertedBefore;
+    };
+
     UIDRef fTable;
     GridArea fArea;
+    K2Vector<Section> fSections;
     K2Vector<SortKey> fKeys;
     bool16 fCaseSensitive = kFalse;
     int32 fScope = 0;

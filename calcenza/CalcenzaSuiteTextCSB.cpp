@@ -42,16 +42,18 @@ public:
     {
         Selection s(this);
         return s.InCell() && !IsStoryLocked() && s.model && s.utils &&
-                       s.utils->RangeHasNoFormula(s.tableRef, s.start, s.end)
+                       s.utils->RangeHasNoFormula(s.tableRef, s.start, s.end) && !s.InFormulaCell()
                    ? kTrue
                    : kFalse;
     }
 
+    /// Also true beside the formula of a formula cell, such as after its result: the cell's formula is
+    /// edited then.
     bool16 HasFormula() const override
     {
         Selection s(this);
         return s.InCell() && !IsStoryLocked() && s.model && s.utils &&
-                       s.utils->RangeIsFormula(s.tableRef, s.start, s.end)
+                       (s.utils->RangeIsFormula(s.tableRef, s.start, s.end) || s.InFormulaCell())
                    ? kTrue
                    : kFalse;
     }
@@ -159,6 +161,13 @@ private:
             }
         }
         bool InCell() const { return view && view->IsInTableCell(); }
+        /// The selection lies in a cell whose text is one formula (CellIsFormula).
+        bool InFormulaCell() const
+        {
+            GridAddress cell;
+            return InCell() && utils && utils->GetCellOfTextIndex(tableRef, start, cell) == kSuccess &&
+                   utils->CellIsFormula(tableRef, cell);
+        }
 
         InterfacePtr<ITextTarget> textTarget;
         InterfacePtr<ITableTarget> tableTarget;

@@ -72,6 +72,12 @@ bool IsA1Text(const WideString& token)
     return i == t.size() || !IsLetter(t[i]);
 }
 
+/// The coordinate after one, clipped to the largest int32: no table reaches that far.
+int32 PastCoordinate(int32 coordinate)
+{
+    return coordinate < std::numeric_limits<int32>::max() ? coordinate + 1 : coordinate;
+}
+
 /// The two offsets of "GRID[dr,dc]".
 ErrorCode ReadOffsets(const WideString& reference, double& dr, double& dc)
 {
@@ -283,7 +289,7 @@ ErrorCode ExpandRangeArgument(const FormulaCatalogue& catalogue, const FormulaCe
         return error;
 
     const WideString joiner = Joiner(catalogue, functionName);
-    const GridArea area(first.row, first.col, second.row + 1, second.col + 1);
+    const GridArea area(first.row, first.col, PastCoordinate(second.row), PastCoordinate(second.col));
     K2Vector<GridAddress> anchors;
     cells.GetCellAnchors(area, anchors);
     WideString expansion;

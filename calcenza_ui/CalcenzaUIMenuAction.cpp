@@ -230,7 +230,20 @@ private:
         if (editing) {
             WideString formula, format;
             int32 runStart = 0, runLength = 0;
-            if (utils->FindFormulaAt(table, start, formula, format, runStart, runLength)) {
+            bool found = utils->FindFormulaAt(table, start, formula, format, runStart, runLength);
+            if (!found) {
+                // Beside the formula of a formula cell, such as after its result: the cell's formula.
+                GridAddress cell;
+                int32 cellStart = -1, cellEnd = -1;
+                if (utils->GetCellOfTextIndex(table, start, cell) == kSuccess)
+                    utils->GetCellTextRange(table, cell, cellStart, cellEnd);
+                found = cellStart >= 0 && utils->FindFormulaAt(table, cellStart, formula, format, runStart, runLength);
+                if (found) {
+                    data->SetTextStart(runStart);
+                    data->SetTextEnd(runStart);
+                }
+            }
+            if (found) {
                 data->SetStoredFormula(formula);
                 data->SetFormulaFormat(format);
             }

@@ -10,15 +10,20 @@
 #include "QvStringUtils.h"
 #include "QvWideFormat.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <map>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -33,24 +38,172 @@ const UTF16TextChar* const kWideOtherLevelName = u"-------";
 /// The widest area column a settings file can ask for.
 constexpr int32 kMaxAreaWidth = 1024;
 
+/// The system script (single-byte) as the host's strings read it: the byte of each code unit, and whether
+/// every byte but NUL is one unit of its own, no two alike, so that a narrow area and a kept name match
+/// exactly when their bytes do.
+struct SystemScriptTable
+{
+    std::map<UTF16TextChar, char> bytes;
+    bool oneToOne = true;
+
+    static const SystemScriptTable& Get()
+    {
+        static const SystemScriptTable table;
+        return table;
+    }
+
+    /// The bytes of a name; false when some character has no byte of its own.
+    bool ToBytes(const std::u16string& name, std::string& out) const
+    {
+        out.clear();
+        for (UTF16TextChar c : name) {
+            const auto it = bytes.find(c);
+            if (it == bytes.end())
+                return false;
+            out += it->second;
+        }
+        return true;
+    }
+
+private:
+    SystemScriptTable()
+    {
+        for (int b = 1; b < 256; ++b) {
+            const char text[2] = {static_cast<char>(b), '\0'};
+            const std::u16string unit = SystemScriptToUTF16(text);
+            if (unit.size() != 1 || unit[0] == 0 || !bytes.emplace(unit[0], static_cast<char>(b)).second)
+                oneToOne = false;
+        }
+    }
+};
+
+/// Compares a kept name with a NUL-terminated area as their strings would compare: < 0, 0 or > 0.
+template <class Unit, class Kept>
+int CompareInPlace(const Kept& kept, const Unit* area)
+{
+    using Unsigned = typename std::make_unsigned<Unit>::type;
+    const size_t n = kept.size();
+    for (size_t i = 0;; ++i) {
+        const Unsigned b = static_cast<Unsigned>(area[i]);
+        if (i == n)
+            return b == 0 ? 0 : -1;
+        const Unsigned a = static_cast<Unsigned>(kept[i]);
+        if (a != b)
+            return b == 0 ? 1 : (a < b ? -1 : 1);
+    }
+}
+
+/// Whether a sorted list holds a name equal to the area: a search that stops at the first equal name.
+template <class Unit, class Kept>
+bool SortedContains(const std::vector<Kept>& sorted, const Unit* area)
+{
+    size_t low = 0, high = sorted.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        const int order = CompareInPlace(sorted[middle], area);
+        if (order == 0)
+            return true;
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return false;
+}
+
+/// A filter of 256 bits over names: a name that was never added is told apart, mostly, by two bits of its
+/// hash, before any name is compared.
+class NameFilter
+{
+public:
+    template <class Unit>
+    void Add(const Unit* name)
+    {
+        const uint32 h = Hash(name);
+        fBits[(h & 0xFF) >> 6] |= uint64(1) << (h & 63);
+        fBits[((h >> 8) & 0xFF) >> 6] |= uint64(1) << ((h >> 8) & 63);
+    }
+    template <class Unit>
+    bool MayHold(const Unit* name) const
+    {
+        const uint32 h = Hash(name);
+        return (fBits[(h & 0xFF) >> 6] >> (h & 63) & 1) && (fBits[((h >> 8) & 0xFF) >> 6] >> ((h >> 8) & 63) & 1);
+    }
+    bool operator==(const NameFilter& o) const { return fBits == o.fBits; }
+
+private:
+    template <class Unit>
+    static uint32 Hash(const Unit* name)
+    {
+        using Unsigned = typename std::make_unsigned<Unit>::type;
+        uint32 h = 2166136261u;
+        for (; *name; ++name)
+            h = (h ^ static_cast<Unsigned>(*name)) * 16777619u;
+        return h;
+    }
+
+    std::array<uint64, 4> fBits{};
+};
+
+/// A set of area names, kept as UTF-16 for wide areas and as bytes of the system script for narrow ones,
+/// both sorted and filtered, so that deciding an area makes no string.
+class AreaSet
+{
+public:
+    void Insert(const std::u16string& name)
+    {
+        if (std::find(fNames.begin(), fNames.end(), name) != fNames.end())
+            return;
+        fNames.insert(std::upper_bound(fNames.begin(), fNames.end(), name), name);
+        fWideFilter.Add(name.c_str());
+        std::string bytes;
+        if (SystemScriptTable::Get().ToBytes(name, bytes)) {
+            fBytes.insert(std::upper_bound(fBytes.begin(), fBytes.end(), bytes), bytes);
+            fNarrowFilter.Add(bytes.c_str());
+        }
+    }
+    bool Contains(const UTF16TextChar* area) const
+    {
+        const UTF16TextChar* key = area ? area : u"";
+        return fWideFilter.MayHold(key) && SortedContains(fNames, key);
+    }
+    /// Only while SystemScriptTable says the script is one to one.
+    bool ContainsBytes(const char* area) const
+    {
+        const char* key = area ? area : "";
+        return fNarrowFilter.MayHold(key) && SortedContains(fBytes, key);
+    }
+    bool operator==(const AreaSet& o) const { return fNames == o.fNames; }
+
+private:
+    NameFilter fWideFilter;
+    NameFilter fNarrowFilter;
+    std::vector<std::u16string> fNames;
+    std::vector<std::string> fBytes;
+};
+
 /// What the settings say: read once per ReadSettings and then never changed, so that readers on other
 /// threads always see one whole configuration.
 struct LogConfig
 {
     bool allAreas = false;
-    std::set<WideString> areas;
-    std::set<WideString> exAreas;
+    AreaSet areas;
+    AreaSet exAreas;
     int32 minLevel = 99;
     int32 areaWidth = 15;
     std::string path; // UTF-8; empty: nothing is written
+    bool narrowByBytes = false; // narrow areas are decided by their bytes (SystemScriptTable::oneToOne)
+
+    bool operator==(const LogConfig& o) const
+    {
+        return allAreas == o.allAreas && areas == o.areas && exAreas == o.exAreas && minLevel == o.minLevel &&
+               areaWidth == o.areaWidth && path == o.path;
+    }
 };
 
-/// Appends all of text to the file at path (created when missing); false when it cannot.
-bool AppendToFile(const std::string& path, const std::string& text)
+/// Writes all of text to an open file; false when it cannot.
+bool WriteAll(int fd, const std::string& text)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -60,7 +213,6 @@ bool AppendToFile(const std::string& path, const std::string& text)
             break;
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
     return done == text.size();
 }
 
@@ -70,28 +222,107 @@ struct Stamp
     int32 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
 };
 
-Stamp StampOf(const IDTime& now)
+/// The stamps of lines, with the local parts of the last second asked for kept: splitting a time into local
+/// parts and rebuilding it costs more than writing a line, and lines come many to a second.
+class StampMaker
 {
-    Stamp s;
-    now.GetTime(&s.year, &s.month, &s.day, &s.hour, &s.minute, &s.second);
-    IDTime rebuilt;
-    int64 ms = -1;
-    if (rebuilt.SetTime(s.year, s.month, s.day, s.hour, s.minute, s.second))
-        ms = static_cast<int64>(now.GetTicks() - rebuilt.GetTicks()) / static_cast<int64>(kIDTimeTicksPerMs);
-    if (ms < 0 || ms > 999) // a local time that occurs twice (the hour a clock goes back)
-        ms = static_cast<int64>((now.GetTicks() / kIDTimeTicksPerMs) % 1000);
-    s.ms = static_cast<int32>(ms);
-    return s;
+public:
+    Stamp Of(const IDTime& now)
+    {
+        const int64 second = now.ToUnixSeconds();
+        Stamp s;
+        uint64 rebuilt = 0;
+        bool rebuiltOk = false;
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            if (!fKept || fSecond != second) {
+                const IDTime whole = IDTime::FromUnixSeconds(second);
+                whole.GetTime(&fParts.year, &fParts.month, &fParts.day, &fParts.hour, &fParts.minute, &fParts.second);
+                IDTime again;
+                fRebuiltOk = again.SetTime(fParts.year, fParts.month, fParts.day, fParts.hour, fParts.minute,
+                                           fParts.second);
+                fRebuilt = again.GetTicks();
+                fSecond = second;
+                fKept = true;
+            }
+            s = fParts;
+            rebuilt = fRebuilt;
+            rebuiltOk = fRebuiltOk;
+        }
+        int64 ms = -1;
+        if (rebuiltOk)
+            ms = static_cast<int64>(now.GetTicks() - rebuilt) / static_cast<int64>(kIDTimeTicksPerMs);
+        if (ms < 0 || ms > 999) // a local time that occurs twice (the hour a clock goes back)
+            ms = static_cast<int64>((now.GetTicks() / kIDTimeTicksPerMs) % 1000);
+        s.ms = static_cast<int32>(ms);
+        return s;
+    }
+
+private:
+    std::mutex fMutex;
+    bool fKept = false;
+    int64 fSecond = 0;
+    Stamp fParts;
+    uint64 fRebuilt = 0;
+    bool fRebuiltOk = false;
+};
+
+/// Writes the stamp and the context number as "%04d%02d%02d %02d:%02d:%02d.%03d %4u " prints them, without
+/// the cost of the C library's formatter for the usual values; returns the length (below 64).
+int FormatStampAndContext(char (&out)[64], const Stamp& s, unsigned context)
+{
+    const bool usual = s.year >= 0 && s.year <= 9999 && s.month >= 0 && s.month <= 99 && s.day >= 0 && s.day <= 99 &&
+                       s.hour >= 0 && s.hour <= 99 && s.minute >= 0 && s.minute <= 99 && s.second >= 0 &&
+                       s.second <= 99 && s.ms >= 0 && s.ms <= 999;
+    if (!usual)
+        return std::snprintf(out, sizeof out, "%04d%02d%02d %02d:%02d:%02d.%03d %4u ", s.year, s.month, s.day, s.hour,
+                             s.minute, s.second, s.ms, context);
+    char* o = out;
+    auto digits = [&o](int32 value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            o[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        o += count;
+    };
+    digits(s.year, 4);
+    digits(s.month, 2);
+    digits(s.day, 2);
+    *o++ = ' ';
+    digits(s.hour, 2);
+    *o++ = ':';
+    digits(s.minute, 2);
+    *o++ = ':';
+    digits(s.second, 2);
+    *o++ = '.';
+    digits(s.ms, 3);
+    *o++ = ' ';
+    char number[16];
+    int n = 0;
+    do {
+        number[n++] = static_cast<char>('0' + context % 10);
+        context /= 10;
+    } while (context != 0);
+    for (int pad = n; pad < 4; ++pad)
+        *o++ = ' ';
+    while (n > 0)
+        *o++ = number[--n];
+    *o++ = ' ';
+    return static_cast<int>(o - out);
 }
 
 } // namespace
 
-/// The plug-ins' logging service.
+/// The plug-ins' logging service. A call that writes nothing costs a few loads: whether another plug-in's
+/// logger takes over is asked again only when the host's interfaces change, the configuration is one
+/// pointer, and areas are decided where the caller's text lies. The log file stays open between lines.
 class Logging : public CPMUnknown<IQvLogging>
 {
 public:
-    explicit Logging(IPMUnknown* boss) : CPMUnknown<IQvLogging>(boss), fConfig(std::make_shared<const LogConfig>()) {}
-    ~Logging() override = default;
+    explicit Logging(IPMUnknown* boss) : CPMUnknown<IQvLogging>(boss), fGeneration(UtilsBoss::InterfaceGeneration())
+    {
+    }
+    ~Logging() override;
 
     bool IsEnabled(const char* area, int32 level) override;
     bool IsEnabled(const UTF16TextChar* area, int32 level) override;
@@ -106,27 +337,77 @@ public:
 
 private:
     /// The other plug-in's logging interface, when it is there (one reference).
-    static IQvLogging* QueryOther() { return static_cast<IQvLogging*>(UtilsBoss::QueryUtils(PMIID(kOtherLoggingIID))); }
-    std::shared_ptr<const LogConfig> Config()
+    IQvLogging* QueryOther();
+    const LogConfig& Config()
     {
         if (!fSettingsRead.load(std::memory_order_acquire))
             ReadSettings();
-        return std::atomic_load(&fConfig);
+        return *fConfig.load(std::memory_order_acquire);
     }
-    static bool Decide(const LogConfig& config, const WideString& area);
+    /// The configuration in use from now on: an equal one kept from before, or this one.
+    const LogConfig* Keep(std::unique_ptr<LogConfig> config);
+    static bool Decide(const LogConfig& config, const char* area);
+    static bool Decide(const LogConfig& config, const UTF16TextChar* area);
     void Write(const LogConfig& config, const std::string& line);
+    /// Closes the open log file, so that the next line opens the file at the path again.
+    void CloseFile();
+
+    static const LogConfig kResetConfig;
 
     std::atomic<bool> fSettingsRead{false};
-    std::shared_ptr<const LogConfig> fConfig; // swapped whole with atomic_store
-    std::atomic<int32> fIndent{0};
+    /// The configuration in use. Readers hold it without a count, so every configuration made lives as long
+    /// as the service; equal ones are made once.
+    std::atomic<const LogConfig*> fConfig{&kResetConfig};
+    std::vector<std::unique_ptr<const LogConfig>> fConfigs; // under fReadMutex
+    /// Whether the other plug-in's logger was there, and at which count of the host's interface changes:
+    /// count * 2 + 1 when it was, count * 2 when not; 0 before the first look.
+    std::atomic<uint64> fOther{0};
+    const std::atomic<uint64>& fGeneration;
     std::recursive_mutex fReadMutex; // one ReadSettings at a time (a nested one comes from the same thread)
+
+    // Written by every line: kept away from what every call reads.
+    alignas(64) StampMaker fStamps;
+    // The open log file, under the process-wide log lock.
+    int fFile = -1;
+    const LogConfig* fFileConfig = nullptr;
+    std::string fFilePath;
+
+    alignas(64) std::atomic<int32> fIndent{0}; // changes often: kept away from what every call reads
 };
 
-bool Logging::Decide(const LogConfig& config, const WideString& area)
+const LogConfig Logging::kResetConfig;
+
+Logging::~Logging()
+{
+    CloseFile();
+}
+
+IQvLogging* Logging::QueryOther()
+{
+    const uint64 generation = fGeneration.load(std::memory_order_acquire);
+    if (fOther.load(std::memory_order_acquire) == generation * 2)
+        return nullptr;
+    IQvLogging* other = static_cast<IQvLogging*>(UtilsBoss::QueryUtils(PMIID(kOtherLoggingIID)));
+    fOther.store(generation * 2 + (other ? 1 : 0), std::memory_order_release);
+    return other;
+}
+
+bool Logging::Decide(const LogConfig& config, const char* area)
+{
+    if (!config.narrowByBytes) {
+        const WideString wide(area ? area : "");
+        return Decide(config, wide.GrabUTF16Buffer());
+    }
+    if (config.allAreas)
+        return !config.exAreas.ContainsBytes(area) || config.areas.ContainsBytes(area);
+    return config.areas.ContainsBytes(area);
+}
+
+bool Logging::Decide(const LogConfig& config, const UTF16TextChar* area)
 {
     if (config.allAreas)
-        return !config.exAreas.count(area) || config.areas.count(area);
-    return config.areas.count(area) != 0;
+        return !config.exAreas.Contains(area) || config.areas.Contains(area);
+    return config.areas.Contains(area);
 }
 
 bool Logging::IsEnabled(const char* area, int32 level)
@@ -134,10 +415,10 @@ bool Logging::IsEnabled(const char* area, int32 level)
     InterfacePtr<IQvLogging> other(QueryOther());
     if (other)
         return other->IsEnabled(area, level);
-    const std::shared_ptr<const LogConfig> config = Config();
-    if (config->path.empty() || level < config->minLevel)
+    const LogConfig& config = Config();
+    if (level < config.minLevel || config.path.empty())
         return false;
-    return Decide(*config, WideString(area ? area : ""));
+    return Decide(config, area);
 }
 
 bool Logging::IsEnabled(const UTF16TextChar* area, int32 level)
@@ -145,16 +426,34 @@ bool Logging::IsEnabled(const UTF16TextChar* area, int32 level)
     InterfacePtr<IQvLogging> other(QueryOther());
     if (other)
         return other->IsEnabled(area, level);
-    const std::shared_ptr<const LogConfig> config = Config();
-    if (config->path.empty() || level < config->minLevel)
+    const LogConfig& config = Config();
+    if (level < config.minLevel || config.path.empty())
         return false;
-    return Decide(*config, area ? WideString(area) : WideString());
+    return Decide(config, area);
 }
 
 void Logging::Write(const LogConfig& config, const std::string& line)
 {
     boost::lock_guard<boost::mutex> lock(LogFilePlacement::LogFileMutex());
-    AppendToFile(config.path, line);
+    if (fFile < 0 || (fFileConfig != &config && fFilePath != config.path)) {
+        if (fFile >= 0)
+            ::close(fFile);
+        fFile = ::open(config.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        fFilePath = config.path;
+    }
+    fFileConfig = &config;
+    if (fFile >= 0)
+        WriteAll(fFile, line);
+}
+
+void Logging::CloseFile()
+{
+    boost::lock_guard<boost::mutex> lock(LogFilePlacement::LogFileMutex());
+    if (fFile >= 0)
+        ::close(fFile);
+    fFile = -1;
+    fFileConfig = nullptr;
+    fFilePath.clear();
 }
 
 void Logging::LogV(const char* area, int32 level, const char* format, va_list args)
@@ -164,27 +463,41 @@ void Logging::LogV(const char* area, int32 level, const char* format, va_list ar
         other->LogV(area, level, format, args);
         return;
     }
-    const std::shared_ptr<const LogConfig> config = Config();
-    if (config->path.empty())
+    const LogConfig& config = Config();
+    if (config.path.empty())
         return;
     IDTime now;
     now.CurrentTime();
     try {
-        const Stamp s = StampOf(now);
-        const int32 width = config->areaWidth < kMaxAreaWidth ? config->areaWidth : kMaxAreaWidth;
+        const Stamp s = fStamps.Of(now);
+        const int32 width = config.areaWidth < kMaxAreaWidth ? config.areaWidth : kMaxAreaWidth;
         const char* levelName = level >= 0 && level <= 9 ? kLevelNames[level] : kOtherLevelName;
         const int32 indent = fIndent.load(std::memory_order_relaxed);
         const unsigned context = IDThreading::CurrentExecutionContextId();
         const char* areaText = area ? area : "";
-        const char* const head = "%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*s %s\t%*s";
-        const int n = std::snprintf(nullptr, 0, head, s.year, s.month, s.day, s.hour, s.minute, s.second, s.ms,
-                                    context, width, width, areaText, levelName, indent, "");
-        if (n < 0)
+        // The head as "%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*s %s\t%*s" prints it.
+        char stamp[64];
+        const int n = FormatStampAndContext(stamp, s, context);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof stamp)
             return;
-        std::string line(static_cast<size_t>(n) + 1, '\0');
-        std::snprintf(&line[0], line.size(), head, s.year, s.month, s.day, s.hour, s.minute, s.second, s.ms, context,
-                      width, width, areaText, levelName, indent, "");
-        line.resize(static_cast<size_t>(n));
+        std::string line;
+        line.reserve(static_cast<size_t>(n) + (width > 0 ? static_cast<size_t>(width) : 0) + 160);
+        line.assign(stamp, static_cast<size_t>(n));
+        if (width >= 0) {
+            const size_t shown = ::strnlen(areaText, static_cast<size_t>(width));
+            line.append(areaText, shown);
+            line.append(static_cast<size_t>(width) - shown, ' ');
+        } else {
+            line += areaText; // a negative width pads to its size on the right and cuts nothing
+            const size_t size = std::strlen(areaText);
+            if (size < static_cast<size_t>(-static_cast<int64>(width)))
+                line.append(static_cast<size_t>(-static_cast<int64>(width)) - size, ' ');
+        }
+        line += ' ';
+        line += levelName;
+        line += '\t';
+        if (indent != 0)
+            line.append(static_cast<size_t>(indent < 0 ? -static_cast<int64>(indent) : indent), ' ');
         if (format) {
             va_list copy;
             va_copy(copy, args);
@@ -203,7 +516,7 @@ void Logging::LogV(const char* area, int32 level, const char* format, va_list ar
             }
         }
         line += '\n';
-        Write(*config, line);
+        Write(config, line);
     } catch (...) {
         // the line is lost
     }
@@ -224,22 +537,36 @@ void Logging::LogV(const UTF16TextChar* area, int32 level, const UTF16TextChar* 
         other->LogV(area, level, format, args);
         return;
     }
-    const std::shared_ptr<const LogConfig> config = Config();
-    if (config->path.empty())
+    const LogConfig& config = Config();
+    if (config.path.empty())
         return;
     IDTime now;
     now.CurrentTime();
     try {
-        const Stamp s = StampOf(now);
-        const int32 width = config->areaWidth < kMaxAreaWidth ? config->areaWidth : kMaxAreaWidth;
+        const Stamp s = fStamps.Of(now);
+        const int32 width = config.areaWidth < kMaxAreaWidth ? config.areaWidth : kMaxAreaWidth;
         const UTF16TextChar* levelName = level >= 0 && level <= 9 ? kWideLevelNames[level] : kWideOtherLevelName;
+        // The head as "%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*ls %ls\t%*s" gives it; its numbers are
+        // printed narrow, which is what the wide format does with them.
+        char numbers[64];
+        const int n = FormatStampAndContext(numbers, s, IDThreading::CurrentExecutionContextId());
+        if (n < 0 || static_cast<size_t>(n) >= sizeof numbers)
+            return;
+        std::string line;
+        line.reserve(256);
+        line.assign(numbers, static_cast<size_t>(n));
         std::u16string text;
-        QvWideFormat::Append(text, u"%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*ls %ls\t%*s", s.year, s.month, s.day,
-                             s.hour, s.minute, s.second, s.ms, IDThreading::CurrentExecutionContextId(), width, width,
-                             area ? area : u"", levelName, fIndent.load(std::memory_order_relaxed), u"");
+        text.reserve(128);
+        QvWideFormat::Append(text, u"%-*.*ls ", width, width, area ? area : u"");
+        text += levelName;
+        text += u'\t';
+        const int32 indent = fIndent.load(std::memory_order_relaxed);
+        if (indent > 0)
+            text.append(static_cast<size_t>(indent), u' ');
         QvWideFormat::AppendV(text, format, args);
         text += u'\n';
-        Write(*config, QvWideFormat::ToUTF8(text));
+        QvWideFormat::AppendUTF8(line, text);
+        Write(config, line);
     } catch (...) {
         // the line is lost
     }
@@ -261,11 +588,12 @@ void Logging::ReadSettings()
         return;
     }
     std::lock_guard<std::recursive_mutex> guard(fReadMutex);
-    std::atomic_store(&fConfig, std::make_shared<const LogConfig>());
+    fConfig.store(&kResetConfig, std::memory_order_release);
     fIndent.store(0);
     fSettingsRead.store(true, std::memory_order_release);
 
-    auto config = std::make_shared<LogConfig>();
+    auto config = std::make_unique<LogConfig>();
+    config->narrowByBytes = SystemScriptTable::Get().oneToOne;
     {
         InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
         InterfacePtr<IQvXMLElement> section(settings ? settings->GetElement(WideString("Logging")) : nullptr);
@@ -291,9 +619,9 @@ void Logging::ReadSettings()
                 if (child->GetAttribute(WideString("name"), name)) {
                     const WideString kind = child->GetName();
                     if (QvStringUtils::IsEqualText(kind, WideString("Area"), false, false))
-                        config->areas.insert(name);
+                        config->areas.Insert(name.UTF16());
                     else if (QvStringUtils::IsEqualText(kind, WideString("ExArea"), false, false))
-                        config->exAreas.insert(name);
+                        config->exAreas.Insert(name.UTF16());
                 }
                 child.reset(child->GetNextSibling());
             }
@@ -301,9 +629,21 @@ void Logging::ReadSettings()
     }
     const PMString path = LogFilePlacement::ComputeLogPath();
     config->path = path.GetUTF8String();
-    if (!path.IsEmpty() && IDThreading::IsMainThreadDomain())
+    if (!path.IsEmpty() && IDThreading::IsMainThreadDomain()) {
         LogFilePlacement::MoveOldLogAside(path);
-    std::atomic_store(&fConfig, std::shared_ptr<const LogConfig>(std::move(config)));
+        // The open file may have moved: the next line begins the file at the path.
+        CloseFile();
+    }
+    fConfig.store(Keep(std::move(config)), std::memory_order_release);
+}
+
+const LogConfig* Logging::Keep(std::unique_ptr<LogConfig> config)
+{
+    for (const std::unique_ptr<const LogConfig>& kept : fConfigs)
+        if (*kept == *config)
+            return kept.get();
+    fConfigs.push_back(std::move(config));
+    return fConfigs.back().get();
 }
 
 void Logging::IncreaseIndent()

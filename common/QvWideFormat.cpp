@@ -27,6 +27,21 @@ std::u16string NarrowToUTF16(const char* text, size_t n)
     return SystemScriptToUTF16(s.c_str());
 }
 
+/// A plain decimal number ("%d" or "%u" without flags, width or precision), as the C runtime prints it.
+void AppendDecimal(std::u16string& out, unsigned long long magnitude, bool negative)
+{
+    UTF16TextChar digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<UTF16TextChar>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        out.push_back(u'-');
+    while (n > 0)
+        out.push_back(digits[--n]);
+}
+
 void Pad(std::u16string& out, int width, size_t length)
 {
     for (size_t i = length; static_cast<long>(i) < width; ++i)
@@ -172,10 +187,19 @@ void AppendV(std::u16string& out, const UTF16TextChar* format, va_list argsIn)
                 AppendASCII(out, buffer, static_cast<size_t>(n));
         };
 
+        const bool plain = flags.empty() && width < 0 && precision < 0;
         switch (conv) {
         case u'd':
         case u'i': {
             const char c = static_cast<char>(conv);
+            if (plain && (length == Length::kNone || length == Length::kL || length == Length::kLL)) {
+                const long long v = length == Length::kLL ? va_arg(args, long long)
+                                    : length == Length::kL ? va_arg(args, long)
+                                                           : va_arg(args, int);
+                AppendDecimal(out, v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v),
+                              v < 0);
+                break;
+            }
             switch (length) {
             case Length::kLL: emit(std::snprintf(buffer, sizeof buffer, numberSpec("ll", c).c_str(), va_arg(args, long long))); break;
             case Length::kL: emit(std::snprintf(buffer, sizeof buffer, numberSpec("l", c).c_str(), va_arg(args, long))); break;
@@ -193,6 +217,13 @@ void AppendV(std::u16string& out, const UTF16TextChar* format, va_list argsIn)
         case u'x':
         case u'X': {
             const char c = static_cast<char>(conv);
+            if (conv == u'u' && plain && (length == Length::kNone || length == Length::kL || length == Length::kLL)) {
+                const unsigned long long v = length == Length::kLL ? va_arg(args, unsigned long long)
+                                             : length == Length::kL ? va_arg(args, unsigned long)
+                                                                    : va_arg(args, unsigned int);
+                AppendDecimal(out, v, false);
+                break;
+            }
             switch (length) {
             case Length::kLL: emit(std::snprintf(buffer, sizeof buffer, numberSpec("ll", c).c_str(), va_arg(args, unsigned long long))); break;
             case Length::kL: emit(std::snprintf(buffer, sizeof buffer, numberSpec("l", c).c_str(), va_arg(args, unsigned long))); break;
@@ -280,32 +311,43 @@ void Append(std::u16string& out, const UTF16TextChar* format, ...)
 std::string ToUTF8(const std::u16string& text)
 {
     std::string out;
-    out.reserve(text.size() + text.size() / 2);
+    AppendUTF8(out, text);
+    return out;
+}
+
+void AppendUTF8(std::string& out, const std::u16string& text)
+{
+    // At most three bytes per unit: a pair of units gives four.
+    const size_t before = out.size();
+    out.resize(before + text.size() * 3);
+    char* o = &out[before];
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t c = text[i];
+        if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        if (c < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *o++ = static_cast<char>(0xE0 | (c >> 12));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *o++ = static_cast<char>(0xF0 | (c >> 18));
+            *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    return out;
+    out.resize(static_cast<size_t>(o - out.data()));
 }
 
 } // namespace QvWideFormat

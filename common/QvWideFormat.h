@@ -16,5 +16,7 @@ void Append(std::u16string& out, const UTF16TextChar* format, ...);
 
 /// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string ToUTF8(const std::u16string& text);
+/// Appends the UTF-8 form of the text to out.
+void AppendUTF8(std::string& out, const std::u16string& text);
 
 } // namespace QvWideFormat

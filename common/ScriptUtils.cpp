@@ -52,7 +52,8 @@ const char* TrueFalse(bool16 b)
     return b ? "true" : "false";
 }
 
-/// Steps 1 to 4 of every reader and the report of step 7.
+/// What every reader does around its conversion: the entry line, extracting the request's value (with its
+/// trace lines), and reporting a failed required parameter to the script-error utilities.
 class Reading
 {
 public:
@@ -91,7 +92,9 @@ public:
         return fData ? fData->GetRequestContext() : kDefault;
     }
 
-    /// Step 7: a required parameter that failed is reported (not without request data).
+    /// A required parameter that failed is reported to the script-error utilities, whose answer becomes the
+    /// result: as missing when the request holds no value, else as invalid with the code. Nothing is
+    /// reported without request data.
     ErrorCode Report(ErrorCode result)
     {
         if (result == kSuccess || !fRequired || !fData)

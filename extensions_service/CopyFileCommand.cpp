@@ -9,6 +9,6 @@ void CCopyFileCommand::execute(rozozerezeda::ncomm::INCHost::IRequest* request)
     const std::string destination = stringArgument(request, "destPath");
     const PlugroveStatus status = copyPath(source, destination);
     putResults(request, status >= 0);
-    SERVICE_LOG_DEBUG("CopyFile Command: Param srcPath: " + source + " Param destPath: " + destination
-                      + " Result: " + statusText(status));
+    SERVICE_LOG_DEBUG("CopyFile Command: Param srcPath: " + logValue(source) + " Param destPath: "
+                      + logValue(destination) + " Result: " + statusText(status));
 }

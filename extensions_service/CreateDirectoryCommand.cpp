@@ -8,5 +8,5 @@ void CCreateDirectoryCommand::execute(rozozerezeda::ncomm::INCHost::IRequest* re
     const std::string path = stringArgument(request, "srcPath");
     const PlugroveStatus status = createDirectoryPath(path);
     putResults(request, status >= 0);
-    SERVICE_LOG_DEBUG("CreateDirectory Command: Param path: " + path + " Result: " + statusText(status));
+    SERVICE_LOG_DEBUG("CreateDirectory Command: Param path: " + logValue(path) + " Result: " + statusText(status));
 }

@@ -9,5 +9,5 @@ void CDeleteFileCommand::execute(rozozerezeda::ncomm::INCHost::IRequest* request
     (void)boolArgument(request, "forceDelete"); // required, without effect
     const PlugroveStatus status = deletePath(path);
     putResults(request, status >= 0);
-    SERVICE_LOG_DEBUG("DeleteFile Command: Param path: " + path + " Result: " + statusText(status));
+    SERVICE_LOG_DEBUG("DeleteFile Command: Param path: " + logValue(path) + " Result: " + statusText(status));
 }

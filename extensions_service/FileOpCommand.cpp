@@ -13,9 +13,25 @@ using namespace rozozerezeda;
 
 namespace {
 
+/// The interned key for an argument name. The service's own keys are made once, so that reading an
+/// argument takes no lock on the literal cache.
+data::IVCString* keyLiteral(const char* key)
+{
+    static data::IVCString* const srcPath = data::MakeLiteral("srcPath");
+    static data::IVCString* const destPath = data::MakeLiteral("destPath");
+    static data::IVCString* const forceDelete = data::MakeLiteral("forceDelete");
+    if (std::strcmp(key, "srcPath") == 0)
+        return srcPath;
+    if (std::strcmp(key, "destPath") == 0)
+        return destPath;
+    if (std::strcmp(key, "forceDelete") == 0)
+        return forceDelete;
+    return data::MakeLiteral(key, static_cast<int32_t>(std::strlen(key)));
+}
+
 IVCType* argument(ncomm::INCHost::IRequest* request, const char* key)
 {
-    IVCType* value = request->arguments()->Get(data::MakeLiteral(key, static_cast<int32_t>(std::strlen(key))));
+    IVCType* value = request->arguments()->Get(keyLiteral(key));
     if (!value)
         base::RaiseNullPtr();
     return value;
@@ -35,12 +51,13 @@ bool boolArgument(ncomm::INCHost::IRequest* request, const char* key)
 
 void putResults(ncomm::INCHost::IRequest* request, bool answer)
 {
-    request->resultMap()->Put(data::MakeLiteral("results"), data::MakeBool(answer));
+    static data::IVCString* const results = data::MakeLiteral("results");
+    request->resultMap()->Put(results, data::MakeBool(answer));
 }
 
 PlugroveStatus checkPathKind(const std::string& path, PathKind kind)
 {
-    const std::string trimmed = trimPath(path);
+    const std::string trimmed = resolveDotSegments(trimPath(path));
     if (trimmed.empty())
         return kPlugroveBadPath;
     const PlugroveStatus exists = checkPathExists(trimmed);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,12 @@ namespace {
 bool isUsable(const std::string& trimmed)
 {
     return !trimmed.empty() && trimmed.find('\0') == std::string::npos;
+}
+
+/// What the helpers work on: the trimmed path with its dot segments resolved.
+std::string preparedPath(const std::string& path)
+{
+    return resolveDotSegments(trimPath(path));
 }
 
 /// The path without trailing "/" ("/" itself stays), so that the last component is the item itself
@@ -71,9 +78,46 @@ std::string trimPath(const std::string& path)
     return Poco::trim(path);
 }
 
+std::string resolveDotSegments(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    const bool absolute = path.front() == '/';
+    std::vector<std::string> segments;
+    std::string last;
+    for (std::size_t at = 0; at <= path.size();)
+    {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos)
+            end = path.size();
+        last = path.substr(at, end - at);
+        if (last == "..")
+        {
+            if (!segments.empty() && segments.back() != "..")
+                segments.pop_back();
+            else if (!absolute)
+                segments.push_back(last);
+        }
+        else if (!last.empty() && last != ".")
+        {
+            segments.push_back(last);
+        }
+        at = end + 1;
+    }
+    std::string resolved = absolute ? "/" : "";
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        resolved += (i ? "/" : "") + segments[i];
+    if (resolved.empty())
+        resolved = ".";
+    const bool endsAsFolder = last.empty() || last == "." || last == "..";
+    if (endsAsFolder && resolved.back() != '/')
+        resolved += '/';
+    return resolved;
+}
+
 PlugroveStatus checkPathExists(const std::string& path)
 {
-    const std::string trimmed = trimPath(path);
+    const std::string trimmed = preparedPath(path);
     if (!isUsable(trimmed))
         return kPlugroveBadPath;
     struct stat st;
@@ -93,7 +137,7 @@ PlugroveStatus checkPathExists(const std::string& path)
 
 PlugroveStatus checkIsDirectory(const std::string& path)
 {
-    const std::string trimmed = trimPath(path);
+    const std::string trimmed = preparedPath(path);
     if (!isUsable(trimmed))
         return kPlugroveBadPath;
     const PlugroveStatus status = checkPathExists(trimmed);
@@ -104,7 +148,7 @@ PlugroveStatus checkIsDirectory(const std::string& path)
 
 PlugroveStatus createDirectoryPath(const std::string& path)
 {
-    const std::string trimmed = trimPath(path);
+    const std::string trimmed = preparedPath(path);
     if (!isUsable(trimmed))
         return kPlugroveBadPath;
     try
@@ -135,7 +179,7 @@ PlugroveStatus createDirectoryPath(const std::string& path)
 
 PlugroveStatus deletePath(const std::string& path)
 {
-    const std::string trimmed = trimPath(path);
+    const std::string trimmed = preparedPath(path);
     if (!isUsable(trimmed))
         return kPlugroveBadPath;
     const std::string item = withoutTrailingSeparators(trimmed);
@@ -186,8 +230,8 @@ PlugroveStatus deletePath(const std::string& path)
 
 PlugroveStatus copyPath(const std::string& source, const std::string& destination)
 {
-    const std::string from = trimPath(source);
-    const std::string to = trimPath(destination);
+    const std::string from = preparedPath(source);
+    const std::string to = preparedPath(destination);
     if (!isUsable(from) || !isUsable(to))
         return kPlugroveBadPath;
     try

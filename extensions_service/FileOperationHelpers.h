@@ -7,12 +7,20 @@
 /// failure ends in a negative status; the helpers raise nothing for ordinary file conditions
 /// (checkIsDirectory aside, see there). They keep no state and may run on several threads at once.
 ///
-/// All helpers but checkDirectoryEmpty trim their paths first (trimPath). An empty or blank path,
-/// or one holding a NUL byte, answers kPlugroveBadPath (-168).
+/// All helpers but checkDirectoryEmpty trim their paths first (trimPath) and then resolve their "." and
+/// ".." segments in the text (resolveDotSegments), so that the last component is the item the path
+/// names. An empty or blank path, or one holding a NUL byte, answers kPlugroveBadPath (-168).
 
 /// The path without ASCII white space (space, \t, \n, \v, \f, \r) at either end;
 /// bytes from 0x80 up are never white space.
 std::string trimPath(const std::string& path);
+
+/// The path with its "." and ".." segments resolved in the text, without asking the file system:
+/// "." segments and repeated "/" are dropped, ".." drops the segment before it ("/.." stays "/", a
+/// relative path keeps the ".." it cannot resolve). A path that ended with "/", "." or ".." ends with
+/// "/" (so "<link>/." names the link as "<link>/" does). Otherwise the path keeps its meaning: absolute
+/// stays absolute, relative stays relative ("." for nothing left). Empty stays empty.
+std::string resolveDotSegments(const std::string& path);
 
 /// 0 when something exists at the path (symbolic links followed), -160 when it does not,
 /// -168 for a bad path, -173 when the test itself failed (for example access denied on a parent).

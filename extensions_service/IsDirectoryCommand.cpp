@@ -7,5 +7,5 @@ void CIsDirectoryCommand::execute(rozozerezeda::ncomm::INCHost::IRequest* reques
     const std::string path = stringArgument(request, "srcPath");
     const PlugroveStatus status = checkPathKind(path, PathKind::kDirectory);
     putResults(request, status >= 0);
-    SERVICE_LOG_DEBUG("isDirectory Command: Param srcPath: " + path + " Result: " + statusText(status));
+    SERVICE_LOG_DEBUG("isDirectory Command: Param srcPath: " + logValue(path) + " Result: " + statusText(status));
 }

@@ -8,5 +8,6 @@ void CIsDirectoryEmptyCommand::execute(rozozerezeda::ncomm::INCHost::IRequest* r
     const std::string path = stringArgument(request, "srcPath");
     const PlugroveStatus status = checkDirectoryEmpty(path);
     putResults(request, status >= 0);
-    SERVICE_LOG_DEBUG("isDirectoryEmpty Command: Param srcPath: " + path + " Result: " + statusText(status));
+    SERVICE_LOG_DEBUG("isDirectoryEmpty Command: Param srcPath: " + logValue(path)
+                      + " Result: " + statusText(status));
 }

@@ -6,6 +6,8 @@
 //   KORVANE_SERVICE_DIR      the socket folder (default /run/korvane-extensions-service)
 //   KORVANE_SERVICE_GROUP    a group (name or number) whose members may connect besides root
 //   KORVANE_SERVICE_LOG_DIR  the service log's folder (default: none, the log is off)
+//   KORVANE_SERVICE_HELLO_TIMEOUT  seconds a new connection has to finish its hello and handshake
+//                                  before it is dropped (default 10; more than 0, at most 3600)
 //
 // Exit codes: 0 after a quit request or a signal, 7 when another copy runs, 2 when the service cannot start.
 #include "VembElevateServer.h"
@@ -21,6 +23,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <locale>
+#include <sstream>
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
@@ -123,6 +127,26 @@ bool accessGroup(gid_t& group, std::string& error)
     return false;
 }
 
+/// The hello deadline that KORVANE_SERVICE_HELLO_TIMEOUT gives (a decimal number of seconds above 0 and
+/// at most an hour), kDefaultHelloSeconds when it is not set.
+bool helloSeconds(double& seconds, std::string& error)
+{
+    const std::string text = environmentText("KORVANE_SERVICE_HELLO_TIMEOUT", "");
+    seconds = kDefaultHelloSeconds;
+    if (text.empty())
+        return true;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double value = 0.0;
+    if ((in >> value) && (in >> std::ws).eof() && value > 0.0 && value <= 3600.0)
+    {
+        seconds = value;
+        return true;
+    }
+    error = "KORVANE_SERVICE_HELLO_TIMEOUT must be a number of seconds above 0 and at most 3600, not " + text;
+    return false;
+}
+
 } // namespace
 
 CFileOpCommand* testConnectionCommand()
@@ -166,6 +190,9 @@ int main()
     if (!accessGroup(settings.access.group, groupError))
         return fail(groupError);
     settings.access.mode = settings.access.group == io::PipeAccess::kNoGroup ? 0600 : 0660;
+    std::string helloError;
+    if (!helloSeconds(settings.helloSeconds, helloError))
+        return fail(helloError);
 
     // Signals are taken by the main thread alone; every thread started later inherits the mask.
     sigset_t signals;

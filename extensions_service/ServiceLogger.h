@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 /// The service's diagnostic log: the POCO logger "PlugroveLog" writing
@@ -33,7 +34,17 @@ void endServiceLogger();
 /// Whether debug lines reach the log: the logger exists and its level is 7 or more.
 bool serviceLogEnabled();
 
-/// Writes one debug line with the writer's source file and line; nothing when the log is off.
+/// How many bytes of a value from outside a log line shows.
+inline constexpr std::size_t kLogValueLimit = 1024;
+
+/// A client's text fit for one log line: a backslash becomes two, carriage return, line feed and tab
+/// become backslash r, n and t, other control characters (C0, DEL, C1, U+2028, U+2029) backslash, u and
+/// four hex digits; a text longer than kLogValueLimit bytes is cut there (at a character boundary) and
+/// marked with "...[cut]".
+std::string logValue(const std::string& text);
+
+/// Writes one debug line with the writer's source file and line; nothing when the log is off. Control
+/// characters left in the text are escaped, so that a line stays one line.
 /// Safe from any thread, also while the logger is being ended.
 void writeServiceLog(const std::string& text, const char* file, int line);
 

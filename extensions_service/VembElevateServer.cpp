@@ -87,6 +87,7 @@ void startFileOperationServer(const ServiceSettings& settings)
     gServer = Retain(io::WinPipeServer::Make(name, settings.access));
     Ref<Delegate> delegate(new Delegate);
     gHost = Retain(ncomm::NCHost::Make(delegate));
+    gHost->SetOpeningDeadline(settings.helloSeconds);
     SERVICE_LOG_DEBUG("Server initialized");
 }
 

@@ -14,6 +14,10 @@ inline constexpr const char* kServiceSocketName = "com.korvane.extensions.servic
 /// The single-instance lock file in the service folder.
 inline constexpr const char* kServiceLockName = "service.lock";
 
+/// How long a new connection may take for its hello and handshake unless KORVANE_SERVICE_HELLO_TIMEOUT
+/// says otherwise.
+inline constexpr double kDefaultHelloSeconds = 10.0;
+
 /// What startFileOperationServer needs.
 struct ServiceSettings
 {
@@ -21,6 +25,8 @@ struct ServiceSettings
     rozozerezeda::io::PipeAccess access;
     /// The service log's folder; empty keeps the log off.
     std::string logFolder;
+    /// Seconds a new connection has to finish the hello and the handshake before it is dropped.
+    double helloSeconds = kDefaultHelloSeconds;
 };
 
 /// The request host's delegate: runs the command that the request names.

@@ -6,5 +6,6 @@ void CAddPermissionCommand::execute(rozozerezeda::ncomm::INCHost::IRequest* requ
 {
     const std::string path = stringArgument(request, "srcPath");
     putResults(request, true);
-    SERVICE_LOG_DEBUG("addpermission Command: Param srcPath: " + path + " Result: " + statusText(kPlugroveOK));
+    SERVICE_LOG_DEBUG("addpermission Command: Param srcPath: " + logValue(path)
+                      + " Result: " + statusText(kPlugroveOK));
 }

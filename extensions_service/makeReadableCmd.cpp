@@ -6,5 +6,6 @@ void CMakeReadableCommand::execute(rozozerezeda::ncomm::INCHost::IRequest* reque
 {
     const std::string path = stringArgument(request, "srcPath");
     putResults(request, true);
-    SERVICE_LOG_DEBUG("makeReadable Command: Param srcPath: " + path + " Result: " + statusText(kPlugroveOK));
+    SERVICE_LOG_DEBUG("makeReadable Command: Param srcPath: " + logValue(path)
+                      + " Result: " + statusText(kPlugroveOK));
 }

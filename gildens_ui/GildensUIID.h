@@ -1,5 +1,6 @@
 #pragma once
 #include "IDs.h"
+#include "UIIDs.h"
 
 // IDs of the package panel plug-in (block 0x49640-0x49651). Implementation IDs, interface IDs, boss class
 // IDs and error codes are separate spaces that reuse the same numbers.
@@ -10,7 +11,14 @@ enum : uint32 {
     kGildensUIPluginID = 0x49640,
 
     // Boss classes
+    /// The package dialog's panel.
+    kCustomLibDataDialogBoss = 0x49641,
+    /// The attribute tree view of the package dialog.
+    kGildenUITreeViewBoss = 0x49642,
     kLibExtensionDataCmdBoss = 0x49643,
+    /// The tick boxes of the tree's group rows and leaf rows.
+    kBranchCheckBoxBoss = 0x49644,
+    kLeafCheckBoxBoss = 0x49645,
 
     // Interfaces
     IID_ILIBRARYEXTENSION = 0x49640,
@@ -37,4 +45,26 @@ enum : uint32 {
     kDDLibraryTargetFlavorHelperImpl = 0x4964F,
     kLibraryExtensionExtImpl = 0x49650,
     kLibraryExtensionUtilsImpl = 0x49651,
+
+    // Node type of the attribute tree's node identities
+    kGildenUINodeType = 0x49641,
+
+    // Resources ('VIEW')
+    kCustomLibDataDialogResourceID = 700,
+    kGildenUILeafRowResourceID = 1200,
+    kGildenUIGroupRowResourceID = 2200,
 };
+
+// Widget IDs
+/// The attribute tree of the package dialog.
+constexpr WidgetID kGildenUITreeViewWidgetID(0x49641);
+/// The rows of groups and of leaves (their widget types).
+constexpr WidgetID kGildenUIGroupRowWidgetID(0x49644);
+constexpr WidgetID kGildenUILeafRowWidgetID(0x49645);
+/// The tick boxes of leaf rows and of group rows.
+constexpr WidgetID kGildenUILeafCheckBoxWidgetID(0x49646);
+constexpr WidgetID kGildenUIGroupCheckBoxWidgetID(0x49647);
+/// The spacer shown in leaf rows in place of the expander.
+constexpr WidgetID kGildenUISpacerWidgetID(0x49648);
+/// The package dialog's shortcut field.
+constexpr WidgetID kGildenUIShortcutWidgetID(0x49649);

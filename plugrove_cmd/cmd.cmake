@@ -20,6 +20,13 @@ pagemont_add_test(plugrove_cmd_tests
   SOURCES ${PGCMD_DIR}/tests/CmdRunner.cpp ${PGCMD_DIR}/tests/PackageMaker.cpp
           ${PGCMD_DIR}/tests/CmdOptionsTest.cpp ${PGCMD_DIR}/tests/CmdInstallTest.cpp
           ${PGCMD_DIR}/tests/CmdListTest.cpp ${PGCMD_DIR}/tests/ConsoleTextTest.cpp
+          ${PGCMD_DIR}/tests/CmdPackageTest.cpp ${PGCMD_DIR}/../outside/tests/ZipBuilder.cpp
   LIBS plugrove_cmd_layer Poco::Zip Poco::Foundation)
+target_include_directories(plugrove_cmd_tests PRIVATE ${PGCMD_DIR}/../outside/tests)
 target_compile_definitions(plugrove_cmd_tests PRIVATE PLUGROVE_CMD_PATH="$<TARGET_FILE:PlugroveCmd>")
 add_dependencies(plugrove_cmd_tests PlugroveCmd)
+
+# Costs per record of the registry's redirections and of "/list:all" as stores grow.
+pagemont_add_benchmark(plugrove_cmd_bench
+  SOURCES ${PGCMD_DIR}/bench/ScaleBench.cpp
+  LIBS plugrove_cmd_layer plugrove_signin)

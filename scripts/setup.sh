@@ -7,6 +7,7 @@ packages=(
   libpoco-dev libpugixml-dev libboost-dev libboost-thread-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev python3
+  locales  # locale sources: a test makes a comma-decimal locale from them with localedef
 )
 
 missing=()

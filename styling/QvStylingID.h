@@ -30,12 +30,13 @@ enum : uint32 {
     kClearTableOverridesCmdBoss = 0x4968B,
     kSetGildenPersistInfoCmdBoss = 0x4968C,
     kReapplyGildenCmdBoss = 0x4968D,
+    kSplineScriptProviderBoss = 0x4968E,
 
     // Implementations
     kPassElementStyleCmdImpl = 0x49682,
     kPassTableStylesCmdImpl = 0x49683,
     kStyleDataExchHandlerImpl = 0x49684,
-    kLibraryFlavorDataImpl = 0x49685,
+    kGildensFlavorDataImpl = 0x49685,
     kQvStylingCoreUtilsImpl = 0x49686,
     kQvStylingUtilsImpl = 0x49687,
     kTableFrameGildensTargetImpl = 0x49689,

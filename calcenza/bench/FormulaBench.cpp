@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +101,74 @@ void BM_ConvertAndEvaluateTableFormulas(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertAndEvaluateTableFormulas)->Unit(benchmark::kMillisecond);
 
+constexpr int32 kArguments = 4000;
+
+/// "=SUM(" nested depth times around kArguments ones: the same count of numbers at every depth.
+WideString NestedFormula(int32 depth)
+{
+    std::string formula = "=";
+    for (int32 i = 0; i < depth; ++i)
+        formula += "SUM(";
+    for (int32 i = 0; i < kArguments; ++i)
+        formula += i ? ",1" : "1";
+    formula += std::string(static_cast<size_t>(depth), ')');
+    return WideString(formula.c_str());
+}
+
+/// Parsing and evaluating a formula of kArguments numbers inside calls nested as deep as the argument says:
+/// the cost follows the formula's length, not its depth.
+void BM_ParseNestedFormula(benchmark::State& state)
+{
+    Bench bench;
+    const WideString formula = NestedFormula(static_cast<int32>(state.range(0)));
+    const TableFormulaCells cells(bench.fixture->Table());
+    for (auto _ : state) {
+        CalcenzaFormulaParser parser(bench.catalogue, cells, GridAddress(0, 0));
+        FormulaPostfixList postfix;
+        WideString result;
+        if (parser.Parse(formula, postfix) != kSuccess || EvaluateFormula(parser, postfix, WideString(), result))
+            state.SkipWithError("the formula failed");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_ParseNestedFormula)->Arg(1)->Arg(CalcenzaFormulaParser::kMaxFunctionNesting)->Unit(benchmark::kMicrosecond);
+
+/// Keeps the time of every run beside printing it.
+class KeepingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                fTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const
+    {
+        const auto it = fTimes.find(name);
+        return it == fTimes.end() ? -1 : it->second;
+    }
+
+private:
+    std::map<std::string, double> fTimes;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double flat = reporter.Time("BM_ParseNestedFormula/1");
+    const double deep =
+        reporter.Time("BM_ParseNestedFormula/" + std::to_string(CalcenzaFormulaParser::kMaxFunctionNesting));
+    if (flat > 0 && deep > 0)
+        std::printf("\nRatio nested %d deep / one call, same numbers: %.2f  (goal: about 1, far below the depth)\n",
+                    CalcenzaFormulaParser::kMaxFunctionNesting, deep / flat);
+    return 0;
+}

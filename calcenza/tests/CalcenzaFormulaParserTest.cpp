@@ -347,4 +347,44 @@ TEST_F(FormulaTest, LongRangesEvaluateWithoutDeepRecursion)
     EXPECT_EQ(Result(fx->Table(), GridAddress(3000, 0), "=SUM(A1:A3000)-SUM(ABOVE)+AVERAGE(ABOVE)"), "1");
 }
 
+TEST_F(FormulaTest, NestingIsReadOnceAndLimited)
+{
+    auto fx = testkit::TableFixtureBuilder({{"1"}, {"2"}, {"3.5"}, {""}}).Build();
+    const UIDRef t = fx->Table();
+    const GridAddress cell(3, 0);
+    auto nested = [](const std::string& function, int32 depth, const std::string& inner) {
+        std::string formula = "=";
+        for (int32 i = 0; i < depth; ++i)
+            formula += function + "(";
+        formula += inner;
+        return formula + std::string(static_cast<size_t>(depth), ')');
+    };
+    const int32 limit = CalcenzaFormulaParser::kMaxFunctionNesting;
+    EXPECT_EQ(Result(t, cell, nested("SUM", limit, "A1:A3")), "6.5");
+    EXPECT_EQ(Result(t, cell, nested("ROUND", 1, nested("ABS", limit - 2, "SUM(ABOVE)").substr(1) + ",0")), "7");
+    EXPECT_EQ(Result(t, cell, nested("AVERAGE", limit - 1, "A1,A2,PRODUCT(A2:A3)")), "5"); // (1+2+7)/2: a nested call counts as nothing
+    EXPECT_EQ(Result(t, cell, nested("SUM", limit + 1, "1")), kSyntax);
+    EXPECT_EQ(Result(t, cell, "=1+" + nested("SUM", limit + 1, "1").substr(1) + "+1"), kSyntax);
+    // Far deeper than the limit, and wide at every level: refused, without a cost that grows with the
+    // square of the depth.
+    std::string wide = "1";
+    for (int32 i = 0; i < 2000; ++i)
+        wide += ",A1";
+    EXPECT_EQ(Result(t, cell, nested("SUM", 40000, wide)), kSyntax);
+    EXPECT_EQ(Result(t, cell, nested("SUM", limit, wide)), "2001");
+}
+
+TEST_F(FormulaTest, RangesMayEndAtTheLargestCoordinate)
+{
+    auto fx = testkit::TableFixtureBuilder({{"1000", "1"}, {"300", "2"}, {"12", "4"}, {"x", ""}, {"", ""}}).Build();
+    const UIDRef t = fx->Table();
+    const GridAddress cell(4, 0);
+    const WideString lastRow = W("=SUM(GRID[-4,0]:GRID[2147483643,0])");
+    const WideString lastColumn = W("=SUM(GRID[-4,0]:GRID[-2,2147483647])");
+    const WideString both = W("=PRODUCT(GRID[-4,1]:GRID[2147483643,2147483647])");
+    EXPECT_EQ(EvaluateStored(t, cell, lastRow), "1312");
+    EXPECT_EQ(EvaluateStored(t, cell, lastColumn), "1319");
+    EXPECT_EQ(EvaluateStored(t, cell, both), "8"); // empty cells are left out
+}
+
 } // namespace

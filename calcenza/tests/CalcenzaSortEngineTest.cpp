@@ -182,6 +182,42 @@ TEST_F(CalcenzaSortEngineTest, SelectedColumnsReorderByKeysThatStayInPlace)
               (Grid{{"H1", "H2", "H3"}, {"r2", "two", "3"}, {"r3", "three", "1"}, {"r1", "one", "2"}}));
 }
 
+TEST_F(CalcenzaSortEngineTest, RowsKeepTheirKindWhenSelectedCellsReachHeaderOrFooter)
+{
+    Options o;
+    o.scope = 2;
+    o.keys = {{1, 0, 1}, {3, 0, 1}};
+    struct Case
+    {
+        const char* what;
+        GridArea area;
+        std::vector<std::string> first, second;
+    } cases[] = {
+        {"every row, the first column", GridArea(0, 0, 6, 1),
+         {"Total", "pear", "Name", "banana", "apple", "Apple"}, {"Qty", "10", "9", "1,000", "999", ""}},
+        {"header and two body rows", GridArea(0, 0, 3, 2),
+         {"pear", "Name", "Apple", "apple", "banana", "Total"}, {"10", "Qty", "9", "1,000", "999", ""}},
+        {"two body rows and the footer", GridArea(3, 0, 6, 2),
+         {"Name", "pear", "Apple", "Total", "banana", "apple"}, {"Qty", "10", "9", "", "999", "1,000"}},
+        {"the footer and the row above it", GridArea(4, 0, 6, 3),
+         {"Name", "pear", "Apple", "apple", "Total", "banana"}, {"Qty", "10", "9", "1,000", "", "999"}},
+    };
+    for (const Case& c : cases) {
+        auto fx = FruitTable();
+        const Grid sorted = SortArea(*fx, o, c.area);
+        EXPECT_EQ(Column(sorted, 0), c.first) << c.what;
+        EXPECT_EQ(Column(sorted, 1), c.second) << c.what;
+        InterfacePtr<ITableModel> model = fx->Model();
+        EXPECT_EQ(model->GetHeaderRows().count, 1) << c.what;
+        EXPECT_EQ(model->GetFooterRows().count, 1) << c.what;
+        EXPECT_EQ(model->GetTotalRows().count, 6) << c.what;
+        // One undo takes the whole sort back.
+        ASSERT_EQ(CmdUtils::Undo(fx->DataBase()), kSuccess) << c.what;
+        EXPECT_EQ(fx->Grid(), kFruit) << c.what;
+        EXPECT_EQ(model->GetHeaderRows().count, 1) << c.what;
+    }
+}
+
 TEST_F(CalcenzaSortEngineTest, NothingChangesWithoutKeysRowsOrAnAreaInTheTable)
 {
     Options byName;

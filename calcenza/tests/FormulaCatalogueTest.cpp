@@ -1,8 +1,16 @@
 #include "CalcenzaTestSupport.h"
 
+#include "TempFolder.h"
+
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -198,20 +206,69 @@ TEST_F(CalcenzaTest, NumberTextsAreNormalisedWithTheLocaleSeparator)
     }
 }
 
+/// The process runs in a German locale (decimal comma) while the object lives. When the machine has none
+/// installed, one is made with localedef into a temporary folder and found through LOCPATH.
+class GermanProcessLocale
+{
+public:
+    GermanProcessLocale()
+    {
+        const char* previous = std::setlocale(LC_ALL, nullptr);
+        fSavedLocale = previous ? previous : "C";
+        if (const char* locpath = std::getenv("LOCPATH"))
+            fSavedLocpath.reset(new std::string(locpath));
+        fActive = std::setlocale(LC_ALL, kName) != nullptr;
+        if (fActive)
+            return;
+        fFolder.reset(new testkit::TempFolder("locale"));
+        const std::string target = fFolder->File(kName);
+        const char* const argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
+        pid_t child = 0;
+        if (::posix_spawnp(&child, "localedef", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+            fProblem = "localedef cannot be started";
+            return;
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0); // warnings give a non-zero status with a usable locale
+        ::setenv("LOCPATH", fFolder->Path().c_str(), 1);
+        fActive = std::setlocale(LC_ALL, kName) != nullptr;
+        if (!fActive)
+            fProblem = "localedef made no usable de_DE.UTF-8 (are the locale sources of the 'locales' package there?)";
+    }
+    ~GermanProcessLocale()
+    {
+        std::setlocale(LC_ALL, fSavedLocale.c_str());
+        if (fSavedLocpath)
+            ::setenv("LOCPATH", fSavedLocpath->c_str(), 1);
+        else
+            ::unsetenv("LOCPATH");
+    }
+
+    bool Active() const { return fActive; }
+    const std::string& Problem() const { return fProblem; }
+
+private:
+    static constexpr const char* kName = "de_DE.UTF-8";
+    std::string fSavedLocale;
+    std::unique_ptr<std::string> fSavedLocpath;
+    std::unique_ptr<testkit::TempFolder> fFolder;
+    bool fActive = false;
+    std::string fProblem;
+};
+
 TEST_F(CalcenzaTest, NumbersReadInTheCLocaleWhateverTheProcessLocale)
 {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    const GermanProcessLocale german;
+    ASSERT_TRUE(german.Active()) << german.Problem();
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     double value = 0;
     int32 decimals = -1;
     EXPECT_EQ(fUtils->ParseNumber(W("-12.25"), value, &decimals), kSuccess);
     EXPECT_EQ(value, -12.25);
     EXPECT_EQ(decimals, 2);
+    EXPECT_EQ(fUtils->ParseNumber(W("-12,25"), value, &decimals), kCalcenzaNotANumberError);
     EXPECT_EQ(Formatted(fUtils, "1234.10", 0, 2.5), "2.50");
-    std::setlocale(LC_ALL, saved.c_str());
-    if (!german)
-        GTEST_SKIP() << "no German locale on this machine; checked in the C locale only";
+    EXPECT_EQ(Formatted(fUtils, "", 3, 1234.5), "1234.5");
 }
 
 } // namespace

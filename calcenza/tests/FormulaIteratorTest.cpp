@@ -94,4 +94,39 @@ TEST_F(FormulaRunsTest, QueriesWithoutFormulas)
     EXPECT_TRUE(fUtils->CellCanTakeFormula(t, GridAddress(0, 0)));
 }
 
+TEST_F(FormulaRunsTest, AFormulaCellIsOneFormulaRunApartFromTrailingSpaces)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::pair<int32, int32>> runs; // offset and length of each formula
+        bool isFormula;
+    } cases[] = {
+        {"5 ", {{0, 1}}, true},
+        {"5", {{0, 1}}, true},
+        {"12   ", {{0, 2}}, true},
+        {"5 ", {{0, 2}}, true},
+        {"x5 ", {{1, 1}}, false},
+        {"5 x", {{0, 1}}, false},
+        {" 5", {{1, 1}}, false},
+        {"56 ", {{0, 1}, {1, 1}}, false},
+        {"12 ", {{0, 1}}, false},
+        {"   ", {}, false},
+        {"", {}, false},
+    };
+    for (const Case& c : cases) {
+        fFx = testkit::TableFixtureBuilder(Grid{{c.text}}).Build();
+        int n = 0;
+        for (const auto& run : c.runs)
+            Apply(Start(0, 0) + run.first, run.second, "=" + std::to_string(++n));
+        EXPECT_EQ(fUtils->CellIsFormula(fFx->Table(), GridAddress(0, 0)) != 0, c.isFormula) << '"' << c.text << '"';
+        // Asking changes no attribute.
+        for (size_t i = 0; i < c.runs.size(); ++i)
+            EXPECT_EQ(RunAt(0, 0, c.runs[i].first),
+                      std::to_string(c.runs[i].first) + "+" + std::to_string(c.runs[i].second) + ":=" +
+                          std::to_string(i + 1))
+                << c.text;
+    }
+}
+
 } // namespace

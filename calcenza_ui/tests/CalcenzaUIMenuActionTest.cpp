@@ -1,5 +1,7 @@
 #include "CalcenzaUITestSupport.h"
 
+#include <functional>
+
 namespace {
 
 typedef CalcenzaUITest CalcenzaUIMenuActionTest;
@@ -107,6 +109,55 @@ TEST_F(CalcenzaUIMenuActionTest, EditingACaretInAFormulaShowsItsTypedFormAndRepl
     EXPECT_EQ(end, start);
     EXPECT_FALSE(isNew);
     EXPECT_EQ(fx->CellText(2, 1), "6 ");
+}
+
+TEST_F(CalcenzaUIMenuActionTest, FormulaCellsAreEditedFromACellSelectionOrBesideTheResult)
+{
+    Build({{"1", "2"}, {"3", "4"}, {"", ""}});
+    SelectCells(2, 1, 3, 2);
+    dialogs->QueueModalScript([](DialogDriver& d) {
+        EXPECT_TRUE(d.Type(kCalcenzaFormulaTextWidgetID, "=A1+B2"));
+        EXPECT_TRUE(d.PressOK());
+    });
+    ASSERT_TRUE(Perform(kCalcenzaInsertFormulaActionID));
+    ASSERT_EQ(fx->CellText(2, 1), "5 ");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> select;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"the formula cell selected", [&] { SelectCells(2, 1, 3, 2); }, "=B1*A2", "6 "},
+        {"a caret after the result", [&] { SelectInCell(2, 1, 1, 1); }, "=A2+B2", "7 "},
+        {"a caret after the space", [&] { SelectInCell(2, 1, 2, 2); }, "=A1", "1 "},
+        {"the space selected", [&] { SelectInCell(2, 1, 1, 2); }, "=B1", "2 "},
+    };
+    for (const Case& c : cases) {
+        c.select();
+        EXPECT_TRUE(IsEnabled(kCalcenzaInsertFormulaActionID)) << c.what;
+        EXPECT_EQ(Title(kCalcenzaInsertFormulaActionID), "Edit Formula...") << c.what;
+        std::string shown;
+        dialogs->QueueModalScript([&](DialogDriver& d) {
+            shown = d.Text(kCalcenzaFormulaTextWidgetID);
+            EXPECT_TRUE(d.Type(kCalcenzaFormulaTextWidgetID, c.typed));
+            EXPECT_TRUE(d.PressOK());
+        });
+        const std::string before = fx->CellText(2, 1);
+        ASSERT_TRUE(Perform(kCalcenzaInsertFormulaActionID));
+        EXPECT_FALSE(shown.empty()) << c.what << ": the dialog shows the cell's formula";
+        EXPECT_EQ(fx->CellText(2, 1), c.result) << c.what << " (was \"" << before << "\")";
+        K2Vector<WideString> list;
+        const auto range = CellRange(2, 1);
+        ASSERT_EQ(utils->GetFormulaList(fx->Table(), range.first, 1, list), kSuccess) << c.what;
+        WideString stored;
+        ASSERT_EQ(utils->ToStoredForm(fx->Table(), GridAddress(2, 1), WideString(c.typed), stored), kSuccess);
+        EXPECT_EQ(list[0].GetUTF8String(), stored.GetUTF8String()) << c.what;
+        // One formula run over the result, the space after it without one.
+        EXPECT_FALSE(utils->RangeHasFormulas(fx->Table(), range.first + 1, range.first + 1)) << c.what;
+    }
+
 }
 
 TEST_F(CalcenzaUIMenuActionTest, CancellingTheFormulaDialogInsertsNothing)

@@ -1,8 +1,18 @@
-// Cost of a log line: a disabled IsEnabled/Log call and an enabled line, on one and on eight threads.
+// Cost of a log line: a disabled IsEnabled/Log call and an enabled line, on one and on eight threads, beside
+// the raw write of a line of the same length to an open O_APPEND file under a lock. Prints the ratios that
+// the log's goals are stated in.
 #include "TessalyFixture.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/thread/lock_guard.hpp>
+#include <boost/thread/mutex.hpp>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -70,8 +80,31 @@ void BM_EnabledWideLine(benchmark::State& state)
     PerLine(state);
 }
 
+/// The floor of an enabled line: the bytes of such a line appended to an open file under a lock.
+void BM_RawWrite(benchmark::State& state)
+{
+    const std::string path = gEnv->TempRoot() + "/raw.txt";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    boost::mutex lock;
+    char line[128];
+    int64_t i = 0;
+    for (auto _ : state) {
+        const int n = std::snprintf(line, sizeof line, "20240305 14:07:09.123    0 on              info   \tline "
+                                                       "%lld of a benchmark\n",
+                                    static_cast<long long>(++i));
+        boost::lock_guard<boost::mutex> guard(lock);
+        benchmark::DoNotOptimize(::write(fd, line, static_cast<size_t>(n)));
+    }
+    ::close(fd);
+    PerLine(state);
+}
+
 // Setup and teardown run once per run, outside the threads; ns_per_line is the wall time per line of all
-// threads together.
+// threads together, the CPU time that of one thread.
 #define LOG_BENCHMARK(fn)                                                                                       \
     BENCHMARK(fn)->Setup(SetUpEnvironment)->Teardown(TearDownEnvironment)->Threads(1)->UseRealTime();          \
     BENCHMARK(fn)->Setup(SetUpEnvironment)->Teardown(TearDownEnvironment)->Threads(8)->UseRealTime()
@@ -80,7 +113,57 @@ LOG_BENCHMARK(BM_DisabledIsEnabled);
 LOG_BENCHMARK(BM_DisabledByLevel);
 LOG_BENCHMARK(BM_EnabledLine);
 LOG_BENCHMARK(BM_EnabledWideLine);
+BENCHMARK(BM_RawWrite)->Setup(SetUpEnvironment)->Teardown(TearDownEnvironment)->Threads(1)->UseRealTime();
+
+/// Keeps the CPU time per call of every run beside printing it.
+class KeepingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                fNanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    /// The CPU time per call of a run, or -1 when it did not run.
+    double Nanoseconds(const std::string& name) const
+    {
+        const auto it = fNanoseconds.find(name);
+        return it == fNanoseconds.end() ? -1 : it->second;
+    }
+
+private:
+    std::map<std::string, double> fNanoseconds;
+};
+
+void PrintRatio(const char* what, double measured, double baseline, double goal)
+{
+    if (measured < 0 || baseline <= 0)
+        return;
+    std::printf("%-58s %8.2f  (goal: at most %.1f)\n", what, measured / baseline, goal);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto ns = [&](const char* name, int threads) {
+        return reporter.Nanoseconds(std::string(name) + "/real_time/threads:" + std::to_string(threads));
+    };
+    std::printf("\nRatios (CPU time per call of one thread):\n");
+    for (const char* name : {"BM_DisabledIsEnabled", "BM_DisabledByLevel"}) {
+        PrintRatio((std::string(name) + ", 1 thread / 10 ns").c_str(), ns(name, 1), 10.0, 1.0);
+        PrintRatio((std::string(name) + ", 8 threads / 1 thread").c_str(), ns(name, 8), ns(name, 1), 1.0);
+    }
+    for (const char* name : {"BM_EnabledLine", "BM_EnabledWideLine"})
+        PrintRatio((std::string(name) + " / BM_RawWrite").c_str(), ns(name, 1), ns("BM_RawWrite", 1), 2.0);
+    return 0;
+}

@@ -110,6 +110,56 @@ TEST_F(LoggingTest, EnablingRules)
     }
 }
 
+TEST_F(LoggingTest, NarrowAreasAreReadInTheSystemScript)
+{
+    // The settings file is UTF-8; narrow areas are Windows-1252 bytes.
+    fEnv->WriteLoggingSettings("level=\"2\"", "<Area name=\"\xE2\x82\xAC" "uro\"/><Area name=\"\xC3\x84rger\"/>");
+    InterfacePtr<IQvLogging> logging = Logging();
+    logging->ReadSettings();
+    EXPECT_TRUE(logging->IsEnabled("\x80uro", 2));
+    EXPECT_TRUE(logging->IsEnabled("\xC4rger", 2));
+    EXPECT_TRUE(logging->IsEnabled(u"\u20ACuro", 2));
+    EXPECT_FALSE(logging->IsEnabled("\xE2\x82\xAC" "uro", 2)); // UTF-8 bytes are other characters
+    EXPECT_FALSE(logging->IsEnabled("\xC4rge", 2));
+    EXPECT_FALSE(logging->IsEnabled("\xC4rgers", 2));
+    EXPECT_FALSE(logging->IsEnabled("", 2));
+    EXPECT_FALSE(logging->IsEnabled(static_cast<const char*>(nullptr), 2));
+}
+
+TEST_F(LoggingTest, TheFileOpenBetweenLinesFollowsRotationAndAMovedPath)
+{
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    logging->Log("default", 2, "first");
+    logging->Log("default", 2, "second");
+    ASSERT_EQ(fEnv->ReadLogLines().size(), 2u);
+
+    // Re-reading in the main thread moves the file aside: the next line begins a new file.
+    logging->ReadSettings();
+    logging->Log("default", 2, "third");
+    const std::vector<std::string> lines = fEnv->ReadLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\tthird"), std::string::npos);
+    size_t moved = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(fEnv->FolderPath(TessalyEnvironment::kLocal)))
+        if (entry.is_regular_file() && entry.path().filename().string().rfind("QvLog_Pagemont_", 0) == 0)
+            moved += ReadFile(entry.path().string()).find("\tsecond\n") != std::string::npos;
+    EXPECT_EQ(moved, 1u);
+
+    // Settings that place the log elsewhere: lines follow the path.
+    const std::string elsewhere = fEnv->TempRoot() + "/elsewhere";
+    std::filesystem::create_directories(elsewhere + "/Tessaly");
+    std::filesystem::copy_file(fEnv->FolderPath(TessalyEnvironment::kLocal) + "/Tessaly/QvSettings.xml",
+                               elsewhere + "/Tessaly/QvSettings.xml");
+    const std::string local = fEnv->FolderPath(TessalyEnvironment::kLocal);
+    setenv("PLATFORM_LOCAL_APPDATA", elsewhere.c_str(), 1);
+    logging->ReadSettings();
+    logging->Log("default", 2, "fourth");
+    setenv("PLATFORM_LOCAL_APPDATA", local.c_str(), 1);
+    EXPECT_NE(ReadFile(elsewhere + "/Tessaly/QvLog_Pagemont.txt").find("\tfourth\n"), std::string::npos);
+    EXPECT_EQ(fEnv->ReadLogLines().size(), 1u);
+}
+
 TEST_F(LoggingTest, LineFormat)
 {
     fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");

@@ -1,5 +1,6 @@
 #include "QvWideFormat.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +25,23 @@ TEST(QvWideFormat, StringConversionsFollowTheWideConvention)
     EXPECT_EQ(Format(u"[%s]", u"caf\u00e9 \u2603 \U0001F600"), "[caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80]");
     EXPECT_EQ(Format(u"[%hs]", "caf\xE9"), "[caf\xC3\xA9]"); // not UTF-8: read in the system script
     EXPECT_EQ(Format(u"[%s]", static_cast<const UTF16TextChar*>(nullptr)), "[(null)]");
+}
+
+TEST(QvWideFormat, PlainNumbersReadAsTheCRuntimePrintsThem)
+{
+    const long long signedValues[] = {0, 7, -1, 2147483647LL, -2147483647LL - 1, 9223372036854775807LL,
+                                      -9223372036854775807LL - 1};
+    char expected[64];
+    for (long long v : signedValues) {
+        std::snprintf(expected, sizeof expected, "%lld|%d|%ld", v, static_cast<int>(v), static_cast<long>(v));
+        EXPECT_EQ(Format(u"%lld|%d|%ld", v, static_cast<int>(v), static_cast<long>(v)), expected) << v;
+    }
+    const unsigned long long unsignedValues[] = {0, 42, 4294967295ULL, 18446744073709551615ULL};
+    for (unsigned long long v : unsignedValues) {
+        std::snprintf(expected, sizeof expected, "%llu|%u|%lu", v, static_cast<unsigned>(v), static_cast<unsigned long>(v));
+        EXPECT_EQ(Format(u"%llu|%u|%lu", v, static_cast<unsigned>(v), static_cast<unsigned long>(v)), expected) << v;
+    }
+    EXPECT_EQ(Format(u"[%5d|%-3u|%+d|%.3d|%x]", 42, 7u, 5, 9, 255), "[   42|7  |+5|009|ff]");
 }
 
 TEST(QvWideFormat, WidthAndPrecision)

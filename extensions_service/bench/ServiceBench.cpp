@@ -1,10 +1,14 @@
 // "NCOMM_PING" round trips through the service program, over one connection and over eight in parallel,
-// beside a raw Unix-socket echo that moves the same request and reply bytes. The ratios are printed last.
+// beside a raw Unix-socket echo that moves the same request and reply bytes. Like the service, the echo
+// runs in a process of its own, so that both pay the same switches between processes. Each benchmark
+// runs several times and the best rate of each counts, which keeps the ratios steady on a busy machine.
+// The ratios (service time per round trip over the echo's) are printed last.
 #include "ServiceClient.h"
 #include "TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -12,6 +16,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -40,51 +45,70 @@ Service& service()
     return instance;
 }
 
-/// Reads exactly the request's bytes and answers the reply's bytes, one thread per connection.
+/// Serves connections on the socket until killed: reads exactly the request's bytes and answers the
+/// reply's bytes, one thread per connection.
+[[noreturn]] void runEcho(int listenFd)
+{
+    for (;;)
+    {
+        const int connection = ::accept(listenFd, nullptr, nullptr);
+        if (connection < 0)
+            ::_exit(0);
+        std::thread([connection] {
+            std::string buffer(kRequest.size(), '\0');
+            for (;;)
+            {
+                std::size_t got = 0;
+                while (got < buffer.size())
+                {
+                    const ssize_t n = ::recv(connection, &buffer[got], buffer.size() - got, 0);
+                    if (n <= 0)
+                    {
+                        ::close(connection);
+                        return;
+                    }
+                    got += static_cast<std::size_t>(n);
+                }
+                if (::send(connection, kReply.data(), kReply.size(), MSG_NOSIGNAL) < 0)
+                {
+                    ::close(connection);
+                    return;
+                }
+            }
+        }).detach();
+    }
+}
+
+/// The echo in a child process, started before the benchmark makes any thread.
 struct EchoServer
 {
     TempFolder tmp;
     std::string path = tmp / "echo.sock";
-    int listenFd = -1;
+    pid_t pid = -1;
 
-    EchoServer()
+    void start()
     {
-        listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
         if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listenFd, 64) != 0)
+        {
             std::fprintf(stderr, "the echo server did not start\n");
-        std::thread([fd = listenFd] {
-            for (;;)
-            {
-                const int connection = ::accept(fd, nullptr, nullptr);
-                if (connection < 0)
-                    return;
-                std::thread([connection] {
-                    std::string buffer(kRequest.size(), '\0');
-                    for (;;)
-                    {
-                        std::size_t got = 0;
-                        while (got < buffer.size())
-                        {
-                            const ssize_t n = ::recv(connection, &buffer[got], buffer.size() - got, 0);
-                            if (n <= 0)
-                            {
-                                ::close(connection);
-                                return;
-                            }
-                            got += static_cast<std::size_t>(n);
-                        }
-                        if (::send(connection, kReply.data(), kReply.size(), MSG_NOSIGNAL) < 0)
-                        {
-                            ::close(connection);
-                            return;
-                        }
-                    }
-                }).detach();
-            }
-        }).detach();
+            return;
+        }
+        pid = ::fork();
+        if (pid == 0)
+            runEcho(listenFd);
+        ::close(listenFd);
+    }
+    ~EchoServer()
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
     }
 };
 
@@ -137,10 +161,11 @@ void BM_RawEcho(benchmark::State& state)
                                                        benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_ServicePing)->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(BM_RawEcho)->Threads(1)->Threads(8)->UseRealTime();
+constexpr int kRepetitions = 5;
+BENCHMARK(BM_ServicePing)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_RawEcho)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
 
-/// Keeps the round-trip rates so that the ratios can be printed after the table.
+/// Keeps the best round-trip rate of each benchmark so that the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -150,8 +175,10 @@ public:
         for (const Run& run : runs)
         {
             const auto counter = run.counters.find("round_trips");
-            if (counter != run.counters.end() && !run.error_occurred)
-                rates[run.benchmark_name()] = counter->second.value;
+            if (counter == run.counters.end() || run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            double& best = rates[run.run_name.function_name + "/" + run.run_name.threads];
+            best = std::max(best, counter->second.value);
         }
     }
     std::map<std::string, double> rates;
@@ -161,16 +188,18 @@ public:
 
 int main(int argc, char** argv)
 {
+    echo().start();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* threads : {"threads:1", "threads:8"})
     {
-        const auto service = reporter.rates.find(std::string("BM_ServicePing/real_time/") + threads);
-        const auto raw = reporter.rates.find(std::string("BM_RawEcho/real_time/") + threads);
-        if (service != reporter.rates.end() && raw != reporter.rates.end() && raw->second > 0)
-            std::printf("NCOMM_PING over %s: %.0f round trips/s, raw echo %.0f/s, ratio %.3f\n", threads,
-                        service->second, raw->second, service->second / raw->second);
+        const auto service = reporter.rates.find(std::string("BM_ServicePing/") + threads);
+        const auto raw = reporter.rates.find(std::string("BM_RawEcho/") + threads);
+        if (service != reporter.rates.end() && raw != reporter.rates.end() && service->second > 0)
+            std::printf("NCOMM_PING over %s: best %.0f round trips/s, raw echo %.0f/s, time ratio %.3f (goal: at "
+                        "most 1.2)\n",
+                        threads, service->second, raw->second, raw->second / service->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -28,6 +28,35 @@ TEST(TrimPath, RemovesAsciiWhiteSpaceOnlyAtBothEnds)
         EXPECT_EQ(trimPath(c.in), c.out) << '"' << c.in << '"';
 }
 
+TEST(ResolveDotSegments, ResolvesInTheTextAndKeepsTheRest)
+{
+    const struct
+    {
+        std::string in, out;
+    } cases[] = {
+        {"/a/b/c", "/a/b/c"},
+        {"/a/./b//c", "/a/b/c"},
+        {"/a/link/.", "/a/link/"},
+        {"/a/link/./", "/a/link/"},
+        {"/a/b/../c", "/a/c"},
+        {"/a/b/..", "/a/"},
+        {"/a/b/c/", "/a/b/c/"},
+        {"/..", "/"},
+        {"/../../a", "/a"},
+        {"/", "/"},
+        {"a/b", "a/b"},
+        {"./a", "a"},
+        {"a/..", "./"},
+        {"../../a/../b", "../../b"},
+        {".", "./"},
+        {"...", "..."},
+        {"/a/..b/.c", "/a/..b/.c"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolveDotSegments(c.in), c.out) << '"' << c.in << '"';
+}
+
 TEST(FileOperationHelpers, EmptyBlankOrNulPathsTouchNothing)
 {
     TempFolder tmp;
@@ -165,8 +194,13 @@ TEST(DeletePath, RemovesLinksButNeverWhatTheyPointTo)
     tmp.makeLink("slashed", tmp / "target");
     tmp.makeLink("fileLink", tmp / "target/file");
     tmp.makeLink("dangling", tmp / "nowhere");
+    tmp.makeLink("dotted", tmp / "target");
+    tmp.makeLink("dottedTwice", tmp / "target");
+    tmp.makeLink("upAndBack", tmp / "target");
 
-    for (const std::string name : {"link", "slashed/", "fileLink", "dangling"})
+    // "<link>/." names the link as "<link>/" does, not the folder it points to.
+    for (const std::string name : {"link", "slashed/", "fileLink", "dangling", "dotted/.", "dottedTwice/./.",
+                                   "target/../upAndBack/."})
     {
         EXPECT_EQ(deletePath(tmp / name), kPlugroveOK) << name;
         EXPECT_FALSE(entryExists(tmp / name)) << name;

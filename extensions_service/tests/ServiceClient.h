@@ -2,6 +2,7 @@
 // A client of the service written apart from the service's own serializer: values are encoded and decoded
 // here by hand, so that the tests check the bytes on the wire rather than the serializer against itself.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -44,6 +45,9 @@ struct Wire
     /// A readable form for failure messages: [0, {"results": true}].
     std::string show() const;
 };
+
+/// GoogleTest prints a value in its readable form.
+inline void PrintTo(const Wire& value, std::ostream* out) { *out << value.show(); }
 
 /// The bytes of a value.
 std::string encode(const Wire& value);

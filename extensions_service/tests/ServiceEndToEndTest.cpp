@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <random>
@@ -37,6 +38,30 @@ Wire args(std::vector<std::pair<std::string, Wire>> items)
 Wire path(const std::string& p)
 {
     return args({{"srcPath", Wire::str(p)}});
+}
+
+/// The number of threads of a process (its main thread, the accept thread, one per connection).
+int threadCount(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
+/// Polls (at most 10 seconds) until the condition holds.
+template <class F> bool eventually(F&& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 /// A running service in a temporary socket folder, with a temporary tree to work on.
@@ -199,6 +224,31 @@ TEST_F(ServiceTest, FileCommandsWorkOnARealTree)
     EXPECT_FALSE(entryExists(tmp / "a"));
     EXPECT_FALSE(entryExists(tmp / "empty"));
     EXPECT_EQ(modeOf(tmp / "script.sh"), 0644);
+}
+
+// "." and ".." segments are resolved in the text first: "<link>/." is the link, as "<link>/" is, so
+// deleting it never empties the folder the link points to.
+TEST_F(ServiceTest, DotSegmentsNameTheItemTheTextNames)
+{
+    tmp.makeFolder("target/sub");
+    tmp.writeFile("target/file", "kept");
+    tmp.writeFile("target/sub/deep", "kept");
+    tmp.makeLink("link", tmp / "target");
+    tmp.makeLink("other", tmp / "target");
+    tmp.makeFolder("gone/inner");
+    auto client = connect();
+    auto remove = [&](const std::string& p) {
+        return client->request("DeleteFile", args({{"srcPath", Wire::str(p)}, {"forceDelete", Wire::boolean(true)}}));
+    };
+    EXPECT_EQ(client->request("IsLink", path(tmp / "link/.")), client->request("IsLink", path(tmp / "link/")));
+    EXPECT_EQ(remove(tmp / "link/."), ok(true));
+    EXPECT_EQ(remove(tmp / "target/sub/../../other/./"), ok(true));
+    EXPECT_EQ(remove(tmp / "gone/inner/.."), ok(true));
+    EXPECT_FALSE(entryExists(tmp / "link"));
+    EXPECT_FALSE(entryExists(tmp / "other"));
+    EXPECT_FALSE(entryExists(tmp / "gone"));
+    EXPECT_EQ(readFile(tmp / "target/file"), "kept");
+    EXPECT_EQ(readFile(tmp / "target/sub/deep"), "kept");
 }
 
 TEST_F(ServiceTest, ArgumentErrorsAndUnknownRequestsFailOnlyTheRequest)
@@ -410,6 +460,130 @@ TEST_F(ServiceTest, DebugLogRecordsEachCommand)
         << log;
 }
 
+// Map keys a client picks to collide (lists of one length) cost what ordinary keys cost, and a client
+// that leaves while its worker reads such a map frees the worker.
+TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
+{
+    auto floodPing = [](int keys) {
+        std::vector<std::pair<Wire, Wire>> entries;
+        entries.reserve(static_cast<std::size_t>(keys));
+        for (int i = 0; i < keys; ++i)
+            entries.emplace_back(Wire::list({Wire::integer(i / 256), Wire::integer(i % 256)}), Wire::null());
+        return encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map(std::move(entries))}));
+    };
+    auto client = connect();
+    ASSERT_TRUE(client->sendBytes(floodPing(40000)));
+    Wire reply;
+    ASSERT_TRUE(client->read(reply)) << "no reply within the client's wait";
+    EXPECT_EQ(reply, Wire::list({Wire::integer(0), Wire::map({})}));
+
+    const int serving = threadCount(service->pid());
+    {
+        ServiceClient leaving(service->socketPath());
+        ASSERT_TRUE(leaving.open());
+        leaving.sendBytes(floodPing(150000));
+    }
+    EXPECT_TRUE(eventually([&] { return threadCount(service->pid()) == serving; }))
+        << threadCount(service->pid()) << " threads, " << serving << " before";
+    EXPECT_EQ(client->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+}
+
+// Clients that never finish their hello and handshake cannot hold the connection slots: each is
+// dropped at the deadline with one log line, while a client past its handshake may idle.
+TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
+{
+    ::kill(service->pid(), SIGTERM);
+    ASSERT_EQ(service->waitExit(), 0);
+    service = std::make_unique<ServiceProcess>(runFolder(),
+                                               std::vector<std::string>{"KORVANE_SERVICE_HELLO_TIMEOUT=6"});
+    ASSERT_TRUE(service->waitReady()) << service->standardError();
+    auto settled = connect();
+    // The main thread, the accept thread and the settled client's worker: the start-up probe is gone.
+    ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 3; })) << threadCount(service->pid());
+
+    std::vector<std::unique_ptr<ServiceClient>> stalled;
+    for (int i = 0; i < 252; ++i) // silent
+        stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+    stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+    stalled.back()->sendBytes(helloBytes()); // the hello alone
+    stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+    stalled.back()->sendBytes(helloBytes() + encode(Wire::map({})).substr(0, 6)); // half a handshake
+
+    ServiceClient refused(service->socketPath()); // all 255 slots are taken
+    EXPECT_TRUE(refused.closedByPeer());
+    for (std::size_t i = 0; i < stalled.size(); ++i) // the service's hello, its handshake once it had ours
+    {
+        std::string hello;
+        Wire handshake;
+        EXPECT_TRUE(stalled[i]->readBytes(hello, 8));
+        if (i >= 252)
+        {
+            EXPECT_TRUE(stalled[i]->read(handshake));
+        }
+        ASSERT_TRUE(stalled[i]->closedByPeer()) << i;
+    }
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+    EXPECT_EQ(settled->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+
+    const std::string log = service->standardError();
+    EXPECT_NE(log.find("255 connections are open"), std::string::npos) << log.substr(0, 2000);
+    std::size_t drops = 0;
+    for (std::size_t at = log.find("no hello and handshake within 6 seconds"); at != std::string::npos;
+         at = log.find("no hello and handshake within 6 seconds", at + 1))
+        ++drops;
+    EXPECT_EQ(drops, stalled.size());
+}
+
+// Values that a client sends reach the logs cut at 1 KiB and escaped, so that a huge value cannot blow
+// up the log and a line feed inside it cannot forge a line.
+TEST_F(ServiceTest, ClientValuesInTheLogsAreCutAndEscaped)
+{
+    ::kill(service->pid(), SIGTERM);
+    ASSERT_EQ(service->waitExit(), 0);
+    tmp.makeFolder("log");
+    tmp.writeFile("log/PlugroveLog_Debug", "");
+    service = std::make_unique<ServiceProcess>(runFolder(), std::vector<std::string>{"KORVANE_SERVICE_LOG_DIR=" + tmp / "log"});
+    ASSERT_TRUE(service->waitReady()) << service->standardError();
+
+    const std::string forged = "x\r\n2026-01-01 00:00:00:000 : ERROR forged\r\n[Debug] forged";
+    const std::string huge = forged + std::string(4 << 20, 'y');
+    {
+        auto client = connect(); // a bad request
+        client->send(Wire::str(huge));
+        EXPECT_TRUE(client->closedByPeer());
+    }
+    {
+        ServiceClient client(service->socketPath()); // a bad handshake
+        std::string hello;
+        ASSERT_TRUE(client.sendBytes(helloBytes() + encode(Wire::list({Wire::str(huge)}))));
+        EXPECT_TRUE(client.readBytes(hello, 8));
+    }
+    auto client = connect();
+    EXPECT_EQ(client->request("IsFile", path(forged)), ok(false));
+    EXPECT_EQ(client->request("Exist", path(huge)), ok(false));
+    client->request("QuitServer", Wire::map({}));
+    ASSERT_EQ(service->waitExit(), 0);
+
+    const std::string standardLog = service->standardError();
+    const std::string serviceLog = readFile(tmp / "log/PlugroveEscalatedPrivilege.log");
+    for (const std::string* log : {&standardLog, &serviceLog})
+    {
+        EXPECT_LT(log->size(), 16000u);
+        EXPECT_EQ(log->find("\n2026-01-01 00:00:00:000 : ERROR forged"), std::string::npos) << *log;
+        EXPECT_EQ(log->find("\n[Debug] forged"), std::string::npos) << *log;
+    }
+    EXPECT_NE(standardLog.find("VCNative bad request: x\\r\\n2026-01-01 00:00:00:000 : ERROR forged\\r\\n"),
+              std::string::npos)
+        << standardLog;
+    EXPECT_NE(standardLog.find("Bad handshake: <"), std::string::npos) << standardLog;
+    EXPECT_NE(standardLog.find("yyy...[cut]"), std::string::npos) << standardLog;
+    EXPECT_NE(serviceLog.find("-isFile Command: Param srcPath: x\\r\\n2026-01-01 00:00:00:000 : ERROR forged\\r\\n"
+                              "[Debug] forged Result: -160"),
+              std::string::npos)
+        << serviceLog;
+    EXPECT_NE(serviceLog.find("yyy...[cut] Result: -168"), std::string::npos) << serviceLog;
+}
+
 /// Start failures: a clear line on standard error and exit code 2.
 TEST(ServiceStartTest, FailuresToStartAreReported)
 {
@@ -432,6 +606,8 @@ TEST(ServiceStartTest, FailuresToStartAreReported)
         {tmp / "occupied", {}, "cannot start serving on " + tmp / "occupied/com.korvane.extensions.service.sock"},
         {tmp / "run", {"KORVANE_SERVICE_GROUP=no-such-group-here"}, "unknown group no-such-group-here"},
         {tmp / "run", {"KORVANE_SERVICE_LOG_DIR=" + tmp / "no-log-folder"}, "cannot start the service log"},
+        {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=0"}, "KORVANE_SERVICE_HELLO_TIMEOUT must be a number of seconds"},
+        {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=10s"}, "above 0 and at most 3600, not 10s"},
     };
     for (const Case& c : cases)
     {

@@ -6,6 +6,7 @@
 #include <Poco/Logger.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <dirent.h>
 #include <cctype>
@@ -165,15 +166,27 @@ TEST_F(ServiceLoggerTest, RotatesAtOneMebibyteAndKeepsTenArchives)
     tmp.writeFile("PlugroveLog_Debug", "");
     initServiceLogger(tmp.path());
     const std::string payload(1000, 'x');
-    for (int i = 0; i < 12 * 1100; ++i)
-        writeServiceLog(payload, __FILE__, __LINE__);
-
-    const std::vector<std::string> files = logFiles();
-    EXPECT_GE(files.size(), 5u);
-    EXPECT_LE(files.size(), 11u); // the current file and at most ten archives
+    auto writeLine = [&] { writeServiceLog(payload, __FILE__, __LINE__); }; // every line is as long
+    writeLine();
     struct stat st;
     ASSERT_EQ(::stat((tmp / kServiceLogFileName).c_str(), &st), 0);
-    EXPECT_LE(st.st_size, 1024 * 1024 + 2000);
+    const auto line = static_cast<long long>(st.st_size);
+    // A file is archived before the first line that finds it at 1 MiB or more.
+    const long long linesPerFile = (1024 * 1024 + line - 1) / line;
+    for (long long i = 1; i < 13 * linesPerFile + 5; ++i) // twelve archived files and the current one
+        writeLine();
+
+    std::vector<std::string> files = logFiles();
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 11u); // the current file and exactly ten archives
+    EXPECT_EQ(files.front(), kServiceLogFileName);
+    for (std::size_t i = 1; i < files.size(); ++i)
+    {
+        ASSERT_EQ(::stat((tmp / files[i]).c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, linesPerFile * line) << files[i];
+    }
+    ASSERT_EQ(::stat((tmp / kServiceLogFileName).c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 5 * line);
 }
 
 TEST_F(ServiceLoggerTest, EndingWhileWorkersWriteIsSafe)
@@ -202,6 +215,27 @@ TEST_F(ServiceLoggerTest, EndingWhileWorkersWriteIsSafe)
     for (auto& w : writers)
         w.join();
     EXPECT_NE(readFile(tmp / kServiceLogFileName).find("-line from a worker\n"), std::string::npos);
+}
+
+TEST(ServiceLogValueTest, ClientTextIsEscapedAndCutAtOneKibibyte)
+{
+    const struct
+    {
+        std::string text;
+        std::string logged;
+    } cases[] = {
+        {"/plain/path", "/plain/path"},
+        {"a\r\nb\tc\\d", "a\\r\\nb\\tc\\\\d"},
+        {std::string("nul\0bell\a\x7f", 10), "nul\\u0000bell\\u0007\\u007F"},
+        {"c1\xc2\x85 ls\xe2\x80\xa8 caf\xc3\xa9", "c1\\u0085 ls\\u2028 caf\xc3\xa9"},
+        {"overlong\xc0\x8a stray\xff", "overlong\\n stray\xff"},
+        {std::string(1024, 'a'), std::string(1024, 'a')},
+        {std::string(1025, 'a'), std::string(1024, 'a') + "...[cut]"},
+        {std::string(1023, 'a') + "\xc3\xa9", std::string(1023, 'a') + "...[cut]"}, // never half a character
+        {std::string(1023, 'a') + "\n", std::string(1023, 'a') + "...[cut]"},        // never half an escape
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(logValue(c.text), c.logged) << c.text.substr(0, 40);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ private:
     UIDRef fRef;
 };
 
+template <bool16 kInitial>
 class BoolData : public CPMUnknown<IBoolData>
 {
 public:
@@ -31,7 +32,7 @@ public:
     bool16 GetBool() const override { return fValue; }
 
 private:
-    bool16 fValue = kFalse;
+    bool16 fValue = kInitial;
 };
 
 class RealNumberData : public CPMUnknown<IRealNumberData>
@@ -67,7 +68,8 @@ private:
 void RegisterCommandDataImplementations()
 {
     HostFactories::Register<UIDData>(kUIDDataImpl);
-    HostFactories::Register<BoolData>(kBoolDataImpl);
+    HostFactories::Register<BoolData<kFalse>>(kBoolDataImpl);
+    HostFactories::Register<BoolData<kTrue>>(kTrueBoolDataImpl);
     HostFactories::Register<RealNumberData>(kRealNumberDataImpl);
     HostFactories::Register<RangeData>(kRangeDataImpl);
 }

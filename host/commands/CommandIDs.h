@@ -21,6 +21,8 @@ enum : uint32 {
     kCommandSequenceImpl = 0x50,
     kUIDDataImpl = 0x51,
     kBoolDataImpl = 0x52,
+    /// A boolean (IBoolData) that reads true until it is set: a switch that starts on.
+    kTrueBoolDataImpl = 0x53,
     kRealNumberDataImpl = 0x54,
     kRangeDataImpl = 0x55,
 };

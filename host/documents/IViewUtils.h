@@ -1,6 +1,7 @@
 #pragma once
 #include "IPMUnknown.h"
 
+class IControlView;
 class IDocument;
 class IDataBase;
 
@@ -9,8 +10,9 @@ enum : uint32 {
     kViewUtilsImpl = 0x4B,
 };
 
-/// The host's views of documents (on the utilities boss). The host is headless: a document's views are
-/// its layout windows, which redraw the document's text whenever they are invalidated.
+/// The host's layout views of documents (on the utilities boss). The host is headless: a document's views
+/// are its layout windows, which redraw the document's text whenever they are invalidated; the front view
+/// is the one layout view of the active context, which shows the front document.
 class IViewUtils : public IPMUnknown
 {
 public:
@@ -18,6 +20,12 @@ public:
 
     /// Invalidates every view of the document, so that each redraws.
     virtual void InvalidateViews(const IDocument* document) = 0;
+    /// The front document: the most recently made or opened document still open (borrowed), or null.
+    virtual IDocument* GetFrontDocument() const = 0;
+    /// The front layout view (one reference): the active context's view while a document is open, else null.
+    virtual IControlView* QueryFrontView() const = 0;
+    /// The document of the front layout view (one reference), or null when no document is open.
+    virtual IDocument* QueryFrontLayoutDocument() const = 0;
 };
 
 /// What the views of the open documents have done.

@@ -20,6 +20,8 @@ enum : uint32 {
     IID_ILIBRARYSUITE = 0x1F7,
     IID_ILIBRARYMANAGER = 0xC0,
     IID_IPLACELIBRARYITEMSCMDDATA = 0xC1,
+    /// The flavor a library or library item offers (IFlavorData).
+    IID_IFLAVORDATA = 0x7508,
 
     // Boss classes
     /// The root of a library's database.
@@ -42,6 +44,7 @@ enum : uint32 {
     /// Libraries and library items as script objects (IScript).
     kLibraryScriptObjectImpl = 0xCA,
     kLibraryItemScriptObjectImpl = 0xCB,
+    kLibraryFlavorDataImpl = 0xCC,
 
     // Services
     /// The library manager is the default provider of this service.

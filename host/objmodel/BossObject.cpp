@@ -67,22 +67,28 @@ void BossObject::Release() const
 
 void BossObject::AddInterface(PMIID iid, ImplementationID impl)
 {
-    std::lock_guard<std::recursive_mutex> lock(fMutex);
-    fRemoved.erase(iid);
-    fOwnInterfaces[iid] = impl;
-    auto known = fByInterface.find(iid);
-    if (known != fByInterface.end()) {
-        // Keep the old object alive until the boss dies, but answer with the new binding from now on.
-        fByInterface.erase(known);
+    {
+        std::lock_guard<std::recursive_mutex> lock(fMutex);
+        fRemoved.erase(iid);
+        fOwnInterfaces[iid] = impl;
+        auto known = fByInterface.find(iid);
+        if (known != fByInterface.end()) {
+            // Keep the old object alive until the boss dies, but answer with the new binding from now on.
+            fByInterface.erase(known);
+        }
     }
+    ObjectModel::InterfacesChanged();
 }
 
 void BossObject::RemoveInterface(PMIID iid)
 {
-    std::lock_guard<std::recursive_mutex> lock(fMutex);
-    fRemoved[iid] = true;
-    fOwnInterfaces.erase(iid);
-    fByInterface.erase(iid);
+    {
+        std::lock_guard<std::recursive_mutex> lock(fMutex);
+        fRemoved[iid] = true;
+        fOwnInterfaces.erase(iid);
+        fByInterface.erase(iid);
+    }
+    ObjectModel::InterfacesChanged();
 }
 
 void BossObject::SetOwner(IBossOwner* owner, uint32 uid)

@@ -11,6 +11,7 @@
 #include "ServiceRegistry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <mutex>
@@ -106,6 +107,7 @@ void Start()
     gSession->AddRef();
     gUtils = new BossObject(ClassID(kUtilsBoss));
     gUtils->AddRef();
+    ObjectModel::InterfacesChanged();
     HostStartHooks::RunAll();
 }
 
@@ -124,6 +126,7 @@ void Stop()
     BossObject* session = gSession;
     gUtils = nullptr;
     gSession = nullptr;
+    ObjectModel::InterfacesChanged();
     utils->Release();
     session->Release();
     gLoaded.clear();
@@ -227,6 +230,12 @@ std::vector<std::string> LoadPlugInsIn(const std::string& folder)
         if (!LoadPlugIn(m, error))
             errors.push_back(error);
     }
+    // Two implementations under one ID: objects of the first would silently be made by the second.
+    for (ImplementationID impl : ObjectModel::Instance().DuplicateRegistrations()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "implementation ID 0x%X is registered twice", impl.Get());
+        errors.push_back(line);
+    }
     return errors;
 }
 
@@ -271,5 +280,10 @@ IPMUnknown* QueryUtils(PMIID iid)
 {
     BossObject* utils = Host::UtilsBossObject();
     return utils ? utils->QueryInterface(iid) : nullptr;
+}
+
+const std::atomic<uint64>& InterfaceGeneration()
+{
+    return ObjectModel::InterfaceGenerationCounter();
 }
 } // namespace UtilsBoss

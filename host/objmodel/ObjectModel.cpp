@@ -3,6 +3,34 @@
 #include "BossObject.h"
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<uint64> gInterfaceGeneration{1};
+
+/// Counts a change when the change is done, so that a reader who saw the new count sees the change.
+struct ChangeCount
+{
+    ~ChangeCount() { ObjectModel::InterfacesChanged(); }
+};
+
+} // namespace
+
+uint64 ObjectModel::InterfaceGeneration()
+{
+    return gInterfaceGeneration.load(std::memory_order_acquire);
+}
+
+const std::atomic<uint64>& ObjectModel::InterfaceGenerationCounter()
+{
+    return gInterfaceGeneration;
+}
+
+void ObjectModel::InterfacesChanged()
+{
+    gInterfaceGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
 
 ObjectModel& ObjectModel::Instance()
 {
@@ -13,6 +41,11 @@ ObjectModel& ObjectModel::Instance()
 void ObjectModel::RegisterFactory(const FactoryInfo& info)
 {
     std::lock_guard<std::recursive_mutex> lock(fMutex);
+    ChangeCount changed;
+    auto known = fFactories.find(info.impl);
+    if (known != fFactories.end() &&
+        (known->second.plugin != info.plugin || known->second.create != info.create))
+        fDuplicates.push_back(info.impl);
     fFactories[info.impl] = info;
     auto& order = fRegistrationOrder[info.plugin];
     if (std::find(order.begin(), order.end(), info.impl) == order.end())
@@ -35,6 +68,12 @@ bool ObjectModel::FindFactory(ImplementationID impl, FactoryInfo& out) const
     return true;
 }
 
+std::vector<ImplementationID> ObjectModel::DuplicateRegistrations() const
+{
+    std::lock_guard<std::recursive_mutex> lock(fMutex);
+    return fDuplicates;
+}
+
 std::vector<ImplementationID> ObjectModel::RegisteredBy(PluginID plugin) const
 {
     std::lock_guard<std::recursive_mutex> lock(fMutex);
@@ -52,6 +91,7 @@ std::vector<std::pair<int32, intptr_t>> ObjectModel::LinksOf(PluginID plugin) co
 void ObjectModel::DefineClass(const ClassDefinition& def)
 {
     std::lock_guard<std::recursive_mutex> lock(fMutex);
+    ChangeCount changed;
     ClassDefinition& slot = fClasses[def.id];
     // Add-ins made before the definition arrived stay.
     std::map<PMIID, ImplementationID> addins = slot.interfaces;
@@ -63,6 +103,7 @@ void ObjectModel::DefineClass(const ClassDefinition& def)
 void ObjectModel::AddInterfaceToClass(ClassID cls, PMIID iid, ImplementationID impl)
 {
     std::lock_guard<std::recursive_mutex> lock(fMutex);
+    ChangeCount changed;
     ClassDefinition& slot = fClasses[cls];
     slot.id = cls;
     slot.interfaces[iid] = impl;
@@ -71,6 +112,7 @@ void ObjectModel::AddInterfaceToClass(ClassID cls, PMIID iid, ImplementationID i
 void ObjectModel::RemoveInterfaceFromClass(ClassID cls, PMIID iid)
 {
     std::lock_guard<std::recursive_mutex> lock(fMutex);
+    ChangeCount changed;
     auto it = fClasses.find(cls);
     if (it != fClasses.end())
         it->second.interfaces.erase(iid);
@@ -138,8 +180,10 @@ IPMUnknown* ObjectModel::CreateObject(ClassID cls, PMIID iid)
 void ObjectModel::Reset()
 {
     std::lock_guard<std::recursive_mutex> lock(fMutex);
+    ChangeCount changed;
     fFactories.clear();
     fRegistrationOrder.clear();
+    fDuplicates.clear();
     fLinks.clear();
     fClasses.clear();
     fServices.clear();

@@ -2,6 +2,7 @@
 #include "FactoryTypes.h"
 #include "PMString.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -41,6 +42,9 @@ public:
     bool FindFactory(ImplementationID impl, FactoryInfo& out) const;
     /// The implementation IDs a plug-in registered, in registration order.
     std::vector<ImplementationID> RegisteredBy(PluginID plugin) const;
+    /// Implementation IDs registered again for a different implementation (another plug-in or another
+    /// factory) since the last Reset; the later registration replaced the earlier one.
+    std::vector<ImplementationID> DuplicateRegistrations() const;
     /// The implementation links a plug-in registered (ID, value).
     std::vector<std::pair<int32, intptr_t>> LinksOf(PluginID plugin) const;
 
@@ -65,10 +69,19 @@ public:
     /// Forgets everything (host shutdown).
     void Reset();
 
+    /// A count that grows whenever what a boss answers to an interface ID may change: factories
+    /// registered, classes defined or changed, interfaces added to or removed from a boss, the host started
+    /// or stopped.
+    static uint64 InterfaceGeneration();
+    static const std::atomic<uint64>& InterfaceGenerationCounter();
+    /// Counts one such change.
+    static void InterfacesChanged();
+
 private:
     mutable std::recursive_mutex fMutex;
     std::map<ImplementationID, FactoryInfo> fFactories;
     std::map<PluginID, std::vector<ImplementationID>> fRegistrationOrder;
+    std::vector<ImplementationID> fDuplicates;
     std::map<PluginID, std::vector<std::pair<int32, intptr_t>>> fLinks;
     std::map<ClassID, ClassDefinition> fClasses;
     std::map<ServiceID, std::vector<ClassID>> fServices;

@@ -15,4 +15,6 @@ public:
     virtual bool16 IsTextFrame(const UIDRef& item) const = 0;
     /// Any object with a place in the page-item tree other than its top.
     virtual bool16 IsPageItem(const UIDRef& item) const = 0;
+    /// True when a frame's IGraphicFrameData (any interface of it) is that of a text frame.
+    virtual bool16 IsTextFrameData(const IPMUnknown* frameData) const = 0;
 };

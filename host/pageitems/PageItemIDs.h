@@ -14,6 +14,8 @@ enum : uint32 {
     IID_IPAGEITEMTYPEUTILS = 0x2C38,
     /// Transform utilities (on the utilities boss): rotation and shear angles of items, transforming items.
     IID_ITRANSFORMUTILS = 0x2C59,
+    /// What a frame holds (IGraphicFrameData).
+    IID_IGRAPHICFRAMEDATA = 0x2C07,
     /// The placed image of an image item.
     IID_IIMAGEDATA = 0xB0,
     IID_ICREATEPAGEITEMCMDDATA = 0xB1,
@@ -47,6 +49,7 @@ enum : uint32 {
     kTransformPageItemsCmdImpl = 0xB9,
     kCreatePageItemCmdDataImpl = 0xBA,
     kTransformCmdDataImpl = 0xBB,
-    /// Page items as script objects (IScript).
-    kPageItemScriptObjectImpl = 0xBC,
+    /// The script object of a page item (IScript).
+    kPageItemScriptImpl = 0xBC,
+    kGraphicFrameDataImpl = 0xBD,
 };

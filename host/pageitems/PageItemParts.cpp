@@ -1,14 +1,15 @@
 #include "BossObject.h"
-#include "BossScriptObject.h"
 #include "CPMUnknown.h"
 #include "DocumentIDs.h"
 #include "HostFactories.h"
 #include "HostStartHooks.h"
 #include "IGeometry.h"
+#include "IGraphicFrameData.h"
 #include "IHierarchy.h"
 #include "IImageData.h"
 #include "IMultiColumnTextFrame.h"
 #include "IPMStream.h"
+#include "IScript.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextFrameUtils.h"
 #include "ITextModel.h"
@@ -343,6 +344,32 @@ private:
     }
 };
 
+class GraphicFrameData : public CPMUnknown<IGraphicFrameData>
+{
+public:
+    explicit GraphicFrameData(IPMUnknown* boss) : CPMUnknown<IGraphicFrameData>(boss) {}
+
+    bool16 IsTextFrame() const override { return HasContentOf(ClassID(kMultiColumnItemBoss)); }
+    bool16 IsGraphicFrame() const override { return HasContentOf(ClassID(kImageItemBoss)); }
+    bool16 HasContent() const override
+    {
+        InterfacePtr<IHierarchy> node(this, PMIID(IID_IHIERARCHY));
+        return node && node->GetChildCount() > 0 ? kTrue : kFalse;
+    }
+
+private:
+    bool16 HasContentOf(ClassID content) const
+    {
+        InterfacePtr<IHierarchy> node(this, PMIID(IID_IHIERARCHY));
+        for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
+            InterfacePtr<IHierarchy> child(node->QueryChild(i));
+            if (child && child->GetClass() == content)
+                return kTrue;
+        }
+        return kFalse;
+    }
+};
+
 class PageItemTypeUtils : public CPMUnknown<IPageItemTypeUtils>
 {
 public:
@@ -362,6 +389,11 @@ public:
         InterfacePtr<IHierarchy> node(item, PMIID(IID_IHIERARCHY));
         InterfacePtr<IGeometry> geo(item, PMIID(IID_IGEOMETRY));
         return node && geo ? kTrue : kFalse;
+    }
+    bool16 IsTextFrameData(const IPMUnknown* frameData) const override
+    {
+        InterfacePtr<IGraphicFrameData> frame(frameData, PMIID(IID_IGRAPHICFRAMEDATA));
+        return frame && frame->IsTextFrame() ? kTrue : kFalse;
     }
 
 private:
@@ -388,28 +420,31 @@ void RegisterPageItems()
     RegisterPersistent<ImageData>(kImageDataImpl);
     Register<TextFrameUtils>(kTextFrameUtilsImpl);
     Register<PageItemTypeUtils>(kPageItemTypeUtilsImpl);
+    Register<GraphicFrameData>(kGraphicFrameDataImpl);
 
-    // Every page item is its own script object.
-    Register<BossScriptObject<kPageItemObjectScriptElement.Get()>>(kPageItemScriptObjectImpl);
+    // Every page item is its own script object (PageItemScript.cpp).
     DefineClass(kSplineItemBoss, "kSplineItemBoss",
-                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+                {{IID_IHIERARCHY, kHierarchyImpl},
+                 {IID_IGEOMETRY, kGeometryImpl},
+                 {IID_IGRAPHICFRAMEDATA, kGraphicFrameDataImpl},
+                 {IID_ISCRIPT, kPageItemScriptImpl}});
     DefineClass(kGroupItemBoss, "kGroupItemBoss",
-                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+                {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_ISCRIPT, kPageItemScriptImpl}});
     DefineClass(kMultiColumnItemBoss, "kMultiColumnItemBoss",
                 {{IID_IHIERARCHY, kHierarchyImpl},
                  {IID_IGEOMETRY, kGeometryImpl},
                  {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl},
-                 {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+                 {IID_ISCRIPT, kPageItemScriptImpl}});
     DefineClass(kImageItemBoss, "kImageItemBoss",
                 {{IID_IHIERARCHY, kHierarchyImpl},
                  {IID_IGEOMETRY, kGeometryImpl},
                  {IID_IIMAGEDATA, kImageDataImpl},
-                 {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+                 {IID_ISCRIPT, kPageItemScriptImpl}});
     DefineClass(kVectorGraphicItemBoss, "kVectorGraphicItemBoss",
                 {{IID_IHIERARCHY, kHierarchyImpl},
                  {IID_IGEOMETRY, kGeometryImpl},
                  {IID_IIMAGEDATA, kImageDataImpl},
-                 {IID_ISCRIPT, kPageItemScriptObjectImpl}});
+                 {IID_ISCRIPT, kPageItemScriptImpl}});
 
     ObjectModel& om = ObjectModel::Instance();
     // The document root is the top of the document's page-item tree.

@@ -43,6 +43,11 @@ void ScriptData::SetWideString(const WideString& v)
     fString = v;
 }
 
+void ScriptData::SetPMString(const PMString& v)
+{
+    SetWideString(v.AsWide());
+}
+
 void ScriptData::SetInt16(int16 v)
 {
     Reset(kInt16);
@@ -121,6 +126,15 @@ ErrorCode ScriptData::GetWideString(WideString& v) const
     if (fType != kString)
         return kScriptDataTypeMismatchError;
     v = fString;
+    return kSuccess;
+}
+
+ErrorCode ScriptData::GetPMString(PMString& v) const
+{
+    if (fType != kString)
+        return kScriptDataTypeMismatchError;
+    v = PMString(fString);
+    v.SetTranslatable(kFalse);
     return kSuccess;
 }
 

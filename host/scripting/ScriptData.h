@@ -3,6 +3,7 @@
 #include "IScript.h"
 #include "InterfacePtr.h"
 #include "K2Vector.h"
+#include "PMString.h"
 #include "WideString.h"
 
 #include <vector>
@@ -48,6 +49,8 @@ public:
 
     void SetBoolean(bool16 v);
     void SetWideString(const WideString& v);
+    /// A string value (the same value type as SetWideString).
+    void SetPMString(const PMString& v);
     void SetInt16(int16 v);
     void SetInt32(int32 v);
     void SetPMReal(PMReal v);
@@ -63,6 +66,8 @@ public:
 
     ErrorCode GetBoolean(bool16& v) const;
     ErrorCode GetWideString(WideString& v) const;
+    /// The string value as a host string (not translated).
+    ErrorCode GetPMString(PMString& v) const;
     ErrorCode GetInt16(int16& v) const;
     ErrorCode GetInt32(int32& v) const;
     ErrorCode GetPMReal(PMReal& v) const;

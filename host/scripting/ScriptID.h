@@ -27,8 +27,7 @@ constexpr ScriptID MakeScriptID(const char (&text)[5])
 /// The application object's type.
 constexpr ScriptID kApplicationObjectScriptElement = MakeScriptID("capp");
 
-/// The script types of the objects of documents and libraries.
-constexpr ScriptID kPageItemObjectScriptElement = MakeScriptID("cpit");
+/// The script types of the objects of libraries and tables (page items: PageItemScript.h).
 constexpr ScriptID kTableCellsObjectScriptElement = MakeScriptID("ccel");
 constexpr ScriptID kLibraryObjectScriptElement = MakeScriptID("clib");
 constexpr ScriptID kLibraryItemObjectScriptElement = MakeScriptID("clit");

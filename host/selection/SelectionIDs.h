@@ -6,6 +6,8 @@ enum : uint32 {
     // Interfaces
     /// The view that shows a text selection (on the text-selection boss).
     IID_ISELECTIONVIEW = 0x17E,
+    /// The selected page items (on the layout-selection boss).
+    IID_ILAYOUTTARGET = 0x17F,
     /// The concrete parts of the current selection (on the abstract-selection boss).
     IID_IINTEGRATORTARGET = 0x19E,
     IID_ITEXTTARGET = 0x27E,
@@ -22,6 +24,8 @@ enum : uint32 {
     kTableSelectionBoss = 0x81,
     /// The concrete selection of text (a caret or a range, also inside a table cell).
     kTextSelectionBoss = 0x82,
+    /// The concrete selection of page items.
+    kLayoutSelectionBoss = 0x83,
 
     // Implementations
     kSelectionManagerImpl = 0x80,
@@ -36,6 +40,7 @@ enum : uint32 {
     kSelectionUtilsImpl = 0x88,
     /// The library suite (ILibrarySuite) on the abstract selection.
     kLibrarySuiteASBImpl = 0x89,
+    kLayoutSelectionTargetImpl = 0x8A,
 };
 
 /// Selection extensions live in their own interface-ID space: a suite's extension is bound on a concrete

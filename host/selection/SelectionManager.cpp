@@ -6,10 +6,13 @@
 #include "HostStartHooks.h"
 #include "IGridAreaData.h"
 #include "IIntegratorTarget.h"
+#include "ILayoutTarget.h"
+#include "IPageItemTypeUtils.h"
 #include "IRangeData.h"
 #include "ISelectionExtension.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
+#include "ISession.h"
 #include "ITableModel.h"
 #include "ITableTarget.h"
 #include "ITextModel.h"
@@ -92,6 +95,30 @@ public:
         return kTrue;
     }
 
+    bool16 SelectPageItems(const UIDList& items) override
+    {
+        IDataBase* db = items.GetDataBase();
+        InterfacePtr<IPageItemTypeUtils> kinds(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
+        if (!db || items.IsEmpty() || !kinds)
+            return kFalse;
+        UIDList chosen(db);
+        for (int32 i = 0; i < items.Length(); ++i) {
+            if (!kinds->IsPageItem(items.GetRef(i)))
+                return kFalse;
+            if (chosen.Location(items[i]) < 0)
+                chosen.Append(items[i]);
+        }
+        IPMUnknown* boss = Concrete(kLayoutSelectionBoss, fLayout, PMIID(IID_ILAYOUTTARGET));
+        if (!boss)
+            return kFalse;
+        if (fCurrent && fCurrent != boss)
+            End();
+        InterfacePtr<ILayoutTarget> target(boss, PMIID(IID_ILAYOUTTARGET));
+        target->SetItemList(chosen);
+        Begin(boss, PMIID(IID_ILAYOUTTARGET));
+        return kTrue;
+    }
+
     void DeselectAll(const IPMUnknown*) override
     {
         if (fCurrent)
@@ -117,7 +144,8 @@ public:
         if (!fCurrent)
             return;
         InterfacePtr<IUIDData> ref(fCurrent, PMIID(IID_IUIDDATA));
-        if (ref && ref->GetItemDataBase() == db)
+        InterfacePtr<ILayoutTarget> layout(fCurrent, PMIID(IID_ILAYOUTTARGET));
+        if ((ref && ref->GetItemDataBase() == db) || (layout && layout->GetItemList().GetDataBase() == db))
             End();
     }
 
@@ -129,10 +157,10 @@ public:
 
 private:
     /// The concrete boss of a class, made on first use.
-    IPMUnknown* Concrete(uint32 cls, InterfacePtr<IPMUnknown>& slot)
+    IPMUnknown* Concrete(uint32 cls, InterfacePtr<IPMUnknown>& slot, PMIID face = PMIID(IID_IUIDDATA))
     {
         if (!slot)
-            slot.reset(CreateObject(ClassID(cls), PMIID(IID_IUIDDATA)));
+            slot.reset(CreateObject(ClassID(cls), face));
         return slot.get();
     }
 
@@ -159,10 +187,14 @@ private:
         InterfacePtr<IRangeData> held(boss, PMIID(IID_IRANGEDATA));
         if (held)
             held->Set(0, 0);
+        InterfacePtr<ILayoutTarget> layout(boss, PMIID(IID_ILAYOUTTARGET));
+        if (layout)
+            layout->SetItemList(UIDList());
     }
 
     InterfacePtr<IPMUnknown> fTable;
     InterfacePtr<IPMUnknown> fText;
+    InterfacePtr<IPMUnknown> fLayout;
     IPMUnknown* fCurrent = nullptr;
 
     friend class IntegratorTarget;
@@ -247,6 +279,7 @@ void AtHostStart()
                  {IID_ITEXTINTABLEVIEW, kTextInTableViewImpl},
                  {IID_IUIDDATA, kUIDDataImpl},
                  {IID_IRANGEDATA, kRangeDataImpl}});
+    DefineClass(kLayoutSelectionBoss, "kLayoutSelectionBoss", {{IID_ILAYOUTTARGET, kLayoutSelectionTargetImpl}});
     ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_ISELECTIONUTILS),
                                                 ImplementationID(kSelectionUtilsImpl));
 }

@@ -3,7 +3,13 @@
 #include "CPMUnknown.h"
 #include "HostFactories.h"
 #include "IGridAreaData.h"
+#include "IDataBase.h"
+#include "IDocument.h"
 #include "IRangeData.h"
+#include "ISelectionManager.h"
+#include "ISelectionUtils.h"
+#include "ISession.h"
+#include "IViewUtils.h"
 #include "ISelectionView.h"
 #include "ITableCellThread.h"
 #include "ITableModel.h"
@@ -121,6 +127,23 @@ public:
         if (!ReadHeldText(this).story.GetDataBase())
             return nullptr;
         return static_cast<ITextFocus*>(QueryInterface(PMIID(IID_ITEXTFOCUS)));
+    }
+    ITextModel* QueryTextModel() const override
+    {
+        return static_cast<ITextModel*>(ReadHeldText(this).story.Instantiate(PMIID(IID_ITEXTMODEL)));
+    }
+    bool16 HasTextSelection() const override { return ReadHeldText(this).story.ExistsInDB(); }
+    void SelectText(const UIDRef& story, const RangeData& range, bool16 makeVisible) override
+    {
+        InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
+        InterfacePtr<ISelectionManager> manager(utils ? utils->QueryActiveSelection() : nullptr);
+        if (!manager || !manager->SelectText(story, range) || !makeVisible)
+            return;
+        IDataBase* db = story.GetDataBase();
+        InterfacePtr<IDocument> document(db, db->GetRootUID(), PMIID(IID_IDOCUMENT));
+        InterfacePtr<IViewUtils> views(UtilsBoss::QueryUtils<IViewUtils>());
+        if (document && views)
+            views->InvalidateViews(document);
     }
 };
 

@@ -10,6 +10,24 @@ class PUBLIC_DECL UnicodeSavvyString
 public:
     UnicodeSavvyString() = default;
     virtual ~UnicodeSavvyString() = default;
+    UnicodeSavvyString(const UnicodeSavvyString&) = default;
+    UnicodeSavvyString& operator=(const UnicodeSavvyString&) = default;
+    /// Moves leave the source empty; they never throw, so containers move strings instead of copying them.
+    UnicodeSavvyString(UnicodeSavvyString&& other) noexcept : fText(std::move(other.fText)), fCharCount(other.fCharCount)
+    {
+        other.fText.clear();
+        other.fCharCount = 0;
+    }
+    UnicodeSavvyString& operator=(UnicodeSavvyString&& other) noexcept
+    {
+        if (this != &other) {
+            fText = std::move(other.fText);
+            fCharCount = other.fCharCount;
+            other.fText.clear();
+            other.fCharCount = 0;
+        }
+        return *this;
+    }
 
     /// Number of UTF-16 code units.
     int32 NumUTF16TextChars() const { return static_cast<int32>(fText.size()); }

@@ -12,6 +12,8 @@
 #include "ObjectModel.h"
 #include "PersistUtils.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -78,9 +80,8 @@ protected:
 
 TEST_F(DocumentSignalsTest, NewOpenAndCloseReachTheResponders)
 {
-    char folder[] = "/tmp/host_signals_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const IDFile file(std::string(folder) + "/doc.pgm");
+    const testkit::TempFolder folder("host_signals");
+    const IDFile file(folder.File("doc.pgm"));
 
     InterfacePtr<IDocument> made(DocumentUtils::NewDocument());
     IDataBase* madeDB = ::GetDataBase(made.get());
@@ -98,8 +99,6 @@ TEST_F(DocumentSignalsTest, NewOpenAndCloseReachTheResponders)
         {kBeforeCloseDocSignalResponderService, openedDB},
     };
     EXPECT_EQ(Seen(), expected);
-    std::remove(file.GetPath().c_str());
-    rmdir(folder);
 }
 
 TEST_F(DocumentSignalsTest, SubjectsTellObserversOfTheirProtocolOnce)

@@ -12,11 +12,15 @@
 #include "ObjectModel.h"
 #include "PersistUtils.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 /// A persistent note for these tests: a text and a number.
 class IDocTestNote : public IPMUnknown
@@ -115,12 +119,6 @@ private:
     int32 fNumber = 0;
 };
 
-std::string TempDir()
-{
-    char tmpl[] = "/tmp/documentsXXXXXX";
-    return mkdtemp(tmpl);
-}
-
 class DocumentsTest : public ::testing::Test
 {
 protected:
@@ -151,6 +149,14 @@ protected:
         return uid;
     }
 
+    /// A folder of its own for each use, gone with the test.
+    std::string TempDir()
+    {
+        fTemps.emplace_back(new testkit::TempFolder("documents"));
+        return fTemps.back()->Path();
+    }
+
+    std::vector<std::unique_ptr<testkit::TempFolder>> fTemps;
     InterfacePtr<IDocument> doc;
     IDataBase* db = nullptr;
 };

@@ -33,6 +33,8 @@
 #include "PersistUtils.h"
 #include "TableFixture.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -119,26 +121,18 @@ std::string FrameText(const UIDRef& frame)
 class LibrariesTest : public ::testing::Test
 {
 protected:
+    testkit::TempFolder temp{"libraries"}; // goes after the host has stopped
     testkit::ScopedHost host;
-    std::string folder;
+    const std::string folder = temp.Path();
     InterfacePtr<ILibraryManager> manager{LibraryUtils::QueryLibraryManager()};
     InterfacePtr<ILibraryCmdUtils> utils{LibraryUtils::QueryLibraryCmdUtils()};
     InterfacePtr<IDocument> doc{DocumentUtils::NewDocument(PMString("Layout"))};
     IDataBase* db = ::GetDataBase(doc);
     UIDRef root = PageItemUtils::GetDocumentRoot(db);
 
-    LibrariesTest()
-    {
-        char templ[] = "/tmp/librariesXXXXXX";
-        folder = mkdtemp(templ);
-    }
-    ~LibrariesTest() override
-    {
-        DocumentUtils::CloseDocument(doc);
-        std::system(("rm -rf '" + folder + "'").c_str());
-    }
+    ~LibrariesTest() override { DocumentUtils::CloseDocument(doc); }
 
-    IDFile File(const std::string& name) const { return IDFile(folder + "/" + name); }
+    IDFile File(const std::string& name) const { return IDFile(temp.File(name)); }
 
     UIDList List(std::initializer_list<UIDRef> refs) const
     {

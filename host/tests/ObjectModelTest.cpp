@@ -92,6 +92,17 @@ protected:
     void TearDown() override { Host::Stop(); }
 };
 
+TEST_F(ObjectModelTest, AnImplementationIDTakenTwiceIsReported)
+{
+    // The host's own implementations and the fixture's each have an ID of their own.
+    EXPECT_TRUE(ObjectModel::Instance().DuplicateRegistrations().empty());
+    Register<Counter>(kCounterImpl); // the same factory again is no clash
+    EXPECT_TRUE(ObjectModel::Instance().DuplicateRegistrations().empty());
+    Register<NameImpl<kOtherNameImpl>>(kNameImpl);
+    ASSERT_EQ(ObjectModel::Instance().DuplicateRegistrations().size(), 1u);
+    EXPECT_EQ(ObjectModel::Instance().DuplicateRegistrations()[0], ImplementationID(kNameImpl));
+}
+
 TEST_F(ObjectModelTest, ImplementationsShareTheBossAndDieWithIt)
 {
     {

@@ -19,6 +19,8 @@
 #include "TextStyleUtils.h"
 #include "IAttributeStrand.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -314,13 +316,10 @@ TEST_F(PageItemsTest, PageItemsSurviveSaveAndReopen)
     const UIDRef a = PageItemUtils::CreateEmptyFrame(root, Rect(0, 0, 10, 10));
     const UIDRef group = PageItemUtils::GroupItems(List({text, a}));
     ASSERT_EQ(PageItemUtils::TransformItems(UIDList(a), PMMatrix(2, 0, 0, 2, 1, 1)), kSuccess);
-    char path[] = "/tmp/pageitemsXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    ASSERT_EQ(DocumentUtils::SaveDocument(doc, IDFile(std::string(path))), kSuccess);
-    InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(IDFile(std::string(path))));
-    std::remove(path);
+    const testkit::TempFolder folder("pageitems");
+    const IDFile file(folder.File("items.pmd"));
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
+    InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
     ASSERT_TRUE(again);
     IDataBase* db2 = ::GetDataBase(again);
     const UIDRef root2 = PageItemUtils::GetDocumentRoot(db2);

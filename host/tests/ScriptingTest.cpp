@@ -20,6 +20,7 @@
 #include "ITextScriptUtils.h"
 #include "ITextTarget.h"
 #include "LibraryUtils.h"
+#include "PageItemScript.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "TableFixture.h"
@@ -316,7 +317,8 @@ TEST_F(DocumentScriptObjects, PageItemsAreTheirOwnScriptObjects)
     for (const UIDRef& ref : {text, image, vector, vectorContent}) {
         InterfacePtr<IScript> object(ref, PMIID(IID_ISCRIPT));
         ASSERT_TRUE(object);
-        EXPECT_EQ(object->GetObjectType(), kPageItemObjectScriptElement);
+        EXPECT_EQ(object->GetObjectType(),
+                  ref == vectorContent ? kImageObjectScriptElement : kSplineObjectScriptElement);
         ScriptData element;
         element.SetObject(object);
         elements.push_back(element);

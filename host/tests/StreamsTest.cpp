@@ -1,6 +1,7 @@
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "StreamUtil.h"
+#include "TempFolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -10,15 +11,11 @@
 
 namespace {
 
-std::string TempDir()
-{
-    char tmpl[] = "/tmp/streamsXXXXXX";
-    return mkdtemp(tmpl);
-}
 
 TEST(StreamUtil, OpeningAFileForReadingHasThreeOutcomes)
 {
-    const std::string dir = TempDir();
+    const testkit::TempFolder temp("streams");
+    const std::string& dir = temp.Path();
     EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(dir + "/missing")), nullptr);
 
     InterfacePtr<IPMStream> folder(StreamUtil::CreateFileStreamRead(IDFile(dir)));
@@ -38,7 +35,8 @@ TEST(StreamUtil, OpeningAFileForReadingHasThreeOutcomes)
 
 TEST(StreamUtil, ValuesAndStringsRoundTripThroughAFile)
 {
-    const IDFile file(TempDir() + "/data");
+    const testkit::TempFolder temp("streams");
+    const IDFile file(temp.File("data"));
     {
         InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(file));
         ASSERT_TRUE(out);
@@ -76,7 +74,8 @@ TEST(StreamUtil, ValuesAndStringsRoundTripThroughAFile)
 
 TEST(StreamUtil, ADamagedStringCountStopsAtTheEnd)
 {
-    const IDFile file(TempDir() + "/bad");
+    const testkit::TempFolder temp("streams");
+    const IDFile file(temp.File("bad"));
     {
         InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(file));
         int32 huge = 0x7FFFFFF0;

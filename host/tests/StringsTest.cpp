@@ -4,6 +4,7 @@
 #include "WideString.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
@@ -38,6 +39,23 @@ TEST(WideString, AppendingKeepsTheCharacterCount)
     s.Append(0xDE00);
     s.Append(s);
     EXPECT_EQ(s.CharCount(), UnicodeSavvyString::CountCharsUtil(s.GrabUTF16Buffer(), s.NumUTF16TextChars()));
+}
+
+TEST(WideString, MovesTakeTheTextAndLeaveTheSourceEmpty)
+{
+    static_assert(std::is_nothrow_move_constructible<WideString>::value, "containers move strings");
+    static_assert(std::is_nothrow_move_assignable<PMString>::value, "containers move strings");
+    WideString source(u"a\U0001F600b");
+    WideString moved(std::move(source));
+    EXPECT_EQ(moved.CharCount(), 3);
+    EXPECT_EQ(moved.UTF16(), u"a\U0001F600b");
+    EXPECT_TRUE(source.IsEmpty());
+    EXPECT_EQ(source.CharCount(), 0);
+    source = std::move(moved);
+    EXPECT_EQ(source.CharCount(), 3);
+    EXPECT_EQ(moved.CharCount(), 0);
+    source.Append(u'c');
+    EXPECT_EQ(source.CharCount(), 4);
 }
 
 TEST(WideString, CStringsAreInTheSystemScript)

@@ -11,6 +11,8 @@
 #include "TextStyleUtils.h"
 #include "TextUtils.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -283,8 +285,8 @@ TEST_F(StylesTest, StylesAndRunStylesSurviveSaveAndReopen)
     ASSERT_EQ(ApplyStyle(1, 2, bold, kChars), kSuccess);
     ASSERT_EQ(Run(cmds->ApplyOverridesCmd(2, 1, Attrs(8), kChars)), kSuccess);
 
-    char tmpl[] = "/tmp/stylesXXXXXX";
-    const IDFile file(std::string(mkdtemp(tmpl)) + "/styles.pmd");
+    const testkit::TempFolder folder("styles");
+    const IDFile file(folder.File("styles.pmd"));
     ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
     InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
     ASSERT_TRUE(again);

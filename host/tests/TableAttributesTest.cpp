@@ -15,6 +15,8 @@
 #include "TableFixture.h"
 #include "TextStyleUtils.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -314,8 +316,8 @@ TEST_F(TableAttributesTest, AttributesAndStylesSurviveSaveAndReopen)
     ASSERT_EQ(commands->ApplyColumnAttributes(ColRange(1, 1), Attrs(5)), kSuccess);
     ASSERT_EQ(commands->ApplyCellAttributes(GridArea(1, 2, 2, 3), Attrs(6, 7)), kSuccess);
 
-    char tmpl[] = "/tmp/tableattrsXXXXXX";
-    const IDFile file(std::string(mkdtemp(tmpl)) + "/table.pmd");
+    const testkit::TempFolder folder("tableattrs");
+    const IDFile file(folder.File("table.pmd"));
     ASSERT_EQ(DocumentUtils::SaveDocument(fx->Document(), file), kSuccess);
     InterfacePtr<IDocument> doc(DocumentUtils::OpenDocument(file));
     ASSERT_TRUE(doc);

@@ -13,6 +13,8 @@
 #include "TableUtils.h"
 #include "TextUtils.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -254,8 +256,8 @@ TEST_F(TablesTest, RowSortInOneCommandSequenceIsUndoneAtOnce)
 TEST_F(TablesTest, TableSurvivesSaveAndReopen)
 {
     auto fx = Make();
-    char tmpl[] = "/tmp/tablesXXXXXX";
-    const IDFile file(std::string(mkdtemp(tmpl)) + "/table.pmd");
+    const testkit::TempFolder folder("tables");
+    const IDFile file(folder.File("table.pmd"));
     ASSERT_EQ(DocumentUtils::SaveDocument(fx->Document(), file), kSuccess);
     InterfacePtr<IDocument> doc(DocumentUtils::OpenDocument(file));
     ASSERT_TRUE(doc);

@@ -16,6 +16,8 @@
 #include "TextRange.h"
 #include "TextUtils.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -347,8 +349,8 @@ TEST_F(TextTest, LanguagePerCharacterSurvivesSaveAndReopen)
     EXPECT_FALSE(TextUtils::GetLanguage(model, 5, &id));
     EXPECT_EQ(TextUtils::GetLanguageUID(db, 0x0409), TextUtils::GetLanguageUID(db, 0x0409)) << "one object per ID";
 
-    char tmpl[] = "/tmp/textXXXXXX";
-    const IDFile file(std::string(mkdtemp(tmpl)) + "/story.pmd");
+    const testkit::TempFolder folder("text");
+    const IDFile file(folder.File("story.pmd"));
     ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
     InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
     ASSERT_TRUE(again);

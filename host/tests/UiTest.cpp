@@ -10,6 +10,8 @@
 #include "IControlView.h"
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
+#include "IShortcutUtils.h"
+#include "ISession.h"
 #include "ISelectionManager.h"
 #include "IStringListControlData.h"
 #include "ISubject.h"
@@ -23,6 +25,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -251,10 +255,8 @@ TEST_F(UiTest, TheApplicationGivesTheFrontDocumentAndTheActiveSelection)
 
 TEST_F(UiTest, DialogAndActionDescriptionsAreReadFromTheResourceFile)
 {
-    char path[] = "/tmp/uitestXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const testkit::TempFolder folder("uitest");
+    const std::string path = folder.File("resources.xml");
     auto read = [&](const std::string& body, PluginUIResources& out, std::string& error) {
         std::ofstream(path) << "<plugin name=\"P\" id=\"0x7E500\">" << body << "</plugin>";
         return PluginUIResources::Read(path, out, error);
@@ -288,6 +290,103 @@ TEST_F(UiTest, DialogAndActionDescriptionsAreReadFromTheResourceFile)
     for (const char* bad : {"<dialog id='7'/>", "<dialog id='7' class='1'><widget kind='slider' id='1'/></dialog>",
                             "<dialog id='7' class='1'><widget kind='edit' id='x'/></dialog>",
                             "<action id='1'/>", "<dialog id='7' class='1' language='0x10000'/>"}) {
+        error.clear();
+        EXPECT_FALSE(read(bad, r, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+TEST_F(UiTest, ShortcutTextsNameModifiersThenTheKeyAndReadBack)
+{
+    InterfacePtr<IShortcutUtils> shortcuts(UtilsBoss::QueryUtils<IShortcutUtils>());
+    ASSERT_TRUE(shortcuts);
+    struct Case
+    {
+        uint32 key;
+        int16 modifiers;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kVirtualKeypadDigit0 + 5, 0, "Num 5"},
+        {kVirtualKeypadDigit0, kShortcutModifierCtrl | kShortcutModifierShift, "Ctrl+Shift+Num 0"},
+        {'A', kShortcutModifierAlt, "Alt+A"},
+        {'+', kShortcutModifierCtrl, "Ctrl++"},
+        {' ', kShortcutModifierShift, "Shift+Space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(shortcuts->GetShortcutString(VirtualKey(c.key), c.modifiers, kTrue).GetUTF8String(), c.text);
+        VirtualKey key;
+        int16 modifiers = -1;
+        bool16 keypad = kFalse;
+        ASSERT_TRUE(shortcuts->ParseShortcutString(PMString::FromUTF8(c.text), key, modifiers, keypad));
+        EXPECT_EQ(key.GetVirtualKey(), c.key);
+        EXPECT_EQ(modifiers, c.modifiers);
+        EXPECT_EQ(keypad != 0, c.key >= kVirtualKeypadDigit0);
+    }
+    VirtualKey key(7);
+    int16 modifiers = 3;
+    bool16 keypad = kFalse;
+    EXPECT_TRUE(shortcuts->ParseShortcutString(PMString("ctrl+alt+num 9"), key, modifiers, keypad));
+    EXPECT_EQ(key.GetVirtualKey(), kVirtualKeypadDigit0 + 9);
+    EXPECT_EQ(modifiers, kShortcutModifierCtrl | kShortcutModifierAlt);
+    EXPECT_TRUE(shortcuts->ParseShortcutString(PMString("z"), key, modifiers, keypad));
+    EXPECT_EQ(key.GetVirtualKey(), uint32('Z'));
+    for (const char* bad : {"", "Num 12", "Hyper+A", "Ctrl+", "AB", "Ctrl+Num"}) {
+        SCOPED_TRACE(bad);
+        key = VirtualKey(7);
+        modifiers = 3;
+        EXPECT_FALSE(shortcuts->ParseShortcutString(PMString::FromUTF8(bad), key, modifiers, keypad));
+        EXPECT_EQ(key.GetVirtualKey(), 7u) << "left as it was";
+        EXPECT_EQ(modifiers, 3);
+    }
+    EXPECT_TRUE(shortcuts->GetShortcutString(VirtualKey(), kShortcutModifierCtrl, kTrue).IsEmpty());
+}
+
+TEST_F(UiTest, ViewResourcesHoldOneWidgetWithFramesAndTreeKinds)
+{
+    char path[] = "/tmp/uiviewXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    auto read = [&](const std::string& body, PluginUIResources& out, std::string& error) {
+        std::ofstream(path) << "<plugin name=\"P\" id=\"0x7E500\">" << body << "</plugin>";
+        return PluginUIResources::Read(path, out, error);
+    };
+    PluginUIResources r;
+    std::string error;
+    ASSERT_TRUE(read("<view id='1200' language='0x0409'><widget kind='treenode' id='0x10' frame='0 0 200 18'>"
+                     "<widget kind='expander' id='0x61E'/><widget kind='checkbox' id='0x11' frame='14 0 200 18'/>"
+                     "</widget></view><dialog id='7' class='0x92'><widget kind='treeview' id='0x12'/></dialog>",
+                     r, error))
+        << error;
+    ASSERT_EQ(r.views.size(), 1u);
+    const ViewDescription& v = r.views[0];
+    EXPECT_EQ(v.id, 1200);
+    EXPECT_TRUE(v.hasLanguage);
+    EXPECT_EQ(v.widget.cls, ClassID(kTreeNodeWidgetBoss));
+    EXPECT_TRUE(v.widget.hasFrame);
+    EXPECT_EQ(v.widget.frame.Height(), 18.0);
+    ASSERT_EQ(v.widget.children.size(), 2u);
+    EXPECT_EQ(v.widget.children[0].cls, ClassID(kTreeExpanderWidgetBoss));
+    EXPECT_FALSE(v.widget.children[0].hasFrame);
+    EXPECT_EQ(v.widget.children[1].frame.left, 14.0);
+    EXPECT_EQ(r.dialogs[0].widgets[0].cls, ClassID(kTreeViewWidgetBoss));
+
+    IControlView* focus = nullptr;
+    InterfacePtr<IControlView> row(UIResources::MakeWidget(v.widget, focus));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->GetFrame().right, 200.0);
+    InterfacePtr<IPanelControlData> panel(row.get(), PMIID(IID_IPANELCONTROLDATA));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->GetIndex(panel->FindWidget(WidgetID(0x11))), 1);
+    panel->RemoveWidget(0);
+    EXPECT_EQ(panel->Length(), 1);
+    EXPECT_EQ(panel->FindWidget(kTreeExpanderWidgetID), nullptr);
+
+    for (const char* bad : {"<view id='1'/>", "<view><widget kind='panel' id='1'/></view>",
+                            "<view id='1'><widget kind='panel' id='1'/><widget kind='panel' id='2'/></view>",
+                            "<view id='1'><widget kind='panel' id='1' frame='0 0 1'/></view>"}) {
         error.clear();
         EXPECT_FALSE(read(bad, r, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

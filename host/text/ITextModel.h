@@ -3,6 +3,7 @@
 #include "ITextThread.h"
 #include "K2Vector.h"
 #include "TextIDs.h"
+#include "TextRange.h"
 #include "WideString.h"
 
 /// A story: UTF-16 text with a character and a paragraph attribute strand. The text is a row of threads
@@ -48,4 +49,16 @@ public:
                                        const K2Vector<ClassID>& attrClasses) = 0;
     /// Removes every attribute from a range of a strand.
     virtual ErrorCode ClearAttributes(ClassID strand, int32 start, int32 length) = 0;
+
+    /// The text an index belongs to: the thread that holds it (the story's own text or a cell's text),
+    /// without the thread's terminator. An insertion point at the index outside the text.
+    virtual RangeData GetRangeOfIndex(int32 index) const
+    {
+        ITextThread* thread = QueryThreadAt(index);
+        if (!thread)
+            return RangeData(index, index);
+        const RangeData range(thread->GetTextStart(), thread->GetTextEnd() - 1);
+        thread->Release();
+        return range;
+    }
 };

@@ -10,6 +10,10 @@ enum : uint32 {
     /// The character-attribute strand of a story, reached directly on the text model (IAttributeStrand).
     IID_ITEXTATTRIBUTES = 0x233,
     IID_ITEXTTHREADOWNER = 0x26C,
+    /// A story's threads asked of the story (ITextStoryThread).
+    IID_ITEXTSTORYTHREAD = 0x271,
+    /// Stories and their frames (ITextUtils, on the utilities boss).
+    IID_ITEXTUTILS = 0x28A,
     IID_ITEXTATTRUTILS = 0x28D,
     IID_ITEXTMODELCMDS = 0x2FE,
     IID_ITEXTTHREADHIERARCHY = 0x2FF,
@@ -62,6 +66,9 @@ enum : uint32 {
     kRemoveTextAttrCmdImpl = 0x6C,
     kTextAttrUtilsImpl = 0x6D,
     kSetItemLockDataCmdImpl = 0x6E,
+    kTextStoryThreadImpl = 0x169,
+    /// The text utilities live with the page items, which hold the frames (0x28A).
+    kTextUtilsImpl = 0x168,
     kStyleInfoImpl = 0x140,
     kStyleTableImpl = 0x141,
     kCreateStyleCmdImpl = 0x142,

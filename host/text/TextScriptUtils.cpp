@@ -1,9 +1,13 @@
 #include "CPMUnknown.h"
 #include "HostFactories.h"
 #include "HostStartHooks.h"
+#include "ISelectionManager.h"
+#include "ISelectionUtils.h"
 #include "ITextScriptUtils.h"
 #include "ITextTarget.h"
+#include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "ISession.h"
 
 #include <atomic>
 
@@ -42,6 +46,23 @@ public:
     UIDRef GetTextModel() const override { return fStory; }
     RangeData GetRange() const override { return RangeData(fStart, fEnd); }
     ITextFocus* QueryTextFocus() const override { return nullptr; }
+    ITextModel* QueryTextModel() const override
+    {
+        return static_cast<ITextModel*>(fStory.Instantiate(PMIID(IID_ITEXTMODEL)));
+    }
+    bool16 HasTextSelection() const override { return fStory.ExistsInDB() ? kTrue : kFalse; }
+    /// Selects through the active context, like the text selection's own target.
+    void SelectText(const UIDRef& story, const RangeData& range, bool16 makeVisible) override
+    {
+        InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
+        InterfacePtr<ISelectionManager> manager(utils ? utils->QueryActiveSelection() : nullptr);
+        if (!manager || !manager->SelectText(story, range) || !makeVisible)
+            return;
+        InterfacePtr<ITextTarget> selected(
+            static_cast<ITextTarget*>(manager->QueryConcreteSelection(PMIID(IID_ITEXTTARGET))));
+        if (selected)
+            selected->SelectText(story, range, makeVisible);
+    }
 
 private:
     ~TextScriptObject() = default;

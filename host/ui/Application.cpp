@@ -65,9 +65,20 @@ public:
     void SetWidgetID(WidgetID id) override { fID = id; }
     void SetParent(IPMUnknown*) override {}
     void SetGroup(int32) override {}
+    PMRect GetFrame() const override { return fFrame; }
+    void SetFrame(const PMRect& frame, bool16 invalidate) override
+    {
+        fFrame = frame;
+        if (invalidate)
+            Invalidate();
+    }
+    void Invalidate() override { ++fInvalidations; }
+    int32 CountInvalidations() const override { return fInvalidations; }
 
 private:
     WidgetID fID = kLayoutViewWidgetID;
+    PMRect fFrame;
+    int32 fInvalidations = 0;
     bool fEnabled = true;
     bool fShown = true;
 };

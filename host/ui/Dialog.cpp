@@ -17,8 +17,10 @@
 #include "IWindow.h"
 #include "InterfacePtr.h"
 #include "UIResources.h"
+#include "WidgetUtils.h"
 
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,8 @@ public:
         InterfacePtr<IDialogController> controller(fPanel, PMIID(IID_IDIALOGCONTROLLER));
         if (controller)
             controller->InitializeDialogFields(Context());
+        // The window shows its filled widgets: their own observers attach.
+        AttachWidgetObservers(kTrue);
         InterfacePtr<IWindowFocus> focus(this, PMIID(IID_IWINDOWFOCUS));
         if (focus && fInitialFocus)
             focus->SetKeyFocus(fInitialFocus);
@@ -116,6 +120,7 @@ public:
         InterfacePtr<IWindowFocus> focus(this, PMIID(IID_IWINDOWFOCUS));
         if (focus)
             focus->SetKeyFocus(nullptr);
+        AttachWidgetObservers(kFalse);
         InterfacePtr<IObserver> observer(fPanel, PMIID(IID_IOBSERVER));
         if (observer)
             observer->AutoDetach();
@@ -159,6 +164,18 @@ public:
     }
 
 private:
+    /// The observers of the panel's widgets (the panel's own observer is attached before the fields are
+    /// filled and detached last).
+    void AttachWidgetObservers(bool16 attach)
+    {
+        InterfacePtr<IPanelControlData> panel(fPanel, PMIID(IID_IPANELCONTROLDATA));
+        std::vector<InterfacePtr<IControlView>> widgets;
+        for (int32 i = 0; panel && i < panel->Length(); ++i)
+            widgets.emplace_back(panel->GetWidget(i), PMIID(IID_ICONTROLVIEW));
+        for (auto& w : widgets)
+            WidgetUtils::AttachObservers(w.get(), attach);
+    }
+
     static IActiveContext* Context()
     {
         InterfacePtr<IApplication> app(QuerySessionApplication());
@@ -170,46 +187,6 @@ private:
     IControlView* fInitialFocus = nullptr;
     bool fOpen = false;
 };
-
-/// Makes a widget and its nested widgets from their description into a panel; false when a class is
-/// unknown or is no widget.
-bool BuildWidget(const WidgetDescription& d, IPanelControlData* into, IControlView*& focus)
-{
-    InterfacePtr<IControlView> view(static_cast<IControlView*>(CreateObject(d.cls, PMIID(IID_ICONTROLVIEW))));
-    if (!view)
-        return false;
-    view->SetWidgetID(d.id);
-    view->SetGroup(d.group);
-    if (!d.enabled)
-        view->Disable();
-    if (!d.visible)
-        view->Hide();
-    into->AddWidget(view);
-
-    InterfacePtr<IStringListControlData> list(view.get(), PMIID(IID_ISTRINGLISTCONTROLDATA));
-    if (list)
-        for (const std::string& item : d.items)
-            list->AddString(ResourceText(item, d.translate));
-    InterfacePtr<IDropDownListController> chosen(view.get(), PMIID(IID_IDROPDOWNLISTCONTROLLER));
-    InterfacePtr<ITextControlData> text(view.get(), PMIID(IID_ITEXTCONTROLDATA));
-    if (text && !d.text.empty())
-        text->SetString(ResourceText(d.text, d.translate), kTrue, kFalse);
-    if (chosen && d.selected >= 0)
-        chosen->Select(d.selected, kTrue, kFalse);
-    InterfacePtr<ITriStateControlData> state(view.get(), PMIID(IID_ITRISTATECONTROLDATA));
-    if (state && d.selectedState)
-        state->SetState(ITriStateControlData::kSelected, kTrue, kFalse);
-    if (d.focus)
-        focus = view.get();
-
-    InterfacePtr<IPanelControlData> nested(view.get(), PMIID(IID_IPANELCONTROLDATA));
-    if (!d.children.empty() && !nested)
-        return false;
-    for (const WidgetDescription& child : d.children)
-        if (!BuildWidget(child, nested, focus))
-            return false;
-    return true;
-}
 
 class DialogMgr : public CPMUnknown<IDialogMgr>
 {
@@ -241,9 +218,12 @@ public:
         window->SetTitle(ResourceText(found->title, true));
         panel->SetParent(dialog.get());
         IControlView* focus = nullptr;
-        for (const WidgetDescription& w : found->widgets)
-            if (!BuildWidget(w, widgets, focus))
+        for (const WidgetDescription& w : found->widgets) {
+            InterfacePtr<IControlView> made(UIResources::MakeWidget(w, focus));
+            if (!made)
                 return nullptr;
+            widgets->AddWidget(made);
+        }
         const IDialog::DialogType type = dialogType == IDialog::kModeless ? IDialog::kModeless : IDialog::kMovableModal;
         static_cast<Dialog*>(dialog.get())->Setup(type, panel.forget(), focus);
         return dialog.forget();

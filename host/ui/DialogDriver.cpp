@@ -142,11 +142,15 @@ bool DialogDriver::Choose(WidgetID id, int32 index)
 
 bool DialogDriver::Click(WidgetID id)
 {
-    IControlView* w = Find(id);
+    return Click(Find(id));
+}
+
+bool DialogDriver::Click(IControlView* w)
+{
     InterfacePtr<ITriStateControlData> state(w, PMIID(IID_ITRISTATECONTROLDATA));
     if (!state || !Use(w))
         return false;
-    if (IsKindOf(w, kCheckBoxWidgetBoss)) {
+    if (IsKindOf(w, kCheckBoxWidgetBoss) || IsKindOf(w, kTreeExpanderWidgetBoss)) {
         state->SetState(state->IsSelected() ? ITriStateControlData::kUnselected : ITriStateControlData::kSelected);
     } else if (IsKindOf(w, kRadioButtonWidgetBoss)) {
         state->SetState(ITriStateControlData::kSelected);

@@ -40,8 +40,11 @@ public:
     bool Select(WidgetID id, int32 start, int32 end);
     /// Chooses an entry of a list widget.
     bool Choose(WidgetID id, int32 index);
-    /// Clicks a button, radio button or check box (a check box toggles).
+    /// Clicks a button, radio button, check box or tree expander (a check box or an expander toggles; a
+    /// mixed box becomes selected).
     bool Click(WidgetID id);
+    /// Clicks one widget of the dialog where several share an ID (the rows of a tree).
+    bool Click(IControlView* widget);
     /// Moves the key focus to a widget.
     bool SetFocus(WidgetID id);
     /// Presses OK (true when the dialog closed) or Cancel.

@@ -1,4 +1,5 @@
 #pragma once
+#include "IGraphicsPort.h"
 #include "IPMUnknown.h"
 #include "UIIDs.h"
 
@@ -20,6 +21,13 @@ public:
     virtual IPMUnknown* GetParent() const = 0;
     /// The radio group of a radio button (0 for none).
     virtual int32 GetGroup() const = 0;
+    /// The widget's frame in its holder's coordinates.
+    virtual PMRect GetFrame() const = 0;
+    virtual void SetFrame(const PMRect& frame, bool16 invalidate = kTrue) = 0;
+    /// Asks for the widget to be drawn again (after a change of its frame or content); headless, the
+    /// request is counted.
+    virtual void Invalidate() = 0;
+    virtual int32 CountInvalidations() const = 0;
 
     /// Host use, when a dialog is built: the widget's ID, holder and radio group.
     virtual void SetWidgetID(WidgetID id) = 0;

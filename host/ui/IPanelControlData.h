@@ -13,6 +13,10 @@ public:
     /// The first widget with the ID, looking into nested panels down to the given depth (0: this panel
     /// only); borrowed, null when none.
     virtual IControlView* FindWidget(WidgetID id, int32 depth = 0) const = 0;
-    /// Appends a widget and makes this panel's boss its holder.
-    virtual void AddWidget(IControlView* widget) = 0;
+    /// Appends a widget (or inserts it before an index) and makes this panel's boss its holder.
+    virtual void AddWidget(IControlView* widget, int32 at = -1) = 0;
+    /// Takes a widget out of the panel (its holder is cleared and the panel's reference released).
+    virtual void RemoveWidget(int32 index) = 0;
+    /// The index of a widget of this panel, -1 when it is not here.
+    virtual int32 GetIndex(const IControlView* widget) const = 0;
 };

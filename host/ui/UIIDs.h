@@ -23,6 +23,14 @@ enum : uint32 {
     IID_ITEXTEDITSELECTION = 0x62F,
     IID_IDROPDOWNLISTCONTROLLER = 0x636,
     IID_ISTRINGLISTCONTROLDATA = 0x637,
+    /// The rows of a tree view (ITreeViewMgr, on the tree view widget).
+    IID_ITREEVIEWMGR = 0x66B,
+    /// The node a tree row shows (ITreeNodeIDData, on every row).
+    IID_ITREENODEIDDATA = 0x671,
+    /// The nodes of a tree and how they nest (ITreeViewHierarchyAdapter, a plug-in's, on the tree view).
+    IID_ITREEVIEWHIERARCHYADAPTER = 0x673,
+    /// Shortcut texts (IShortcutUtils, on the utilities boss).
+    IID_ISHORTCUTUTILS = 0x1610B,
     /// A start and an end (the caret range a dialog remembers).
     IID_ISTARTENDDATA = 0x1015,
     IID_IACTIONCOMPONENT = 0xD201,
@@ -32,6 +40,8 @@ enum : uint32 {
     IID_IDIALOGCONTROLLER = 0x96,
     IID_IDIALOG = 0x97,
     IID_IACTIONMANAGER = 0x99,
+    /// The maker of a tree's rows (ITreeViewWidgetMgr, a plug-in's, on the tree view).
+    IID_ITREEVIEWWIDGETMGR = 0x9A,
 
     // Boss classes (a plug-in's dialog or widget class names one of these as its parent)
     kDialogBoss = 0x91,
@@ -44,6 +54,14 @@ enum : uint32 {
     kDropDownListWidgetBoss = 0xA0,
     kRadioButtonWidgetBoss = 0xA1,
     kCheckBoxWidgetBoss = 0xA2,
+    /// A tree view: its rows are the widgets of its panel, in display order. A plug-in's tree class adds the
+    /// hierarchy adapter and the widget manager.
+    kTreeViewWidgetBoss = 0xA3,
+    /// A row of a tree view (a panel that knows its node).
+    kTreeNodeWidgetBoss = 0xA4,
+    /// The expander of a tree row: selected while the row's node is expanded; clicking it expands or
+    /// collapses the node.
+    kTreeExpanderWidgetBoss = 0xA5,
 
     // Changes broadcast by widgets
     /// A button, radio button or check box became selected (protocol IID_ITRISTATECONTROLDATA).
@@ -80,6 +98,10 @@ enum : uint32 {
     kWidgetParentImpl = 0xA3,
     /// The view of the active context (IControlView on the session).
     kActiveViewImpl = 0xA4,
+    kTreeViewMgrImpl = 0xA5,
+    kTreeNodeIDDataImpl = 0xA6,
+    kExpanderControlDataImpl = 0xA7,
+    kShortcutUtilsImpl = 0xA8,
 };
 
 /// Widget IDs every dialog knows.
@@ -90,3 +112,5 @@ constexpr WidgetID kOKButtonWidgetID(0x90);
 constexpr WidgetID kCancelButton_WidgetID(0x91);
 /// The layout view that shows the front document (the active context's view).
 constexpr WidgetID kLayoutViewWidgetID(0x92);
+/// The expander of a tree row.
+constexpr WidgetID kTreeExpanderWidgetID(0x61E);

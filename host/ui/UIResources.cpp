@@ -1,8 +1,17 @@
 #include "UIResources.h"
 
 #include "Host.h"
+#include "IControlView.h"
+#include "IDialogMgr.h"
+#include "IDropDownListController.h"
+#include "IPanelControlData.h"
+#include "IStringListControlData.h"
+#include "ITextControlData.h"
+#include "ITriStateControlData.h"
+#include "InterfacePtr.h"
 #include "PluginResources.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -34,9 +43,23 @@ ClassID KindClass(const std::string& kind)
         {"panel", kPanelWidgetBoss},       {"button", kButtonWidgetBoss},
         {"static", kStaticTextWidgetBoss}, {"edit", kEditBoxWidgetBoss},
         {"combo", kComboBoxWidgetBoss},    {"dropdown", kDropDownListWidgetBoss},
-        {"radio", kRadioButtonWidgetBoss}, {"checkbox", kCheckBoxWidgetBoss}};
+        {"radio", kRadioButtonWidgetBoss}, {"checkbox", kCheckBoxWidgetBoss},
+        {"treeview", kTreeViewWidgetBoss}, {"treenode", kTreeNodeWidgetBoss},
+        {"expander", kTreeExpanderWidgetBoss}};
     auto it = classes.find(kind);
     return it == classes.end() ? kInvalidClass : ClassID(it->second);
+}
+
+bool ReadLanguage(const pugi::xml_node& node, bool& has, uint16& language)
+{
+    if (!node.attribute("language"))
+        return true;
+    uint32 value = 0;
+    if (!Number(node.attribute("language").value(), value) || value > 0xFFFF)
+        return false;
+    has = true;
+    language = static_cast<uint16>(value);
+    return true;
 }
 
 bool ReadWidgets(const pugi::xml_node& parent, std::vector<WidgetDescription>& out, std::string& error)
@@ -76,6 +99,19 @@ bool ReadWidgets(const pugi::xml_node& parent, std::vector<WidgetDescription>& o
         w.text = node.attribute("text").value();
         w.selected = node.attribute("selected").as_int(-1);
         w.selectedState = std::string(node.attribute("state").value()) == "selected";
+        if (node.attribute("frame")) {
+            double l = 0, t = 0, r = 0, b = 0;
+            char extra = 0;
+            if (std::sscanf(node.attribute("frame").value(), "%lf %lf %lf %lf %c", &l, &t, &r, &b, &extra) != 4) {
+                error = "bad widget frame";
+                return false;
+            }
+            w.hasFrame = true;
+            w.frame.left = l;
+            w.frame.top = t;
+            w.frame.right = r;
+            w.frame.bottom = b;
+        }
         for (pugi::xml_node item : node.children("item"))
             w.items.push_back(item.text().get());
         if (!ReadWidgets(node, w.children, error))
@@ -98,6 +134,15 @@ Cache& TheCache()
 }
 
 const bool gHooked = Host::AddStopHook(&UIResources::Forget);
+
+PMString ResourceText(const std::string& utf8, bool translate)
+{
+    PMString text = PMString::FromUTF8(utf8);
+    text.SetTranslatable(translate);
+    text.Translate();
+    text.SetTranslatable(kFalse);
+    return text;
+}
 
 } // namespace
 
@@ -124,14 +169,9 @@ bool PluginUIResources::Read(const std::string& path, PluginUIResources& out, st
         }
         d.id = static_cast<int32>(n);
         d.panelClass = ClassID(cls);
-        if (node.attribute("language")) {
-            uint32 language = 0;
-            if (!Number(node.attribute("language").value(), language) || language > 0xFFFF) {
-                error = path + ": bad dialog language";
-                return false;
-            }
-            d.hasLanguage = true;
-            d.language = static_cast<uint16>(language);
+        if (!ReadLanguage(node, d.hasLanguage, d.language)) {
+            error = path + ": bad dialog language";
+            return false;
         }
         d.title = node.attribute("title").value();
         if (!ReadWidgets(node, d.widgets, error)) {
@@ -139,6 +179,22 @@ bool PluginUIResources::Read(const std::string& path, PluginUIResources& out, st
             return false;
         }
         out.dialogs.push_back(d);
+    }
+    for (pugi::xml_node node : root.children("view")) {
+        ViewDescription v;
+        uint32 n = 0;
+        std::vector<WidgetDescription> widgets;
+        if (!Number(node.attribute("id").value(), n) || !ReadLanguage(node, v.hasLanguage, v.language)) {
+            error = path + ": a view needs an id (and a good language)";
+            return false;
+        }
+        v.id = static_cast<int32>(n);
+        if (!ReadWidgets(node, widgets, error) || widgets.size() != 1) {
+            error = path + ": view " + std::to_string(v.id) + ": " + (error.empty() ? "needs one widget" : error);
+            return false;
+        }
+        v.widget = widgets[0];
+        out.views.push_back(v);
     }
     for (pugi::xml_node node : root.children("action")) {
         ActionDescription a;
@@ -190,3 +246,64 @@ void Forget()
 }
 
 } // namespace UIResources
+
+IControlView* UIResources::MakeWidget(const WidgetDescription& d, IControlView*& focus)
+{
+    InterfacePtr<IControlView> view(static_cast<IControlView*>(CreateObject(d.cls, PMIID(IID_ICONTROLVIEW))));
+    if (!view)
+        return nullptr;
+    view->SetWidgetID(d.id);
+    view->SetGroup(d.group);
+    if (d.hasFrame)
+        view->SetFrame(d.frame, kFalse);
+    if (!d.enabled)
+        view->Disable();
+    if (!d.visible)
+        view->Hide();
+
+    InterfacePtr<IStringListControlData> list(view.get(), PMIID(IID_ISTRINGLISTCONTROLDATA));
+    if (list)
+        for (const std::string& item : d.items)
+            list->AddString(ResourceText(item, d.translate));
+    InterfacePtr<IDropDownListController> chosen(view.get(), PMIID(IID_IDROPDOWNLISTCONTROLLER));
+    InterfacePtr<ITextControlData> text(view.get(), PMIID(IID_ITEXTCONTROLDATA));
+    if (text && !d.text.empty())
+        text->SetString(ResourceText(d.text, d.translate), kTrue, kFalse);
+    if (chosen && d.selected >= 0)
+        chosen->Select(d.selected, kTrue, kFalse);
+    InterfacePtr<ITriStateControlData> state(view.get(), PMIID(IID_ITRISTATECONTROLDATA));
+    if (state && d.selectedState)
+        state->SetState(ITriStateControlData::kSelected, kTrue, kFalse);
+    if (d.focus)
+        focus = view.get();
+
+    InterfacePtr<IPanelControlData> nested(view.get(), PMIID(IID_IPANELCONTROLDATA));
+    if (!d.children.empty() && !nested)
+        return nullptr;
+    for (const WidgetDescription& child : d.children) {
+        InterfacePtr<IControlView> made(MakeWidget(child, focus));
+        if (!made)
+            return nullptr;
+        nested->AddWidget(made);
+    }
+    return view.forget();
+}
+
+IPMUnknown* CreateObject(IDataBase*, const RsrcSpec& spec, PMIID iid)
+{
+    PluginUIResources resources;
+    if (spec.fType != kViewRsrcType || !UIResources::ForPlugIn(spec.fPlugin, resources))
+        return nullptr;
+    const ViewDescription* found = nullptr;
+    for (const ViewDescription& v : resources.views)
+        if (v.id == spec.fID && v.hasLanguage && v.language == spec.fLocale.GetUserInterfaceId())
+            found = &v;
+    for (const ViewDescription& v : resources.views)
+        if (!found && v.id == spec.fID && !v.hasLanguage)
+            found = &v;
+    if (!found)
+        return nullptr;
+    IControlView* focus = nullptr;
+    InterfacePtr<IControlView> view(UIResources::MakeWidget(found->widget, focus));
+    return view ? view->QueryInterface(iid) : nullptr;
+}

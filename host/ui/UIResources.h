@@ -1,4 +1,5 @@
 #pragma once
+#include "IGraphicsPort.h"
 #include "ObjectModel.h"
 #include "UIIDs.h"
 
@@ -6,9 +7,12 @@
 #include <vector>
 
 /// A widget of a dialog description.
+class IControlView;
+
 struct WidgetDescription
 {
-    std::string kind;          ///< panel, button, static, edit, combo, dropdown, radio, checkbox
+    std::string kind;          ///< panel, button, static, edit, combo, dropdown, radio, checkbox, treeview,
+                               ///< treenode (a tree row), expander (a tree row's expander)
     WidgetID id;
     ClassID cls;               ///< the kind's host class unless the description names a class of its own
     bool enabled = true;
@@ -20,6 +24,8 @@ struct WidgetDescription
     int32 selected = -1;
     bool selectedState = false;
     bool focus = false;
+    bool hasFrame = false;
+    PMRect frame;              ///< "left top right bottom"
     std::vector<WidgetDescription> children;
 };
 
@@ -33,6 +39,15 @@ struct DialogDescription
     ClassID panelClass;
     std::string title;
     std::vector<WidgetDescription> widgets;
+};
+
+/// A view ('VIEW' resource) that is no dialog, such as the row of a tree: one widget with its nested ones.
+struct ViewDescription
+{
+    int32 id = 0;
+    bool hasLanguage = false;
+    uint16 language = 0;
+    WidgetDescription widget;
 };
 
 /// A menu action of a plug-in: the boss class of its component, its default title and its menu path.
@@ -54,12 +69,14 @@ struct ActionDescription
 ///     <widget kind="button" id="ok" text="OK"/>
 ///   </dialog>
 ///   <action id="0xE7181" component="0xE7180" title="SortActionKey" menu="Table:Formulas"/>
+///   <view id="1200"><widget kind="treenode" id="0x10" frame="0 0 200 18"> ... </widget></view>
 ///
 /// IDs are numbers (decimal or 0x hex); the widget IDs "ok" and "cancel" name the standard buttons.
 /// A dialog without a language serves every language.
 struct PluginUIResources
 {
     std::vector<DialogDescription> dialogs;
+    std::vector<ViewDescription> views;
     std::vector<ActionDescription> actions;
 
     /// Reads the user-interface part of a resource file; false with a reason when it is missing or malformed.
@@ -72,4 +89,14 @@ namespace UIResources {
 PUBLIC_DECL bool ForPlugIn(PluginID plugin, PluginUIResources& out);
 /// Forgets what was read (host stop).
 PUBLIC_DECL void Forget();
+/// A new widget (one reference) made from its description, with its nested widgets; null when a class is
+/// unknown or is no widget. The first widget asking for the focus is written to focus.
+PUBLIC_DECL IControlView* MakeWidget(const WidgetDescription& description, IControlView*& focus);
 } // namespace UIResources
+
+struct RsrcSpec;
+class IDataBase;
+/// A new widget (asked for an interface, one reference) made from a plug-in's 'VIEW' resource that is no
+/// dialog: the one of the locale's user-interface language when there is one, else the one without a
+/// language; null when there is none. Widgets are not persistent: the database is not used.
+PUBLIC_DECL IPMUnknown* CreateObject(IDataBase* db, const RsrcSpec& spec, PMIID iid);

@@ -1,8 +1,13 @@
 #include "WidgetUtils.h"
 
 #include "IControlView.h"
+#include "IDialog.h"
+#include "IObserver.h"
+#include "IPanelControlData.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
+
+#include <vector>
 
 namespace WidgetUtils {
 
@@ -25,6 +30,34 @@ void Notify(const IPMUnknown* widget, ClassID change, PMIID protocol)
     InterfacePtr<ISubject> subject(widget, PMIID(IID_ISUBJECT));
     if (subject)
         subject->ModelChange(change, protocol);
+}
+
+void AttachObservers(IControlView* widget, bool16 attach)
+{
+    if (!widget)
+        return;
+    InterfacePtr<IControlView> keep(widget, PMIID(IID_ICONTROLVIEW)); // an observer may drop the widget
+    InterfacePtr<IObserver> observer(widget, PMIID(IID_IOBSERVER));
+    if (observer && attach)
+        observer->AutoAttach();
+    InterfacePtr<IPanelControlData> panel(widget, PMIID(IID_IPANELCONTROLDATA));
+    if (panel) {
+        // Hold the nested widgets: observers may take rows out of their panels while the walk goes on.
+        std::vector<InterfacePtr<IControlView>> nested;
+        for (int32 i = 0; i < panel->Length(); ++i)
+            nested.emplace_back(panel->GetWidget(i), PMIID(IID_ICONTROLVIEW));
+        for (auto& w : nested)
+            if (w->GetParent()) // still in a panel
+                AttachObservers(w.get(), attach);
+    }
+    if (observer && !attach)
+        observer->AutoDetach();
+}
+
+bool16 IsInOpenWindow(const IPMUnknown* widget)
+{
+    InterfacePtr<IDialog> dialog(static_cast<IDialog*>(QueryParentFor(widget, PMIID(IID_IDIALOG))));
+    return dialog && dialog->IsOpen();
 }
 
 } // namespace WidgetUtils

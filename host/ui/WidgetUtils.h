@@ -12,5 +12,10 @@ namespace WidgetUtils {
 PUBLIC_DECL IPMUnknown* QueryParentFor(const IPMUnknown* widget, PMIID iid);
 /// Broadcasts a change on the subject of a widget (nothing when it has none).
 PUBLIC_DECL void Notify(const IPMUnknown* widget, ClassID change, PMIID protocol);
+/// Attaches (AutoAttach) the observer of a widget and then those of its nested widgets, depth first; or
+/// detaches them, nested widgets first. A widget's nested widgets are read after its own observer ran.
+PUBLIC_DECL void AttachObservers(IControlView* widget, bool16 attach);
+/// Whether the widget lies in a dialog that is open.
+PUBLIC_DECL bool16 IsInOpenWindow(const IPMUnknown* widget);
 
 } // namespace WidgetUtils

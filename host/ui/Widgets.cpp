@@ -38,9 +38,20 @@ public:
     void SetWidgetID(WidgetID id) override { fID = id; }
     void SetParent(IPMUnknown* parent) override { fParent = parent; }
     void SetGroup(int32 group) override { fGroup = group; }
+    PMRect GetFrame() const override { return fFrame; }
+    void SetFrame(const PMRect& frame, bool16 invalidate) override
+    {
+        fFrame = frame;
+        if (invalidate)
+            Invalidate();
+    }
+    void Invalidate() override { ++fInvalidations; }
+    int32 CountInvalidations() const override { return fInvalidations; }
 
 private:
     WidgetID fID;
+    PMRect fFrame;
+    int32 fInvalidations = 0;
     bool fEnabled = true;
     bool fVisible = true;
     IPMUnknown* fParent = nullptr; // the holder keeps this widget alive, not the other way round
@@ -77,13 +88,30 @@ public:
         }
         return nullptr;
     }
-    void AddWidget(IControlView* widget) override
+    void AddWidget(IControlView* widget, int32 at) override
     {
         if (!widget)
             return;
         widget->AddRef();
         widget->SetParent(Boss());
-        fWidgets.push_back(widget);
+        if (at < 0 || at >= Length())
+            fWidgets.push_back(widget);
+        else
+            fWidgets.insert(fWidgets.begin() + at, widget);
+    }
+    void RemoveWidget(int32 index) override
+    {
+        if (index < 0 || index >= Length())
+            return;
+        IControlView* w = fWidgets[static_cast<size_t>(index)];
+        fWidgets.erase(fWidgets.begin() + index);
+        w->SetParent(nullptr);
+        w->Release();
+    }
+    int32 GetIndex(const IControlView* widget) const override
+    {
+        auto it = std::find(fWidgets.begin(), fWidgets.end(), widget);
+        return it == fWidgets.end() ? -1 : static_cast<int32>(it - fWidgets.begin());
     }
 
 private:
@@ -324,7 +352,7 @@ void RegisterWidgets()
     DefineClass(kPanelWidgetBoss, "kPanelWidgetBoss", {view, parent, subject, panel});
     DefineClass(kButtonWidgetBoss, "kButtonWidgetBoss", {view, parent, subject, state});
     DefineClass(kRadioButtonWidgetBoss, "kRadioButtonWidgetBoss", {view, parent, subject, state});
-    DefineClass(kCheckBoxWidgetBoss, "kCheckBoxWidgetBoss", {view, parent, subject, state});
+    DefineClass(kCheckBoxWidgetBoss, "kCheckBoxWidgetBoss", {view, parent, subject, state, text});
     DefineClass(kStaticTextWidgetBoss, "kStaticTextWidgetBoss", {view, parent, subject, text});
     DefineClass(kEditBoxWidgetBoss, "kEditBoxWidgetBoss",
                 {view, parent, subject, text, {IID_ITEXTEDITSELECTION, kTextEditSelectionImpl},

@@ -112,6 +112,40 @@ TEST_F(CoreLibApiTest, TextsAreFetchedBySizeQueryThenFill)
     EXPECT_EQ(PlugroveGetExtensionName(handle, 0, nullptr, &size), kPlugroveExtensionNotFound);
 }
 
+// The registry is kept between calls while the file is unchanged; an edit in place is seen at once.
+TEST_F(CoreLibApiTest, RegistryEditedBetweenCallsIsReadAgain)
+{
+    ASSERT_EQ(PlugroveInit("", "Nb", "Test", "1.0", context), kPlugroveOk);
+    std::int32_t handle = -1;
+    ASSERT_EQ(PlugroveInstallExtension(MakePackage("alpha").c_str(), context + kPlugroveInstallContext, &handle),
+              kPlugroveOk);
+    char name[16] = {};
+    std::uint32_t size = 0;
+    ASSERT_EQ(PlugroveGetExtensionName(handle, sizeof name, name, &size), kPlugroveOk);
+    EXPECT_STREQ(name, "alpha");
+
+    const std::string registry = root + "/local/Korvane/Plugrove Nb/Extensions/registry.json";
+    std::string text;
+    {
+        std::ifstream in(registry, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    const std::size_t at = text.find("\"name\": \"alpha\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 15, "\"name\": \"omega\""); // same size, same file
+    std::ofstream(registry, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_EQ(PlugroveGetExtensionName(handle, sizeof name, name, &size), kPlugroveOk);
+    EXPECT_STREQ(name, "omega");
+    std::int32_t byName = -1;
+    EXPECT_EQ(PlugroveGetExtensionHandleByName("omega", &byName), kPlugroveOk);
+    EXPECT_EQ(byName, handle);
+
+    std::ofstream(registry, std::ios::binary | std::ios::trunc) << "{\"extensions\":[{\"id\":\"../x\"}]}";
+    EXPECT_EQ(PlugroveGetExtensionName(handle, sizeof name, name, &size), kPlugroveRegistryDamaged);
+}
+
 TEST_F(CoreLibApiTest, EveryStatusHasAText)
 {
     for (std::int32_t status = -40; status <= 2; ++status)

@@ -1,22 +1,40 @@
+#include "KnownFolders.h"
 #include "NamedMutex.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-std::string TempLockPath()
+/// A lock file in a new folder under the temporary folder; the folder goes with the object.
+class TempLock
 {
-    char tmpl[] = "/tmp/namedmutexXXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    return std::string(dir) + "/test.lock";
-}
+public:
+    TempLock()
+    {
+        std::string pattern = platform::JoinPath(platform::TempFolder(), "namedmutex-XXXXXX");
+        if (::mkdtemp(&pattern[0]))
+            fFolder = pattern;
+    }
+    ~TempLock()
+    {
+        std::error_code ignored;
+        if (!fFolder.empty())
+            std::filesystem::remove_all(fFolder, ignored);
+    }
+    std::string Path() const { return fFolder + "/test.lock"; }
+
+private:
+    std::string fFolder;
+};
 
 TEST(NamedMutex, SecondHolderTimesOutUntilFirstReleases)
 {
-    const std::string path = TempLockPath();
+    const TempLock lock;
+    const std::string path = lock.Path();
     platform::NamedMutex a(path), b(path);
     ASSERT_TRUE(a.Lock(0));
     EXPECT_FALSE(b.Lock(50));
@@ -26,7 +44,8 @@ TEST(NamedMutex, SecondHolderTimesOutUntilFirstReleases)
 
 TEST(NamedMutex, HolderThatDiesReleasesTheLock)
 {
-    const std::string path = TempLockPath();
+    const TempLock lock;
+    const std::string path = lock.Path();
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();

@@ -1,6 +1,5 @@
 #include "ManagerLauncher.h"
 
-#include "CoreLibraryLog.h"
 #include "FindApplication.h"
 
 #include <Poco/Exception.h>
@@ -15,16 +14,11 @@ bool IsStartableFile(const std::string& path)
     return !path.empty() && path[0] == '/' && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void Warn(const std::string& message)
-{
-    if (IsLogLevelEnabled(2))
-        LogWarn(message.c_str());
-}
-
 } // namespace
 
 const char* const ManagerLauncher::kManagerSpecifier = "plugrove-7.0";
 
+// The launch prints and logs nothing on any path: a path that cannot be started is passed over silently.
 std::int32_t ManagerLauncher::launch(const std::string& locale)
 {
     const Poco::Process::Args args{locale};
@@ -34,15 +28,13 @@ std::int32_t ManagerLauncher::launch(const std::string& locale)
     if (status != 0)
         return status;
     const std::string path = found.CStr();
-    if (!IsStartableFile(path)) {
-        Warn("Manager application not started: \"" + path + "\" is not an absolute path to a file");
+    if (!IsStartableFile(path))
         return status;
-    }
     try {
         Poco::ProcessHandle started = Poco::Process::launch(path, args);
         (void)started;
-    } catch (const Poco::Exception& e) {
-        Warn("Manager application not started: " + e.displayText());
+    } catch (const Poco::Exception&) {
+        // dropped: the status stays 0
     }
     return status;
 }

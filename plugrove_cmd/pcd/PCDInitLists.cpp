@@ -67,22 +67,24 @@ bool PCDInitLists::OnReadError(const SoString&, const SoString&)
 
 bool PCDInitLists::AddApplication(const SendrelConnectorAppInfo& record)
 {
-    SendrelConnectorAppInfo app(record);
-    if (app.windowClassName.IsEmpty())
-        app.windowClassName = Sendrel::Specifier(app.specifier.CStr()).Family();
-    if (app.path.IsEmpty()) {
+    auto* app = new SendrelConnectorAppInfo(record);
+    if (app->windowClassName.IsEmpty())
+        app->windowClassName = Sendrel::Specifier(app->specifier.CStr()).Family();
+    if (app->path.IsEmpty()) {
         SoString code(kRegistryPrefix);
-        code.Append(app.specifier.Lower());
+        code.Append(app->specifier.Lower());
         for (std::size_t i = 0; i < fCodes.Count(); ++i) {
             if (fCodes.Get(i)->code == code) {
-                app.path = ExecutablePathFromConfig(app, fCodes.Get(i)->configPath);
+                app->path = ExecutablePathFromConfig(*app, fCodes.Get(i)->configPath);
                 break;
             }
         }
     }
-    if (app.path.IsEmpty() && app.redirectTo.IsEmpty())
+    if (app->path.IsEmpty() && app->redirectTo.IsEmpty()) {
+        delete app;
         return false;
-    return fApps.AddApp(new SendrelConnectorAppInfo(app));
+    }
+    return fApps.AddApp(app);
 }
 
 void PCDInitLists::AddGroup(const SoString& group)

@@ -1,4 +1,5 @@
 #pragma once
+#include "PositionIndex.h"
 #include "SendrelConnectorAppInfo.h"
 #include "SoVector.h"
 
@@ -22,17 +23,29 @@ public:
     SendrelConnectorAppInfo* Find(const char* specifier) const;
     /// Copies the record that Find gives into record; false when there is none.
     bool CopyTo(const char* specifier, SendrelConnectorAppInfo& record) const;
-    /// Gives every redirecting record the path its redirection leads to. A chain of redirections is
-    /// followed until it comes back to a record it has passed through.
+    /// Gives every redirecting record the path its redirection leads to: the path of the last record
+    /// along the chain of redirections that has one, as the paths were before. A chain is followed until
+    /// it comes back to a record it has passed through. Each record is resolved once, so the whole list
+    /// costs time linear in its size.
     bool ResolveRedirects();
 
     std::size_t Count() const { return fRecords.Count(); }
     SendrelConnectorAppInfo* Get(std::size_t index) const { return fRecords.Get(index); }
 
 private:
-    SoString ResolvedPath(const SendrelConnectorAppInfo& record, SoVector<const SendrelConnectorAppInfo>& chain) const;
+    static std::uint64_t ContentHash(const SendrelConnectorAppInfo& record);
+    /// The position of the first record of that exact specifier, or -1.
+    long PositionOf(const char* specifier) const;
+    /// Find's rule, as a position or -1.
+    long FindPosition(const char* specifier) const;
+    void IndexContents();
 
     SoVector<SendrelConnectorAppInfo> fRecords;
+    /// The first record of each specifier (records keep their specifiers).
+    PositionIndex fBySpecifier;
+    /// Every record by a hash of all its fields, for the duplicate check; rebuilt after paths change.
+    PositionIndex fByContent;
+    bool fContentsIndexed = true;
 };
 
 } // namespace RoZavirod

@@ -81,4 +81,28 @@ TEST(CmdLaunchTest, LaunchStartsTheRegisteredManagerWithTheLocale)
     }
 }
 
+// The launch wrote the registry's raw path into PGCL.log, where a line break forged a record.
+TEST(CmdLaunchTest, TheLaunchWritesNothingToTheLog)
+{
+    CmdWorld world;
+    world.WriteStandardProducts();
+    WriteFile(world.Root() + "/tmp/PGCL.trace", ""); // every record would be written
+    const std::string forged = "\n03/05/26 09:07:03:007 | [FATAL] | forged";
+    const std::string notStartable = world.Root() + "/work/manager" + forged;
+    WriteFile(notStartable, "not a program");
+    for (const std::string& path : {std::string("relative") + forged, notStartable}) {
+        WriteFile(world.CommonFolder() + "/Korvane/PCD/pcd.xml",
+                  "<pcd>" + Domain("/korvane/sendrel/plugrove-7.0", {{"Path", path}}) + "</pcd>");
+        const std::string before = ReadFile(world.LogFolder() + "/PGCL.log");
+        const CmdResult r = world.Run({"/launch:de_DE"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        const std::string log = ReadFile(world.LogFolder() + "/PGCL.log");
+        EXPECT_EQ(log.find("forged"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Manager"), std::string::npos) << log;
+        EXPECT_EQ(log.substr(0, before.size()), before);
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 std::string UsageText()
@@ -208,6 +210,31 @@ TEST_F(CmdOptionsTest, TheLogIsWrittenInTheRoamingFolder)
     EXPECT_NE(log.find("[ERROR]"), std::string::npos) << log;
     EXPECT_NE(log.find("Failed to load ZeidLib library"), std::string::npos) << log;
     EXPECT_NE(log.find("PlugroveCmd"), std::string::npos) << log;
+}
+
+// A link planted at PGCL.log made the program append to the file it named.
+TEST_F(CmdOptionsTest, ALogPlantedAsALinkIsNotWrittenAndTheCommandsRun)
+{
+    const std::string victim = world.Root() + "/victim.txt";
+    WriteFile(victim, "victim content");
+    WriteFile(world.LogFolder() + "/.keep", "");
+    ASSERT_EQ(::symlink(victim.c_str(), (world.LogFolder() + "/PGCL.log").c_str()), 0);
+    MakePackage(world.Root() + "/work/a.vxq", ManifestJson("com.example.a", "A", "1.0"), {{"a.txt", "a"}});
+    const CmdResult r = world.Run({"/enable_logging:all", "/install:a.vxq", "/install:none.vxq", "/remove:A"});
+    EXPECT_EQ(r.out, "Installing extension with file path = a.vxq\n"
+                     "Installation Successful for extension with file path = a.vxq\n"
+                     "Installing extension with file path = none.vxq\nFailed to install, status = -5!\n"
+                     "Removing A\nRemoval Successful\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ReadFile(victim), "victim content");
+
+    // The core library's journal is not written through a link either.
+    const std::string journal = world.LocalFolder() + "/Korvane/Plugrove Nb/PlugroveCoreLib.log";
+    ::unlink(journal.c_str());
+    ASSERT_EQ(::symlink(victim.c_str(), journal.c_str()), 0);
+    EXPECT_EQ(world.Run({"/enable_logging:all", "/install:a.vxq"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(victim), "victim content");
 }
 
 TEST_F(CmdOptionsTest, ALogFolderBlockedByAFileIsReportedAndTheProgramGoesOn)

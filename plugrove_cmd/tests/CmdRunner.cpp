@@ -80,7 +80,8 @@ CmdResult CmdWorld::Run(const std::vector<std::string>& args) const
         const std::string entry(*e);
         const std::string name = entry.substr(0, entry.find('='));
         if (name.rfind("PLATFORM_", 0) == 0 || name.rfind("XDG_", 0) == 0 || name == "HOME" || name == "TMPDIR" ||
-            name == "OSSUAN_MAILBOX" || name == "PLUGROVE_SIGNIN_SERVICE")
+            name == "OSSUAN_MAILBOX" || name == "PLUGROVE_SIGNIN_SERVICE" || fEnv.count(name) ||
+            name == "PLUGROVE_MAX_EXTRACTED_BYTES")
             continue;
         env.push_back(entry);
     }
@@ -93,6 +94,8 @@ CmdResult CmdWorld::Run(const std::vector<std::string>& args) const
     env.push_back("TMPDIR=" + fRoot + "/tmp");
     if (fMailboxConfigured)
         env.push_back("OSSUAN_MAILBOX=" + MailboxFile());
+    for (const auto& [name, value] : fEnv)
+        env.push_back(name + "=" + value);
 
     std::vector<std::string> argv{PLUGROVE_CMD_PATH};
     argv.insert(argv.end(), args.begin(), args.end());

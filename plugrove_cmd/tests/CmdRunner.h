@@ -24,6 +24,9 @@ public:
     /// Runs the program with the arguments (without the program name) in the world's folder.
     CmdResult Run(const std::vector<std::string>& args) const;
 
+    /// Sets a variable of the program's environment for later runs.
+    void SetEnv(const std::string& name, const std::string& value) { fEnv[name] = value; }
+
     /// Whether the result messages go to a mailbox (on by default).
     void SetMailboxConfigured(bool configured) { fMailboxConfigured = configured; }
 
@@ -47,6 +50,7 @@ public:
 private:
     std::string fRoot;
     bool fMailboxConfigured = true;
+    std::map<std::string, std::string> fEnv;
 };
 
 /// Reads a whole file; empty when missing.

@@ -20,6 +20,11 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
     for (ImplementationID impl : ObjectModel::Instance().RegisteredBy(it->id))
         impls.insert(impl.Get());
     EXPECT_EQ(impls, (std::set<uint32>{kQvStylingCoreUtilsImpl, kQvStylingUtilsImpl, kQvStylingIntDataListImpl,
+                                       kTF_CreateCmd2PassStyleImpl, kTableFrameGildensTargetImpl, kGildenPersistInfoImpl,
+                                       kSetGildenPersistInfoCmdImpl, kSetGildenCmdDataImpl, kPassElementStyleCmdImpl,
+                                       kGildensFlavorDataImpl, kReapplyGildenCmdImpl, kReapplyGildenCmdDataImpl,
+                                       kGildenSelectionSuiteASBImpl, kGildenISuiteTableCSBImpl, kGildenISuiteTextCSBImpl,
+                                       kGdLayoutSelectionSuiteCSBImpl, kSplineScriptProviderImpl,
                                        kClearRowOverridesCmdImpl, kClearColumnOverridesCmdImpl,
                                        kClearTableOverridesCmdImpl, kPassTableStylesCmdImpl}));
 }

@@ -45,6 +45,9 @@ void CleanupRecord(ThreadContext* ctx) noexcept
         // Destroy every pool from the innermost out.
         while (base::AutoReleasePool* pool = ctx->pool)
             delete pool;
+        base::AutoReleasePool* spare = ctx->sparePool;
+        ctx->sparePool = nullptr;
+        delete spare;
     } catch (...) {
     }
 }
@@ -177,6 +180,12 @@ AutoReleasePool* AcquirePool()
         pool->SetInUse(true);
         return pool;
     }
+    if (AutoReleasePool* spare = ctx->sparePool) {
+        ctx->sparePool = nullptr;
+        spare->Reopen(pool);
+        ctx->pool = spare;
+        return spare;
+    }
     pool = new AutoReleasePool(pool);
     ctx->pool = pool;
     return pool;
@@ -187,6 +196,15 @@ void ClosePool(AutoReleasePool* pool)
     if (!pool)
         RaiseNullPtr();
     if (pool->Parent()) {
+        ThreadContext* ctx = ThreadContext::Current();
+        if (ctx->pool == pool && !ctx->sparePool) {
+            pool->Drain();
+            if (ctx->pool == pool) {
+                ctx->pool = pool->Parent();
+                ctx->sparePool = pool;
+                return;
+            }
+        }
         delete pool;
     } else {
         pool->Drain();

@@ -6,11 +6,15 @@
 #include "rozozerezeda/base/Exceptions.h"
 #include "rozozerezeda/data/String.h"
 #include "rozozerezeda/data/Values.h"
+#include "rozozerezeda/impl/ContentHash.h"
 
 namespace rozozerezeda {
 namespace data {
 
 namespace {
+constexpr uint64_t kListTag = 0x4c495354u; // "LIST"
+constexpr uint64_t kMapTag = 0x4d415053u;  // "MAPS"
+
 void CheckObjects(int32_t count, IVCType* const* objects)
 {
     if (count < 0)
@@ -39,7 +43,16 @@ bool IVCList::Equals(const IVCType* other) const
     return true;
 }
 
-uint32_t IVCList::Hash() const { return static_cast<uint32_t>(Count()); }
+uint32_t IVCList::Hash() const
+{
+    const int32_t n = Count();
+    impl::ContentHash h(kListTag);
+    h.AddWord(static_cast<uint64_t>(n));
+    IVCType* const* elements = Elements();
+    for (int32_t i = 0; i < n; ++i)
+        h.AddWord(elements[i]->Hash());
+    return h.Finish();
+}
 
 void IVCList::Describe(IVCStringAppender& appender) const
 {
@@ -274,7 +287,32 @@ bool IVCMap::Equals(const IVCType* other) const
     return true;
 }
 
-uint32_t IVCMap::Hash() const { return static_cast<uint32_t>(Count()); }
+uint32_t IVCMap::Hash() const
+{
+    uint64_t sum = 0;
+    Iterator* it = NewEntryIterator();
+    while (it->HasNext()) {
+        IVCType* key;
+        IVCType* value;
+        it->Next(&key, &value);
+        sum += MapEntryHash(key, value);
+    }
+    return MapHash(Count(), sum);
+}
+
+uint64_t MapEntryHash(const IVCType* key, const IVCType* value)
+{
+    const uint64_t valueHash = value ? value->Hash() : 0;
+    return impl::ContentHash::MixWord((static_cast<uint64_t>(key->Hash()) << 32) | valueHash);
+}
+
+uint32_t MapHash(int32_t count, uint64_t entrySum) noexcept
+{
+    impl::ContentHash h(kMapTag);
+    h.AddWord(static_cast<uint64_t>(count));
+    h.AddWord(entrySum);
+    return h.Finish();
+}
 
 void IVCMap::Describe(IVCStringAppender& appender) const
 {

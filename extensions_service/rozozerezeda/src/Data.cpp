@@ -6,6 +6,7 @@
 #include "rozozerezeda/base/Allocators.h"
 #include "rozozerezeda/base/Exceptions.h"
 #include "rozozerezeda/data/String.h"
+#include "rozozerezeda/impl/ContentHash.h"
 
 namespace rozozerezeda {
 namespace data {
@@ -22,17 +23,9 @@ bool IVCData::Equals(const IVCType* other) const
 
 uint32_t IVCData::Hash() const
 {
-    const uint8_t* bytes = Bytes();
-    const uint32_t n = Length() < 16 ? Length() : 16;
-    uint32_t h = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        h = (h << 4) + bytes[i];
-        const uint32_t g = h & 0xF0000000u;
-        if (g != 0)
-            h ^= g >> 24;
-        h &= ~g;
-    }
-    return h;
+    impl::ContentHash h(0x44415441u); // "DATA"
+    h.AddBytes(Bytes(), Length());
+    return h.Finish();
 }
 
 void IVCData::Describe(IVCStringAppender& appender) const

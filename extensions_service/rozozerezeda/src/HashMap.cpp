@@ -55,14 +55,28 @@ uint32_t HashMap::BucketIndex(uint32_t hash, uint32_t mask) noexcept
     return a & mask;
 }
 
-HashMap::Entry* HashMap::Find(const IVCType* key) const
+uint32_t HashMap::KeyHash(const IVCType* key)
 {
     if (!key)
         base::RaiseNullPtr();
-    for (Entry* e = buckets_[BucketIndex(key->Hash(), mask_)]; e; e = e->next)
-        if (key->Equals(e->key))
+    return key->Hash();
+}
+
+HashMap::Entry* HashMap::Find(const IVCType* key, uint32_t hash) const
+{
+    for (Entry* e = buckets_[BucketIndex(hash, mask_)]; e; e = e->next)
+        if (e->hash == hash && key->Equals(e->key))
             return e;
     return nullptr;
+}
+
+uint32_t HashMap::ContentHash() const
+{
+    uint64_t sum = 0;
+    for (uint32_t i = 0; i <= mask_; ++i)
+        for (Entry* e = buckets_[i]; e; e = e->next)
+            sum += data::MapEntryHash(e->key, e->value);
+    return data::MapHash(count_, sum);
 }
 
 IVCType* HashMap::Get(const IVCType* key) const
@@ -89,7 +103,7 @@ void HashMap::SetValue(Entry* entry, IVCType* value) noexcept
     Release(old);
 }
 
-void HashMap::AddEntry(IVCType* key, IVCType* value)
+void HashMap::AddEntry(IVCType* key, IVCType* value, uint32_t hash)
 {
     if (count_ >= threshold_ && mask_ + 1 < static_cast<uint32_t>(kMaxBuckets))
         Rebuild((mask_ + 1) * 2);
@@ -103,7 +117,8 @@ void HashMap::AddEntry(IVCType* key, IVCType* value)
         throw;
     }
     entry->value = Retain(value);
-    Entry*& head = buckets_[BucketIndex(entry->key->Hash(), mask_)];
+    entry->hash = hash;
+    Entry*& head = buckets_[BucketIndex(hash, mask_)];
     entry->next = head;
     head = entry;
     ++count_;
@@ -117,7 +132,7 @@ void HashMap::Rebuild(uint32_t newCount)
         Entry* e = buckets_[i];
         while (e) {
             Entry* next = e->next;
-            Entry*& head = fresh[BucketIndex(e->key->Hash(), newMask)];
+            Entry*& head = fresh[BucketIndex(e->hash, newMask)];
             e->next = head;
             head = e;
             e = next;
@@ -131,18 +146,20 @@ void HashMap::Rebuild(uint32_t newCount)
 
 bool HashMap::AddIfAbsent(IVCType* key, IVCType* value)
 {
-    if (Find(key))
+    const uint32_t hash = KeyHash(key);
+    if (Find(key, hash))
         return false;
-    AddEntry(key, value);
+    AddEntry(key, value, hash);
     return true;
 }
 
 void HashMap::Put(IVCType* key, IVCType* value)
 {
-    if (Entry* e = Find(key))
+    const uint32_t hash = KeyHash(key);
+    if (Entry* e = Find(key, hash))
         SetValue(e, value);
     else
-        AddEntry(key, value);
+        AddEntry(key, value, hash);
 }
 
 bool HashMap::ReplaceIfPresent(const IVCType* key, IVCType* value)
@@ -156,11 +173,10 @@ bool HashMap::ReplaceIfPresent(const IVCType* key, IVCType* value)
 
 bool HashMap::Remove(const IVCType* key)
 {
-    if (!key)
-        base::RaiseNullPtr();
-    for (Entry** link = &buckets_[BucketIndex(key->Hash(), mask_)]; *link; link = &(*link)->next) {
+    const uint32_t hash = KeyHash(key);
+    for (Entry** link = &buckets_[BucketIndex(hash, mask_)]; *link; link = &(*link)->next) {
         Entry* e = *link;
-        if (key->Equals(e->key)) {
+        if (e->hash == hash && key->Equals(e->key)) {
             *link = e->next;
             --count_;
             Release(e->key);
@@ -269,6 +285,12 @@ Map* Map::MakeFromPairs(std::initializer_list<IVCType*> keysAndValues)
         map->table_.AddIfAbsent(const_cast<IVCType*>(p[i]), const_cast<IVCType*>(p[i + 1]));
     }
     return map.Detach();
+}
+
+Map* TheEmptyMap()
+{
+    static StaticObject<Map> empty(0);
+    return empty.Get();
 }
 
 bool Map::Equals(const IVCType* other) const { return impl::TableEquals(table_, this, other); }

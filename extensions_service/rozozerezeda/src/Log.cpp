@@ -73,6 +73,101 @@ StdStreamLog* StandardLog()
     return log.Get();
 }
 
+namespace {
+
+/// Thrown by the appender once the limit is reached, to end the description early.
+struct LogValueFull
+{
+};
+
+/// Escapes what it is given into a bounded builder.
+class LogValueAppender final : public data::IVCStringAppender
+{
+public:
+    explicit LogValueAppender(int32_t limit) : limit_(limit < 0 ? 0 : limit) {}
+
+    void AppendChars(const char16_t* units, int32_t count) override
+    {
+        for (int32_t i = 0; i < count; ++i)
+            Put(units[i]);
+    }
+    void AppendSubstring(const data::IVCString* string, int32_t start, int32_t count) override
+    {
+        base::CheckNotNull(string);
+        base::CheckRange(start, count, string->Length());
+        char16_t window[64];
+        for (int32_t at = start; at < start + count; at += 64) {
+            const int32_t n = start + count - at < 64 ? start + count - at : 64;
+            string->GetChars(window, at, n);
+            AppendChars(window, n);
+        }
+    }
+    void AppendBytes(const void* bytes, int32_t length, const util::IVCEncoding* encoding) override
+    {
+        impl::UTF16BuilderT<256> decoded;
+        decoded.AppendBytes(bytes, length, encoding);
+        AppendChars(decoded.Chars(), decoded.Count());
+    }
+    void AppendLatin1(const char* text, int32_t length) override
+    {
+        for (int32_t i = 0; i < length; ++i)
+            Put(static_cast<unsigned char>(text[i]));
+    }
+
+    const impl::UTF16Builder& Text() const noexcept { return text_; }
+    void MarkCut() { text_.AppendLatin1("...[cut]", 8); }
+
+private:
+    void Put(char16_t u)
+    {
+        char escape[8];
+        int32_t n = 0;
+        switch (u) {
+        case u'\\': n = 2; escape[0] = '\\'; escape[1] = '\\'; break;
+        case u'\n': n = 2; escape[0] = '\\'; escape[1] = 'n'; break;
+        case u'\r': n = 2; escape[0] = '\\'; escape[1] = 'r'; break;
+        case u'\t': n = 2; escape[0] = '\\'; escape[1] = 't'; break;
+        default:
+            if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) {
+                static const char kHex[] = "0123456789ABCDEF";
+                n = 6;
+                escape[0] = '\\';
+                escape[1] = 'u';
+                escape[2] = kHex[(u >> 12) & 0xF];
+                escape[3] = kHex[(u >> 8) & 0xF];
+                escape[4] = kHex[(u >> 4) & 0xF];
+                escape[5] = kHex[u & 0xF];
+            }
+        }
+        const int32_t width = n ? n : 1;
+        if (text_.Count() + width > limit_)
+            throw LogValueFull();
+        if (n)
+            text_.AppendLatin1(escape, n);
+        else
+            text_.AppendChars(&u, 1);
+    }
+
+    int32_t limit_;
+    impl::UTF16BuilderT<128> text_;
+};
+
+} // namespace
+
+data::IVCString* DescribeForLog(const IVCType* value, int32_t limit)
+{
+    LogValueAppender appender(limit);
+    try {
+        if (value)
+            value->Describe(appender);
+        else
+            appender.AppendLatin1("(null)", 6);
+    } catch (const LogValueFull&) {
+        appender.MarkCut();
+    }
+    return data::AutoString(appender.Text().Chars(), appender.Text().Count());
+}
+
 } // namespace util
 
 namespace impl {

@@ -10,6 +10,7 @@
 #include "rozozerezeda/base/Exceptions.h"
 #include "rozozerezeda/data/MutableString.h"
 #include "rozozerezeda/impl/Builders.h"
+#include "rozozerezeda/impl/ContentHash.h"
 #include "rozozerezeda/util/Encoding.h"
 
 namespace rozozerezeda {
@@ -60,35 +61,16 @@ void IVCStringAppender::AppendCString(const char* text)
 
 uint32_t IVCString::HashUnits(const char16_t* units, int32_t n) noexcept
 {
-    uint32_t h = static_cast<uint32_t>(n);
-    if (n <= 16) {
-        for (int32_t i = 0; i < n; ++i)
-            h = h * 257 + units[i];
-    } else {
-        for (int32_t i = 0; i < 8; ++i)
-            h = h * 257 + units[i];
-        for (int32_t i = n - 8; i < n; ++i)
-            h = h * 257 + units[i];
-    }
-    return h + (h << (static_cast<uint32_t>(n) & 31));
+    impl::ContentHash h;
+    h.AddUnits(units, static_cast<std::size_t>(n));
+    return h.Finish();
 }
 
 uint32_t IVCString::HashBytes(const char* bytes, int32_t n) noexcept
 {
-    char16_t sample[16];
-    int32_t k = 0;
-    if (n <= 16) {
-        for (int32_t i = 0; i < n; ++i)
-            sample[k++] = static_cast<unsigned char>(bytes[i]);
-        return HashUnits(sample, n);
-    }
-    // Hash a 17-unit stand-in with the same first and last eight units and the same length.
-    uint32_t h = static_cast<uint32_t>(n);
-    for (int32_t i = 0; i < 8; ++i)
-        h = h * 257 + static_cast<unsigned char>(bytes[i]);
-    for (int32_t i = n - 8; i < n; ++i)
-        h = h * 257 + static_cast<unsigned char>(bytes[i]);
-    return h + (h << (static_cast<uint32_t>(n) & 31));
+    impl::ContentHash h;
+    h.AddLatin1(reinterpret_cast<const uint8_t*>(bytes), static_cast<std::size_t>(n));
+    return h.Finish();
 }
 
 uint32_t IVCString::Hash() const
@@ -96,20 +78,14 @@ uint32_t IVCString::Hash() const
     const int32_t n = Length();
     if (const char16_t* units = DirectChars())
         return HashUnits(units, n);
-    if (n <= 16) {
-        char16_t buffer[16];
-        GetChars(buffer, 0, n);
-        return HashUnits(buffer, n);
+    impl::ContentHash h;
+    char16_t window[64];
+    for (int32_t start = 0; start < n; start += 64) {
+        const int32_t count = n - start < 64 ? n - start : 64;
+        GetChars(window, start, count);
+        h.AddUnits(window, static_cast<std::size_t>(count));
     }
-    char16_t head[8], tail[8];
-    GetChars(head, 0, 8);
-    GetChars(tail, n - 8, 8);
-    uint32_t h = static_cast<uint32_t>(n);
-    for (char16_t u : head)
-        h = h * 257 + u;
-    for (char16_t u : tail)
-        h = h * 257 + u;
-    return h + (h << (static_cast<uint32_t>(n) & 31));
+    return h.Finish();
 }
 
 bool IVCString::Equals(const IVCType* other) const
@@ -316,6 +292,18 @@ IVCString* MakeString(const char16_t* units, int32_t length) { return UTF16Strin
 
 IVCString* MakeString(const void* bytes, int32_t length, const util::IVCEncoding* encoding)
 {
+    // Short ASCII text in UTF-8 (request names, argument keys, most paths) needs no decoding.
+    if (encoding == util::UTF8::Instance() && length >= 0 && length <= 255 && bytes) {
+        const auto* b = static_cast<const uint8_t*>(bytes);
+        char16_t units[255];
+        int32_t i = 0;
+        while (i < length && b[i] < 0x80) {
+            units[i] = b[i];
+            ++i;
+        }
+        if (i == length)
+            return UTF16String::Make(units, length);
+    }
     impl::UTF16BuilderT<255> builder;
     builder.AppendBytes(bytes, length, encoding);
     return builder.TakeString();

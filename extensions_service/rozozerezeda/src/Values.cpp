@@ -1,11 +1,13 @@
 #include "rozozerezeda/data/Values.h"
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
 #include "rozozerezeda/base/AutoReleasePool.h"
 #include "rozozerezeda/data/String.h"
+#include "rozozerezeda/impl/ContentHash.h"
 
 namespace rozozerezeda {
 namespace data {
@@ -57,11 +59,37 @@ bool IVCNumber::Equals(const IVCType* other) const
 }
 
 namespace {
-uint32_t HashBits(uint64_t bits)
+constexpr uint64_t kNumberTag = 0x4e554d42u; // "NUMB"
+constexpr uint64_t kDateTag = 0x44415445u;   // "DATE"
+/// Integers above this magnitude meet doubles only through rounding.
+constexpr double kExactLimit = 9007199254740992.0; // 2^53
+
+uint32_t HashWord(uint64_t tag, uint64_t word)
 {
-    const auto v = static_cast<int64_t>(bits);
-    const uint64_t magnitude = v < 0 ? (~bits + 1) : bits;
-    return static_cast<uint32_t>(magnitude);
+    impl::ContentHash h(tag);
+    h.AddWord(word);
+    return h.Finish();
+}
+
+/// Equal numbers hash alike across kinds: a whole value within 2^53 hashes as that integer, any other
+/// value as the bits of its double (an integer beyond 2^53 as the double it rounds to, which is what it
+/// compares equal to).
+uint32_t HashDoubleValue(double d)
+{
+    if (std::isnan(d))
+        return HashWord(kNumberTag, 0x7FF8000000000000ull);
+    if (std::fabs(d) <= kExactLimit && d == std::trunc(d))
+        return HashWord(kNumberTag, static_cast<uint64_t>(static_cast<int64_t>(d)));
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return HashWord(kNumberTag + 1, bits);
+}
+
+uint32_t HashInteger(int64_t value)
+{
+    if (value > static_cast<int64_t>(kExactLimit) || value < -static_cast<int64_t>(kExactLimit))
+        return HashDoubleValue(static_cast<double>(value));
+    return HashWord(kNumberTag, static_cast<uint64_t>(value));
 }
 
 template <class I> I Truncate(double d)
@@ -93,20 +121,14 @@ const Constants& TheConstants()
 }
 } // namespace
 
-uint32_t Int::Hash() const { return HashBits(static_cast<uint64_t>(value_)); }
+uint32_t Int::Hash() const { return HashInteger(value_); }
 void Int::Describe(IVCStringAppender& appender) const { AppendFormat(appender, "%lld", value_); }
 
-uint32_t Uint::Hash() const { return HashBits(value_); }
+// A Uint meets an Int of the same 64-bit pattern, so it hashes as that pattern.
+uint32_t Uint::Hash() const { return HashInteger(static_cast<int64_t>(value_)); }
 void Uint::Describe(IVCStringAppender& appender) const { AppendFormat(appender, "%llu", value_); }
 
-uint32_t Double::Hash() const
-{
-    const double x = std::fabs(value_);
-    const double a = std::floor(x);
-    const auto whole = static_cast<uint32_t>(Truncate<int64_t>(std::fmod(a, 4294967295.0)));
-    const auto fraction = static_cast<uint32_t>(Truncate<int64_t>((x - a) * 4294967295.0));
-    return whole + fraction;
-}
+uint32_t Double::Hash() const { return HashDoubleValue(value_); }
 void Double::Describe(IVCStringAppender& appender) const { AppendFormat(appender, "%f", value_); }
 int32_t Double::IntValue() const { return Truncate<int32_t>(value_); }
 uint32_t Double::UintValue() const { return static_cast<uint32_t>(Truncate<int64_t>(value_)); }
@@ -157,9 +179,10 @@ bool Date::Equals(const IVCType* other) const
 
 uint32_t Date::Hash() const
 {
-    if (std::isnan(seconds_) || std::fabs(seconds_) >= 9.2e18)
-        return 0;
-    return static_cast<uint32_t>(static_cast<int64_t>(seconds_));
+    const double seconds = seconds_ == 0.0 ? 0.0 : seconds_; // both zeros are equal
+    uint64_t bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    return data::HashWord(data::kDateTag, bits);
 }
 
 void Date::Describe(data::IVCStringAppender& appender) const
@@ -177,6 +200,8 @@ void Date::Describe(data::IVCStringAppender& appender) const
 
 int64_t Date::Milliseconds() const
 {
+    if (exact_)
+        return milliseconds_;
     const double ms = std::round(seconds_ * 1000.0); // half away from zero
     if (std::isnan(ms))
         return 0;
@@ -188,6 +213,7 @@ int64_t Date::Milliseconds() const
 }
 
 Date* MakeDate(double seconds) { return new Date(seconds); }
+Date* MakeDateFromMilliseconds(int64_t milliseconds) { return new Date(milliseconds); }
 
 } // namespace util
 } // namespace rozozerezeda

@@ -48,6 +48,9 @@ TEST_F(PoolTest, NumberEqualityAcrossKinds)
         {data::MakeInt(-1), Auto(data::MakeUint64(~uint64_t{0})), true}, // 64-bit patterns
         {Auto(data::MakeUint64(~uint64_t{0})), data::MakeInt(-1), true},
         {data::MakeUint64(7), data::MakeInt(7), true},
+        {Auto(data::MakeInt64((int64_t{1} << 53) + 1)), Auto(data::MakeDouble(9007199254740992.0)), true}, // rounds
+        {Auto(data::MakeInt64(-(int64_t{1} << 60))), Auto(data::MakeDouble(-1152921504606846976.0)), true},
+        {Auto(data::MakeDouble(-0.0)), data::MakeInt(0), true},
         {Auto(data::MakeDouble(3.5)), data::MakeInt(3), false},
         {data::MakeInt(3), Lit("3"), false},
         {data::MakeInt(1), data::MakeBool(true), false},
@@ -58,8 +61,7 @@ TEST_F(PoolTest, NumberEqualityAcrossKinds)
             EXPECT_EQ(c.a->Hash(), c.b->Hash()) << Text(AutoFormat("%@ vs %@", c.a, c.b));
         }
     }
-    EXPECT_EQ(Auto(data::MakeInt64(-5))->Hash(), 5u);
-    EXPECT_EQ(Auto(data::MakeDouble(-2.5))->Hash(), 2u + 2147483647u);
+    EXPECT_NE(Auto(data::MakeInt64(-5))->Hash(), Auto(data::MakeInt64(5))->Hash());
 }
 
 TEST_F(PoolTest, NumberViewsAndDescriptions)
@@ -102,17 +104,8 @@ TEST_F(PoolTest, ByteBlocks)
     EXPECT_EQ(b.substr(b.find(" {")), " { length = 24, bytes = 0x000102030405060708090a0b0c0d0e0f ... 1011121314151617}");
     EXPECT_EQ(a.rfind("<rozozerezeda::data::Data 0x", 0), 0u);
 
-    // PJW hash of the first 16 bytes.
-    uint32_t h = 0;
-    for (int i = 0; i < 16; ++i) {
-        h = (h << 4) + bytes[static_cast<std::size_t>(i)];
-        const uint32_t g = h & 0xF0000000u;
-        if (g)
-            h ^= g >> 24;
-        h &= ~g;
-    }
-    EXPECT_EQ(long24->Hash(), h);
-    EXPECT_EQ(short23->Hash(), long24->Hash());
+    // Every byte counts, not only the first sixteen.
+    EXPECT_NE(short23->Hash(), long24->Hash());
     EXPECT_FALSE(short23->Equals(long24));
 
     // A wrapper and a block finished in place compare by bytes.
@@ -120,6 +113,7 @@ TEST_F(PoolTest, ByteBlocks)
     std::memcpy(raw, bytes.data(), 24);
     data::DataWrapper* wrapper = Auto(data::DataWrapper::Make(raw, 24, base::Malloc::Instance()));
     EXPECT_TRUE(wrapper->Equals(long24));
+    EXPECT_EQ(wrapper->Hash(), long24->Hash());
     data::DataBlock block(8);
     std::memcpy(block.Bytes(), bytes.data(), 8);
     block.Grow(24);
@@ -178,7 +172,7 @@ TEST_F(PoolTest, MutableListOperations)
     Ref<data::List> frozen(list->Copy());
     EXPECT_TRUE(frozen->Equals(list));
     EXPECT_TRUE(list->Equals(frozen));
-    EXPECT_EQ(frozen->Hash(), 2u);
+    EXPECT_EQ(frozen->Hash(), list->Hash());
     EXPECT_TRUE(frozen->ContainsAll(list));
     const std::string text = Text(AutoFormat("%@", frozen.Get()));
     EXPECT_EQ(text.substr(text.find(" {")), " { count = 2, values = (\r\n\t0 : b\r\n\t1 : c\r\n) }");
@@ -273,7 +267,7 @@ TEST_F(PoolTest, MapOperationsAndFrozenKeys)
     Ref<data::Map> frozen(map->Copy());
     EXPECT_TRUE(frozen->Equals(map));
     EXPECT_TRUE(map->Equals(frozen));
-    EXPECT_EQ(frozen->Hash(), 2u);
+    EXPECT_EQ(frozen->Hash(), map->Hash());
     map->Put(data::MakeInt(1), data::MakeBool(false));
     EXPECT_FALSE(frozen->Equals(map));
     map->Remove(data::AutoDouble(1.0)); // number keys meet across kinds
@@ -291,6 +285,60 @@ TEST_F(PoolTest, MapOperationsAndFrozenKeys)
     const std::string text = Text(AutoFormat("%@", pairs.Get()));
     EXPECT_EQ(text.substr(text.find(" {")), " { count = 1, pairs = (\r\n\tk = v\r\n) }");
     EXPECT_EQ(Raised([&] { data::Map::Make(keys, nullptr, 1); }), "rozozerezeda::base::VCNullPtr: ");
+}
+
+/// The longest bucket chain of a map.
+int32_t LongestChain(const data::MutableMap* map)
+{
+    int32_t longest = 0;
+    for (int32_t i = 0; i < map->Table().BucketCount(); ++i) {
+        int32_t length = 0;
+        for (impl::HashMap::Entry* e = map->Table().Bucket(i); e; e = e->next)
+            ++length;
+        longest = std::max(longest, length);
+    }
+    return longest;
+}
+
+// Keys a peer would pick to make every key fall into one chain: equal-length lists, equal-count maps,
+// long texts that differ only in the middle, blocks that differ only after 16 bytes, integers and dates
+// that differ only above 32 bits, negated integers.
+TEST_F(PoolTest, CraftedKeysSpreadOverTheBuckets)
+{
+    constexpr int32_t kKeys = 20000;
+    struct Kind
+    {
+        const char* what;
+        IVCType* (*make)(int32_t i);
+    };
+    const Kind kinds[] = {
+        {"lists", [](int32_t i) -> IVCType* {
+             return Auto(data::List::Make({Auto(data::MakeInt64(i / 100)), Auto(data::MakeInt64(i % 100))}));
+         }},
+        {"maps", [](int32_t i) -> IVCType* {
+             return Auto(data::Map::MakeFromPairs({Lit("k"), Auto(data::MakeInt64(i)), nullptr}));
+         }},
+        {"texts", [](int32_t i) -> IVCType* {
+             return data::AutoStringUTF8("prefix__" + std::to_string(1000000 + i) + "__suffix");
+         }},
+        {"blocks", [](int32_t i) -> IVCType* {
+             uint8_t bytes[24] = {};
+             std::memcpy(bytes + 16, &i, sizeof i);
+             return Auto(data::Data::Make(bytes, 24));
+         }},
+        {"high integers", [](int32_t i) -> IVCType* { return Auto(data::MakeInt64((int64_t{i} << 32) | 5)); }},
+        {"signs", [](int32_t i) -> IVCType* { return Auto(data::MakeInt64(i % 2 ? -(i / 2) - 1 : i / 2)); }},
+        {"dates", [](int32_t i) -> IVCType* { return Auto(util::MakeDate(static_cast<double>(int64_t{i} << 32))); }},
+    };
+    for (const Kind& kind : kinds) {
+        base::PoolScope pool;
+        auto* map = Auto(new data::MutableMap());
+        for (int32_t i = 0; i < kKeys; ++i)
+            map->Put(kind.make(i), data::TheNil());
+        EXPECT_EQ(map->Count(), kKeys) << kind.what;
+        EXPECT_LE(LongestChain(map), 16) << kind.what;
+        EXPECT_EQ(map->Get(kind.make(kKeys / 2)), data::TheNil()) << kind.what;
+    }
 }
 
 } // namespace

@@ -111,4 +111,23 @@ TEST_F(PoolTest, StandardLogWritesToStandardErrorAtInfo)
     EXPECT_EQ(out.substr(26), "INFO  loud 1\r\n");
 }
 
+TEST_F(PoolTest, DescribeForLogEscapesAndCuts)
+{
+    data::IVCString* forged = data::AutoStringUTF8("a\r\nb\tc\\d\x7f\u0085\u2028\u00e9");
+    EXPECT_EQ(Text(util::DescribeForLog(forged)), "a\\r\\nb\\tc\\\\d\\u007F\\u0085\\u2028\u00e9");
+    EXPECT_EQ(Text(util::DescribeForLog(nullptr)), "(null)");
+    EXPECT_EQ(Text(util::DescribeForLog(data::AutoStringUTF8(std::string(1024, 'x')))), std::string(1024, 'x'));
+    EXPECT_EQ(Text(util::DescribeForLog(data::AutoStringUTF8(std::string(5000000, 'x')))),
+              std::string(1024, 'x') + "...[cut]");
+    EXPECT_EQ(Text(util::DescribeForLog(data::AutoStringUTF8("abc\n"), 4)), "abc...[cut]"); // no half escape
+    // A long list stops being described at the limit.
+    Ref<data::MutableList> list(new data::MutableList(0));
+    for (int i = 0; i < 100000; ++i)
+        list->Add(data::MakeInt(7));
+    const std::string text = Text(util::DescribeForLog(list.Get(), 120));
+    EXPECT_EQ(text.size(), 120u + 8u) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    EXPECT_NE(text.find("{ count = 100000, values = (\\r\\n\\t0 : 7"), std::string::npos) << text;
+}
+
 } // namespace

@@ -13,19 +13,19 @@ data::IVCString* U16(const std::u16string& s) { return data::AutoString(s.data()
 
 TEST_F(PoolTest, StringHash)
 {
-    EXPECT_EQ(U16(u"")->Hash(), 0u);
-    EXPECT_EQ(U16(u"a")->Hash(), 0x426u);
-    // 17 units: only the first and last eight are sampled.
+    // Every unit counts, the middle of a long text too.
     std::u16string a = u"abcdefghIjklmnopq", b = a;
     b[8] = u'X';
-    EXPECT_EQ(U16(a)->Hash(), U16(b)->Hash());
-    b[0] = u'X';
     EXPECT_NE(U16(a)->Hash(), U16(b)->Hash());
+    EXPECT_NE(U16(u"")->Hash(), U16(u"a")->Hash());
     // Every string class hashes the same text alike.
     data::MutableString* m = data::MutableCopy(U16(a));
     EXPECT_EQ(m->Hash(), U16(a)->Hash());
     EXPECT_EQ(data::MakeLiteral("abcdefghIjklmnopq")->Hash(), U16(a)->Hash());
-    EXPECT_EQ(data::MakeLiteral("a")->Hash(), 0x426u);
+    EXPECT_EQ(data::MakeLiteral("a")->Hash(), U16(u"a")->Hash());
+    const std::string latin1 = "caf\xe9 \xa0long enough to pass several words";
+    EXPECT_EQ(data::AutoStringUTF8("caf\u00e9 \u00a0long enough to pass several words")->Hash(),
+              data::IVCString::HashBytes(latin1.data(), static_cast<int32_t>(latin1.size())));
 }
 
 TEST_F(PoolTest, LiteralsAreInternedAndEqualOtherStrings)

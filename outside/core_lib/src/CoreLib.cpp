@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -38,9 +39,15 @@ void Journal(int level, const std::string& message)
     fs::create_directories(fs::path(path).parent_path(), ec);
     const std::string line = Poco::DateTimeFormatter::format(Poco::DateTime(), "%Y-%m-%d %H:%M:%S.%i") + " " +
                              kNames[level] + " " + message + "\n";
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // Only ever the user's own regular file, never through a link.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
         return;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return;
+    }
     ssize_t written = ::write(fd, line.data(), line.size());
     (void)written;
     ::close(fd);
@@ -68,11 +75,12 @@ void MarkContext(int offset, std::int32_t status)
 std::int32_t HandleOf(bool allUsers, const std::string& id)
 {
     auto& handles = S().handles;
-    for (size_t i = 0; i < handles.size(); ++i)
-        if (handles[i].first == allUsers && handles[i].second == id)
-            return static_cast<std::int32_t>(i + 1);
-    handles.emplace_back(allUsers, id);
-    return static_cast<std::int32_t>(handles.size());
+    const auto known = S().handleOf.emplace((allUsers ? "1" : "0") + id, 0);
+    if (known.second) {
+        handles.emplace_back(allUsers, id);
+        known.first->second = static_cast<std::int32_t>(handles.size());
+    }
+    return known.first->second;
 }
 
 Store& StoreOf(bool allUsers)
@@ -87,38 +95,26 @@ std::int32_t Resolve(std::int32_t handle, InstalledExtension& found, bool& allUs
         return kPlugroveInvalidHandle;
     allUsers = S().handles[handle - 1].first;
     const std::string& id = S().handles[handle - 1].second;
-    std::vector<InstalledExtension> entries;
-    std::int32_t status = StoreOf(allUsers).Load(entries);
-    if (status < 0)
-        return status;
-    for (const InstalledExtension& e : entries)
-        if (e.id == id) {
-            found = e;
-            return kPlugroveOk;
-        }
-    return kPlugroveExtensionNotFound;
+    return StoreOf(allUsers).Find(id, found);
 }
 
 const Product* ProductByDisplayName(const char* displayName)
 {
-    for (const Product& p : S().products)
-        if (p.displayName == displayName)
-            return &p;
-    return nullptr;
+    const auto it = S().productsByDisplayName.find(displayName);
+    return it == S().productsByDisplayName.end() ? nullptr : &S().products[it->second];
 }
 
 // The extensions of a product: the per-user store's first, then those for all users, each in install order.
 std::int32_t ExtensionsOf(const Product& product, std::vector<std::int32_t>& handles)
 {
     handles.clear();
+    std::vector<std::string> ids;
     for (bool allUsers : {false, true}) {
-        std::vector<InstalledExtension> entries;
-        std::int32_t status = StoreOf(allUsers).Load(entries);
+        const std::int32_t status = StoreOf(allUsers).IdsOfProduct(product.name, ids);
         if (status < 0)
             return status;
-        for (const InstalledExtension& e : entries)
-            if (std::find(e.products.begin(), e.products.end(), product.name) != e.products.end())
-                handles.push_back(HandleOf(allUsers, e.id));
+        for (const std::string& id : ids)
+            handles.push_back(HandleOf(allUsers, id));
     }
     return kPlugroveOk;
 }
@@ -153,16 +149,15 @@ std::int32_t GetText(std::int32_t handle, std::uint32_t size, char* buffer, std:
 bool ProductInstalled(const Manifest& m)
 {
     for (const std::string& name : m.products)
-        for (const Product& p : S().products)
-            if (p.name == name)
-                return true;
+        if (S().productsByName.count(name))
+            return true;
     return false;
 }
 
 std::int32_t Install(const char* path, bool allUsers, std::int32_t* handle)
 {
     Package package;
-    std::int32_t status = package.Open(path);
+    std::int32_t status = package.Open(path, S().Rules());
     if (status >= 0) {
         const Manifest& m = package.GetManifest();
         if (!ProductInstalled(m))
@@ -192,14 +187,14 @@ void WaitForCheck()
 
 // Reads every package of the updates folder and keeps, for each installed extension, the newest package
 // that is newer than it.
-void CheckUpdates(std::vector<Store> stores, std::string folder)
+void CheckUpdates(std::vector<Store> stores, std::string folder, PackageRules rules)
 {
     std::vector<FoundUpdate> found;
     std::error_code ec;
     std::vector<std::pair<std::string, Manifest>> packages;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         Package package;
-        if (package.Open(it->path().string()) == kPlugroveOk)
+        if (package.Open(it->path().string(), rules) == kPlugroveOk)
             packages.emplace_back(it->path().string(), package.GetManifest());
     }
     std::sort(packages.begin(), packages.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -271,10 +266,7 @@ std::vector<FoundUpdate> UpdatesOfProduct(const std::string& productName)
 
 bool KnownProductName(const char* name)
 {
-    for (const Product& p : S().products)
-        if (p.name == name)
-            return true;
-    return false;
+    return S().productsByName.count(name) != 0;
 }
 
 bool ValidLocale(const std::string& locale)
@@ -311,11 +303,18 @@ PLUGROVE_API int32_t PlugroveInit(const char* locale, const char* family, const 
         return status;
     Session& s = S();
     s.products = std::move(products);
+    s.productsByDisplayName.clear();
+    s.productsByName.clear();
+    for (std::size_t i = 0; i < s.products.size(); ++i) {
+        s.productsByDisplayName.emplace(s.products[i].displayName, i);
+        s.productsByName.emplace(s.products[i].name, i);
+    }
     s.locale = *locale ? locale : "en_US";
     s.family = family;
     s.callerName = callerName;
     s.callerVersion = callerVersion;
     s.context = static_cast<unsigned char*>(context);
+    s.maxExtractedBytes = MaxExtractedBytesSetting();
     s.userStore = Store(UserStoreFolder(), false);
     s.commonStore = Store(CommonStoreFolder(), true);
     s.userStore.Tidy();
@@ -335,6 +334,7 @@ PLUGROVE_API int32_t PlugroveTerminate(void)
     s.initialised = false;
     s.context = nullptr;
     s.handles.clear();
+    s.handleOf.clear();
     s.credentialsAccepted = false;
     s.checkStarted = s.checkDone = false;
     s.updates.clear();
@@ -589,7 +589,8 @@ PLUGROVE_API int32_t PlugroveStartCheckUpdate(void)
         S().checkDone = false;
     }
     S().checkStarted = true;
-    S().checker = std::thread(CheckUpdates, std::vector<Store>{S().userStore, S().commonStore}, UpdatesFolder());
+    S().checker = std::thread(CheckUpdates, std::vector<Store>{S().userStore, S().commonStore}, UpdatesFolder(),
+                              S().Rules());
     return kPlugroveOk;
 }
 
@@ -654,7 +655,7 @@ PLUGROVE_API int32_t PlugroveUpdateExtension(int32_t handle, void* /*reserved*/)
     std::int32_t status = FindUpdate(handle, update);
     if (status >= 0) {
         Package package;
-        status = package.Open(update.packagePath);
+        status = package.Open(update.packagePath, S().Rules());
         if (status >= 0 && package.GetManifest().id != update.id)
             status = kPlugroveManifestInvalid; // the package changed since the check
         if (status >= 0)

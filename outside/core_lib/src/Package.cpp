@@ -1,20 +1,20 @@
 #include "Package.h"
 
+#include "ByteSource.h"
+#include "JsonFields.h"
 #include "PlugroveCoreLib.h"
 #include "TextChecks.h"
-#include "Version.h"
+#include "ZipReader.h"
 
-#include <Poco/JSON/Array.h>
 #include <Poco/JSON/Object.h>
 #include <Poco/JSON/Parser.h>
-#include <Poco/StreamCopier.h>
-#include <Poco/Zip/ZipArchive.h>
-#include <Poco/Zip/ZipStream.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -23,11 +23,15 @@ namespace {
 
 constexpr const char* kManifestName = "manifest.json";
 
-// An entry name that is absolute, holds a backslash or a ".." part would be written outside the folder.
+// An entry name that is absolute, holds a backslash, a control character or a ".." part would be written
+// outside the folder, or somewhere else than it says.
 bool EscapesFolder(const std::string& name)
 {
     if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos)
         return true;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+            return true;
     size_t start = 0;
     while (start <= name.size()) {
         size_t slash = name.find('/', start);
@@ -40,33 +44,53 @@ bool EscapesFolder(const std::string& name)
     return false;
 }
 
-// The Unix file type is kept in the high half of the entry's external attributes, which lie at offset 38
-// of its central directory record.
-bool IsLink(const Poco::Zip::ZipFileInfo& info)
+bool WriteAll(int fd, const char* data, std::size_t size)
 {
-    const std::string raw = info.createHeader();
-    if (raw.size() < 42)
-        return false;
-    const unsigned mode = static_cast<unsigned char>(raw[40]) | (static_cast<unsigned char>(raw[41]) << 8);
-    return (mode & S_IFMT) == S_IFLNK;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
-bool ReadEntry(std::istream& in, const Poco::Zip::ZipLocalFileHeader& header, std::ostream& out)
+std::int32_t StatusOf(ZipReader::CopyResult result)
 {
-    in.clear();
-    Poco::Zip::ZipInputStream zip(in, header, true);
-    Poco::StreamCopier::copyStream(zip, out);
-    return !zip.bad();
+    switch (result) {
+    case ZipReader::CopyResult::Ok: return kPlugroveOk;
+    case ZipReader::CopyResult::SinkFailed: return kPlugroveStoreWriteFailed;
+    case ZipReader::CopyResult::OverBudget: return kPlugrovePackageTooLarge;
+    default: return kPlugrovePackageDamaged;
+    }
 }
 
 } // namespace
 
+std::uint64_t MaxExtractedBytesSetting()
+{
+    const char* text = std::getenv("PLUGROVE_MAX_EXTRACTED_BYTES");
+    if (!text || !*text)
+        return kDefaultMaxExtractedBytes;
+    std::uint64_t value = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9' || value > (UINT64_MAX - 9) / 10)
+            return kDefaultMaxExtractedBytes;
+        value = value * 10 + static_cast<std::uint64_t>(*c - '0');
+    }
+    return value ? value : kDefaultMaxExtractedBytes;
+}
+
 Package::Package() = default;
 Package::~Package() = default;
 
-std::int32_t Package::Open(const std::string& path)
+std::int32_t Package::Open(const std::string& path, const PackageRules& rules)
 {
     fPath = path;
+    fRules = rules;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return kPlugrovePackageNotFound;
@@ -74,34 +98,58 @@ std::int32_t Package::Open(const std::string& path)
     if (ext != ".vxq" && ext != ".vqr")
         return kPlugroveUnsupportedPackage;
     fKind = ext.substr(1);
-
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    fSource = FileSource::Open(path);
+    if (!fSource)
         return kPlugrovePackageNotFound;
-    std::string manifestText;
-    try {
-        fArchive = std::make_unique<Poco::Zip::ZipArchive>(in);
-        if (fArchive->fileInfoBegin() == fArchive->fileInfoEnd())
-            return kPlugrovePackageDamaged;
-        for (auto it = fArchive->fileInfoBegin(); it != fArchive->fileInfoEnd(); ++it) {
-            if (EscapesFolder(it->first))
-                return kPlugroveEntryEscapes;
-            if (IsLink(it->second))
-                return kPlugroveEntryIsLink;
-            if (fArchive->findHeader(it->first) == fArchive->headerEnd())
-                return kPlugrovePackageDamaged;
-        }
-        auto manifest = fArchive->findHeader(kManifestName);
-        if (manifest == fArchive->headerEnd())
-            return kPlugroveManifestMissing;
-        std::ostringstream text;
-        if (!ReadEntry(in, manifest->second, text))
-            return kPlugrovePackageDamaged;
-        manifestText = text.str();
-    } catch (const std::exception&) {
+    return ReadArchive();
+}
+
+std::int32_t Package::OpenBytes(std::string bytes, const std::string& kind, const PackageRules& rules)
+{
+    fPath.clear();
+    fRules = rules;
+    fKind = Lower(kind);
+    if (fKind != "vxq" && fKind != "vqr")
+        return kPlugroveUnsupportedPackage;
+    fSource = std::make_unique<MemorySource>(std::move(bytes));
+    return ReadArchive();
+}
+
+std::int32_t Package::ReadArchive()
+{
+    fReader = std::make_unique<ZipReader>(*fSource);
+    if (!fReader->Read())
         return kPlugrovePackageDamaged;
+    std::uint64_t declared = 0;
+    for (const ZipEntry& entry : fReader->Entries()) {
+        if (EscapesFolder(entry.name))
+            return kPlugroveEntryEscapes;
+        if (entry.IsLink())
+            return kPlugroveEntryIsLink;
     }
-    return ReadManifest(manifestText);
+    for (const ZipEntry& entry : fReader->Entries()) {
+        if (entry.IsEncrypted())
+            return fRules.skipEncrypted ? kPlugroveEncryptedSkipped : kPlugroveEntryEncrypted;
+        if (entry.name != kManifestName)
+            declared += entry.size;
+    }
+    // Declared sizes only refuse early; extraction counts what it really writes.
+    if (declared > fRules.maxExtractedBytes)
+        return kPlugrovePackageTooLarge;
+    const ZipEntry* manifest = fReader->Find(kManifestName);
+    if (!manifest)
+        return kPlugroveManifestMissing;
+    if (manifest->size > kMaxManifestBytes)
+        return kPlugrovePackageTooLarge;
+    std::string text;
+    const ZipReader::CopyResult read =
+        fReader->Copy(*manifest, kMaxManifestBytes, [&](const char* data, std::size_t n) {
+            text.append(data, n);
+            return true;
+        });
+    if (read != ZipReader::CopyResult::Ok)
+        return StatusOf(read);
+    return ReadManifest(text);
 }
 
 std::int32_t Package::ReadManifest(const std::string& text)
@@ -109,26 +157,19 @@ std::int32_t Package::ReadManifest(const std::string& text)
     Manifest m;
     try {
         Poco::JSON::Parser parser;
-        Poco::JSON::Object::Ptr object = parser.parse(text).extract<Poco::JSON::Object::Ptr>();
-        m.id = object->optValue<std::string>("id", "");
-        m.name = object->optValue<std::string>("name", "");
-        m.version = object->optValue<std::string>("version", "");
-        m.storeName = object->optValue<std::string>("storeName", "");
-        m.allUsers = object->optValue<bool>("allUsers", true);
-        m.licensed = object->optValue<bool>("licensed", false);
-        m.encrypted = object->optValue<bool>("encrypted", false);
-        Poco::JSON::Array::Ptr products = object->getArray("products");
-        if (products)
-            for (size_t i = 0; i < products->size(); ++i)
-                m.products.push_back(products->getElement<std::string>(static_cast<unsigned>(i)));
+        const Poco::Dynamic::Var root = parser.parse(text);
+        if (root.type() != typeid(Poco::JSON::Object::Ptr))
+            return kPlugroveManifestInvalid;
+        const Poco::JSON::Object::Ptr object = root.extract<Poco::JSON::Object::Ptr>();
+        if (!ReadText(*object, "id", m.id, true) || !ReadText(*object, "name", m.name, true) ||
+            !ReadText(*object, "version", m.version, true) || !ReadText(*object, "storeName", m.storeName, false) ||
+            !ReadTexts(*object, "products", m.products, true) || !ReadFlag(*object, "allUsers", m.allUsers, false) ||
+            !ReadFlag(*object, "licensed", m.licensed, false) || !ReadFlag(*object, "encrypted", m.encrypted, false))
+            return kPlugroveManifestInvalid;
     } catch (const std::exception&) {
         return kPlugroveManifestInvalid;
     }
-    bool productsOk = !m.products.empty();
-    for (const std::string& p : m.products)
-        productsOk = productsOk && IsPlainText(p, kPlugroveProductTextSize - 1);
-    if (!IsValidIdentifier(m.id) || !IsPlainText(m.name, 511) || !IsValidVersion(m.version) ||
-        !(m.storeName.empty() || IsPlainText(m.storeName, 255)) || !productsOk)
+    if (!ExtensionFieldsValid(m.id, m.name, m.version, m.storeName, m.products))
         return kPlugroveManifestInvalid;
     fManifest = m;
     return kPlugroveOk;
@@ -136,38 +177,35 @@ std::int32_t Package::ReadManifest(const std::string& text)
 
 std::int32_t Package::ExtractTo(const std::string& folder) const
 {
-    if (!fArchive)
+    if (!fReader)
         return kPlugrovePackageDamaged;
-    std::ifstream in(fPath, std::ios::binary);
-    if (!in)
-        return kPlugrovePackageDamaged;
-    try {
-        for (auto it = fArchive->headerBegin(); it != fArchive->headerEnd(); ++it) {
-            const std::string& name = it->first;
-            if (name == kManifestName)
-                continue;
-            const fs::path target = fs::path(folder) / name;
-            std::error_code ec;
-            if (it->second.isDirectory()) {
-                fs::create_directories(target, ec);
-                if (ec)
-                    return kPlugroveStoreWriteFailed;
-                continue;
-            }
-            fs::create_directories(target.parent_path(), ec);
+    std::uint64_t written = 0;
+    for (const ZipEntry& entry : fReader->Entries()) {
+        if (entry.name == kManifestName)
+            continue;
+        const fs::path target = fs::path(folder) / entry.name;
+        std::error_code ec;
+        if (entry.IsDirectory()) {
+            fs::create_directories(target, ec);
             if (ec)
                 return kPlugroveStoreWriteFailed;
-            std::ofstream out(target, std::ios::binary | std::ios::trunc);
-            if (!out)
-                return kPlugroveStoreWriteFailed;
-            if (!ReadEntry(in, it->second, out))
-                return kPlugrovePackageDamaged;
-            out.close();
-            if (!out)
-                return kPlugroveStoreWriteFailed;
+            continue;
         }
-    } catch (const std::exception&) {
-        return kPlugrovePackageDamaged;
+        fs::create_directories(target.parent_path(), ec);
+        if (ec)
+            return kPlugroveStoreWriteFailed;
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return kPlugroveStoreWriteFailed;
+        const ZipReader::CopyResult result =
+            fReader->Copy(entry, fRules.maxExtractedBytes - written, [&](const char* data, std::size_t n) {
+                written += n;
+                return WriteAll(fd, data, n);
+            });
+        if (::close(fd) != 0 && result == ZipReader::CopyResult::Ok)
+            return kPlugroveStoreWriteFailed;
+        if (result != ZipReader::CopyResult::Ok)
+            return StatusOf(result);
     }
     return kPlugroveOk;
 }

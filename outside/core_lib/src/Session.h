@@ -1,4 +1,5 @@
 #pragma once
+#include "Package.h"
 #include "Products.h"
 #include "Store.h"
 
@@ -6,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,11 +41,20 @@ struct Session
     Store userStore{std::string(), false};
     Store commonStore{std::string(), true};
 
+    /// The products by display name and by name (positions in products).
+    std::unordered_map<std::string, std::size_t> productsByDisplayName, productsByName;
+
     /// Handle n names handles[n - 1]: the store (all users or not) and the extension ID.
     std::vector<std::pair<bool, std::string>> handles;
+    /// The handle of each extension of each store ("1" or "0", then the ID).
+    std::unordered_map<std::string, std::int32_t> handleOf;
 
     bool credentialsAccepted = false;
     bool skipEncrypted = false;
+    std::uint64_t maxExtractedBytes = 0; ///< read from the setting at init
+
+    /// What the session's packages may hold.
+    PackageRules Rules() const { return PackageRules{maxExtractedBytes, skipEncrypted}; }
     bool fromDirectory = false;
     int journalThreshold = 2; ///< 0 all, 1 info, 2 warning
 

@@ -30,7 +30,9 @@ extern "C" PLUGROVE_API const char* PlugroveGetMessage(int32_t status)
     case kPlugroveEncryptedSkipped: return "The package is encrypted and was skipped";
     case kPlugroveNoUpdate: return "No update is available for the extension";
     case kPlugroveUpdateCheckNotRun: return "The update check has not completed";
+    case kPlugroveEntryEncrypted: return "The package holds an encrypted entry";
     case kPlugroveInstalledForAllUsers: return "The extension is installed for all users";
+    case kPlugrovePackageTooLarge: return "The package is larger than allowed";
     case kPlugroveInvalidCredentials: return "Invalid sign-in credentials";
     case kPlugroveSignInRequired: return "Sign-in is required to install this extension";
     case kPlugroveUnknownProduct: return "Unknown product";

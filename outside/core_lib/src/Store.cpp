@@ -1,5 +1,6 @@
 #include "Store.h"
 
+#include "JsonFields.h"
 #include "NamedMutex.h"
 #include "Package.h"
 #include "PlugroveCoreLib.h"
@@ -15,7 +16,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -60,43 +63,152 @@ std::string Store::ExtensionFolder(const std::string& id) const
     return (fs::path(fFolder) / "extensions" / id).string();
 }
 
-std::int32_t Store::Load(std::vector<InstalledExtension>& entries) const
+namespace {
+
+// Reads and checks the registry's text. Every entry is checked as a package's manifest is: an edited id
+// must not name a folder elsewhere.
+std::int32_t ParseRegistry(const std::string& text, std::vector<InstalledExtension>& entries)
 {
     entries.clear();
-    const fs::path registry = fs::path(fFolder) / "registry.json";
-    std::error_code ec;
-    if (!fs::exists(registry, ec))
-        return kPlugroveOk;
-    std::ifstream in(registry, std::ios::binary);
-    if (!in)
-        return kPlugroveRegistryDamaged;
     try {
         Poco::JSON::Parser parser;
-        Poco::JSON::Object::Ptr root = parser.parse(in).extract<Poco::JSON::Object::Ptr>();
-        Poco::JSON::Array::Ptr list = root->getArray("extensions");
-        if (!list)
+        const Poco::Dynamic::Var parsed = parser.parse(text);
+        if (parsed.type() != typeid(Poco::JSON::Object::Ptr))
             return kPlugroveRegistryDamaged;
-        for (size_t i = 0; i < list->size(); ++i) {
-            Poco::JSON::Object::Ptr item = list->getObject(static_cast<unsigned>(i));
-            if (!item)
+        Poco::JSON::Object::Ptr root = parsed.extract<Poco::JSON::Object::Ptr>();
+        if (!root->isArray("extensions"))
+            return kPlugroveRegistryDamaged;
+        Poco::JSON::Array::Ptr list = root->getArray("extensions");
+        std::set<std::string> ids;
+        for (unsigned i = 0; list && i < list->size(); ++i) {
+            if (!list->isObject(i)) {
+                entries.clear();
                 return kPlugroveRegistryDamaged;
+            }
+            Poco::JSON::Object::Ptr item = list->getObject(i);
             InstalledExtension e;
-            e.id = item->getValue<std::string>("id");
-            e.name = item->getValue<std::string>("name");
-            e.version = item->getValue<std::string>("version");
-            e.storeName = item->optValue<std::string>("storeName", "");
-            e.enabled = item->getValue<bool>("enabled");
-            Poco::JSON::Array::Ptr products = item->getArray("products");
-            if (!products)
+            if (!ReadText(*item, "id", e.id, true) || !ReadText(*item, "name", e.name, true) ||
+                !ReadText(*item, "version", e.version, true) || !ReadText(*item, "storeName", e.storeName, false) ||
+                !ReadTexts(*item, "products", e.products, true) || !ReadFlag(*item, "enabled", e.enabled, true) ||
+                !ExtensionFieldsValid(e.id, e.name, e.version, e.storeName, e.products) ||
+                !ids.insert(e.id).second) {
+                entries.clear();
                 return kPlugroveRegistryDamaged;
-            for (size_t k = 0; k < products->size(); ++k)
-                e.products.push_back(products->getElement<std::string>(static_cast<unsigned>(k)));
+            }
             entries.push_back(e);
         }
     } catch (const std::exception&) {
         entries.clear();
         return kPlugroveRegistryDamaged;
     }
+    return kPlugroveOk;
+}
+
+} // namespace
+
+const Store::Snapshot* Store::Current(std::int32_t& status) const
+{
+    status = kPlugroveOk;
+    const std::string registry = (fs::path(fFolder) / "registry.json").string();
+    const int fd = ::open(registry.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            fSnapshot.valid = false;
+            status = kPlugroveRegistryDamaged;
+            return nullptr;
+        }
+        if (!fSnapshot.valid || !fSnapshot.missing) {
+            fSnapshot = Snapshot();
+            fSnapshot.valid = fSnapshot.missing = true;
+        }
+        return &fSnapshot;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fSnapshot.valid = false;
+        status = kPlugroveRegistryDamaged;
+        return nullptr;
+    }
+    const long long modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    if (fSnapshot.valid && !fSnapshot.missing && fSnapshot.device == st.st_dev && fSnapshot.inode == st.st_ino &&
+        fSnapshot.size == st.st_size && fSnapshot.modified == modified) {
+        ::close(fd);
+        return &fSnapshot;
+    }
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            fSnapshot.valid = false;
+            status = kPlugroveRegistryDamaged;
+            return nullptr;
+        }
+        if (n == 0)
+            break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+
+    Snapshot fresh;
+    status = ParseRegistry(text, fresh.entries);
+    if (status < 0) {
+        fSnapshot.valid = false;
+        return nullptr;
+    }
+    fresh.valid = true;
+    fresh.device = st.st_dev;
+    fresh.inode = st.st_ino;
+    fresh.size = st.st_size;
+    fresh.modified = modified;
+    for (std::size_t i = 0; i < fresh.entries.size(); ++i) {
+        fresh.byId.emplace(fresh.entries[i].id, i);
+        for (const std::string& product : fresh.entries[i].products) {
+            std::vector<std::size_t>& list = fresh.byProduct[product];
+            if (list.empty() || list.back() != i) // a product named twice lists the entry once
+                list.push_back(i);
+        }
+    }
+    fSnapshot = std::move(fresh);
+    return &fSnapshot;
+}
+
+std::int32_t Store::Load(std::vector<InstalledExtension>& entries) const
+{
+    std::int32_t status;
+    const Snapshot* snapshot = Current(status);
+    entries = snapshot ? snapshot->entries : std::vector<InstalledExtension>();
+    return status;
+}
+
+std::int32_t Store::Find(const std::string& id, InstalledExtension& found) const
+{
+    std::int32_t status;
+    const Snapshot* snapshot = Current(status);
+    if (!snapshot)
+        return status;
+    const auto it = snapshot->byId.find(id);
+    if (it == snapshot->byId.end())
+        return kPlugroveExtensionNotFound;
+    found = snapshot->entries[it->second];
+    return kPlugroveOk;
+}
+
+std::int32_t Store::IdsOfProduct(const std::string& product, std::vector<std::string>& ids) const
+{
+    ids.clear();
+    std::int32_t status;
+    const Snapshot* snapshot = Current(status);
+    if (!snapshot)
+        return status;
+    const auto it = snapshot->byProduct.find(product);
+    if (it != snapshot->byProduct.end())
+        for (std::size_t i : it->second)
+            ids.push_back(snapshot->entries[i].id);
     return kPlugroveOk;
 }
 

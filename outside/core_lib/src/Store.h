@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
+#include <unordered_map>
 #include <vector>
 
 namespace plugrove {
@@ -32,6 +34,10 @@ public:
 
     /// The registry's entries in install order; a missing registry is an empty store.
     std::int32_t Load(std::vector<InstalledExtension>& entries) const;
+    /// The entry of that id; kPlugroveExtensionNotFound when the registry has none.
+    std::int32_t Find(const std::string& id, InstalledExtension& found) const;
+    /// The ids of the entries made for that product, in install order.
+    std::int32_t IdsOfProduct(const std::string& product, std::vector<std::string>& ids) const;
 
     /// Installs the package's payload and records it. A newer installed version is kept
     /// (kPlugroveNewerInstalled); the same version is replaced and gives kPlugroveReplaced.
@@ -45,11 +51,29 @@ public:
     void Tidy() const;
 
 private:
+    /// The registry as last read, with its indexes, kept while the file is the same (device, inode,
+    /// size and modification time); every change replaces the file, so a change is always seen.
+    struct Snapshot
+    {
+        bool valid = false;
+        bool missing = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modified = 0;
+        std::vector<InstalledExtension> entries;
+        std::unordered_map<std::string, std::size_t> byId;
+        std::unordered_map<std::string, std::vector<std::size_t>> byProduct;
+    };
+    /// The registry as it is now, read again only when the file changed; null with a failure status.
+    const Snapshot* Current(std::int32_t& status) const;
+
     std::int32_t Save(const std::vector<InstalledExtension>& entries) const;
     std::string MakeTempFolder(const char* kind) const;
 
     std::string fFolder;
     bool fAllUsers;
+    mutable Snapshot fSnapshot;
 };
 
 } // namespace plugrove

@@ -66,16 +66,22 @@ bool IsDatedCopyName(const std::string& name, const std::string& stem, const std
                        [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == ' '; });
 }
 
-bool CopyFileContents(const std::string& from, const std::string& to)
+// Whether the open file is a regular file of the current user: a log is never written through a link, a
+// device or somebody else's file.
+bool IsOwnRegularFile(int fd)
 {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    bool ok = out >= 0;
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Copies the open log, from its start, into the dated copy.
+bool CopyFileContents(int from, const std::string& to)
+{
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    bool ok = out >= 0 && IsOwnRegularFile(out);
     char chunk[4096];
-    while (ok) {
-        const ssize_t n = ::read(in, chunk, sizeof chunk);
+    for (off_t offset = 0; ok;) {
+        const ssize_t n = ::pread(from, chunk, sizeof chunk, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -83,11 +89,19 @@ bool CopyFileContents(const std::string& from, const std::string& to)
         if (n <= 0)
             break;
         ok = files::WriteAll(out, chunk, std::size_t(n));
+        offset += n;
     }
     if (out >= 0 && ::close(out) != 0)
         ok = false;
-    ::close(in);
     return ok;
+}
+
+// Keeps the descriptor only when it is the user's own regular file.
+bool Accept(int& fd)
+{
+    if (fd >= 0 && !IsOwnRegularFile(fd))
+        CloseHandle(fd);
+    return fd >= 0;
 }
 
 } // namespace
@@ -206,10 +220,12 @@ bool LogTargetDefault::OpenFile(int& handle)
     CloseHandle(handle);
     if (fFullPath.empty())
         return false;
+    // Never through a link; a FIFO or device in its place is refused without blocking.
+    constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     if (fEncoding == 1) {
         // A UTF-16 log must start with a byte-order mark; anything else is moved aside.
-        const int in = ::open(fFullPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in >= 0) {
+        int in = ::open(fFullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (Accept(in)) {
             unsigned char head[2] = {0, 0};
             const ssize_t n = ::read(in, head, 2);
             ::close(in);
@@ -218,10 +234,12 @@ bool LogTargetDefault::OpenFile(int& handle)
                 ArchiveLog();
         }
     }
-    handle = ::open(fFullPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    handle = ::open(fFullPath.c_str(), kFlags);
     if (handle >= 0)
-        return true;
-    handle = ::open(fFullPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return Accept(handle);
+    if (errno != ENOENT)
+        return false;
+    handle = ::open(fFullPath.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
     if (handle >= 0) {
         if (fEncoding == 0)
             files::WriteAll(handle, kBomUtf8, sizeof kBomUtf8);
@@ -230,8 +248,8 @@ bool LogTargetDefault::OpenFile(int& handle)
         return true;
     }
     if (errno == EEXIST) // created by another process in between
-        handle = ::open(fFullPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    return handle >= 0;
+        handle = ::open(fFullPath.c_str(), kFlags);
+    return Accept(handle);
 }
 
 void LogTargetDefault::ArchiveLog()
@@ -301,19 +319,19 @@ bool LogTargetDefault::CheckSize()
     char keep[10] = {};
     files::ReadOwnedFile(platform::JoinPath(files::FolderOf(fFullPath), kKeepMarker), keep, 9);
 
-    const int in = ::open(fFullPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    // The size and the content are taken through the open descriptor, and only while the path still names
+    // that file; the log is never reopened or truncated by its path.
+    struct stat held{}, named{};
+    if (fFile < 0 || ::fstat(fFile, &held) != 0 || ::lstat(fFullPath.c_str(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino)
         return false;
-    struct stat st{};
-    const bool sized = ::fstat(in, &st) == 0;
-    ::close(in);
-    if (!sized || st.st_size < SizeLimit(fLevel.load()))
+    if (held.st_size < SizeLimit(fLevel.load()))
         return false;
 
     fRotated = true;
+    if (CopyFileContents(fFile, DatedName(fFullPath, NowMilliseconds())))
+        (void)::ftruncate(fFile, 0);
     CloseHandle(fFile);
-    if (CopyFileContents(fFullPath, DatedName(fFullPath, NowMilliseconds())))
-        (void)::truncate(fFullPath.c_str(), 0);
     const bool ok = OpenFile(fFile);
     if (std::strcmp(keep, "keeplogs") != 0)
         PurgeLogs();

@@ -6,6 +6,7 @@
 #include "ulmo/Logger.h"
 
 #include <chrono>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -345,6 +346,73 @@ TEST_F(LogTargetDefaultTest, ThreadsOfOneProcessNeverTearARecord)
         ASSERT_EQ(std::sscanf(f[9].c_str(), "thread %d record %d", &t, &i), 2) << r;
         EXPECT_EQ(f[9].substr(f[9].size() - 100), std::string(100, char('a' + t))) << r;
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace logtest;
+
+class LogFileKindTest : public LogFolderTest
+{
+};
+
+// A link planted at PGCL.log made the log append to, copy and truncate the file it named.
+TEST_F(LogFileKindTest, ALogThatIsNotTheUsersOwnRegularFileIsNeitherWrittenNorRotated)
+{
+    const std::string victim = Root() + "/victim.txt";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"link to a small file", [&] { ::symlink(victim.c_str(), LogPath().c_str()); }},
+        {"link to a file past the size limit",
+         [&] {
+             MakeFileOfSize(victim, 10485760 + 100);
+             ::symlink(victim.c_str(), LogPath().c_str());
+         }},
+        {"link to a missing file", [&] {
+             ::unlink(victim.c_str());
+             ::symlink(victim.c_str(), LogPath().c_str());
+         }},
+        {"fifo", [&] { ::mkfifo(LogPath().c_str(), 0600); }},
+        {"file of another user", [&] {
+             WriteFile(LogPath(), "theirs");
+             if (::chown(LogPath().c_str(), 65534, 65534) != 0)
+                 GTEST_SKIP() << "cannot give a file away";
+         }},
+    };
+    for (const Case& c : cases) {
+        WriteFile(victim, "victim content");
+        ::unlink(LogPath().c_str());
+        c.plant();
+        const std::string before = ReadFile(victim);
+        struct stat planted{};
+        ASSERT_EQ(::lstat(LogPath().c_str(), &planted), 0) << c.what;
+
+        auto target = MakeTarget("Kind", ulmo::kLevelWarn);
+        ulmo::Logger("Kind").Fatal("", "record");
+        target.reset();
+
+        EXPECT_EQ(ReadFile(victim), before) << c.what;
+        struct stat after{};
+        ASSERT_EQ(::lstat(LogPath().c_str(), &after), 0) << c.what;
+        EXPECT_EQ(after.st_ino, planted.st_ino) << c.what;
+        EXPECT_EQ(after.st_size, planted.st_size) << c.what;
+        for (const std::string& name : ListFolder(LogFolder()))
+            EXPECT_TRUE(name == "PGCL.log" || name == ".PGCL.log.lock") << c.what << ": " << name;
+    }
+
+    // Once the planted entry is gone, the log is the user's own file again.
+    ::unlink(LogPath().c_str());
+    auto target = MakeTarget("Kind", ulmo::kLevelWarn);
+    ulmo::Logger("Kind").Fatal("", "record");
+    const auto records = Records(ReadFile(LogPath()));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Fields(records[0])[9], "record");
 }
 
 } // namespace

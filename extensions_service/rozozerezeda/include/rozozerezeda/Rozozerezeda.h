@@ -9,6 +9,7 @@
 #include "rozozerezeda/data/Data.h"
 #include "rozozerezeda/data/MutableString.h"
 #include "rozozerezeda/data/String.h"
+#include "rozozerezeda/data/ValueKind.h"
 #include "rozozerezeda/data/Values.h"
 #include "rozozerezeda/impl/Builders.h"
 #include "rozozerezeda/impl/HashMap.h"

@@ -101,7 +101,7 @@ int32_t BufferedReader::Read(void* buffer, int32_t count)
     }
 }
 
-void BufferedReader::ReadFully(void* buffer, int32_t count)
+void BufferedReader::ReadFullySlowly(void* buffer, int32_t count)
 {
     if (count == 0)
         return;

@@ -93,12 +93,37 @@ void WinNamedPipe::SetTimeout(double seconds)
     timeout_ = seconds;
 }
 
+void WinNamedPipe::SetDeadline(double seconds)
+{
+    if (!(seconds >= 0.0))
+        base::RaiseIllegalArgument("deadline < 0");
+    hasDeadline_ = seconds > 0.0;
+    if (hasDeadline_)
+        deadline_ = std::chrono::steady_clock::now()
+                    + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(std::min(seconds, 1e9)));
+}
+
 void WinNamedPipe::WaitReady(short events)
 {
-    if (timeout_ <= 0.0)
+    if (timeout_ <= 0.0 && !hasDeadline_)
         return;
-    const uint32_t millis = system::SecondsToMillis(timeout_);
-    const int wait = millis > static_cast<uint32_t>(INT_MAX) ? -1 : static_cast<int>(millis);
+    int wait = -1;
+    if (timeout_ > 0.0) {
+        const uint32_t millis = system::SecondsToMillis(timeout_);
+        wait = millis > static_cast<uint32_t>(INT_MAX) ? -1 : static_cast<int>(millis);
+    }
+    bool deadlineFirst = false;
+    if (hasDeadline_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline_ - std::chrono::steady_clock::now())
+                              .count();
+        const int untilDeadline = left <= 0 ? 0 : left >= INT_MAX ? INT_MAX : static_cast<int>(left + 1);
+        if (wait < 0 || untilDeadline <= wait) {
+            wait = untilDeadline;
+            deadlineFirst = true;
+        }
+    }
     pollfd p{fd_, events, 0};
     for (;;) {
         const int r = ::poll(&p, 1, wait);
@@ -106,6 +131,8 @@ void WinNamedPipe::WaitReady(short events)
             return;
         if (r == 0) {
             Close();
+            if (deadlineFirst)
+                base::RaiseTimeOut("Pipe deadline passed");
             base::RaiseTimeOut("Pipe operation timed out");
         }
         if (errno != EINTR)

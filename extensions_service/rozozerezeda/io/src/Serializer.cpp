@@ -9,6 +9,7 @@
 #include "rozozerezeda/data/Collections.h"
 #include "rozozerezeda/data/Data.h"
 #include "rozozerezeda/data/String.h"
+#include "rozozerezeda/data/ValueKind.h"
 #include "rozozerezeda/data/Values.h"
 #include "rozozerezeda/impl/HashMap.h"
 #include "rozozerezeda/io/BufferedChannels.h"
@@ -93,7 +94,9 @@ void Serializer::WritePadded(const void* bytes, int32_t length)
 
 void Serializer::WriteValue(IVCType* value, int32_t depth)
 {
-    if (auto* string = dynamic_cast<data::IVCString*>(value)) {
+    switch (data::KindOf(value)) {
+    case data::ValueKind::kString: {
+        auto* string = static_cast<data::IVCString*>(value);
         const int32_t units = string->Length();
         uint8_t stack[kStackBuffer];
         int32_t written = 0;
@@ -113,12 +116,18 @@ void Serializer::WriteValue(IVCType* value, int32_t depth)
         string->Encode(0, units, encoding_, '?', heap.get(), static_cast<int32_t>(size), &written);
         WriteInt32(written);
         WritePadded(heap.get(), written);
-    } else if (auto* block = dynamic_cast<data::IVCData*>(value)) {
+        return;
+    }
+    case data::ValueKind::kData: {
+        auto* block = static_cast<data::IVCData*>(value);
         const auto length = static_cast<int32_t>(block->Length());
         WriteInt32(kSerialData);
         WriteInt32(length);
         WritePadded(block->Bytes(), length);
-    } else if (auto* number = dynamic_cast<data::IVCNumber*>(value)) {
+        return;
+    }
+    case data::ValueKind::kNumber: {
+        auto* number = static_cast<data::IVCNumber*>(value);
         if (number->IsFloat()) {
             const double d = number->DoubleValue();
             uint64_t bits = 0;
@@ -133,13 +142,18 @@ void Serializer::WriteValue(IVCType* value, int32_t depth)
             WriteInt32(kSerialInt);
             WriteInt32(number->IntValue());
         }
-    } else if (auto* flag = dynamic_cast<data::IVCBool*>(value)) {
+        return;
+    }
+    case data::ValueKind::kBool:
         WriteInt32(kSerialBool);
-        WriteInt32(flag->BoolValue() ? 1 : 0);
-    } else if (auto* date = dynamic_cast<util::IVCDate*>(value)) {
+        WriteInt32(static_cast<data::IVCBool*>(value)->BoolValue() ? 1 : 0);
+        return;
+    case data::ValueKind::kDate:
         WriteInt32(kSerialDate);
-        WriteInt64(date->Milliseconds());
-    } else if (auto* list = dynamic_cast<data::IVCList*>(value)) {
+        WriteInt64(static_cast<util::IVCDate*>(value)->Milliseconds());
+        return;
+    case data::ValueKind::kList: {
+        auto* list = static_cast<data::IVCList*>(value);
         if (depth > kMaxDepth)
             base::RaiseIllegalArgument("nesting too deep");
         const int32_t count = list->Count();
@@ -147,11 +161,16 @@ void Serializer::WriteValue(IVCType* value, int32_t depth)
         WriteInt32(count);
         for (int32_t i = 0; i < count; ++i)
             WriteValue(list->ObjectAt(i), depth + 1);
-    } else if (auto* map = dynamic_cast<data::IVCMap*>(value)) {
+        return;
+    }
+    case data::ValueKind::kMap: {
+        auto* map = static_cast<data::IVCMap*>(value);
         if (depth > kMaxDepth)
             base::RaiseIllegalArgument("nesting too deep");
         WriteInt32(kSerialMap);
         WriteInt32(map->Count());
+        if (map->Count() == 0)
+            return;
         Ref<data::IVCMap::Iterator> entries = Ref<data::IVCMap::Iterator>::Retained(map->NewEntryIterator());
         while (entries->HasNext()) {
             IVCType* key = nullptr;
@@ -160,11 +179,15 @@ void Serializer::WriteValue(IVCType* value, int32_t depth)
             WriteValue(key, depth + 1);
             WriteValue(item ? item : data::TheNil(), depth + 1);
         }
-    } else if (dynamic_cast<data::IVCNull*>(value)) {
-        WriteInt32(kSerialNull);
-    } else {
-        base::RaiseIllegalArgument("VCSerialize unknown Type: %@", value);
+        return;
     }
+    case data::ValueKind::kNull:
+        WriteInt32(kSerialNull);
+        return;
+    case data::ValueKind::kOther:
+        break;
+    }
+    base::RaiseIllegalArgument("VCSerialize unknown Type: %@", value);
 }
 
 // ---- Reading
@@ -321,7 +344,7 @@ IVCType* Serializer::ReadValue(int32_t depth)
     case kSerialInt64:
         return data::MakeInt64(ReadInt64());
     case kSerialDate:
-        return util::MakeDate(static_cast<double>(ReadInt64()) / 1000.0);
+        return util::MakeDateFromMilliseconds(ReadInt64());
     default:
         base::RaiseError("%s: Unknown type id: %d", "rozozerezeda::io::Serializer::InternalDeserialize", id);
     }

@@ -277,4 +277,42 @@ TEST_F(NamedPipeTest, TimeoutsCloseThePipe)
     ::close(client);
 }
 
+// A deadline bounds all transfers together: a peer that trickles bytes in before each wait ends cannot
+// stretch it, and removing it leaves the pipe usable.
+TEST_F(NamedPipeTest, DeadlineBoundsEveryTransferTogether)
+{
+    io::WinPipeServer* server = MakeServer();
+    const int client = Connect(socketPath);
+    auto* pipe = base::CheckedCast<io::IVCNamedPipe>(server->Accept());
+    EXPECT_EQ(Raised([&] { pipe->SetDeadline(-1); }), "rozozerezeda::base::VCIllegalArgument: deadline < 0");
+    pipe->SetDeadline(60);
+    pipe->SetDeadline(0); // removed
+    std::thread trickle([client] {
+        for (int i = 0; i < 3; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            (void)!::send(client, "x", 1, MSG_NOSIGNAL);
+        }
+    });
+    char c;
+    pipe->SetTimeout(0.15); // each wait alone would be short enough
+    pipe->SetDeadline(0.25);
+    const std::string raised = Raised([&] {
+        for (int i = 0; i < 3; ++i)
+            pipe->Read(&c, 1);
+    });
+    trickle.join();
+    EXPECT_EQ(raised, "rozozerezeda::io::VCTimeOut: Pipe deadline passed");
+    EXPECT_EQ(pipe->NativeHandle(), -1);
+    ::close(client);
+
+    const int second = Connect(socketPath);
+    auto* kept = base::CheckedCast<io::IVCNamedPipe>(server->Accept());
+    kept->SetDeadline(0.05);
+    kept->SetDeadline(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    ASSERT_EQ(::write(second, "y", 1), 1);
+    EXPECT_EQ(kept->Read(&c, 1), 1);
+    ::close(second);
+}
+
 } // namespace

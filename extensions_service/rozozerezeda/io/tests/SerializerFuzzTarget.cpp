@@ -1,8 +1,11 @@
-// The deserializer under random input: every value it accepts must write out and read back, and
-// nothing it refuses may crash, leak or raise anything but a library exception.
+// The deserializer under random input: every value it accepts must write out and read back as an equal
+// value, and nothing it refuses may crash, leak or raise anything but a library exception.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "MemoryChannel.h"
 #include "rozozerezeda/Rozozerezeda.h"
@@ -18,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size)
     Ref<iotest::MemoryChannel> output(new iotest::MemoryChannel());
     io::Serializer* reader = io::Serializer::Make(io::BufferedReader::Make(input, 64), io::BufferedWriter::Make(output, 64));
     reader->SetMaxValueBytes(1 << 20);
-    int values = 0;
-    for (; values < 16; ++values) {
+    std::vector<Ref<IVCType>> values;
+    while (values.size() < 16) {
         base::PoolScope step;
         IVCType* value;
         try {
@@ -28,16 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size)
             break;
         }
         reader->Serialize(value);
+        values.push_back(Ref<IVCType>::Retained(value));
     }
     reader->Flush();
 
-    // What was written reads back as the same number of values.
+    // What was written reads back as the same values.
     Ref<iotest::MemoryChannel> again(new iotest::MemoryChannel(output->output));
     Ref<iotest::MemoryChannel> sink(new iotest::MemoryChannel());
     io::Serializer* check = io::Serializer::Make(io::BufferedReader::Make(again, 64), io::BufferedWriter::Make(sink, 64));
-    for (int i = 0; i < values; ++i) {
+    for (const Ref<IVCType>& value : values) {
         base::PoolScope step;
-        (void)check->Deserialize(); // raises (and so fails the run) when the written bytes do not read back
+        IVCType* back = check->Deserialize(); // raises (and so fails the run) when the bytes do not read back
+        if (!value->Equals(back) || !back->Equals(value) || value->Hash() != back->Hash()) {
+            std::fprintf(stderr, "read back differs:\n%s\n%s\n", data::ToUTF8(util::DescribeForLog(value)).c_str(),
+                         data::ToUTF8(util::DescribeForLog(back)).c_str());
+            std::abort();
+        }
     }
     return 0;
 }

@@ -160,6 +160,10 @@ TEST_F(SerializerTest, StreamBytesReadBackAsValues)
     auto* date = dynamic_cast<util::IVCDate*>(Read(Bytes("00000009 00000000 0000003F")));
     ASSERT_NE(date, nullptr);
     EXPECT_DOUBLE_EQ(date->Seconds(), 0.063);
+    // Beyond 2^53 milliseconds a double of seconds cannot hold every millisecond: a date read keeps its
+    // count, so it goes out again as it came in.
+    for (const char* bytes : {"00000009 40000000 00000001", "00000009 80000000 00000000", "00000009 7FFFFFFF FFFFFFFF"})
+        EXPECT_EQ(Write(Read(Bytes(bytes))), Bytes(bytes)) << bytes;
 
     // Lists and maps come back mutable; a repeated key keeps its first value; any value may be a key.
     auto* map = dynamic_cast<data::MutableMap*>(Read(Bytes(

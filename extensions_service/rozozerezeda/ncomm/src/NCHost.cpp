@@ -7,6 +7,7 @@
 #include "rozozerezeda/base/AutoReleasePool.h"
 #include "rozozerezeda/data/Collections.h"
 #include "rozozerezeda/data/String.h"
+#include "rozozerezeda/data/ValueKind.h"
 #include "rozozerezeda/data/Values.h"
 #include "rozozerezeda/impl/HashMap.h"
 #include "rozozerezeda/io/BufferedChannels.h"
@@ -93,6 +94,13 @@ void NCHost::WorkerEnded()
     thread::VCSynchronized sync(this);
     if (--workers_ == 0)
         sync.NotifyAll();
+}
+
+void NCHost::SetOpeningDeadline(double seconds)
+{
+    if (!(seconds >= 0.0))
+        base::RaiseIllegalArgument("deadline < 0");
+    openingDeadline_.store(seconds);
 }
 
 int32_t NCHost::activeCount() const
@@ -201,13 +209,36 @@ void NCHost::Worker::Run()
     base::PoolScope pool;
     try {
         delegate->connectionStarted();
-        Hello();
-        Handshake();
+        if (!Open())
+            return;
         while (Step()) {
         }
     } catch (const base::IVCException& e) {
         delegate->handleError(e);
     }
+}
+
+bool NCHost::Worker::Open()
+{
+    const double deadline = host_->OpeningDeadline();
+    auto* timed = deadline > 0.0 ? dynamic_cast<io::IVCTimeoutChannel*>(channel_) : nullptr;
+    if (!timed) {
+        Hello();
+        Handshake();
+        return true;
+    }
+    timed->SetDeadline(deadline);
+    try {
+        Hello();
+        Handshake();
+    } catch (const io::VCTimeOut&) {
+        // An idle or slow client would otherwise keep its connection slot for good.
+        util::LogAt(util::kLevelWarn, "NComm: connection dropped in thread \"%@\": no hello and handshake within %g seconds",
+                    thread::CurrentThread()->Name(), deadline);
+        return false;
+    }
+    timed->SetDeadline(0.0);
+    return true;
 }
 
 void NCHost::Worker::Hello()
@@ -235,7 +266,7 @@ void NCHost::Worker::Handshake()
     IVCType* peer = serializer_->Deserialize();
     auto* map = dynamic_cast<data::IVCMap*>(peer);
     if (!map)
-        base::RaiseError("Bad handshake: %@", peer);
+        base::RaiseError("Bad handshake: %@", util::DescribeForLog(peer));
     peerHandshake_ = map->Copy();
 }
 
@@ -243,32 +274,43 @@ bool NCHost::Worker::Step()
 {
     base::PoolScope pool;
     IVCType* message = serializer_->Deserialize();
-    if (dynamic_cast<data::IVCNull*>(message)) {
+    const data::ValueKind kind = data::KindOf(message);
+    if (kind == data::ValueKind::kNull) {
         util::LogInfo("VCNative received 'End of Transmission'.");
         return false;
     }
-    auto* list = dynamic_cast<data::IVCList*>(message);
-    if (!list)
-        base::RaiseError("VCNative bad request: %@", message);
-    data::IVCString* name = list->Count() >= 2 ? dynamic_cast<data::IVCString*>(list->ObjectAt(0)) : nullptr;
-    data::IVCMap* arguments = list->Count() >= 2 ? dynamic_cast<data::IVCMap*>(list->ObjectAt(1)) : nullptr;
+    if (kind != data::ValueKind::kList)
+        base::RaiseError("VCNative bad request: %@", util::DescribeForLog(message));
+    auto* list = static_cast<data::IVCList*>(message);
+    data::IVCString* name = nullptr;
+    data::IVCMap* arguments = nullptr;
+    if (list->Count() >= 2) {
+        IVCType* first = list->ObjectAt(0);
+        IVCType* second = list->ObjectAt(1);
+        if (data::KindOf(first) == data::ValueKind::kString)
+            name = static_cast<data::IVCString*>(first);
+        if (data::KindOf(second) == data::ValueKind::kMap)
+            arguments = static_cast<data::IVCMap*>(second);
+    }
     if (!name || !arguments)
-        base::RaiseError("VCNative bad request: %@", list);
-    Ref<Request> request(new Request(this, name, arguments));
+        base::RaiseError("VCNative bad request: %@", util::DescribeForLog(list));
+    // The request was read for this step alone, so its argument map is taken as it is, not copied.
+    Request request(this, name, arguments);
 
-    if (data::ToUTF8(name) != kPingRequest) {
+    static data::IVCString* const ping = data::MakeLiteral("NCOMM_PING");
+    if (!name->Equals(ping)) {
         try {
-            host_->Delegate()->handleRequest(request);
+            host_->Delegate()->handleRequest(&request);
         } catch (const base::VCAbort&) {
             throw;
         } catch (const base::IVCException& e) {
-            request->fail(e);
+            request.fail(e);
         }
     }
 
-    Ref<data::IVCNumber> status(data::MakeInt(request->succeeded() ? 0 : 1));
-    Ref<data::List> reply(data::List::Make({status, request->resultMap()}));
-    serializer_->Serialize(reply);
+    IVCType* reply[2] = {data::MakeInt(request.succeeded() ? 0 : 1), request.Results()};
+    Ref<data::List> answer(data::List::Make(2, reply));
+    serializer_->Serialize(answer);
     serializer_->Flush();
     return true;
 }
@@ -276,16 +318,8 @@ bool NCHost::Worker::Step()
 // ---- Request
 
 NCHost::Request::Request(Worker* worker, data::IVCString* name, data::IVCMap* arguments)
-    : worker_(worker), name_(name->Copy()), arguments_(nullptr), results_(nullptr)
+    : IRequest(StaticTag{}), worker_(worker), name_(Retain(name)), arguments_(Retain(arguments))
 {
-    try {
-        arguments_ = arguments->Copy();
-        results_ = new data::MutableMap(0);
-    } catch (...) {
-        Release(arguments_);
-        Release(name_);
-        throw;
-    }
 }
 
 NCHost::Request::~Request()
@@ -296,7 +330,19 @@ NCHost::Request::~Request()
     Release(taskName_);
 }
 
-data::IVCMutableMap* NCHost::Request::resultMap() const { return results_; }
+data::IVCMutableMap* NCHost::Request::resultMap() const
+{
+    if (!results_)
+        results_ = new data::MutableMap(0);
+    return results_;
+}
+
+data::IVCMap* NCHost::Request::Results() const
+{
+    if (!results_)
+        return data::TheEmptyMap();
+    return results_;
+}
 
 void NCHost::Request::fail(const base::IVCException& exception)
 {
@@ -307,9 +353,10 @@ void NCHost::Request::fail(const base::IVCException& exception)
         reason = Ref<data::IVCString>(data::MakeStringUTF8(ClassNameOf(typeid(exception))));
     data::IVCString* message = exception.Message();
     Ref<data::IVCString> why(message ? message->Copy() : data::MakeStringUTF8(std::string()));
-    results_->Clear();
-    results_->AddIfAbsent(data::MakeLiteral("errReason"), reason);
-    results_->AddIfAbsent(data::MakeLiteral("errWhy"), why);
+    data::IVCMutableMap* results = resultMap();
+    results->Clear();
+    results->AddIfAbsent(data::MakeLiteral("errReason"), reason);
+    results->AddIfAbsent(data::MakeLiteral("errWhy"), why);
     succeeded_ = false;
 }
 
@@ -339,7 +386,7 @@ void NCHost::Request::reportProgress(data::IVCString* taskName, double value)
         serializer->Serialize(message);
         serializer->Flush();
     } catch (const base::IVCException&) {
-        base::RaiseAbort("Ncomm call '%@' cancelled", name_);
+        base::RaiseAbort("Ncomm call '%@' cancelled", util::DescribeForLog(name_));
     }
 }
 

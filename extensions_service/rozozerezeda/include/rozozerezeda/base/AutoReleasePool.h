@@ -34,6 +34,8 @@ struct ThreadContext
 {
     base::AutoReleasePool* pool = nullptr;
     thread::Thread* thread = nullptr;
+    /// A closed nested pool kept for the next AcquirePool, so that a pool per request costs no allocation.
+    base::AutoReleasePool* sparePool = nullptr;
 
     /// The calling thread's record, made on first use (the main thread's is a static record).
     static ThreadContext* Current();
@@ -78,6 +80,12 @@ public:
 
     // Not for the callers of the library: the pools' own bookkeeping.
     void SetInUse(bool inUse) noexcept { inUse_ = inUse; }
+    /// A drained pool opened again above the parent.
+    void Reopen(AutoReleasePool* parent) noexcept
+    {
+        parent_ = parent;
+        inUse_ = true;
+    }
 
 private:
     struct Chunk
@@ -97,7 +105,8 @@ private:
 /// The thread's innermost pool when it is not in use (then marked in use), otherwise a new pool that
 /// becomes the innermost pool.
 AutoReleasePool* AcquirePool();
-/// A pool with a parent is destroyed; the thread's outermost pool is drained and kept for reuse.
+/// A pool with a parent is drained and closed (the thread keeps one such pool for the next AcquirePool);
+/// the thread's outermost pool is drained and kept for reuse.
 void ClosePool(AutoReleasePool* pool);
 
 /// Acquires a pool for the scope and closes it when the scope ends.

@@ -40,7 +40,7 @@ public:
     IVCList* Copy() const override = 0;
     /// Another list of equal count whose elements are Equals pairwise.
     bool Equals(const IVCType* other) const override;
-    /// The count.
+    /// A keyed hash of the count and the elements' hashes in order.
     uint32_t Hash() const override;
     /// "<%& %#p> { count = %u, values = (\n" then "\t%u : %@\n" per element, then ") }".
     void Describe(IVCStringAppender& appender) const override;
@@ -160,7 +160,7 @@ public:
 
     /// Another map of equal count whose Get of every key of this map Equals this map's value.
     bool Equals(const IVCType* other) const override;
-    /// The count.
+    /// A keyed hash of the count and of every entry's key and value, in any order (MapHash).
     uint32_t Hash() const override;
     /// "<%& %#p> { count = %u, pairs = (\n" then "\t%@ = %@\n" per entry in iteration order, then ") }".
     void Describe(IVCStringAppender& appender) const override;
@@ -173,6 +173,11 @@ public:
     /// An autoreleased entry iterator (iteration order: buckets by index, each chain from its head).
     virtual Iterator* NewEntryIterator() const = 0;
 };
+
+/// A map's hash is MapHash of its count and the sum of MapEntryHash over its entries, so that it does
+/// not depend on the iteration order. A null value counts as hash 0.
+uint64_t MapEntryHash(const IVCType* key, const IVCType* value);
+uint32_t MapHash(int32_t count, uint64_t entrySum) noexcept;
 
 /// A map whose entries can change. Keys that are util::IVCCloning are stored as their Copy; the
 /// mutating operations answer the map itself; a null key raises base::VCNullPtr.

@@ -14,7 +14,7 @@ public:
     using util::IVCCloning::IVCCloning;
     /// Another byte block of equal length and bytes.
     bool Equals(const IVCType* other) const override;
-    /// PJW (ELF) hash of the first min(length, 16) bytes.
+    /// A keyed hash of every byte.
     uint32_t Hash() const override;
     /// "<%& %#p> { length = %u, bytes = 0x...}" (below 24 bytes all, else 8 + 8, " ... ", the last 8).
     void Describe(IVCStringAppender& appender) const override;

@@ -80,7 +80,8 @@ public:
     bool StartsWith(const IVCString* prefix) const;
     bool EndsWith(const IVCString* suffix) const;
 
-    /// The string hash over units.
+    /// The string hash over every unit (keyed per process, so that equal texts hash alike in every
+    /// string class of one process and nowhere else).
     static uint32_t HashUnits(const char16_t* units, int32_t length) noexcept;
     /// The string hash over bytes taken as units.
     static uint32_t HashBytes(const char* bytes, int32_t length) noexcept;

@@ -153,6 +153,12 @@ class Date final : public IVCDate
 {
 public:
     explicit Date(double seconds) : seconds_(seconds) {}
+    /// A date from a count of milliseconds, which it keeps: Milliseconds answers it exactly, also where
+    /// the seconds (a double) cannot hold every millisecond (beyond 2^53).
+    explicit Date(int64_t milliseconds)
+        : seconds_(static_cast<double>(milliseconds) / 1000.0), milliseconds_(milliseconds), exact_(true)
+    {
+    }
     bool Equals(const IVCType* other) const override;
     uint32_t Hash() const override;
     /// The local time in the 24-character form "Thu Jan  1 00:00:00 1970".
@@ -162,10 +168,14 @@ public:
 
 private:
     double seconds_;
+    int64_t milliseconds_ = 0;
+    bool exact_ = false;
 };
 
 /// A new date (owned).
 Date* MakeDate(double seconds);
+/// A new date from milliseconds, kept exactly (owned).
+Date* MakeDateFromMilliseconds(int64_t milliseconds);
 
 } // namespace util
 } // namespace rozozerezeda

@@ -15,6 +15,7 @@ public:
         Entry* next;
         IVCType* key;   // a reference (a Copy for cloning keys)
         IVCType* value; // a reference, may be null
+        uint32_t hash;  // the key's Hash, kept so that lookups and rebuilds do not ask again
     };
 
     /// Capacity hints above this are clamped, so that an announced size never drives the allocation.
@@ -32,7 +33,8 @@ public:
     int32_t Threshold() const noexcept { return threshold_; }
     Entry* Bucket(int32_t index) const noexcept { return buckets_[index]; }
 
-    Entry* Find(const IVCType* key) const;
+    Entry* Find(const IVCType* key) const { return Find(key, KeyHash(key)); }
+    Entry* Find(const IVCType* key, uint32_t hash) const;
     IVCType* Get(const IVCType* key) const;
     bool ContainsValue(const IVCType* value) const;
     /// Adds when no equal key exists; answers whether it added.
@@ -42,6 +44,9 @@ public:
     bool Remove(const IVCType* key);
     /// Releases every key and value; the bucket count stays.
     void Clear() noexcept;
+
+    /// MapHash of the entries (data::Map and data::MutableMap hash through it).
+    uint32_t ContentHash() const;
 
     /// The bucket of a hash under the mask.
     static uint32_t BucketIndex(uint32_t hash, uint32_t mask) noexcept;
@@ -62,7 +67,8 @@ public:
     };
 
 private:
-    void AddEntry(IVCType* key, IVCType* value);
+    static uint32_t KeyHash(const IVCType* key);
+    void AddEntry(IVCType* key, IVCType* value, uint32_t hash);
     void Rebuild(uint32_t newCount);
     static void SetValue(Entry* entry, IVCType* value) noexcept;
 
@@ -86,6 +92,7 @@ public:
     static Map* MakeFromPairs(std::initializer_list<IVCType*> keysAndValues);
     Map* Copy() const override { return Retain(const_cast<Map*>(this)); }
     bool Equals(const IVCType* other) const override;
+    uint32_t Hash() const override { return table_.ContentHash(); }
     void Describe(IVCStringAppender& appender) const override;
     int32_t Count() const override { return table_.Count(); }
     IVCType* Get(const IVCType* key) const override { return table_.Get(key); }
@@ -95,9 +102,14 @@ public:
 
 private:
     friend class MutableMap;
+    friend class StaticObject<Map>;
     explicit Map(int32_t capacityHint) : table_(capacityHint) {}
+    Map(StaticTag tag, int32_t capacityHint) : IVCMap(tag), table_(capacityHint) {}
     impl::HashMap table_;
 };
+
+/// The static empty map: shared, never changes, never counted.
+Map* TheEmptyMap();
 
 class MutableMap final : public IVCMutableMap
 {
@@ -107,6 +119,7 @@ public:
     /// A data::Map of the entries.
     Map* Copy() const override;
     bool Equals(const IVCType* other) const override;
+    uint32_t Hash() const override { return table_.ContentHash(); }
     void Describe(IVCStringAppender& appender) const override;
     int32_t Count() const override { return table_.Count(); }
     IVCType* Get(const IVCType* key) const override { return table_.Get(key); }

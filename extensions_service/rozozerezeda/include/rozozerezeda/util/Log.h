@@ -77,6 +77,17 @@ private:
 /// The static standard log over the standard-error handle; starts at INFO.
 StdStreamLog* StandardLog();
 
+/// How many characters of a value from outside a log line shows.
+constexpr int32_t kLogValueLimit = 1024;
+
+/// A value's description ("%@") fit for one log line, for values that come from outside: a backslash
+/// becomes two, carriage return, line feed and tab become backslash r, n and t, other control
+/// characters (C0, DEL, C1, U+2028, U+2029) backslash, u and four hex digits; a text longer than
+/// `limit` characters is cut there and marked with "...[cut]". The description stops being built at
+/// the cut, so a huge value costs no more than the limit.
+/// Null gives "(null)". Autoreleased.
+data::IVCString* DescribeForLog(const IVCType* value, int32_t limit = kLogValueLimit);
+
 template <class... A> inline void LogTo(IVCLog* log, int32_t level, const char* format, const A&... a)
 {
     FormatArgPack<A...> pack(a...);

@@ -1,6 +1,7 @@
 #pragma once
 /// Buffered reading and writing over a byte channel.
 #include <cstdint>
+#include <cstring>
 
 #include "rozozerezeda/io/Channel.h"
 
@@ -37,7 +38,15 @@ public:
     /// A closed reader raises base::VCIllegalState "Channel Closed".
     int32_t Read(void* buffer, int32_t count) override;
     /// Exactly count bytes; the end of the channel first raises io::VCEndOfFile "<End Of File>".
-    void ReadFully(void* buffer, int32_t count);
+    void ReadFully(void* buffer, int32_t count)
+    {
+        if (count > 0 && buffer && end_ - position_ >= count) { // all of it buffered (never when closed)
+            std::memcpy(buffer, buffer_ + position_, static_cast<std::size_t>(count));
+            position_ += count;
+            return;
+        }
+        ReadFullySlowly(buffer, count);
+    }
     /// Raises base::VCUnsupportedOperation "Write() not supported".
     int32_t Write(const void* buffer, int32_t count) override;
     void Flush() override {}
@@ -47,6 +56,7 @@ public:
 
 private:
     BufferedReader(IVCChannel* channel, int32_t size, uint8_t* buffer, bool mapped);
+    void ReadFullySlowly(void* buffer, int32_t count);
     int32_t size_;
     uint8_t* buffer_;
     int32_t position_ = 0; // -1 once closed

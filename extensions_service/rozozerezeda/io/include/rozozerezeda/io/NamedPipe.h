@@ -2,6 +2,7 @@
 /// The local pipe server and its connections. A pipe here is a Unix-domain stream socket whose name is
 /// the socket file's path.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <sys/types.h>
@@ -20,6 +21,10 @@ public:
     virtual double Timeout() const = 0;
     /// A negative value raises base::VCIllegalArgument "timeout < 0".
     virtual void SetTimeout(double seconds) = 0;
+    /// A limit on all transfers together: once `seconds` from now have passed, a transfer that would
+    /// wait closes the channel and raises io::VCTimeOut "Pipe deadline passed". 0 removes the
+    /// deadline; a negative value raises base::VCIllegalArgument "deadline < 0".
+    virtual void SetDeadline(double seconds) = 0;
 };
 
 class IVCNamedPipe : public IVCTimeoutChannel
@@ -86,6 +91,7 @@ public:
     intptr_t NativeHandle() const override { return fd_; }
     double Timeout() const override { return timeout_; }
     void SetTimeout(double seconds) override;
+    void SetDeadline(double seconds) override;
     int32_t OutputBufferSize() const override;
     int32_t InputBufferSize() const override;
     data::IVCString* Name() const override { return name_; }
@@ -94,6 +100,8 @@ private:
     void WaitReady(short events);
     data::IVCString* name_;
     double timeout_ = 0.0;
+    bool hasDeadline_ = false;
+    std::chrono::steady_clock::time_point deadline_;
     int fd_;
     std::shared_ptr<impl::PipeRegistry> registry_;
 };

@@ -108,6 +108,13 @@ public:
 
     IDelegate* Delegate() const noexcept { return delegate_; }
 
+    /// Seconds that a new connection has to finish the hello and the handshake (0: no limit, the
+    /// default). Applies to channels that are io::IVCTimeoutChannel; a connection that misses it is
+    /// closed with one line in the standard log at WARN, without the delegate's handleError.
+    /// A negative value raises base::VCIllegalArgument "deadline < 0".
+    void SetOpeningDeadline(double seconds);
+    double OpeningDeadline() const noexcept { return openingDeadline_.load(); }
+
     class Worker;
     class Request;
     class Server;
@@ -119,6 +126,7 @@ private:
 
     IDelegate* delegate_;
     int32_t workers_ = 0; // under the host's monitor
+    std::atomic<double> openingDeadline_{0.0};
 };
 
 /// One connection: hello, handshake, then the request loop. Destroying it closes the channel.
@@ -133,6 +141,8 @@ public:
     io::IVCSerializer* Serializer() const noexcept { return serializer_; }
 
 private:
+    /// Hello and handshake, within the host's opening deadline; false when the deadline passed.
+    bool Open();
     void Hello();
     void Handshake();
     /// One request and its reply; false at the end of transmission.
@@ -144,11 +154,16 @@ private:
     data::IVCMap* peerHandshake_ = nullptr;
 };
 
+/// One request, made by its worker's step on the step's stack: it is not reference counted (Retain and
+/// Release do nothing) and ends with the step. The name and the arguments are retained as they were
+/// read; the result map is made when first asked for.
 class NCHost::Request final : public INCHost::IRequest
 {
 public:
     Request(Worker* worker, data::IVCString* name, data::IVCMap* arguments);
     ~Request() override;
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
 
     INCHost* host() const override { return worker_->Host(); }
     data::IVCString* requestName() const override { return name_; }
@@ -157,12 +172,14 @@ public:
     bool succeeded() const override { return succeeded_; }
     void fail(const base::IVCException& exception) override;
     void reportProgress(data::IVCString* taskName, double value) override;
+    /// The results as the reply carries them: the result map, or the shared empty map when none was made.
+    data::IVCMap* Results() const;
 
 private:
     Worker* worker_; // not retained: a request lives inside one step of its worker
     data::IVCString* name_;
     data::IVCMap* arguments_;
-    data::MutableMap* results_;
+    mutable data::MutableMap* results_ = nullptr;
     bool succeeded_ = true;
     double lastSent_ = 0.0;
     data::IVCString* taskName_ = nullptr;

@@ -2,6 +2,8 @@
 #include "HostFactories.h"
 #include "HostStartHooks.h"
 #include "Host.h"
+#include "DocumentUtils.h"
+#include "IControlView.h"
 #include "IDocument.h"
 #include "IViewUtils.h"
 #include "PersistUtils.h"
@@ -35,6 +37,24 @@ public:
             return;
         std::lock_guard<std::mutex> lock(State().mutex);
         ++State().invalidations[db];
+    }
+
+    IDocument* GetFrontDocument() const override { return DocumentUtils::GetFrontDocument(); }
+
+    IControlView* QueryFrontView() const override
+    {
+        BossObject* session = Host::SessionBoss();
+        if (!session || !DocumentUtils::GetFrontDocument())
+            return nullptr;
+        return static_cast<IControlView*>(session->QueryInterface(PMIID(IID_ICONTROLVIEW)));
+    }
+
+    IDocument* QueryFrontLayoutDocument() const override
+    {
+        IDocument* front = DocumentUtils::GetFrontDocument();
+        if (front)
+            front->AddRef();
+        return front;
     }
 };
 

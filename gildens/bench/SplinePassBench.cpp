@@ -1,0 +1,242 @@
+// Passing one package of graphic-frame styling (stroke, corners, gradient fill, effects, wrap, rotation)
+// from a source frame to 100 and 1000 frames, one pass command per frame in one sequence as the engine
+// issues them, beside a baseline that gives the frames the source's graphic attributes and effects with
+// two host commands per frame. Prints the cost per frame at each size, its growth from the smallest size
+// (goal: within 1.5) and the ratio to the baseline.
+#include "CmdUtils.h"
+#include "DocumentUtils.h"
+#include "GildensID.h"
+#include "GraphicStyleDescriptor.h"
+#include "Host.h"
+#include "IGraphicAttrCmdData.h"
+#include "IGraphicAttrCmdUtils.h"
+#include "IGraphicAttributeUtils.h"
+#include "IQvStylingIntDataList.h"
+#include "ISession.h"
+#include "ITextWrap.h"
+#include "ITransformUtils.h"
+#include "ITransparencyUtils.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+#include "PageItemUtils.h"
+#include "PersistUtils.h"
+#include "SwatchUtils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace GAT = GraphicAttributeTable;
+
+class Session
+{
+public:
+    Session()
+    {
+        Host::Start();
+        std::string error;
+        if (!Host::LoadPlugIn(QVSTYLING_MODULE, error) || !Host::LoadPlugIn(GILDENS_MODULE, error))
+            throw std::runtime_error(error);
+        fDoc.reset(DocumentUtils::NewDocument());
+        fDb = ::GetDataBase(fDoc);
+        fRoot = PageItemUtils::GetDocumentRoot(fDb);
+        fAttrs.reset(UtilsBoss::QueryUtils<IGraphicAttributeUtils>());
+        fTransparency.reset(UtilsBoss::QueryUtils<ITransparencyUtils>());
+        const UID red = SwatchUtils::CreateColorSwatch(fDb, PMString("Red"), {0, 100, 100, 0});
+        const UID blue = SwatchUtils::CreateColorSwatch(fDb, PMString("Blue"), {100, 0, 0, 0});
+        const UID dusk = SwatchUtils::CreateGradient(fDb, PMString("Dusk"), IGradient::kLinear, {{red, 0, 50}, {blue, 100, 50}});
+        fSource = PageItemUtils::CreateEmptyFrame(fRoot, PMRectUtils::Make(0, 0, 100, 50));
+        const UIDList items(fSource);
+        InterfacePtr<IGraphicAttrCmdUtils> cmds(UtilsBoss::QueryUtils<IGraphicAttrCmdUtils>());
+        Process(cmds->CreateRenderingObjectCommand(ClassID(GAT::kFillRendering), ClassID(kGradientBoss), dusk, &items,
+                                                   kTrue, kTrue));
+        Process(fAttrs->CreateValueCommand(ClassID(GAT::kStrokeRendering), GraphicValue::Swatch(red), &items));
+        Process(fAttrs->CreateValueCommand(ClassID(GAT::kStrokeWeight), GraphicValue::Real(3), &items));
+        Process(fAttrs->CreateValueCommand(GAT::CornerSizeClass(1), GraphicValue::Real(6), &items));
+        Process(fAttrs->CreateValueCommand(ClassID(GAT::kFillGradientStart), GraphicValue::Point(20, 10), &items));
+        for (const auto& kv : {std::make_pair(0x4, GAT::kFillScope), std::make_pair(0x2905, GAT::kObjectScope)}) {
+            ITransparencyUtils::Record r;
+            r.key = fTransparency->MakeKey(kv.first, kv.second);
+            r.kind = int32(GraphicValueType::kInt32);
+            r.value = GraphicValue::Int32(1);
+            fTransparency->WriteValues({r}, items, 0, 0);
+        }
+        {
+            CmdUtils::SequenceContext seq;
+            InterfacePtr<ITextWrap>(fSource, PMIID(IID_ITEXTWRAP))->SetMode(ITextWrap::kBoundingBox);
+        }
+        fCodes = K2Vector<int32>{0, 5, 2, 3, 8, 4, 6, 10, 11, 7, 23, 21, 22, 30, 43, 41, 42, 45, 402, 12, 24, 320, 342, 60};
+        CmdUtils::ClearHistory(fDb);
+    }
+    ~Session()
+    {
+        fAttrs.reset();
+        fTransparency.reset();
+        DocumentUtils::CloseDocument(fDoc);
+        fDoc.reset();
+        Host::Stop();
+    }
+
+    UIDList MakeTargets(int32 n)
+    {
+        UIDList targets(fDb);
+        CmdUtils::SequenceContext seq;
+        for (int32 i = 0; i < n; ++i) {
+            const PMReal x = (i % 40) * 60, y = (i / 40) * 40;
+            targets.Append(PageItemUtils::CreateEmptyFrame(fRoot, PMRectUtils::Make(x, y, x + 50 + i % 7, y + 30)).GetUID());
+        }
+        return targets;
+    }
+    /// One pass command per target, in one sequence.
+    void Pass(const UIDList& targets)
+    {
+        CmdUtils::SequenceContext seq;
+        for (int32 i = 0; i < targets.Length(); ++i) {
+            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassSplineItemStyleCmdBoss)));
+            InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(fCodes);
+            InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(fSource);
+            cmd->SetItemList(UIDList(targets.GetRef(i)));
+            CmdUtils::ProcessCommand(cmd);
+        }
+    }
+    /// The source's graphic attributes and effects, two host commands per target, in one sequence.
+    void Baseline(const UIDList& targets)
+    {
+        InterfacePtr<GraphicStyleDescriptor> style(fSource, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+        const AttributeBossList attrs = style->GetAttributes();
+        std::vector<ITransparencyUtils::Record> effects;
+        for (const auto& kv : style->GetTransparencyValues()) {
+            ITransparencyUtils::Record r;
+            r.key = kv.first;
+            r.kind = int32(kv.second.type);
+            r.value = kv.second;
+            effects.push_back(r);
+        }
+        CmdUtils::SequenceContext seq;
+        for (int32 i = 0; i < targets.Length(); ++i) {
+            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kApplyGraphicAttrCmdBoss)));
+            InterfacePtr<IGraphicAttrCmdData>(cmd, PMIID(IID_IGRAPHICATTRCMDDATA))->Set(attrs, 0, kFalse);
+            cmd->SetItemList(UIDList(targets.GetRef(i)));
+            CmdUtils::ProcessCommand(cmd);
+            fTransparency->WriteValues(effects, UIDList(targets.GetRef(i)), 0, 0);
+        }
+    }
+    void Forget(const UIDList& targets)
+    {
+        PageItemUtils::DeleteItems(targets);
+        CmdUtils::ClearHistory(fDb);
+    }
+    bool Check(const UIDList& targets)
+    {
+        GraphicValue v;
+        InterfacePtr<GraphicStyleDescriptor> style(targets.GetRef(targets.Length() - 1), PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+        return fAttrs->GetValue(ClassID(GAT::kStrokeWeight), &v, style) == kSuccess && v.x == 3;
+    }
+
+private:
+    void Process(ICommand* made)
+    {
+        InterfacePtr<ICommand> cmd(made);
+        if (!cmd || CmdUtils::ProcessCommand(cmd) != kSuccess)
+            throw std::runtime_error("setting up the source failed");
+    }
+
+    InterfacePtr<IDocument> fDoc;
+    IDataBase* fDb = nullptr;
+    UIDRef fRoot, fSource;
+    InterfacePtr<IGraphicAttributeUtils> fAttrs;
+    InterfacePtr<ITransparencyUtils> fTransparency;
+    K2Vector<int32> fCodes;
+};
+
+/// Made on first use and ended by main, before the host's own statics go.
+std::unique_ptr<Session>& SessionHolder()
+{
+    static std::unique_ptr<Session> session;
+    return session;
+}
+
+Session& TheSession()
+{
+    if (!SessionHolder())
+        SessionHolder().reset(new Session);
+    return *SessionHolder();
+}
+
+template <bool kPass>
+void BM_StyleFrames(benchmark::State& state)
+{
+    Session& session = TheSession();
+    const int32 frames = static_cast<int32>(state.range(0));
+    for (auto _ : state) {
+        const UIDList targets = session.MakeTargets(frames);
+        const auto begin = std::chrono::steady_clock::now();
+        if (kPass)
+            session.Pass(targets);
+        else
+            session.Baseline(targets);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        if (!session.Check(targets))
+            state.SkipWithError("the frames did not get the package");
+        session.Forget(targets);
+    }
+    state.counters["frames"] = frames;
+}
+
+BENCHMARK_TEMPLATE(BM_StyleFrames, true)->Name("Pass")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_StyleFrames, false)->Name("Baseline")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+/// Prints the usual console lines and keeps each run's cost per frame.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("frames");
+            if (it == run.counters.end() || run.iterations == 0)
+                continue;
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            fPerFrame[run.run_name.function_name][static_cast<int32>(it->second.value)] = seconds / it->second.value;
+        }
+    }
+    void PrintSummary() const
+    {
+        const auto pass = fPerFrame.find("Pass"), base = fPerFrame.find("Baseline");
+        if (pass == fPerFrame.end() || base == fPerFrame.end())
+            return;
+        std::printf("\nframes  pass us/frame  baseline us/frame  pass/baseline  pass growth from %d\n",
+                    pass->second.begin()->first);
+        const double first = pass->second.begin()->second;
+        for (const auto& kv : pass->second) {
+            const auto b = base->second.find(kv.first);
+            const double baseline = b == base->second.end() ? 0 : b->second;
+            std::printf("%6d  %13.2f  %17.2f  %13.2f  %17.2f\n", kv.first, kv.second * 1e6, baseline * 1e6,
+                        baseline > 0 ? kv.second / baseline : 0, kv.second / first);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<int32, double>> fPerFrame;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintSummary();
+    SessionHolder().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,140 @@
+#include "CmdUtils.h"
+#include "CommandJournal.h"
+#include "DocumentUtils.h"
+#include "FaultInjector.h"
+#include "GildensID.h"
+#include "Host.h"
+#include "IHierarchy.h"
+#include "IQvStylingIntDataList.h"
+#include "ITextWrap.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+#include "PageItemUtils.h"
+#include "PersistUtils.h"
+#include "TableFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class PassImageItemStyleCmdTest : public ::testing::Test
+{
+protected:
+    testkit::ScopedHost host;
+    InterfacePtr<IDocument> doc;
+    IDataBase* db = nullptr;
+    UIDRef root;
+
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
+        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_MODULE, error)) << error;
+        doc.reset(DocumentUtils::NewDocument(PMString("Images")));
+        db = ::GetDataBase(doc);
+        root = PageItemUtils::GetDocumentRoot(db);
+    }
+    void TearDown() override { DocumentUtils::CloseDocument(doc); }
+
+    /// The image item of a new image frame.
+    UIDRef Image()
+    {
+        const UIDRef frame = PageItemUtils::CreateImageFrame(root, PMRectUtils::Make(0, 0, 50, 50), PMString("p.png"), 5, 5);
+        InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
+        return UIDRef(db, node->GetChildUID(0));
+    }
+    void SetWrap(const UIDRef& item, int32 mode, int32 side, PMReal offset, int32 contour)
+    {
+        InterfacePtr<ITextWrap> wrap(item, PMIID(IID_ITEXTWRAP));
+        CmdUtils::SequenceContext seq;
+        wrap->SetMode(mode);
+        wrap->SetSide(side);
+        wrap->SetOffsets(offset, offset + 1, offset + 2, offset + 3);
+        wrap->SetContourType(contour);
+    }
+    std::string Wrap(const UIDRef& item)
+    {
+        InterfacePtr<ITextWrap> wrap(item, PMIID(IID_ITEXTWRAP));
+        std::string out = std::to_string(wrap->GetMode()) + " " + std::to_string(wrap->GetSide());
+        for (int32 k = 0; k < 4; ++k)
+            out += " " + std::to_string(static_cast<int32>(wrap->GetOffset(k, kTrue)));
+        return out + " " + std::to_string(wrap->GetContourType());
+    }
+    /// Processes the image pass inside a sequence, as the engine does; the sequence's result.
+    ErrorCode Pass(const UIDRef& source, const UIDList& targets, const K2Vector<int32>& codes)
+    {
+        CmdUtils::SequenceContext seq;
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassImageItemStyleCmdBoss)));
+        EXPECT_TRUE(cmd);
+        if (!cmd)
+            return kFailure;
+        InterfacePtr<IQvStylingIntDataList> codeData(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
+        InterfacePtr<IUIDData> sourceData(cmd, PMIID(IID_IUIDDATA));
+        codeData->SetCodes(codes);
+        sourceData->Set(source);
+        cmd->SetItemList(targets);
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess) << "a pass command reports no failure";
+        return seq.GetState();
+    }
+};
+
+TEST_F(PassImageItemStyleCmdTest, EveryTargetTakesTheFourWrapSettingsWithOneCommandEach)
+{
+    const UIDRef source = Image(), a = Image(), b = Image(), c = Image();
+    SetWrap(source, ITextWrap::kContour, ITextWrap::kRightSide, 4, ITextWrap::kClippingPath);
+    UIDList targets(a);
+    targets.Append(b.GetUID());
+    targets.Append(c.GetUID());
+    const std::string before = Wrap(a);
+    testkit::CommandJournal journal;
+    ASSERT_EQ(Pass(source, targets, K2Vector<int32>{0, 60}), kSuccess);
+    for (const UIDRef& t : {a, b, c})
+        EXPECT_EQ(Wrap(t), "2 2 4 5 6 7 3");
+    EXPECT_EQ(journal.Describe(), "  kPassImageItemStyleCmdBoss\n"
+                                  "    kSetTextWrapModeCmdBoss\n"
+                                  "    kSetTextWrapSideCmdBoss\n"
+                                  "    kSetTextWrapOffsetsCmdBoss\n"
+                                  "    kSetTextWrapContourCmdBoss\n");
+    for (int32 i = 1; i < journal.Size(); ++i)
+        EXPECT_EQ(journal[i].itemList.Length(), 3);
+    EXPECT_EQ(journal[0].name, "kPassImageItemStyleCmd");
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(Wrap(a), before) << "one undo takes the pass back";
+}
+
+TEST_F(PassImageItemStyleCmdTest, WithoutTheMasterSwitchOrTheWrapCodeNothingPasses)
+{
+    const UIDRef source = Image(), target = Image();
+    SetWrap(source, ITextWrap::kBoundingBox, ITextWrap::kLeftSide, 2, ITextWrap::kBounds);
+    const std::string before = Wrap(target);
+    for (const K2Vector<int32>& codes : {K2Vector<int32>{60}, K2Vector<int32>{0}, K2Vector<int32>{}, K2Vector<int32>{0, 61}}) {
+        testkit::CommandJournal journal;
+        ASSERT_EQ(Pass(source, UIDList(target), codes), kSuccess);
+        EXPECT_EQ(Wrap(target), before);
+        EXPECT_EQ(journal.Size(), 1) << "only the pass itself";
+    }
+    // A pass without a source changes nothing and fails nothing.
+    ASSERT_EQ(Pass(UIDRef(), UIDList(target), K2Vector<int32>{0, 60}), kSuccess);
+    EXPECT_EQ(Wrap(target), before);
+}
+
+TEST_F(PassImageItemStyleCmdTest, AFailedStepEndsThePassAndKeepsTheStepsBefore)
+{
+    const UIDRef source = Image(), a = Image(), b = Image();
+    SetWrap(source, ITextWrap::kJumpObject, ITextWrap::kLargestArea, 8, ITextWrap::kFramePath);
+    UIDList targets(a);
+    targets.Append(b.GetUID());
+    testkit::FaultInjector fault(ClassID(kSetTextWrapSideCmdBoss), 1);
+    testkit::CommandJournal journal;
+    ASSERT_EQ(Pass(source, targets, K2Vector<int32>{0, 60}), kSuccess) << "the enclosing sequence goes on";
+    EXPECT_TRUE(fault.Fired());
+    EXPECT_EQ(journal.Describe(), "  kPassImageItemStyleCmdBoss\n"
+                                  "    kSetTextWrapModeCmdBoss\n"
+                                  "    kSetTextWrapSideCmdBoss !\n");
+    for (const UIDRef& t : {a, b})
+        EXPECT_EQ(Wrap(t), "3 0 0 0 0 0 0") << "the mode came, nothing after it";
+}
+
+} // namespace

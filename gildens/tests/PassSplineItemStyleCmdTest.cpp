@@ -1,0 +1,457 @@
+#include "CmdUtils.h"
+#include "CommandJournal.h"
+#include "DocumentUtils.h"
+#include "FaultInjector.h"
+#include "GildensID.h"
+#include "GraphicStyleDescriptor.h"
+#include "Host.h"
+#include "IExportOptions.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IGradient.h"
+#include "IGraphicAttrCmdUtils.h"
+#include "IGraphicAttrValue.h"
+#include "IGraphicAttributeUtils.h"
+#include "IObjectConstraintUtils.h"
+#include "IObjectStyles.h"
+#include "IQvStylingIntDataList.h"
+#include "ISession.h"
+#include "ObjectModel.h"
+#include "ITextWrap.h"
+#include "ITransformUtils.h"
+#include "ITransparencyUtils.h"
+#include "IUIDData.h"
+#include "ILibrary.h"
+#include "InterfacePtr.h"
+#include "LibraryUtils.h"
+#include "PageItemUtils.h"
+#include "PersistUtils.h"
+#include "SwatchUtils.h"
+#include "TableFixture.h"
+#include "TextInset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <unistd.h>
+#include <string>
+
+namespace {
+
+namespace GAT = GraphicAttributeTable;
+
+/// Every code the graphic-frame pass reads.
+K2Vector<int32> AllCodes()
+{
+    K2Vector<int32> codes{0, 66, 501, 5, 2, 3, 8, 4, 6, 10, 11, 7, 23, 21, 22, 30, 34, 36, 43, 39, 41, 42,
+                          44, 45, 46, 47, 48, 49, 12, 24, 320, 341, 344, 342, 343, 60, 420, 601, 602, 603, 604};
+    for (int32 c = 361; c <= 370; ++c)
+        for (int32 base : {0, 40, 70})
+            codes.push_back(c + base);
+    return codes;
+}
+
+K2Vector<int32> Without(K2Vector<int32> codes, std::initializer_list<int32> gone)
+{
+    for (int32 g : gone)
+        codes.erase(std::remove(codes.begin(), codes.end(), g), codes.end());
+    return codes;
+}
+
+class PassSplineItemStyleCmdTest : public ::testing::Test
+{
+protected:
+    testkit::ScopedHost host;
+    InterfacePtr<IDocument> doc;
+    IDataBase* db = nullptr;
+    UIDRef root;
+    InterfacePtr<IGraphicAttributeUtils> attrs;
+    InterfacePtr<ITransparencyUtils> tu;
+    InterfacePtr<ITransformUtils> tr;
+
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
+        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_MODULE, error)) << error;
+        doc.reset(DocumentUtils::NewDocument(PMString("Frames")));
+        db = ::GetDataBase(doc);
+        root = PageItemUtils::GetDocumentRoot(db);
+        attrs.reset(UtilsBoss::QueryUtils<IGraphicAttributeUtils>());
+        tu.reset(UtilsBoss::QueryUtils<ITransparencyUtils>());
+        tr.reset(UtilsBoss::QueryUtils<ITransformUtils>());
+    }
+    void TearDown() override
+    {
+        attrs.reset();
+        tu.reset();
+        tr.reset();
+        DocumentUtils::CloseDocument(doc);
+    }
+
+    UIDRef Frame(const PMRect& r) { return PageItemUtils::CreateEmptyFrame(root, r); }
+    void Set(const UIDRef& item, ClassID cls, const GraphicValue& v)
+    {
+        const UIDList items(item);
+        InterfacePtr<ICommand> cmd(attrs->CreateValueCommand(cls, v, &items));
+        ASSERT_TRUE(cmd);
+        ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+    }
+    GraphicValue Get(const UIDRef& item, ClassID cls)
+    {
+        InterfacePtr<GraphicStyleDescriptor> style(item, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+        GraphicValue v;
+        EXPECT_EQ(attrs->GetValue(cls, &v, style), kSuccess);
+        return v;
+    }
+    void Effect(const UIDRef& item, int32 id, int32 scope, const GraphicValue& v)
+    {
+        ITransparencyUtils::Record r;
+        r.key = tu->MakeKey(id, scope);
+        r.kind = static_cast<int32>(v.type);
+        r.value = v;
+        ASSERT_EQ(tu->WriteValues({r}, UIDList(item), 0, 0), kSuccess);
+    }
+    GraphicValue EffectOf(const UIDRef& item, int32 id, int32 scope)
+    {
+        InterfacePtr<GraphicStyleDescriptor> style(item, PMIID(IID_IGRAPHICSTYLEDESCRIPTOR));
+        ITransparencyUtils::Record r;
+        EXPECT_EQ(tu->ReadValue(tu->MakeKey(id, scope), &r, style), kSuccess);
+        return r.value;
+    }
+    PMReal Rotation(const UIDRef& item)
+    {
+        K2Vector<PMReal> a;
+        tr->GetRotationAngles(UIDList(item), a);
+        return a[0];
+    }
+    ErrorCode Rotate(const UIDRef& item, PMReal angle)
+    {
+        ITransformUtils::Value v;
+        v.matrix.Rotate(-angle);
+        v.mode = ITransformUtils::kAbsolute;
+        v.mask = ITransformUtils::kSetRotation;
+        ITransformUtils::Params p;
+        InterfacePtr<IGeometry> geo(item, PMIID(IID_IGEOMETRY));
+        p.referencePoint = PMRectUtils::GetCenter(geo->GetBoundingBox());
+        return tr->TransformItems(UIDList(item), ITransformUtils::CoordinateSpace(), p, v, ITransformUtils::kAsCommand);
+    }
+    /// The pass inside one sequence, as the engine runs it; the sequence's state.
+    ErrorCode Pass(const UIDRef& source, const UIDList& targets, const K2Vector<int32>& codes)
+    {
+        CmdUtils::SequenceContext seq;
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassSplineItemStyleCmdBoss)));
+        EXPECT_TRUE(cmd);
+        if (!cmd)
+            return kFailure;
+        InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(codes);
+        InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(source);
+        cmd->SetItemList(targets);
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess) << "a pass command reports no failure";
+        return seq.GetState();
+    }
+    /// The source of the main pass: a frame 100 x 50 rotated by 30 degrees, with a gradient fill whose
+    /// start lies off-centre, a red stroke with corners, a drop shadow on the fill, an inner glow on the
+    /// object, text wrap, an object style, alternative text and constraints.
+    UIDRef RichSource()
+    {
+        const UID red = SwatchUtils::CreateColorSwatch(db, PMString("Red"), {0, 100, 100, 0});
+        const UID blue = SwatchUtils::CreateColorSwatch(db, PMString("Blue"), {100, 0, 0, 0});
+        const UID dusk = SwatchUtils::CreateGradient(db, PMString("Dusk"), IGradient::kLinear, {{red, 0, 50}, {blue, 100, 50}});
+        const UIDRef s = Frame(PMRectUtils::Make(0, 0, 100, 50));
+        InterfacePtr<IGraphicAttrCmdUtils> cmds(UtilsBoss::QueryUtils<IGraphicAttrCmdUtils>());
+        const UIDList items(s);
+        InterfacePtr<ICommand> fill(cmds->CreateRenderingObjectCommand(ClassID(GAT::kFillRendering),
+                                                                       ClassID(kGradientBoss), dusk, &items, kTrue, kTrue));
+        EXPECT_EQ(CmdUtils::ProcessCommand(fill), kSuccess);
+        Set(s, ClassID(GAT::kFillGradientStart), GraphicValue::Point(25, 10));
+        Set(s, GAT::GradientPlacementClasses(kFalse)[1], GraphicValue::Real(100));
+        Set(s, ClassID(GAT::kStrokeRendering), GraphicValue::Swatch(red));
+        Set(s, ClassID(GAT::kStrokeWeight), GraphicValue::Real(3));
+        Set(s, GAT::CornerSizeClass(2), GraphicValue::Real(7));
+        Set(s, GAT::CornerShapeClass(2), GraphicValue::Int32(2));
+        Set(s, ClassID(GAT::kDashPattern), GraphicValue::RealList({6, 3}));
+        Effect(s, 0x4, GAT::kFillScope, GraphicValue::Int32(1));
+        Effect(s, 0xA, GAT::kFillScope, GraphicValue::Swatch(blue));
+        Effect(s, 0x2905, GAT::kObjectScope, GraphicValue::Int32(1));
+        Effect(s, 0x2907, GAT::kObjectScope, GraphicValue::Real(40));
+        InterfacePtr<IObjectStyleUtils> osu(UtilsBoss::QueryUtils<IObjectStyleUtils>());
+        AttributeBossList styleAttrs;
+        InterfacePtr<IGraphicAttrValue> tint(CreateObject2<IGraphicAttrValue>(ClassID(GAT::kFillTint)));
+        tint->SetValue(GraphicValue::Real(60));
+        styleAttrs.ApplyAttribute(tint);
+        const UID style = osu->CreateObjectStyle(db, PMString("Card"), K2Vector<int32>{GAT::kFillCategory}, styleAttrs);
+        InterfacePtr<IObjectStyleApplyUtils> apply(UtilsBoss::QueryUtils<IObjectStyleApplyUtils>());
+        InterfacePtr<IObjectStyleList> styles(osu->QueryObjectStyles(db));
+        EXPECT_EQ(apply->ApplyObjectStyle(UIDList(s), styles, style, K2Vector<int32>{GAT::kFillCategory}, kTrue), kSuccess);
+        {
+            CmdUtils::SequenceContext seq;
+            InterfacePtr<ITextWrap> wrap(s, PMIID(IID_ITEXTWRAP));
+            wrap->SetMode(ITextWrap::kBoundingBox);
+            wrap->SetOffsets(1, 2, 3, 4);
+            InterfacePtr<IExportOptions>(s, PMIID(IID_IEXPORTOPTIONS))
+                ->SetStrings(IExportOptions::kAltText, PMString("custom"), PMString("A card"));
+            InterfacePtr<IObjectConstraintUtils> cu(UtilsBoss::QueryUtils<IObjectConstraintUtils>());
+            cu->SetConstraints(K2Vector<int32>{1, 1, 0, 0, 1, 0}, UIDList(s));
+            InterfacePtr<TextInset>(s, PMIID(IID_ITEXTINSET))->SetInset(5);
+        }
+        EXPECT_EQ(Rotate(s, 30), kSuccess);
+        return s;
+    }
+};
+
+TEST_F(PassSplineItemStyleCmdTest, EveryGroupArrivesOnBothTargetsAndOneUndoTakesItBack)
+{
+    const UIDRef source = RichSource();
+    const UIDRef a = Frame(PMRectUtils::Make(200, 0, 400, 200)), b = Frame(PMRectUtils::Make(0, 300, 60, 330));
+    ASSERT_EQ(Rotate(b, -15), kSuccess);
+    UIDList targets(a);
+    targets.Append(b.GetUID());
+    const int32 steps = CmdUtils::CountUndoSteps(db);
+    InterfacePtr<IGeometry> ga(a, PMIID(IID_IGEOMETRY)), gb(b, PMIID(IID_IGEOMETRY));
+    const PMMatrix ma = ga->GetInnerToParentMatrix(), mb = gb->GetInnerToParentMatrix();
+
+    ASSERT_EQ(Pass(source, targets, AllCodes()), kSuccess);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), steps + 1);
+    for (const UIDRef& t : {a, b}) {
+        EXPECT_EQ(EffectOf(t, 0x4, GAT::kFillScope).i1, 1) << "the drop shadow on the fill";
+        EXPECT_EQ(EffectOf(t, 0x2905, GAT::kObjectScope).i1, 1) << "the inner glow on the object";
+        EXPECT_EQ(EffectOf(t, 0x2907, GAT::kObjectScope).x, 40);
+        EXPECT_EQ(Get(t, ClassID(GAT::kStrokeWeight)).x, 3);
+        EXPECT_EQ(Get(t, GAT::CornerSizeClass(2)).x, 7);
+        EXPECT_EQ(Get(t, GAT::CornerShapeClass(2)).i1, 2);
+        EXPECT_EQ(Get(t, ClassID(GAT::kFillTint)).x, 60) << "from the object style";
+        EXPECT_EQ(Get(t, ClassID(GAT::kDashPattern)), GraphicValue::RealList({6, 3}));
+        EXPECT_EQ(Get(t, ClassID(GAT::kFillRendering)).ref, Get(source, ClassID(GAT::kFillRendering)).ref);
+        InterfacePtr<ITextWrap> wrap(t, PMIID(IID_ITEXTWRAP));
+        EXPECT_EQ(wrap->GetMode(), ITextWrap::kBoundingBox);
+        EXPECT_NEAR(Rotation(t), 30, 1e-9) << "the source's rotation";
+        InterfacePtr<IGeometry> geo(t, PMIID(IID_IGEOMETRY));
+        const PMRect box = geo->GetPathBoundingBox();
+        EXPECT_NEAR(box.Width(), 100, 1e-6) << "the source's size";
+        EXPECT_NEAR(box.Height(), 50, 1e-6);
+        InterfacePtr<TextInset> inset(t, PMIID(IID_ITEXTINSET));
+        EXPECT_EQ(inset->GetInset(), 5);
+    }
+    EXPECT_NEAR(Rotation(source), 30, 1e-9) << "the source gets its angle back";
+    // The gradient's start is mapped on the first target's bounds (as they were when the group ran).
+    const GraphicValue start = Get(a, ClassID(GAT::kFillGradientStart));
+    EXPECT_NEAR(start.x, 250, 1e-9);
+    EXPECT_NEAR(start.y, 40, 1e-9);
+    EXPECT_EQ(Get(b, ClassID(GAT::kFillGradientStart)), start);
+    EXPECT_NEAR(Get(a, GAT::GradientPlacementClasses(kFalse)[1]).x, 200, 1e-9) << "angle 0: scaled with the widths";
+    // Alternative text and constraints go to the first target only.
+    PMString kind, text;
+    InterfacePtr<IExportOptions>(a, PMIID(IID_IEXPORTOPTIONS))->GetStrings(IExportOptions::kAltText, kind, text);
+    EXPECT_EQ(text.AsWide().GetUTF8String(), "A card");
+    InterfacePtr<IExportOptions>(b, PMIID(IID_IEXPORTOPTIONS))->GetStrings(IExportOptions::kAltText, kind, text);
+    EXPECT_EQ(text.AsWide().GetUTF8String(), "");
+    InterfacePtr<IObjectConstraintUtils> cu(UtilsBoss::QueryUtils<IObjectConstraintUtils>());
+    K2Vector<int32> ca, cb;
+    cu->GetConstraints(a, ca);
+    cu->GetConstraints(b, cb);
+    EXPECT_EQ(ca, (K2Vector<int32>{1, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(cb, (K2Vector<int32>{0, 0, 0, 0, 0, 0}));
+
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_TRUE(ga->GetInnerToParentMatrix() == ma);
+    EXPECT_TRUE(gb->GetInnerToParentMatrix() == mb);
+    for (const UIDRef& t : {a, b}) {
+        EXPECT_EQ(EffectOf(t, 0x4, GAT::kFillScope).i1, 0);
+        EXPECT_EQ(Get(t, ClassID(GAT::kStrokeWeight)).x, 1);
+        EXPECT_FALSE(Get(t, ClassID(GAT::kFillRendering)).ref.IsValid());
+    }
+}
+
+TEST_F(PassSplineItemStyleCmdTest, ASourcePlacedFromALibraryBringsWhatItUsesAndGoesWithOneUndo)
+{
+    char templ[] = "/tmp/gildensXXXXXX";
+    const std::string folder = mkdtemp(templ);
+    InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
+    InterfacePtr<ILibraryCmdUtils> lib(LibraryUtils::QueryLibraryCmdUtils());
+    ILibrary* made = nullptr;
+    ASSERT_EQ(manager->CreateLibrary(IDFile(folder + "/Looks.pglb"), &made), kSuccess);
+    InterfacePtr<ILibrary> library(made);
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    ASSERT_EQ(lib->AddPageItems(UIDList(RichSource()), library, PMString("Card"), &id), kSuccess);
+
+    // Another document, with frames of its own and nothing else.
+    InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("Other")));
+    IDataBase* odb = ::GetDataBase(other);
+    const UIDRef oroot = PageItemUtils::GetDocumentRoot(odb);
+    const UIDRef a = PageItemUtils::CreateEmptyFrame(oroot, PMRectUtils::Make(0, 0, 80, 80));
+    const UIDRef b = PageItemUtils::CreateEmptyFrame(oroot, PMRectUtils::Make(100, 0, 300, 40));
+    UIDList targets(a);
+    targets.Append(b.GetUID());
+    const int32 steps = CmdUtils::CountUndoSteps(odb);
+    {
+        CmdUtils::SequenceContext seq;
+        UIDList placed;
+        ASSERT_EQ(lib->PlaceItems(K2Vector<LibraryAssetID>{id}, library, oroot, placed), kSuccess);
+        ASSERT_EQ(placed.Length(), 1);
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassSplineItemStyleCmdBoss)));
+        InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(AllCodes());
+        InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(placed.GetRef(0));
+        cmd->SetItemList(targets);
+        ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+        ASSERT_EQ(PageItemUtils::DeleteItems(placed), kSuccess) << "the temporary source goes";
+    }
+    EXPECT_EQ(CmdUtils::CountUndoSteps(odb), steps + 1);
+    InterfacePtr<ISwatchList> swatches(SwatchUtils::QuerySwatchList(odb));
+    EXPECT_EQ(swatches->GetSwatchCount(), 3) << "Red, Blue and Dusk came with the source";
+    InterfacePtr<IObjectStyleUtils> osu(UtilsBoss::QueryUtils<IObjectStyleUtils>());
+    InterfacePtr<IObjectStyleList> styles(osu->QueryObjectStyles(odb));
+    ASSERT_EQ(styles->GetStyleCount(), 1);
+    for (const UIDRef& t : {a, b}) {
+        const UID fill = Get(t, ClassID(GAT::kFillRendering)).ref;
+        EXPECT_EQ(odb->GetClass(fill), ClassID(kGradientBoss)) << "the gradient of this document";
+        EXPECT_EQ(EffectOf(t, 0xA, GAT::kFillScope).ref, swatches->FindByName(PMString("Blue")));
+        EXPECT_EQ(InterfacePtr<IObjectStyleRef>(t, PMIID(IID_IOBJECTSTYLEREF))->GetAppliedStyle(), styles->GetNthStyleUID(0));
+        EXPECT_NEAR(Rotation(t), 30, 1e-9);
+    }
+    ASSERT_EQ(CmdUtils::Undo(odb), kSuccess);
+    EXPECT_EQ(swatches->GetSwatchCount(), 0);
+    EXPECT_EQ(styles->GetStyleCount(), 0);
+    for (const UIDRef& t : {a, b}) {
+        EXPECT_FALSE(Get(t, ClassID(GAT::kFillRendering)).ref.IsValid());
+        EXPECT_NEAR(Rotation(t), 0, 1e-9);
+    }
+    DocumentUtils::CloseDocument(other);
+    EXPECT_EQ(manager->CloseLibrary(library), kSuccess);
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+TEST_F(PassSplineItemStyleCmdTest, GradientPlacementFollowsTheBoundsItCanMap)
+{
+    const UID red = SwatchUtils::CreateColorSwatch(db, PMString("Red"), {0, 100, 100, 0});
+    const auto& fill = GAT::GradientPlacementClasses(kFalse);
+    struct Case
+    {
+        const char* name;
+        PMRect source;
+        PMReal angle;
+        GraphicValue start, length; // expected on the target 200 x 200 at (0, 0)
+    };
+    const Case cases[] = {
+        {"centre of 100 x 50 to centre of 200 x 200", PMRectUtils::Make(0, 0, 100, 50), 0, GraphicValue::Point(100, 100),
+         GraphicValue::Real(200)},
+        {"at 90 degrees the length scales with the heights", PMRectUtils::Make(0, 0, 100, 50), 90,
+         GraphicValue::Point(100, 100), GraphicValue::Real(400)},
+        {"a source of zero width maps nothing", PMRectUtils::Make(0, 0, 0, 50), 0, GraphicValue::Point(0, 0),
+         GraphicValue::Real(0)},
+    };
+    for (const Case& c : cases) {
+        const UIDRef source = Frame(c.source), target = Frame(PMRectUtils::Make(0, 0, 200, 200));
+        Set(source, ClassID(GAT::kFillRendering), GraphicValue::Swatch(red)); // a plain colour: no gradient object
+        Set(source, fill[0], GraphicValue::Point(c.source.Width() / 2, 25));
+        Set(source, fill[1], GraphicValue::Real(100));
+        Set(source, fill[2], GraphicValue::Real(c.angle));
+        Set(source, fill[5], GraphicValue::Real(33));
+        ASSERT_EQ(Pass(source, UIDList(target), K2Vector<int32>{0, 24}), kSuccess) << c.name;
+        EXPECT_EQ(Get(target, fill[0]), c.start) << c.name;
+        EXPECT_NEAR(Get(target, fill[1]).x, c.length.x, 1e-9) << c.name;
+        EXPECT_EQ(Get(target, fill[2]).x, c.angle) << c.name << ": the angle passes unchanged";
+        EXPECT_EQ(Get(target, fill[5]).x, 33) << c.name << ": so do the further values";
+        EXPECT_FALSE(Get(target, ClassID(GAT::kFillRendering)).ref.IsValid()) << c.name << ": code 21 was not given";
+    }
+}
+
+TEST_F(PassSplineItemStyleCmdTest, TextTransparencyNeedsTextFramesAndMatchSizeLeavesAngles)
+{
+    const UIDRef source = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 0, 100, 40), WideString("Text"));
+    const UIDRef textTarget = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 100, 50, 120), WideString("T"));
+    const UIDRef plainTarget = Frame(PMRectUtils::Make(0, 200, 50, 220));
+    Effect(source, 0x1, GAT::kTextScope, GraphicValue::Real(30));
+    Effect(source, 0x1, GAT::kStrokeScope, GraphicValue::Real(60));
+    ASSERT_EQ(Pass(source, UIDList(textTarget), K2Vector<int32>{0, 431, 361}), kSuccess);
+    EXPECT_EQ(EffectOf(textTarget, 0x1, GAT::kTextScope).x, 30);
+    EXPECT_EQ(EffectOf(textTarget, 0x1, GAT::kStrokeScope).x, 60);
+    ASSERT_EQ(Pass(source, UIDList(plainTarget), K2Vector<int32>{0, 431, 361}), kSuccess);
+    EXPECT_EQ(EffectOf(plainTarget, 0x1, GAT::kTextScope).x, 100) << "no text there: text transparency stays";
+    EXPECT_EQ(EffectOf(plainTarget, 0x1, GAT::kStrokeScope).x, 60);
+
+    // Code 344 alone: the size comes, no angle changes.
+    ASSERT_EQ(Rotate(plainTarget, 20), kSuccess);
+    ASSERT_EQ(Rotate(source, 45), kSuccess);
+    ASSERT_EQ(Pass(source, UIDList(plainTarget), K2Vector<int32>{0, 344}), kSuccess);
+    EXPECT_NEAR(Rotation(plainTarget), 20, 1e-9);
+    EXPECT_NEAR(Rotation(source), 45, 1e-9);
+}
+
+TEST_F(PassSplineItemStyleCmdTest, AFailedHostCommandStopsTheRestAndKeepsTheGroupsBefore)
+{
+    const UIDRef source = RichSource();
+    const UIDRef a = Frame(PMRectUtils::Make(200, 0, 400, 200));
+    // The third graphic-attribute command is the stroke tint of group 4: stroke weight and colour come.
+    testkit::FaultInjector fault(ClassID(kApplyGraphicAttrCmdBoss), 3);
+    testkit::CommandJournal journal;
+    ASSERT_EQ(Pass(source, UIDList(a), AllCodes()), kSuccess) << "the enclosing sequence goes on";
+    ASSERT_TRUE(fault.Fired());
+    EXPECT_EQ(journal.Describe(), "  kPassSplineItemStyleCmdBoss\n"
+                                  "    kApplyObjectStyleCmdBoss\n"
+                                  "    kSetTextInsetCmdBoss\n"
+                                  "    kApplyGraphicAttrCmdBoss\n"
+                                  "    kApplyGraphicAttrCmdBoss\n"
+                                  "    kApplyGraphicAttrCmdBoss !\n");
+    EXPECT_EQ(Get(a, ClassID(GAT::kFillTint)).x, 60) << "the object style stays";
+    EXPECT_EQ(Get(a, ClassID(GAT::kStrokeWeight)).x, 3) << "so does the stroke weight";
+    EXPECT_EQ(EffectOf(a, 0x4, GAT::kFillScope).i1, 0) << "no effect after the failure";
+    InterfacePtr<ITextWrap> wrap(a, PMIID(IID_ITEXTWRAP));
+    EXPECT_EQ(wrap->GetMode(), ITextWrap::kNone);
+}
+
+TEST_F(PassSplineItemStyleCmdTest, PackageCodesSwitchGroupsOffAndCodeZeroSwitchesEverythingOff)
+{
+    const UIDRef source = RichSource();
+    const UIDRef a = Frame(PMRectUtils::Make(200, 0, 400, 200)), b = Frame(PMRectUtils::Make(0, 300, 60, 330));
+    {
+        testkit::CommandJournal journal;
+        ASSERT_EQ(Pass(source, UIDList(a), Without(AllCodes(), {0})), kSuccess);
+        EXPECT_EQ(journal.Size(), 1) << "only the pass itself";
+    }
+    ASSERT_EQ(Pass(source, UIDList(b), Without(AllCodes(), {60, 402, 45, 341, 344, 342, 24})), kSuccess);
+    InterfacePtr<ITextWrap> wrap(b, PMIID(IID_ITEXTWRAP));
+    EXPECT_EQ(wrap->GetMode(), ITextWrap::kNone) << "no text wrap";
+    EXPECT_EQ(EffectOf(b, 0x4, GAT::kFillScope).i1, 0) << "no drop shadow on the fill";
+    EXPECT_EQ(EffectOf(b, 0x2905, GAT::kObjectScope).i1, 0) << "no inner glow";
+    EXPECT_NEAR(Rotation(b), 0, 1e-9) << "no rotation";
+    EXPECT_EQ(Get(b, ClassID(GAT::kFillGradientStart)), GraphicValue::Point(0, 0)) << "no fill gradient";
+    EXPECT_EQ(Get(b, ClassID(GAT::kStrokeWeight)).x, 3) << "the rest came";
+}
+
+TEST_F(PassSplineItemStyleCmdTest, BadSourcesAndTargetsPassWhatTheyCan)
+{
+    // A source with no graphic attributes of its own: the targets take the defaults, nothing fails.
+    const UIDRef plain = Frame(PMRectUtils::Make(0, 0, 10, 10));
+    const UIDRef a = Frame(PMRectUtils::Make(0, 0, 30, 30));
+    Set(a, ClassID(GAT::kStrokeWeight), GraphicValue::Real(8));
+    ASSERT_EQ(Pass(plain, UIDList(a), AllCodes()), kSuccess);
+    EXPECT_EQ(Get(a, ClassID(GAT::kStrokeWeight)).x, 1);
+
+    // A degenerate target (zero width): the groups before the geometry pass, and nothing crashes.
+    const UIDRef source = RichSource();
+    const UIDRef flat = Frame(PMRectUtils::Make(50, 50, 50, 90));
+    ASSERT_EQ(Pass(source, UIDList(flat), AllCodes()), kSuccess);
+    EXPECT_EQ(Get(flat, ClassID(GAT::kStrokeWeight)).x, 3);
+    EXPECT_EQ(EffectOf(flat, 0x4, GAT::kFillScope).i1, 1);
+
+    // A gradient of one stop passes like any other.
+    const UID red = SwatchUtils::CreateColorSwatch(db, PMString("Solo red"), {0, 100, 100, 0});
+    const UID solo = SwatchUtils::CreateGradient(db, PMString("Solo"), IGradient::kRadial, {{red, 30, 50}});
+    const UIDRef one = Frame(PMRectUtils::Make(0, 0, 40, 40)), target = Frame(PMRectUtils::Make(0, 0, 80, 20));
+    InterfacePtr<IGraphicAttrCmdUtils> cmds(UtilsBoss::QueryUtils<IGraphicAttrCmdUtils>());
+    const UIDList items(one);
+    InterfacePtr<ICommand> fill(cmds->CreateRenderingObjectCommand(ClassID(GAT::kFillRendering), ClassID(kGradientBoss),
+                                                                   solo, &items, kTrue, kTrue));
+    ASSERT_EQ(CmdUtils::ProcessCommand(fill), kSuccess);
+    ASSERT_EQ(Pass(one, UIDList(target), AllCodes()), kSuccess);
+    EXPECT_EQ(Get(target, ClassID(GAT::kFillRendering)).ref, solo);
+
+    // A source that is not a frame (no graphic style): the pass ends at the style, after the groups before.
+    const UIDRef image = PageItemUtils::CreateImageFrame(root, PMRectUtils::Make(0, 0, 9, 9), PMString("i.png"), 1, 1);
+    InterfacePtr<IHierarchy> node(image, PMIID(IID_IHIERARCHY));
+    ASSERT_EQ(Pass(UIDRef(db, node->GetChildUID(0)), UIDList(target), Without(AllCodes(), {501})), kSuccess);
+}
+
+} // namespace

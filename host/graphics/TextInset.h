@@ -1,0 +1,19 @@
+#pragma once
+#include "GraphicIDs.h"
+#include "IGraphicsPort.h"
+#include "IPMUnknown.h"
+
+/// The text inset of a frame (on frames, and as the data of the set-text-inset command): the inset of a
+/// frame that is no rectangle, and the four insets of a rectangular one (left, top, right, bottom, in
+/// the rectangle's fields). Insets are not negative.
+class TextInset : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(IID_ITEXTINSET);
+
+    virtual PMReal GetInset() const = 0;
+    virtual const PMRect& GetRectInset() const = 0;
+    /// On a frame: host use (commands).
+    virtual void SetInset(PMReal inset) = 0;
+    virtual void SetRectInset(const PMRect& insets) = 0;
+};

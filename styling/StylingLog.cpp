@@ -1,0 +1,79 @@
+#include "StylingLog.h"
+
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "LogLine.h"
+
+#include <cstdarg>
+#include <string>
+
+namespace StylingLog {
+
+namespace {
+const char* const kArea = "default";
+
+void LineV(int32 level, const char* format, va_list args)
+{
+    InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
+    if (logging && logging->IsEnabled(kArea, level))
+        logging->LogV(kArea, level, format, args);
+}
+} // namespace
+
+bool IsEnabled(int32 level)
+{
+    InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
+    return logging && logging->IsEnabled(kArea, level);
+}
+
+void Line(int32 level, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    LineV(level, format, args);
+    va_end(args);
+}
+
+Scope::Scope(const char* name) : fName(name), fEnabled(IsEnabled(2))
+{
+    if (!fEnabled)
+        return;
+    Line(2, "<%s>", fName);
+    fIndent = new IndentIncreaser();
+}
+
+Scope::~Scope()
+{
+    if (!fExited)
+        Exit();
+}
+
+void Scope::Exit(const char* format, ...)
+{
+    if (fExited)
+        return;
+    fExited = true;
+    if (!fEnabled)
+        return;
+    delete fIndent;
+    fIndent = nullptr;
+    char tail[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(tail, sizeof tail, format, args);
+    va_end(args);
+    Line(2, "</%s>%s", fName, tail);
+}
+
+Indent::Indent()
+{
+    if (IsEnabled(2))
+        fIndent = new IndentIncreaser();
+}
+
+Indent::~Indent()
+{
+    delete fIndent;
+}
+
+} // namespace StylingLog

@@ -1,0 +1,45 @@
+#pragma once
+#include "IQvLogging.h"
+
+class IndentIncreaser;
+
+/// The engine's log lines, in the area "default", written only when that level is enabled.
+namespace StylingLog {
+
+/// Whether lines of the level are written.
+bool IsEnabled(int32 level);
+void Line(int32 level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+/// An operation's entry and exit lines at level 2, with the indentation raised between them.
+class Scope
+{
+public:
+    explicit Scope(const char* name);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    /// The exit line ("</name>" followed by the text given), once; without it the destructor writes "</name>".
+    void Exit(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Exit() { Exit("%s", ""); }
+
+private:
+    const char* fName;
+    bool fEnabled;
+    bool fExited = false;
+    IndentIncreaser* fIndent = nullptr;
+};
+
+/// Raises the indentation while it lives, when lines of level 2 are written.
+class Indent
+{
+public:
+    Indent();
+    ~Indent();
+    Indent(const Indent&) = delete;
+    Indent& operator=(const Indent&) = delete;
+
+private:
+    IndentIncreaser* fIndent = nullptr;
+};
+
+} // namespace StylingLog

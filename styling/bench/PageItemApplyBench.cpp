@@ -1,0 +1,242 @@
+// Applying one package (a library item with a text frame typed Body, styled Body) to 100, 1000 and 4000
+// target frames through the engine, beside the same host edits made directly (per target: the paragraph
+// style over its story, and the tag command). Prints the cost per target at each size, its growth from
+// the smallest size, and the ratio to the direct edits.
+#include "CmdUtils.h"
+#include "DocumentUtils.h"
+#include "Host.h"
+#include "IAttributeStrand.h"
+#include "IHierarchy.h"
+#include "ILibrary.h"
+#include "IMultiColumnTextFrame.h"
+#include "IQvStylingUtils.h"
+#include "ISession.h"
+#include "ISetGildenCmdData.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "LibraryUtils.h"
+#include "PageItemUtils.h"
+#include "PassStandIns.h"
+#include "PersistUtils.h"
+#include "TextStrandIDs.h"
+#include "TextStyleUtils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class Session
+{
+public:
+    Session()
+    {
+        Host::Start();
+        std::string error;
+        if (!Host::LoadPlugIn(QVSTYLING_MODULE, error))
+            throw std::runtime_error(error);
+        PassStandIns::Define();
+        fUtils.reset(UtilsBoss::QueryUtils<IQvStylingUtils>());
+        fDoc.reset(DocumentUtils::NewDocument());
+        fDb = ::GetDataBase(fDoc);
+        for (const char* name : {"Body", "C"})
+            fStyles[name] = TextStyleUtils::CreateStyle(fDb, kParagraphStyle, PMString(name), kInvalidUID, AttributeBossList());
+        char folder[] = "/tmp/qvbenchXXXXXX";
+        if (!mkdtemp(folder))
+            throw std::runtime_error("no temporary folder");
+        fFolder = folder;
+        InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
+        InterfacePtr<ILibraryCmdUtils> libCmds(LibraryUtils::QueryLibraryCmdUtils());
+        ILibrary* made = nullptr;
+        if (manager->CreateLibrary(IDFile(fFolder + "/Kit.pglb"), &made) != kSuccess)
+            throw std::runtime_error("no library");
+        fLibrary.reset(made);
+        const UIDRef source = Frame("Body");
+        if (libCmds->AddPageItems(UIDList(source), fLibrary, PMString("Card"), &fCard) != kSuccess)
+            throw std::runtime_error("no library item");
+        PageItemUtils::DeleteItems(UIDList(source));
+        CmdUtils::ClearHistory(fDb);
+        // One untimed application first, so that the smallest size does not pay for first use.
+        const UIDList warmUp = Targets(10);
+        ThroughEngine(warmUp);
+        if (!Styled(warmUp))
+            throw std::runtime_error("the engine did not style the targets");
+        Remove(warmUp);
+    }
+    ~Session()
+    {
+        fLibrary.reset();
+        fUtils.reset();
+        DocumentUtils::CloseDocument(fDoc);
+        fDoc.reset();
+        Host::Stop();
+        std::system(("rm -rf '" + fFolder + "'").c_str());
+    }
+
+    /// A text frame typed Body whose story has the style given.
+    UIDRef Frame(const char* style)
+    {
+        const UIDRef frame = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(fDb),
+                                                            PMRectUtils::Make(0, 0, 100, 40), WideString("one"));
+        PassStandIns::SetTextType(frame, "Body");
+        InterfacePtr<ITextModel> story(StoryOf(frame));
+        InterfacePtr<ICommand> apply(TextStyleUtils::ApplyStyleCmd(story, 0, story->TotalLength(), fStyles[style],
+                                                                   ClassID(kParaAttrStrandBoss), kFalse, kFalse, kTrue));
+        CmdUtils::ProcessCommand(apply);
+        return frame;
+    }
+    UIDList Targets(int32 n)
+    {
+        UIDList targets(fDb);
+        for (int32 i = 0; i < n; ++i)
+            targets.Append(Frame("C").GetUID());
+        CmdUtils::ClearHistory(fDb);
+        return targets;
+    }
+    void Remove(const UIDList& targets)
+    {
+        PageItemUtils::DeleteItems(targets);
+        CmdUtils::ClearHistory(fDb);
+    }
+
+    void ThroughEngine(const UIDList& targets)
+    {
+        fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, targets, PMString("Card"), kTrue);
+    }
+    void Direct(const UIDList& targets)
+    {
+        CmdUtils::SequenceContext sequence;
+        for (int32 i = 0; i < targets.Length(); ++i) {
+            InterfacePtr<ITextModel> story(StoryOf(targets.GetRef(i)));
+            InterfacePtr<ICommand> apply(TextStyleUtils::ApplyStyleCmd(story, 0, story->TotalLength(), fStyles["Body"],
+                                                                       ClassID(kParaAttrStrandBoss), kFalse, kFalse, kTrue));
+            CmdUtils::ProcessCommand(apply);
+            InterfacePtr<ICommand> tag(CmdUtils::CreateCommand(ClassID(kSetGildenPersistInfoCmdBoss)));
+            InterfacePtr<ISetGildenCmdData> data(tag, PMIID(IID_ISETGILDENCMDDATA));
+            data->SetLibraryName(PMString("Kit"));
+            data->SetItemName(PMString("Card"));
+            tag->SetItemList(UIDList(targets.GetRef(i)));
+            CmdUtils::ProcessCommand(tag);
+        }
+    }
+    /// Whether every target's story has the package's style.
+    bool Styled(const UIDList& targets)
+    {
+        for (int32 i = 0; i < targets.Length(); ++i) {
+            InterfacePtr<ITextModel> story(StoryOf(targets.GetRef(i)));
+            InterfacePtr<IAttributeStrand> paras(static_cast<IAttributeStrand*>(
+                story->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
+            if (paras->GetStyleUID(0) != fStyles["Body"])
+                return false;
+        }
+        return true;
+    }
+
+private:
+    ITextModel* StoryOf(const UIDRef& frame)
+    {
+        InterfacePtr<IHierarchy> hier(frame, PMIID(IID_IHIERARCHY));
+        InterfacePtr<IMultiColumnTextFrame> text(UIDRef(fDb, hier->GetChildUID(0)), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        return text->QueryTextModel();
+    }
+
+    InterfacePtr<IQvStylingUtils> fUtils;
+    InterfacePtr<IDocument> fDoc;
+    IDataBase* fDb = nullptr;
+    std::map<std::string, UID> fStyles;
+    std::string fFolder;
+    InterfacePtr<ILibrary> fLibrary;
+    LibraryAssetID fCard = kInvalidLibraryAssetID;
+};
+
+/// Made on first use; stopped in main, before the host's own statics go at exit.
+std::unique_ptr<Session> gSession;
+
+Session& TheSession()
+{
+    if (!gSession)
+        gSession.reset(new Session());
+    return *gSession;
+}
+
+template <bool kEngine>
+void BM_ApplyToFrames(benchmark::State& state)
+{
+    Session& session = TheSession();
+    const int32 frames = static_cast<int32>(state.range(0));
+    for (auto _ : state) {
+        const UIDList targets = session.Targets(frames);
+        const auto begin = std::chrono::steady_clock::now();
+        if (kEngine)
+            session.ThroughEngine(targets);
+        else
+            session.Direct(targets);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        if (!session.Styled(targets))
+            state.SkipWithError("a target was not styled");
+        session.Remove(targets);
+    }
+    state.counters["frames"] = frames;
+}
+
+BENCHMARK_TEMPLATE(BM_ApplyToFrames, true)->Name("Engine")->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ApplyToFrames, false)->Name("Direct")->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Prints the usual console lines and keeps each run's cost per target.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("frames");
+            if (it == run.counters.end() || run.iterations == 0)
+                continue;
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            fPerTarget[run.run_name.function_name][static_cast<int32>(it->second.value)] = seconds / it->second.value;
+        }
+    }
+    void PrintSummary() const
+    {
+        const auto engine = fPerTarget.find("Engine"), direct = fPerTarget.find("Direct");
+        if (engine == fPerTarget.end() || direct == fPerTarget.end())
+            return;
+        std::printf("\n    frames  engine us/frame  direct us/frame  engine/direct  engine growth from %d\n",
+                    engine->second.begin()->first);
+        const double first = engine->second.begin()->second;
+        for (const auto& e : engine->second) {
+            const auto d = direct->second.find(e.first);
+            const double directCost = d == direct->second.end() ? 0 : d->second;
+            std::printf("%10d  %15.2f  %15.2f  %13.1fx  %8.2fx\n", e.first, e.second * 1e6, directCost * 1e6,
+                        directCost > 0 ? e.second / directCost : 0.0, e.second / first);
+        }
+        std::printf("goal: engine cost per frame flat within 1.5x across sizes\n");
+    }
+
+private:
+    std::map<std::string, std::map<int32, double>> fPerTarget;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintSummary();
+    gSession.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "CmdUtils.h"
+#include "CommandJournal.h"
+#include "FaultInjector.h"
+#include "HostFactories.h"
+#include "IDataBase.h"
+#include "IBoolData.h"
+#include "IHierarchy.h"
+#include "IMultiColumnTextFrame.h"
+#include "IQvStylingIntDataList.h"
+#include "IUIDData.h"
+#include "PageItemUtils.h"
+#include "PassStandIns.h"
+#include "PageItemFixture.h"
+
+namespace {
+
+using ElementPassTest = PageItemStylingTest;
+
+TEST_F(ElementPassTest, PairsElementsByTextTypeAndClassAndFallsBackToTheWholeSourceForTextFrames)
+{
+    const UIDRef head = Frame("Head", "Head"), body = Frame("Body", "Body");
+    const UIDRef source = PageItemUtils::GroupItems(List({head, body}));
+    ASSERT_NE(source, UIDRef());
+    const UIDRef tBody = Frame("Body", "C"), tHead = Frame("Head", "C"), tNone = Frame("", "C"),
+                 tCaption = Frame("Caption", "C");
+
+    testkit::CommandJournal journal;
+    ASSERT_EQ(Pass(source, List({tBody, tHead, tNone, tCaption})), kSuccess);
+    EXPECT_EQ(StyleOf(tBody), "Body");
+    EXPECT_EQ(StyleOf(tHead), "Head");
+    // Neither "Undefined" nor "Caption" has a source element of the target's class: text frames take the
+    // whole source item (whose first text frame is the Head frame).
+    EXPECT_EQ(StyleOf(tNone), "Head");
+    EXPECT_EQ(StyleOf(tCaption), "Head");
+
+    const auto passes = journal.OfClass(ClassID(PassStandIns::kTestPassCmdBoss));
+    ASSERT_EQ(passes.size(), 4u) << journal.Describe();
+    // Targets are visited from the last to the first.
+    const UIDRef expectedTargets[] = {Content(tCaption), Content(tNone), Content(tHead), Content(tBody)};
+    const UIDRef expectedSources[] = {source, source, Content(head), Content(body)};
+    const bool16 expectedWhole[] = {kTrue, kTrue, kFalse, kFalse};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(passes[i]->itemList.GetRef(0), expectedTargets[i]) << i;
+        EXPECT_EQ(passes[i]->Data<IUIDData>()->GetRef(), expectedSources[i]) << i;
+        EXPECT_EQ(passes[i]->Data<IBoolData>()->GetBool(), expectedWhole[i]) << i;
+        EXPECT_EQ(passes[i]->Data<IQvStylingIntDataList>()->GetCodes(), K2Vector<int32>{71}) << i;
+    }
+}
+
+TEST_F(ElementPassTest, SourceAndRepeatedTargetsAreStyledOnce)
+{
+    const UIDRef source = Frame("Body", "Body"), target = Frame("Body", "C");
+    testkit::CommandJournal journal;
+    EXPECT_EQ(Pass(source, List({source})), kSuccess);
+    EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 0);
+    EXPECT_EQ(Pass(source, List({target, source, target})), kSuccess);
+    EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 1);
+    EXPECT_EQ(StyleOf(target), "Body");
+    EXPECT_EQ(StyleOf(source), "Body");
+}
+
+TEST_F(ElementPassTest, ATableFrameWithoutHierarchyTakesTheWholeSource)
+{
+    const uint32 kBareTableFrame = 0x7E353;
+    HostFactories::DefineClass(kBareTableFrame, "kBareTableFrameBoss",
+                               {{0xB62E, kBoolDataImpl}, {IID_IQVCREATECMD2PASSSTYLE, PassStandIns::kTestPassFactoryImpl}});
+    const UIDRef source = Frame("Body", "Body");
+    const UIDRef table(fDb, fDb->NewUID(ClassID(kBareTableFrame)));
+    testkit::CommandJournal journal;
+    EXPECT_EQ(Pass(source, List({table})), kSuccess);
+    const auto passes = journal.OfClass(ClassID(PassStandIns::kTestPassCmdBoss));
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0]->Data<IUIDData>()->GetRef(), source);
+    EXPECT_TRUE(passes[0]->Data<IBoolData>()->GetBool());
+}
+
+TEST_F(ElementPassTest, AFailedElementCommandEndsThePassAndFailsTheCommand)
+{
+    const UIDRef source = Frame("Body", "Body");
+    const UIDRef a = Frame("Body", "C"), b = Frame("Body", "C"), c = Frame("Body", "C");
+    CmdUtils::ClearHistory(fDb);
+    testkit::CommandJournal journal;
+    testkit::FaultInjector fault(ClassID(PassStandIns::kTestPassCmdBoss), 2);
+    EXPECT_NE(Pass(source, List({a, b, c})), kSuccess);
+    EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 2) << "the first target is never visited";
+    for (const UIDRef& t : {a, b, c})
+        EXPECT_EQ(StyleOf(t), "C") << "a failed command leaves nothing";
+    EXPECT_FALSE(CmdUtils::CanUndo(fDb));
+}
+
+} // namespace
