@@ -8,7 +8,12 @@
 #include "ILibrary.h"
 #include "ILibraryCmdUtils.h"
 #include "ILibraryManager.h"
+#include "BossObject.h"
+#include "IQvCreateCmd2PassStyle.h"
+#include "IQvGildensTarget.h"
 #include "IQvStylingSelectionSuite.h"
+#include "IQvStylingUtils.h"
+#include "QvStylingID.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
@@ -186,6 +191,35 @@ TEST_F(TablePathTest, ASelectionOutsideTheTableChangesNothing)
     // Whether the selection refuses the area or the pass does, the document is as it was.
     CmdUtils::ClearHistory(fDb);
     EXPECT_EQ(Bytes("after.pgdoc"), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TablePathTest, ATableFrameIsItsOwnDropTargetAndTakesThePackageAsAPageItem)
+{
+    UIDRef target;
+    MakeTableFrame(0, 4, 0, 2, &target);
+    InterfacePtr<ITableModel> model(target, PMIID(IID_ITABLEMODEL));
+    const UIDRef frame(fDb, model->GetFrameUID());
+    InterfacePtr<IQvGildensTarget> dropTarget(frame, PMIID(IID_IQVGILDENSTARGET));
+    ASSERT_TRUE(dropTarget);
+    EXPECT_EQ(dropTarget->GetTargetRef(), frame);
+    InterfacePtr<IQvCreateCmd2PassStyle> factory(frame, PMIID(IID_IQVCREATECMD2PASSSTYLE));
+    ASSERT_TRUE(factory);
+    InterfacePtr<ICommand> made(factory->CreatePassStyleCmd(UIDRef::gNull));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(BossObject::FromInterface(made)->GetClass(), ClassID(kPassTableStylesCmdBoss));
+
+    InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
+    utils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fKit}, {204, 212}, fLibrary, UIDList(frame),
+                                  PMString("Table kit"), kFalse);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    EXPECT_EQ(RowValue(target, 0, kRowFillTint), 10);
+    EXPECT_EQ(RowValue(target, 3, kRowFillTint), 40);
+    EXPECT_EQ(CellStyle(target, 1, 1), "CA");
+    EXPECT_TRUE(std::isnan(CellValue(target, 1, 1, kLeftWeight))) << "cells (203) were not asked for";
 }
 
 } // namespace
