@@ -10,6 +10,7 @@
 #include "ILibraryItems.h"
 #include "ILibraryManager.h"
 #include "IPanelControlData.h"
+#include "IQvPanelUIUtils.h"
 #include "IServiceRegistry.h"
 #include "IShortcutUtils.h"
 #include "ISession.h"
@@ -115,12 +116,14 @@ public:
                 if (missing) {
                     PMString translated(label);
                     translated.Translate();
-                    if (!AutoSelectAlerts::ConfirmAutoSelect(translated))
+                    InterfacePtr<IQvPanelUIUtils> panels(UtilsBoss::QueryUtils<IQvPanelUIUtils>());
+                    if (!(panels ? panels->ConfirmAutoSelect(translated) : AutoSelectAlerts::ConfirmAutoSelect(translated)))
                         return WidgetID(IID_ITEXTCONTROLDATA);
                     list->UpdateEntry(AttributeDataEntry(missing, 1), kTrue);
                 }
                 if (columns && !gutter && !number) {
-                    if (!AutoSelectAlerts::ConfirmAutoSelectBoth())
+                    InterfacePtr<IQvPanelUIUtils> panels(UtilsBoss::QueryUtils<IQvPanelUIUtils>());
+                    if (!(panels ? panels->ConfirmAutoSelectBoth() : AutoSelectAlerts::ConfirmAutoSelectBoth()))
                         return WidgetID(IID_ITEXTCONTROLDATA);
                     list->UpdateEntry(AttributeDataEntry(kWidthOfGutter, 1), kTrue);
                     list->UpdateEntry(AttributeDataEntry(kNumberOfColumns, 1), kTrue);

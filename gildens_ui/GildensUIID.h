@@ -11,6 +11,10 @@ enum : uint32 {
     kGildensUIPluginID = 0x49640,
 
     // Boss classes
+    /// The component of the package actions and of the key action the action filter hands over.
+    kGildenUIActionComponentBoss = 0x49640,
+    /// The provider of the action filter.
+    kGildenUIActionFilterBoss = 0x4964C,
     /// The package dialog's panel.
     kCustomLibDataDialogBoss = 0x49641,
     /// The attribute tree view of the package dialog.

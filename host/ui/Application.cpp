@@ -4,9 +4,11 @@
 #include "HostFactories.h"
 #include "HostStartHooks.h"
 #include "IActionComponent.h"
+#include "IActionFilter.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "IApplication.h"
+#include "IPanelMgr.h"
 #include "IControlView.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
@@ -29,6 +31,11 @@ public:
         InterfacePtr<IActiveContext> context(this, PMIID(IID_IACTIVECONTEXT));
         return context.get(); // borrowed: the session keeps its context
     }
+    IPanelMgr* QueryPanelManager() override
+    {
+        return static_cast<IPanelMgr*>(QueryInterface(PMIID(IID_IPANELMGR)));
+    }
+    IPMUnknown* QueryMenuManager() override { return QueryInterface(PMIID(IID_ICONTEXTMENUMGR)); }
 };
 
 class ActiveContext : public CPMUnknown<IActiveContext>
@@ -123,7 +130,11 @@ public:
     std::vector<ActionID> GetActions() override
     {
         Gather();
-        return fOrder;
+        std::vector<ActionID> declared;
+        for (ActionID a : fOrder)
+            if (a != kHostKeyActionID) // the host's own action is not a plug-in's
+                declared.push_back(a);
+        return declared;
     }
     bool16 IsActionDeclared(ActionID action) override
     {
@@ -131,7 +142,9 @@ public:
         return fStates.count(action) != 0;
     }
 
-    void UpdateActionStates(IActiveContext* context) override
+    void UpdateActionStates(IActiveContext* context) override { UpdateActionStatesFor(context, nullptr); }
+
+    void UpdateActionStatesFor(IActiveContext* context, IPMUnknown* widget) override
     {
         Gather();
         std::vector<ClassID> components;
@@ -148,12 +161,13 @@ public:
             InterfacePtr<IActionComponent> object(
                 static_cast<IActionComponent*>(CreateObject(component, PMIID(IID_IACTIONCOMPONENT))));
             if (object)
-                object->UpdateActionStates(context, &list, GSysPoint(), nullptr);
+                object->UpdateActionStates(context, &list, GSysPoint(), widget);
             else
                 for (auto& e : list.entries)
                     e.state = IActionStateList::kDisabled_Unselected;
             for (const auto& e : list.entries) {
                 fStates[e.action].enabled = (e.state & IActionStateList::kEnabledAction) != 0;
+                fStates[e.action].state = e.state;
                 fStates[e.action].name = e.name;
             }
         }
@@ -176,37 +190,67 @@ public:
         return it != fStates.end() ? it->second.menu : std::string();
     }
 
+    int16 GetActionState(ActionID action) override
+    {
+        auto it = fStates.find(action);
+        return it != fStates.end() ? it->second.state : int16(0);
+    }
+    ClassID GetActionComponent(ActionID action) override
+    {
+        Gather();
+        auto it = fStates.find(action);
+        return it != fStates.end() ? it->second.component : ClassID();
+    }
+
     bool16 PerformAction(IActiveContext* context, ActionID action) override
+    {
+        return PerformActionFor(context, action, nullptr);
+    }
+
+    bool16 PerformActionFor(IActiveContext* context, ActionID action, IPMUnknown* widget) override
     {
         if (!IsActionDeclared(action))
             return kFalse;
-        UpdateActionStates(context);
+        UpdateActionStatesFor(context, widget);
         if (!IsEnabled(action))
             return kFalse;
         InterfacePtr<IActionComponent> object(
             static_cast<IActionComponent*>(CreateObject(fStates[action].component, PMIID(IID_IACTIONCOMPONENT))));
         if (!object)
             return kFalse;
-        object->DoAction(context, action, GSysPoint(), nullptr);
+        object->DoAction(context, action, GSysPoint(), widget);
         return kTrue;
     }
 
 private:
     struct State
     {
-        ClassID component;
+        ClassID declared;  ///< the component its resources name
+        ClassID component; ///< the one the action filters left
         PMString name;
         std::string menu;
         bool enabled = false;
+        int16 state = 0;
     };
 
-    /// Takes in the actions of plug-ins loaded since the last look.
+    /// Takes in the host's own actions and those of plug-ins loaded since the last look; then shows every
+    /// action to the action filters, so that a filter loaded later sees the earlier actions too.
     void Gather()
     {
+        bool added = false;
+        if (fStates.empty()) {
+            State key;
+            key.declared = ClassID(kHostActionComponentBoss);
+            key.name = PMString("Key Action", PMString::kDontTranslateDuringCall);
+            fStates[kHostKeyActionID] = key;
+            fOrder.push_back(kHostKeyActionID);
+            added = true;
+        }
         for (const LoadedPlugIn& p : Host::LoadedPlugIns()) {
             if (std::find(fSeen.begin(), fSeen.end(), p.id) != fSeen.end())
                 continue;
             fSeen.push_back(p.id);
+            added = true;
             PluginUIResources resources;
             if (!UIResources::ForPlugIn(p.id, resources))
                 continue;
@@ -214,13 +258,37 @@ private:
                 if (fStates.count(a.id))
                     continue;
                 State s;
-                s.component = a.component;
+                s.declared = a.component;
                 s.name = PMString::FromUTF8(a.title);
                 s.name.Translate();
                 s.menu = a.menu;
                 fStates[a.id] = s;
                 fOrder.push_back(a.id);
             }
+        }
+        if (added)
+            Filter();
+    }
+
+    void Filter()
+    {
+        std::vector<InterfacePtr<IActionFilter>> filters;
+        for (ClassID provider : ObjectModel::Instance().ServiceProviders(ServiceID(kActionFilterService))) {
+            InterfacePtr<IActionFilter> filter(
+                static_cast<IActionFilter*>(CreateObject(provider, PMIID(IID_IACTIONFILTER))));
+            if (filter)
+                filters.push_back(std::move(filter));
+        }
+        for (ActionID a : fOrder) {
+            State& s = fStates[a];
+            ClassID component = s.declared;
+            ActionID id = a;
+            PMString name = s.name;
+            int16 userDefined = 0;
+            uint32 flags = 0;
+            for (auto& filter : filters)
+                filter->FilterAction(&component, &id, &name, PMString::FromUTF8(s.menu), &userDefined, &flags);
+            s.component = component; // the action keeps its ID and title: only its component may move
         }
     }
 

@@ -12,3 +12,8 @@ bool16 DVEditBoxEventHandler::WillGiveUpKeyFocus()
 void DVEditBoxEventHandler::LostKeyFocus() {}
 
 void DVEditBoxEventHandler::GotKeyFocus() {}
+
+bool16 DVEditBoxEventHandler::RButtonDn(IEvent*)
+{
+    return kFalse;
+}

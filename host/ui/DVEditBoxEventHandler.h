@@ -12,4 +12,5 @@ public:
     bool16 WillGiveUpKeyFocus() override;
     void LostKeyFocus() override;
     void GotKeyFocus() override;
+    bool16 RButtonDn(IEvent* e) override;
 };

@@ -26,4 +26,13 @@ public:
     /// Updates the action's state and, when it is enabled, has its component carry it out; false when the
     /// action is undeclared or disabled.
     virtual bool16 PerformAction(IActiveContext* context, ActionID action) = 0;
+
+    /// As UpdateActionStates, for the widget the user works in (such as the one a context menu opened over).
+    virtual void UpdateActionStatesFor(IActiveContext* context, IPMUnknown* widget) = 0;
+    /// The state of an action after the last update: 0 disabled, 1 enabled, 3 enabled and ticked.
+    virtual int16 GetActionState(ActionID action) = 0;
+    /// As PerformAction, for a widget.
+    virtual bool16 PerformActionFor(IActiveContext* context, ActionID action, IPMUnknown* widget) = 0;
+    /// The component class that carries an action out, after the action filters (0 when undeclared).
+    virtual ClassID GetActionComponent(ActionID action) = 0;
 };

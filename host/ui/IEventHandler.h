@@ -2,6 +2,8 @@
 #include "IPMUnknown.h"
 #include "UIIDs.h"
 
+class IEvent;
+
 /// The handler of a widget's user events. The host asks it before the widget loses the key focus and
 /// tells it after.
 class IEventHandler : public IPMUnknown
@@ -15,4 +17,6 @@ public:
     virtual void LostKeyFocus() = 0;
     /// The widget has got the key focus.
     virtual void GotKeyFocus() = 0;
+    /// The right mouse button was pressed over the widget; true when the event was handled.
+    virtual bool16 RButtonDn(IEvent* e) = 0;
 };

@@ -3,6 +3,8 @@
 #include "UIIDs.h"
 #include "VirtualKey.h"
 
+class IShortcutContext;
+
 /// Modifier keys of a shortcut, as bits.
 enum : int16 {
     kShortcutModifierShift = 0x1,
@@ -25,4 +27,11 @@ public:
     /// it names no key, with key and modifiers left as they were; usesKeypad tells a keypad key.
     virtual bool16 ParseShortcutString(const PMString& text, VirtualKey& key, int16& modifiers,
                                        bool16& usesKeypad) const = 0;
+    /// The action a key with its modifiers is assigned to in a context; 0 when none (or no context). other,
+    /// when not null, receives the number of further contexts that assign the key.
+    virtual ActionID GetActionForShortcut(const IShortcutContext* context, const VirtualKey& key, int16 modifiers,
+                                          int32* other) const = 0;
+    /// Assigns a key with its modifiers to an action in the context of a name (action 0: takes the key back).
+    virtual void SetShortcutForAction(const PMString& contextName, const VirtualKey& key, int16 modifiers,
+                                      ActionID action) = 0;
 };

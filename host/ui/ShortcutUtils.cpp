@@ -1,7 +1,11 @@
 #include "CPMUnknown.h"
 #include "HostFactories.h"
 #include "HostStartHooks.h"
+#include "IShortcutContext.h"
 #include "IShortcutUtils.h"
+
+#include <map>
+#include <tuple>
 
 #include <string>
 #include <vector>
@@ -127,6 +131,38 @@ public:
         usesKeypad = keypad;
         return kTrue;
     }
+
+    ActionID GetActionForShortcut(const IShortcutContext* context, const VirtualKey& key, int16 modifiers,
+                                  int32* other) const override
+    {
+        if (other)
+            *other = 0;
+        if (!context || !key.IsValid())
+            return ActionID();
+        const std::u16string name = context->GetContextName().UTF16();
+        ActionID found;
+        for (const auto& binding : fBindings)
+            if (std::get<1>(binding.first) == key.GetVirtualKey() && std::get<2>(binding.first) == modifiers) {
+                if (std::get<0>(binding.first) == name)
+                    found = binding.second;
+                else if (other)
+                    ++*other;
+            }
+        return found;
+    }
+
+    void SetShortcutForAction(const PMString& contextName, const VirtualKey& key, int16 modifiers,
+                              ActionID action) override
+    {
+        const auto where = std::make_tuple(contextName.UTF16(), key.GetVirtualKey(), modifiers);
+        if (action == ActionID())
+            fBindings.erase(where);
+        else
+            fBindings[where] = action;
+    }
+
+private:
+    std::map<std::tuple<std::u16string, uint32, int16>, ActionID> fBindings;
 };
 
 void RegisterShortcutUtils()

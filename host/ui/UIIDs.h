@@ -8,7 +8,7 @@ typedef IDValue<WidgetIDSpace> WidgetID;
 /// The ID of a menu action.
 typedef IDValue<ActionIDSpace> ActionID;
 
-/// IDs of the host's user interface. Host-only numbers lie in 0x90-0xAF.
+/// IDs of the host's user interface. Host-only numbers lie in 0x90-0xAF and 0x180-0x19D.
 enum : uint32 {
     // Interfaces
     IID_IDIALOGMGR = 0x11C,
@@ -34,6 +34,26 @@ enum : uint32 {
     /// A start and an end (the caret range a dialog remembers).
     IID_ISTARTENDDATA = 0x1015,
     IID_IACTIONCOMPONENT = 0xD201,
+    /// The pressed key (IKeyEventInfo, on the menu manager).
+    IID_IKEYEVENTINFO = 0xD203,
+    /// Context menus (IContextMenuMgr, on the menu manager).
+    IID_ICONTEXTMENUMGR = 0xD204,
+    /// The selected rows of a list (IListSelection, on an item list).
+    IID_ILISTSELECTION = 0x630,
+    /// The view of a window (IWindowUtils, on the utilities boss).
+    IID_IWINDOWUTILS = 0x681,
+    /// The library a library panel shows (ILibraryView, on the panel).
+    IID_ILIBRARYVIEW = 0x8601,
+    /// The item a row of a library panel shows (ILibraryItemRow).
+    IID_ILIBRARYITEMROW = 0x8608,
+    /// The context of shortcuts (IShortcutContext, on the front view).
+    IID_ISHORTCUTCONTEXT = 0x2201,
+    /// A save-file dialog (ISaveFileDialog).
+    IID_ISAVEFILEDIALOG = 0xE0E,
+    /// The application's panels (IPanelMgr).
+    IID_IPANELMGR = 0x180,
+    /// An action filter (IActionFilter, on the providers of kActionFilterService).
+    IID_IACTIONFILTER = 0x181,
     IID_IACTIVECONTEXT = 0x90,
     IID_IAPPLICATION = 0x91,
     IID_IEVENTHANDLER = 0x95,
@@ -62,6 +82,18 @@ enum : uint32 {
     /// The expander of a tree row: selected while the row's node is expanded; clicking it expands or
     /// collapses the node.
     kTreeExpanderWidgetBoss = 0xA5,
+    /// An object-library panel, its item lists and their rows (see IPanelMgr).
+    kLibraryPanelBoss = 0x180,
+    kLibraryItemListBoss = 0x181,
+    kLibraryItemRowBoss = 0x182,
+    /// The host's save-file dialog.
+    kSaveFileDialogBoss = 0xE12,
+    /// The host's own action component: it carries out the host's actions, such as the key action.
+    kHostActionComponentBoss = 0x1D31F,
+
+    // Services
+    /// Action filters: the host shows every action it registers to each provider's IActionFilter.
+    kActionFilterService = 0x180,
 
     // Changes broadcast by widgets
     /// A button, radio button or check box became selected (protocol IID_ITRISTATECONTROLDATA).
@@ -102,6 +134,17 @@ enum : uint32 {
     kTreeNodeIDDataImpl = 0xA6,
     kExpanderControlDataImpl = 0xA7,
     kShortcutUtilsImpl = 0xA8,
+    kPanelMgrImpl = 0x180,
+    kLibraryViewImpl = 0x181,
+    kItemListRowsImpl = 0x182,
+    kListSelectionImpl = 0x183,
+    kLibraryItemRowImpl = 0x184,
+    kWindowUtilsImpl = 0x185,
+    kContextMenuMgrImpl = 0x186,
+    kKeyEventInfoImpl = 0x187,
+    kShortcutContextImpl = 0x188,
+    kSaveFileDialogImpl = 0x189,
+    kHostActionComponentImpl = 0x18A,
 };
 
 /// Widget IDs every dialog knows.
@@ -112,5 +155,16 @@ constexpr WidgetID kOKButtonWidgetID(0x90);
 constexpr WidgetID kCancelButton_WidgetID(0x91);
 /// The layout view that shows the front document (the active context's view).
 constexpr WidgetID kLayoutViewWidgetID(0x92);
+/// The widgets of an object-library panel: panels take IDs from the first to the last, their item list
+/// is kLibraryItemListWidgetID, or kLibraryThumbnailListWidgetID while the list is hidden.
+constexpr WidgetID kFirstLibraryPanelWidgetID(0x8665);
+constexpr WidgetID kLastLibraryPanelWidgetID(0x86FF);
+constexpr WidgetID kLibraryItemListWidgetID(0x860C);
+constexpr WidgetID kLibraryThumbnailListWidgetID(0x8638);
+constexpr WidgetID kLibraryItemRowWidgetID(0x8609);
+/// Host actions: the key action through which the host routes shortcut keys, and the menu query that
+/// follows a component's state update.
+constexpr ActionID kHostKeyActionID(0x1D34C);
+constexpr ActionID kLibraryPanelMenuActionID(0x8606);
 /// The expander of a tree row.
 constexpr WidgetID kTreeExpanderWidgetID(0x61E);

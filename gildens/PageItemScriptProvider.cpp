@@ -1,0 +1,230 @@
+#include "CScriptProvider.h"
+#include "GildensID.h"
+#include "IHierarchy.h"
+#include "ILibrary.h"
+#include "ILibraryAsset.h"
+#include "ILibraryExtension.h"
+#include "ILibraryExtensionUtils.h"
+#include "ILibraryItemName.h"
+#include "IQvStylingUtils.h"
+#include "IScript.h"
+#include "IScriptRequestData.h"
+#include "ISession.h"
+#include "ITableModel.h"
+#include "ITableScriptUtils.h"
+#include "ITextModel.h"
+#include "ITextTarget.h"
+#include "ImplementationFactory.h"
+#include "InterfacePtr.h"
+#include "PackageEntriesText.h"
+#include "PageItemIDs.h"
+#include "PageItemUtils.h"
+#include "PersistUtils.h"
+#include "ScriptData.h"
+
+namespace {
+
+/// Where "Qeas" applies a package: to page items, to a range of a story, or to cells of a table.
+enum class ApplyMode { kPageItems, kText, kTable };
+
+/// The targets "Qeas" collected from its parameter.
+struct ApplyTargets
+{
+    ApplyMode mode = ApplyMode::kPageItems;
+    UIDList items;
+    RangeData range;
+    GridArea area;
+};
+
+/// The objects a "Qeas" parameter names: a list whose first element is an object gives the objects of its
+/// elements; any other value is read as objects (none when it holds none).
+ScriptList TargetObjects(const ScriptData& value)
+{
+    ScriptList objects;
+    ScriptListData list;
+    if (value.GetList(list) == kSuccess && !list.empty()) {
+        if (list[0].GetType() != ScriptData::kObject)
+            return objects;
+        for (const ScriptData& element : list) {
+            InterfacePtr<IScript> object(static_cast<IScript*>(element.QueryObject(PMIID(IID_ISCRIPT))));
+            if (object)
+                objects.push_back(object);
+        }
+        return objects;
+    }
+    if (value.GetObjectList(objects) != kSuccess)
+        objects.clear();
+    return objects;
+}
+
+/// Whether an object belongs to a document (and not, say, to a library).
+bool InDocument(const UIDRef& ref)
+{
+    return ref.GetDataBase() && ref.GetUID() != kInvalidUID &&
+           PageItemUtils::GetDocumentRoot(ref.GetDataBase()) != UIDRef::gNull;
+}
+
+/// The page item a script object names as a target: itself, or for an image, a vector graphic or a
+/// multi-column item, the frame that holds it; gNull when it names no object of a document.
+UIDRef PageItemTarget(IScript* object)
+{
+    UIDRef item = ::GetUIDRef(object);
+    IDataBase* db = item.GetDataBase();
+    if (!InDocument(item))
+        return UIDRef::gNull;
+    const ClassID cls = db->GetClass(item.GetUID());
+    if (cls == ClassID(kImageItemBoss) || cls == ClassID(kVectorGraphicItemBoss) || cls == ClassID(kMultiColumnItemBoss)) {
+        InterfacePtr<IHierarchy> node(item, PMIID(IID_IHIERARCHY));
+        const UID parent = node ? node->GetParentUID() : kInvalidUID;
+        item = parent == kInvalidUID ? UIDRef::gNull : UIDRef(db, parent);
+    }
+    return item;
+}
+
+/// The paragraph that holds a caret, without the end of its text (the story's last CR or a cell's end);
+/// the caret itself when no paragraph holds it.
+RangeData ParagraphAt(const ITextModel* story, int32 index)
+{
+    int32 start = 0, end = 0;
+    if (!story->GetParagraph(index, &start, &end))
+        return RangeData(index, index);
+    const RangeData text = story->GetRangeOfIndex(index);
+    return RangeData(start, end > text.End() ? text.End() : end);
+}
+
+/// Walks the objects in order: table cells or text end the walk and become the one target; every other
+/// object adds its page item. Page items of another document than the first target's, and objects outside
+/// documents (such as library items), are left out.
+ApplyTargets CollectTargets(const ScriptList& objects)
+{
+    ApplyTargets targets;
+    for (const InterfacePtr<IScript>& object : objects) {
+        InterfacePtr<ITableCellScriptTarget> cells(object.get(), PMIID(IID_ITABLECELLSCRIPTTARGET));
+        if (cells && InDocument(cells->GetTable())) {
+            InterfacePtr<ITableModel> table(cells->QueryTableModel());
+            targets.items = table ? UIDList(::GetUIDRef(table)) : UIDList();
+            targets.area = cells->GetGridArea();
+            targets.mode = ApplyMode::kTable;
+            break;
+        }
+        InterfacePtr<ITextTarget> text(object.get(), PMIID(IID_ITEXTTARGET));
+        if (text && (text->GetTextModel() == UIDRef::gNull || InDocument(text->GetTextModel()))) {
+            InterfacePtr<ITextModel> story(text->QueryTextModel());
+            if (story) {
+                targets.range = text->GetRange();
+                if (targets.range.IsInsertionPoint())
+                    targets.range = ParagraphAt(story, targets.range.Start());
+                targets.items = UIDList(::GetUIDRef(story));
+                targets.mode = ApplyMode::kText;
+            }
+            break;
+        }
+        const UIDRef item = PageItemTarget(object.get());
+        if (item == UIDRef::gNull)
+            continue;
+        if (targets.items.IsEmpty() && !targets.items.GetDataBase())
+            targets.items = UIDList(item.GetDataBase());
+        if (item.GetDataBase() == targets.items.GetDataBase())
+            targets.items.Append(item.GetUID());
+    }
+    return targets;
+}
+
+} // namespace
+
+/// The package properties of library items ("Qsal" the attribute entries as text, "Qsvk" the shortcut's
+/// host key, "Qsvm" its modifiers) and the method "Qeas", which applies the item to objects of a document.
+/// Every change of package data goes through the undoable package-data command.
+class PageItemScriptProvider : public CScriptProvider
+{
+public:
+    explicit PageItemScriptProvider(IPMUnknown* boss) : CScriptProvider(boss) {}
+    ~PageItemScriptProvider() override = default;
+
+    ErrorCode HandleMethod(ScriptID method, IScriptRequestData* data, IScript* object) override
+    {
+        if (method != ScriptID(kApplyPackageMethodScriptID))
+            return CScriptProvider::HandleMethod(method, data, object);
+        ScriptData value;
+        if (!data || data->ExtractRequestData(ScriptID(kApplyPackageTargetsParamScriptID), value) != kSuccess)
+            return kFailure;
+        const ApplyTargets targets = CollectTargets(TargetObjects(value));
+        if (targets.items.IsEmpty())
+            return kSuccess;
+
+        InterfacePtr<ILibraryAsset> asset(object, PMIID(IID_ILIBRARYASSET));
+        InterfacePtr<IPMUnknown> holder(asset ? asset->QueryHolder() : nullptr);
+        InterfacePtr<ILibrary> library(holder.get(), PMIID(IID_ILIBRARY));
+        InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
+        if (!asset || !library || !utils)
+            return kSuccess;
+        const K2Vector<LibraryAssetID> items{asset->GetID()};
+        InterfacePtr<ILibraryItemName> name(object, PMIID(IID_ILIBRARYITEMNAME));
+        const PMString itemName = name ? name->GetName() : PMString();
+        InterfacePtr<ILibraryExtension> package(object, PMIID(IID_ILIBRARYEXTENSION));
+        const K2Vector<int32> codes = package && package->CountEntries() > 0 ? package->GetEnabledCodes()
+                                                                             : utils->GetDefaultAttributeCodes();
+        switch (targets.mode) {
+        case ApplyMode::kTable:
+            utils->ApplyToTableSelection(items, codes, library, targets.items, targets.area, itemName, kTrue);
+            break;
+        case ApplyMode::kText:
+            utils->ApplyGildenToText(items, codes, library, targets.items, targets.range);
+            break;
+        case ApplyMode::kPageItems:
+            utils->ApplyToLayoutSelection(items, codes, library, targets.items, itemName, kTrue);
+            break;
+        }
+        return kSuccess;
+    }
+
+    ErrorCode AccessProperty(ScriptID property, IScriptRequestData* data, IScript* object) override
+    {
+        if (property != ScriptID(kAttributeListPropertyScriptID) && property != ScriptID(kShortcutKeyPropertyScriptID) &&
+            property != ScriptID(kShortcutModifiersPropertyScriptID))
+            return CScriptProvider::AccessProperty(property, data, object);
+        InterfacePtr<ILibraryExtension> package(object, PMIID(IID_ILIBRARYEXTENSION));
+        InterfacePtr<ILibraryExtensionUtils> utils(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
+        if (!data || !package || !utils)
+            return kFailure;
+        const UIDRef item = ::GetUIDRef(object);
+        if (data->IsPropertyGet()) {
+            ScriptData reply;
+            if (property == ScriptID(kAttributeListPropertyScriptID)) {
+                reply.SetPMString(PackageEntriesText::Format(package->GetEntries()));
+            } else {
+                int16 modifiers = 0;
+                const int32 key = utils->GetShortcutKey(item, &modifiers);
+                reply.SetInt32(property == ScriptID(kShortcutKeyPropertyScriptID) ? key : int32(modifiers));
+            }
+            data->AppendReturnData(object, property, reply);
+            return kSuccess;
+        }
+        if (data->IsPropertyPut()) {
+            int16 modifiers = 0;
+            int32 key = utils->GetShortcutKey(item, &modifiers);
+            ScriptData given;
+            data->ExtractRequestData(property, given);
+            K2Vector<AttributeDataEntry> entries;
+            if (property == ScriptID(kAttributeListPropertyScriptID)) {
+                PMString text;
+                given.GetPMString(text);
+                entries = PackageEntriesText::Parse(text);
+            } else {
+                int32 number = 0;
+                if (given.GetInt32(number) != kSuccess)
+                    number = 0;
+                if (property == ScriptID(kShortcutKeyPropertyScriptID))
+                    key = number;
+                else
+                    modifiers = static_cast<int16>(number & 0xFFFF);
+                entries = package->GetEntries();
+            }
+            utils->SetPackageData(item, entries, kTrue, key, modifiers, nullptr);
+            return kSuccess;
+        }
+        return kFailure;
+    }
+};
+
+CREATE_PMINTERFACE(PageItemScriptProvider, kPageItemScriptProviderImpl);
