@@ -1,6 +1,13 @@
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "FaultInjector.h"
+#include "CPMUnknown.h"
+#include "HostFactories.h"
+#include "IQvLogging.h"
+#include "ObjectModel.h"
+
+#include <cstdarg>
+#include <cstdio>
 #include "IStyleTable.h"
 #include "TextStyleUtils.h"
 #include "IStyleInfo.h"
@@ -221,6 +228,60 @@ TEST_F(TablePassTest, BadInputChangesNothing)
     fSourceFrame = keep;
     EXPECT_EQ(Bytes("after.pgdoc"), before);
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+}
+
+/// A logging service that keeps the lines of the area "Calcenzo" at level 2.
+class RecordingLogging : public CPMUnknown<IQvLogging>
+{
+public:
+    explicit RecordingLogging(IPMUnknown* boss) : CPMUnknown<IQvLogging>(boss) {}
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    bool IsEnabled(const char* area, int32 level) override { return std::string(area) == "Calcenzo" && level == 2; }
+    bool IsEnabled(const UTF16TextChar*, int32) override { return false; }
+    void LogV(const char*, int32, const char* format, va_list args) override
+    {
+        char line[256];
+        std::vsnprintf(line, sizeof line, format, args);
+        Lines().push_back(line);
+    }
+    void Log(const char* area, int32 level, const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        LogV(area, level, format, args);
+        va_end(args);
+    }
+    void LogV(const UTF16TextChar*, int32, const UTF16TextChar*, va_list) override {}
+    void Log(const UTF16TextChar*, int32, const UTF16TextChar*, ...) override {}
+    void ReadSettings() override {}
+    void IncreaseIndent() override {}
+    void DecreaseIndent() override {}
+    int32 GetIndent() override { return 0; }
+};
+
+TEST_F(TablePassTest, EachSearchWritesItsLineToTheLog)
+{
+    const uint32 kRecordingLoggingImpl = 0x7E360;
+    HostFactories::Register<RecordingLogging>(kRecordingLoggingImpl);
+    ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_IQVLOGGING),
+                                                ImplementationID(kRecordingLoggingImpl));
+    RecordingLogging::Lines().clear();
+    UIDRef target;
+    MakeTableFrame(0, 3, 0, 1, &target);
+    ASSERT_EQ(Pass(UIDList(target), {203, 204, 205}), kSuccess);
+    ObjectModel::Instance().RemoveInterfaceFromClass(ClassID(kUtilsBoss), PMIID(IID_IQVLOGGING));
+    const std::vector<std::string> lines = RecordingLogging::Lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "DoRowAttributes::FindRepeatingStyle start 1, length 2, end 5");
+    EXPECT_EQ(lines[1], "DoColumnAttributes::FindRepeatingStyle start 1, length 1, end 2");
+    EXPECT_EQ(lines[2], "DoCellAttributes::FindRepeatingStyle start 1, length 2, end 5");
+    EXPECT_EQ(lines[3], "ApplyCellAttrForRow::FindRepeatingStyle start 0, length 1, end 2");
+    ASSERT_EQ(lines.size(), 10u) << "one line per target row of the cell steps";
+    EXPECT_EQ(lines[6], "DoCellTextStyles::FindRepeatingStyle start 1, length 2, end 5") << "cell text has no gate";
 }
 
 TEST_F(TablePassTest, AFailedHostCommandEndsThePassAndKeepsWhatWasDone)
