@@ -54,13 +54,18 @@ TEST_F(TablePassTest, AWholeTablePassLaysTheSourcePatternOntoTargetsOfOtherSizes
         int32 header, body, footer, cols;
         std::vector<double> rowTints;
         std::vector<std::string> paraStyles;
+        int32 headerAfter, footerAfter;
     };
     const Case cases[] = {
         // More rows than the source: the block A B repeats between H and F.
-        {0, 9, 0, 3, {10, 20, 30, 20, 30, 20, 30, 20, 40}, {"PH", "PA", "PB", "PA", "PB", "PA", "PB", "PA", "PF"}},
+        {0, 9, 0, 3, {10, 20, 30, 20, 30, 20, 30, 20, 40}, {"PH", "PA", "PB", "PA", "PB", "PA", "PB", "PA", "PF"}, 1, 1},
         // Fewer rows: the block is cut short.
-        {1, 2, 1, 2, {10, 20, 30, 40}, {"PH", "PA", "PB", "PF"}},
-        {0, 3, 0, 1, {10, 20, 40}, {"PH", "PA", "PF"}},
+        {1, 2, 1, 2, {10, 20, 30, 40}, {"PH", "PA", "PB", "PF"}, 1, 1},
+        {0, 3, 0, 1, {10, 20, 40}, {"PH", "PA", "PF"}, 1, 1},
+        // Two header rows become one; the last row becomes the footer.
+        {2, 3, 0, 2, {10, 20, 30, 20, 40}, {"PH", "PA", "PB", "PA", "PF"}, 1, 1},
+        // No row would be left for a body: the row kinds stay.
+        {0, 2, 0, 2, {10, 40}, {"PH", "PF"}, 0, 0},
     };
     for (const Case& c : cases) {
         UIDRef target;
@@ -73,8 +78,8 @@ TEST_F(TablePassTest, AWholeTablePassLaysTheSourcePatternOntoTargetsOfOtherSizes
         EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 
         EXPECT_EQ(Rows(target, kRowFillTint), c.rowTints) << rows << " rows";
-        EXPECT_EQ(model->GetHeaderRows(), RowRange(0, 1)) << rows << " rows";
-        EXPECT_EQ(model->GetFooterRows(), RowRange(rows - 1, 1)) << rows << " rows";
+        EXPECT_EQ(model->GetHeaderRows(), RowRange(0, c.headerAfter)) << rows << " rows";
+        EXPECT_EQ(model->GetFooterRows(), RowRange(rows - c.footerAfter, c.footerAfter)) << rows << " rows";
         for (int32 col = 0; col < c.cols; ++col)
             EXPECT_EQ(TableUtils::GetColumnWidth(target, col), col == 0 ? 50.0 : 60.0) << "column " << col;
         for (int32 r = 0; r < rows; ++r) {
