@@ -79,6 +79,8 @@ const std::vector<Entry>& Entries()
         {0x10432, "CellStrokeRightDrawOrder", T::kInt16, S::kCell, 0.0},
         {0x10433, "CellStrokeTopDrawOrder", T::kInt16, S::kCell, 0.0},
         {0x10434, "CellStrokeBottomDrawOrder", T::kInt16, S::kCell, 0.0},
+        // Columns: the width
+        {0xB60D, "ColumnWidth", T::kReal, S::kTable, 72.0},
         // Tables: alternating strokes and fills of rows and of columns, each setting for the first and the next run
         {0xB684, "RowStrokeCountFirst", T::kInt32, S::kTable, 1.0},
         {0xB685, "RowStrokeCountNext", T::kInt32, S::kTable, 1.0},

@@ -14,4 +14,6 @@ enum : uint32 {
     kInt32AttrValueImpl = 0x162,
     kRealAttrValueImpl = 0x163,
     kCatalogueAttrReportImpl = 0x164,
+    /// The real value of table and cell attributes (ITableAttrReal).
+    kTableAttrRealImpl = 0x16F,
 };

@@ -5,6 +5,8 @@
 #include "HostStartHooks.h"
 #include "IAttrReport.h"
 #include "IPMStream.h"
+#include "ITableAttrReal.h"
+#include "InterfacePtr.h"
 
 #include <cmath>
 #include <limits>
@@ -110,6 +112,24 @@ public:
     void CompositionReset() override {}
 };
 
+/// The real value of a table or cell attribute, read from and written to the attribute's own value.
+class TableAttrReal : public CPMUnknown<ITableAttrReal>
+{
+public:
+    explicit TableAttrReal(IPMUnknown* boss) : CPMUnknown<ITableAttrReal>(boss) {}
+    PMReal Get() const override
+    {
+        InterfacePtr<IAttrValue> value(this, PMIID(IID_IATTRVALUE));
+        return value ? value->GetRealValue() : 0.0;
+    }
+    void Set(PMReal v) override
+    {
+        InterfacePtr<IAttrValue> value(this, PMIID(IID_IATTRVALUE));
+        if (value)
+            value->SetRealValue(v);
+    }
+};
+
 uint32 ValueImplementation(AttrValueType type)
 {
     switch (type) {
@@ -134,9 +154,19 @@ void AtHostStart()
     RegisterPersistent<AttrValue<AttrValueType::kInt32>>(kInt32AttrValueImpl);
     RegisterPersistent<AttrValue<AttrValueType::kReal>>(kRealAttrValueImpl);
     Register<CatalogueAttrReport>(kCatalogueAttrReportImpl);
-    for (const AttributeCatalogue::Entry& e : AttributeCatalogue::Entries())
-        DefineClass(e.cls, e.name,
-                    {{IID_IATTRVALUE, ValueImplementation(e.type)}, {IID_IATTRREPORT, kCatalogueAttrReportImpl}});
+    Register<TableAttrReal>(kTableAttrRealImpl);
+    for (const AttributeCatalogue::Entry& e : AttributeCatalogue::Entries()) {
+        const bool tableReal = e.type == AttrValueType::kReal &&
+                               (e.scope == AttributeCatalogue::Scope::kTable || e.scope == AttributeCatalogue::Scope::kCell);
+        if (tableReal)
+            DefineClass(e.cls, e.name,
+                        {{IID_IATTRVALUE, ValueImplementation(e.type)},
+                         {IID_IATTRREPORT, kCatalogueAttrReportImpl},
+                         {IID_ITABLEATTRREAL, kTableAttrRealImpl}});
+        else
+            DefineClass(e.cls, e.name,
+                        {{IID_IATTRVALUE, ValueImplementation(e.type)}, {IID_IATTRREPORT, kCatalogueAttrReportImpl}});
+    }
 }
 
 const bool gHooked = HostStartHooks::Add(&AtHostStart);

@@ -20,6 +20,14 @@ public:
     /// The height of a row (0 outside the table).
     virtual PMReal GetRowHeight(int32 row) const = 0;
 
+    /// Row kinds. Make header (footer) rows: the rows join the header (footer), see
+    /// ITableModel::CanTakeHeaderRows (CanTakeFooterRows). Make body rows: header rows that end the header,
+    /// or footer rows that begin the footer, become body rows (rows already in the body stay). A cell
+    /// spanning the new border, or rows that cannot change so, give kTableAreaError with nothing changed.
+    virtual ErrorCode MakeHeaderRows(const RowRange& rows) = 0;
+    virtual ErrorCode MakeFooterRows(const RowRange& rows) = 0;
+    virtual ErrorCode MakeBodyRows(const RowRange& rows) = 0;
+
     /// Adds overrides (copies of the list's attributes) to the table, to rows, to columns, or to every cell
     /// that touches an area. kTableAreaError for rows, columns or an area outside the table.
     virtual ErrorCode ApplyTableAttributes(const AttributeBossList& attrs) = 0;

@@ -3,6 +3,7 @@
 #include "IPMUnknown.h"
 #include "TableIDs.h"
 #include "TableTypes.h"
+#include "UID.h"
 
 /// A table (kTableModelBoss, persistent): header rows, then body rows, then footer rows, over all columns.
 /// Each cell covers a rectangle (merged cells more than one position) and is named by its anchor (top-left
@@ -35,6 +36,16 @@ public:
     virtual GridID GetGridID(const GridAddress& at) const = 0;
     /// The anchor of a grid ID's cell (an invalid address when the table has no such cell).
     virtual GridAddress GetGridAddress(GridID id) const = 0;
+
+    /// Row kinds and the frame; a table without sections or frame answers false and kInvalidUID.
+    /// The rows can join the header: they start at or above the header's end, the body keeps at least one
+    /// row, and no cell spans the new border between header and body.
+    virtual bool16 CanTakeHeaderRows(const RowRange&) const { return kFalse; }
+    /// The rows can join the footer: they end at the last row, the body keeps at least one row, and no cell
+    /// spans the new border between body and footer.
+    virtual bool16 CanTakeFooterRows(const RowRange&) const { return kFalse; }
+    /// The UID of the table's frame (kInvalidUID for a table without one).
+    virtual UID GetFrameUID() const { return kInvalidUID; }
 
     /// The area lies within the table, covers more than one position, and every cell that touches it lies
     /// wholly inside it.

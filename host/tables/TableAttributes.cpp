@@ -53,9 +53,13 @@ void Strip(AttributeBossList& list, const AttributeBossList& classes, bool clear
         list.ClearOverrides(classes);
 }
 
-void DropEmpty(ChunkedIntMap<AttributeBossList>& map)
+/// Strips one entry and drops it when nothing is left, so that the map holds no empty list (touching only
+/// that entry keeps a clear's cost to what it clears).
+void StripOrDrop(ChunkedIntMap<AttributeBossList>& map, int32 key, const AttributeBossList& classes, bool clearAll)
 {
-    map.EraseIf([](const AttributeBossList& list) { return list.IsEmpty(); });
+    Strip(map[key], classes, clearAll);
+    if (map[key].IsEmpty())
+        map.Erase(key);
 }
 
 TableAttrStore* StoreOf(const IPMUnknown* face)
@@ -177,8 +181,7 @@ ErrorCode TableAttrStore::Clear(Scope scope, int32 first, int32 count, const Att
     ChunkedIntMap<AttributeBossList>& lines = scope == kRows ? fRows : fColumns;
     for (int32 i = first; scope != kTable && i < first + count; ++i)
         if (lines.Contains(i))
-            Strip(lines[i], classes, clearAll);
-    DropEmpty(lines);
+            StripOrDrop(lines, i, classes, clearAll);
     return kSuccess;
 }
 
@@ -214,8 +217,7 @@ ErrorCode TableAttrStore::ClearCells(const GridArea& area, const AttributeBossLi
     PreDirty();
     for (int32 id : ids)
         if (fCells.Contains(id))
-            Strip(fCells[id], classes, clearAll);
-    DropEmpty(fCells);
+            StripOrDrop(fCells, id, classes, clearAll);
     return kSuccess;
 }
 

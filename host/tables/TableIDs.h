@@ -5,6 +5,8 @@
 enum : uint32 {
     // Interfaces
     IID_ITABLEMODEL = 0xB606,
+    /// A table as a page item anchored in its story (ITableFrame).
+    IID_ITABLEFRAME = 0xB62E,
     IID_ITABLEATTRACCESSOR = 0xB612,
     IID_IGRIDAREADATA = 0xB616,
     IID_ITABLECELLTHREAD = 0xB636,
@@ -24,6 +26,12 @@ enum : uint32 {
 
     // Boss classes
     kCopyCellsCmdBoss = 0xB69D,
+    /// Sets the width of columns: IRealNumberData (width), IRangeData (columns), the table as item.
+    kResizeColumnsCmdBoss = 0xB625,
+    /// The width of a column (an attribute of columns and of the table; ITableAttrReal).
+    kColumnWidthAttrBoss = 0xB60D,
+    /// A table's frame: the page item through which the table is laid out in its story.
+    kTableFrameBoss = 0x71,
     kTableModelBoss = 0x70,
     kTableAttrCmdBoss = 0x150,
 
@@ -38,6 +46,8 @@ enum : uint32 {
     kCopyCellsCmdDataImpl = 0x77,
     kCopyCellsCmdImpl = 0x78,
     kTableScriptUtilsImpl = 0x7A,
+    kTableFrameImpl = 0x7B,
+    kResizeColumnsCmdImpl = 0x7C,
     kTableAttrAccessorImpl = 0x150,
     kTableAttrModifierImpl = 0x151,
     kCellStyleUtilsImpl = 0x152,

@@ -375,6 +375,7 @@ ErrorCode TableModel::CopyCellsFrom(TableModel* source, const GridArea& area, co
 struct TableModel::State
 {
     UID story;
+    UID frame;
     int32 rows, cols, header, footer, nextGridID;
     std::vector<int32> grid;
     std::vector<PMReal> rowHeights;
@@ -391,7 +392,7 @@ std::shared_ptr<const void> TableModel::KeepState() const
     // The grid changes only with the table's layout; until then every command shares one kept state.
     if (!fLastKept)
         fLastKept = std::make_shared<const State>(
-            State{fStory, fRows, fCols, fHeader, fFooter, fNextGridID, fGrid, fRowHeights});
+            State{fStory, fFrame, fRows, fCols, fHeader, fFooter, fNextGridID, fGrid, fRowHeights});
     return fLastKept;
 }
 
@@ -401,6 +402,7 @@ void TableModel::PutState(const std::shared_ptr<const void>& kept)
         return;
     const State& state = *static_cast<const State*>(kept.get());
     fStory = state.story;
+    fFrame = state.frame;
     fRows = state.rows;
     fCols = state.cols;
     fHeader = state.header;
@@ -418,6 +420,8 @@ void TableModel::ReadWrite(IPMStream* s, ImplementationID)
         fLastKept.reset();
     uint32 story = fStory.Get();
     s->XferReference(story);
+    uint32 frame = fFrame.Get();
+    s->XferOwnedReference(frame);
     s->XferInt32(fRows);
     s->XferInt32(fCols);
     s->XferInt32(fHeader);
@@ -428,6 +432,7 @@ void TableModel::ReadWrite(IPMStream* s, ImplementationID)
                        fFooter >= 0 && fHeader + fFooter <= fRows;
     if (reading) {
         fStory = UID(story);
+        fFrame = UID(frame);
         if (!sound || s->GetStreamState() != IPMStream::kGood) {
             fRows = fCols = fHeader = fFooter = 0;
             fGrid.clear();
@@ -448,4 +453,79 @@ void TableModel::ReadWrite(IPMStream* s, ImplementationID)
                 fNextGridID = std::max(fNextGridID, id + 1);
         fIndexValid = false;
     }
+}
+
+bool TableModel::SpansBorder(int32 b) const
+{
+    if (b <= 0 || b >= fRows)
+        return false;
+    for (int32 c = 0; c < fCols; ++c)
+        if (SlotAt(b - 1, c) == SlotAt(b, c))
+            return true;
+    return false;
+}
+
+bool16 TableModel::CanTakeHeaderRows(const RowRange& rows) const
+{
+    if (rows.start < 0 || rows.count < 1 || rows.start > fHeader || rows.End() > fRows)
+        return kFalse;
+    const int32 header = std::max(fHeader, rows.End());
+    return header + fFooter < fRows && !SpansBorder(header) ? kTrue : kFalse;
+}
+
+bool16 TableModel::CanTakeFooterRows(const RowRange& rows) const
+{
+    if (rows.start < 0 || rows.count < 1 || rows.End() != fRows)
+        return kFalse;
+    const int32 footer = std::max(fFooter, rows.count);
+    return fHeader + footer < fRows && !SpansBorder(fRows - footer) ? kTrue : kFalse;
+}
+
+void TableModel::SetSections(int32 header, int32 footer)
+{
+    if (header == fHeader && footer == fFooter)
+        return;
+    WillChange();
+    fHeader = header;
+    fFooter = footer;
+}
+
+ErrorCode TableModel::MakeHeaderRows(const RowRange& rows)
+{
+    if (!CanTakeHeaderRows(rows))
+        return kTableAreaError;
+    SetSections(std::max(fHeader, rows.End()), fFooter);
+    return kSuccess;
+}
+
+ErrorCode TableModel::MakeFooterRows(const RowRange& rows)
+{
+    if (!CanTakeFooterRows(rows))
+        return kTableAreaError;
+    SetSections(fHeader, std::max(fFooter, rows.count));
+    return kSuccess;
+}
+
+ErrorCode TableModel::MakeBodyRows(const RowRange& rows)
+{
+    if (rows.start < 0 || rows.count < 1 || rows.End() > fRows)
+        return kTableAreaError;
+    const int32 bodyEnd = fRows - fFooter;
+    if (rows.start >= fHeader && rows.End() <= bodyEnd)
+        return kSuccess;
+    if (rows.End() == fHeader && !SpansBorder(rows.start)) {
+        SetSections(rows.start, fFooter);
+        return kSuccess;
+    }
+    if (rows.start == bodyEnd && !SpansBorder(rows.End())) {
+        SetSections(fHeader, fFooter - rows.count);
+        return kSuccess;
+    }
+    return kTableAreaError;
+}
+
+void TableModel::SetFrame(UID frame)
+{
+    WillChange();
+    fFrame = frame;
 }

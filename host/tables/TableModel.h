@@ -38,6 +38,16 @@ public:
     bool16 CanMergeCells(const GridArea& area) const override;
     ErrorCode MergeCells(const GridArea& area) override;
     ErrorCode UnmergeCell(const GridAddress& at) override;
+    bool16 CanTakeHeaderRows(const RowRange& rows) const override;
+    bool16 CanTakeFooterRows(const RowRange& rows) const override;
+    UID GetFrameUID() const override { return fFrame; }
+
+    /// Row kinds (see ITableCommands).
+    ErrorCode MakeHeaderRows(const RowRange& rows);
+    ErrorCode MakeFooterRows(const RowRange& rows);
+    ErrorCode MakeBodyRows(const RowRange& rows);
+    /// Gives the table its frame, which it owns.
+    void SetFrame(UID frame);
 
     /// Sets up a new table of single cells in a story and lays out their threads.
     void Init(UID story, int32 header, int32 body, int32 footer, int32 columns);
@@ -63,10 +73,15 @@ private:
     int32& Slot(int32 row, int32 col) { return fGrid[static_cast<size_t>(row * fCols + col)]; }
     int32 SlotAt(int32 row, int32 col) const { return fGrid[static_cast<size_t>(row * fCols + col)]; }
     void BuildIndex() const;
+    /// A cell spans the border above row b.
+    bool SpansBorder(int32 b) const;
+    /// Sets the header and footer counts.
+    void SetSections(int32 header, int32 footer);
     /// Lays out the cell threads anew; replaced contents by grid ID.
     void SyncText(const std::map<int32, const TextSlice*>& contents = {});
 
     UID fStory;
+    UID fFrame;
     int32 fRows = 0;
     int32 fCols = 0;
     int32 fHeader = 0;

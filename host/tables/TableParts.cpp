@@ -6,6 +6,12 @@
 #include "HostStartHooks.h"
 #include "HostFactories.h"
 #include "ICopyCellsCmdData.h"
+#include "IRangeData.h"
+#include "IRealNumberData.h"
+#include "ITableAttrReal.h"
+#include "ITableAttrAccessor.h"
+#include "ITableFrame.h"
+#include "CommandIDs.h"
 #include "IGridAreaData.h"
 #include "ITableCellThread.h"
 #include "ITableCommands.h"
@@ -17,6 +23,7 @@
 #include "TableAttrStore.h"
 #include "TableModel.h"
 #include "TableUtils.h"
+#include "ITableFrame.h"
 #include "TextStory.h"
 
 #include <algorithm>
@@ -134,6 +141,21 @@ public:
         TableAttrStore* store = AttrsOf(this);
         return store ? store->ClearCells(area, attrs) : kFailure;
     }
+    ErrorCode MakeHeaderRows(const RowRange& rows) override
+    {
+        TableModel* model = ModelOf(this);
+        return model ? model->MakeHeaderRows(rows) : kFailure;
+    }
+    ErrorCode MakeFooterRows(const RowRange& rows) override
+    {
+        TableModel* model = ModelOf(this);
+        return model ? model->MakeFooterRows(rows) : kFailure;
+    }
+    ErrorCode MakeBodyRows(const RowRange& rows) override
+    {
+        TableModel* model = ModelOf(this);
+        return model ? model->MakeBodyRows(rows) : kFailure;
+    }
     PMReal GetRowHeight(int32 row) const override
     {
         TableModel* model = ModelOf(this);
@@ -202,6 +224,19 @@ public:
     {
         TableModel* model = ModelOf(this);
         return model ? UIDRef(::GetDataBase(this), model->GetStoryUID()) : UIDRef::gNull;
+    }
+    int32 GetCellText(const GridArea& cell, int32* start) const override
+    {
+        TableModel* model = ModelOf(this);
+        InterfacePtr<ITableText> text(this, PMIID(IID_ITABLETEXT));
+        const GridAddress at = cell.GetTopLeft();
+        int32 s = 0, n = 0;
+        if (!model || !text || !model->IsValidGridAddress(at) ||
+            !text->GetCellTextRange(::GetUID(this), model->GetGridID(at), &s, &n))
+            return -1;
+        if (start)
+            *start = s;
+        return n - 1;
     }
 };
 
@@ -324,10 +359,45 @@ protected:
     }
 };
 
+/// Sets the width of columns (kResizeColumnsCmdBoss): the width from IRealNumberData, the columns (first,
+/// count) from IRangeData, the table as the one item. The width is a column override of the column-width
+/// attribute. kTableAreaError for columns outside the table or a width that is negative or not a number.
+class ResizeColumnsCmd : public Command
+{
+public:
+    explicit ResizeColumnsCmd(IPMUnknown* boss) : Command(boss) {}
+
+protected:
+    void Do() override
+    {
+        InterfacePtr<IRealNumberData> width(this, PMIID(IID_IREALNUMBERDATA));
+        InterfacePtr<IRangeData> cols(this, PMIID(IID_IRANGEDATA));
+        InterfacePtr<ITableCommands> table(fItemList.Length() == 1 ? fItemList.GetRef(0) : UIDRef::gNull,
+                                           PMIID(IID_ITABLECOMMANDS));
+        ErrorCode error = kFailure;
+        if (width && cols && table) {
+            const PMReal w = width->GetRealNumber();
+            InterfacePtr<ITableAttrReal> attr(
+                static_cast<ITableAttrReal*>(CreateObject(ClassID(kColumnWidthAttrBoss), PMIID(IID_ITABLEATTRREAL))));
+            if (!(w >= 0.0) || !attr || cols->GetCount() < 1)
+                error = kTableAreaError;
+            else {
+                attr->Set(w);
+                AttributeBossList list;
+                list.ApplyAttribute(attr);
+                error = table->ApplyColumnAttributes(ColRange(cols->GetStart(), cols->GetCount()), list);
+            }
+        }
+        if (error)
+            ErrorUtils::PMSetGlobalErrorCode(error);
+    }
+};
+
 void AtHostStart()
 {
     using namespace HostFactories;
     RegisterPersistent<TableModel>(kTableModelImpl);
+    Register<ResizeColumnsCmd>(kResizeColumnsCmdImpl);
     Register<TableCommands>(kTableCommandsImpl);
     Register<TableText>(kTableTextImpl);
     Register<TableTextContainer>(kTableTextContainerImpl);
@@ -342,6 +412,10 @@ void AtHostStart()
                  {IID_ITABLETEXT, kTableTextImpl},
                  {IID_ITABLETEXTCONTAINER, kTableTextContainerImpl},
                  {IID_ITEXTTHREADOWNER, kTableThreadOwnerImpl}});
+    DefineClass(kResizeColumnsCmdBoss, "kResizeColumnsCmdBoss",
+                {{IID_ICOMMAND, kResizeColumnsCmdImpl},
+                 {IID_IREALNUMBERDATA, kRealNumberDataImpl},
+                 {IID_IRANGEDATA, kRangeDataImpl}});
     DefineClass(kCopyCellsCmdBoss, "kCopyCellsCmdBoss",
                 {{IID_ICOMMAND, kCopyCellsCmdImpl}, {IID_ICOPYCELLSCMDDATA, kCopyCellsCmdDataImpl}});
     ObjectModel::Instance().AddInterfaceToClass(ClassID(kCellTextThreadBoss), PMIID(IID_ITABLECELLTHREAD),
@@ -368,6 +442,10 @@ UIDRef CreateTable(const UIDRef& story, int32 headerRows, int32 bodyRows, int32 
     if (!impl)
         return UIDRef::gNull;
     impl->Init(story.GetUID(), headerRows, bodyRows, footerRows, columns);
+    const UID frame = db->NewUID(ClassID(kTableFrameBoss));
+    impl->SetFrame(frame);
+    if (InterfacePtr<ITableFrame> f{db, frame, PMIID(IID_ITABLEFRAME)})
+        f->SetModelUID(uid);
     return UIDRef(db, uid);
 }
 
@@ -406,6 +484,46 @@ ErrorCode SetCellText(const UIDRef& table, const GridAddress& at, const WideStri
     if (!model || !GetCellTextRange(table, at, &start, &end))
         return kTableAreaError;
     return model->Replace(start, end - start - 1, value);
+}
+
+PMReal GetColumnWidth(const UIDRef& table, int32 col)
+{
+    InterfacePtr<ITableModel> model(table, PMIID(IID_ITABLEMODEL));
+    InterfacePtr<ITableAttrAccessor> attrs(table, PMIID(IID_ITABLEATTRACCESSOR));
+    if (!model || !attrs || col < 0 || col >= model->GetTotalCols().count)
+        return 0.0;
+    for (const ITableAttrAccessor::AttrList& list : {attrs->GetColumnOverrides(col, 0), attrs->GetTableAttributes()})
+        if (list)
+            if (InterfacePtr<ITableAttrReal> width{static_cast<ITableAttrReal*>(
+                    list->QueryByClassID(ClassID(kColumnWidthAttrBoss), PMIID(IID_ITABLEATTRREAL)))})
+                return width->Get();
+    InterfacePtr<ITableAttrReal> standard(
+        static_cast<ITableAttrReal*>(CreateObject(ClassID(kColumnWidthAttrBoss), PMIID(IID_ITABLEATTRREAL))));
+    return standard ? standard->Get() : 0.0;
+}
+
+UIDList GetTableFramesInRange(const UIDRef& story, int32 start, int32 end)
+{
+    IDataBase* db = story.GetDataBase();
+    UIDList out(db);
+    InterfacePtr<ITextModel> text(story, PMIID(IID_ITEXTMODEL));
+    TextStory* impl = dynamic_cast<TextStory*>(text.get());
+    if (!impl)
+        return out;
+    // A table lies where its first cell's text begins; the story lays tables out one after the other.
+    std::vector<uint32> owners;
+    int32 at = 0;
+    impl->Threads().ForEach(0, impl->Threads().size(), [&](const TextStory::Thread& t) {
+        if (t.owner != 0 && at >= start && at < end && std::find(owners.begin(), owners.end(), t.owner) == owners.end())
+            owners.push_back(t.owner);
+        at += t.span;
+    });
+    for (uint32 owner : owners) {
+        InterfacePtr<ITableModel> model(db, UID(owner), PMIID(IID_ITABLEMODEL));
+        if (model && model->GetFrameUID().IsValid() && db->IsValidUID(model->GetFrameUID()))
+            out.Append(model->GetFrameUID());
+    }
+    return out;
 }
 
 } // namespace TableUtils

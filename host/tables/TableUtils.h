@@ -1,5 +1,6 @@
 #pragma once
 #include "TableTypes.h"
+#include "UIDList.h"
 #include "UIDRef.h"
 #include "WideString.h"
 
@@ -17,5 +18,11 @@ PUBLIC_DECL ErrorCode SetCellText(const UIDRef& table, const GridAddress& at, co
 PUBLIC_DECL bool16 GetCellText(const UIDRef& table, const GridAddress& at, WideString& text);
 /// The story index range of the cell covering an address: start and end, end one past the end marker.
 PUBLIC_DECL bool16 GetCellTextRange(const UIDRef& table, const GridAddress& at, int32* start, int32* end);
+
+/// The width of a column: its column-width override, else the table's, else the attribute's default; 0
+/// outside the table.
+PUBLIC_DECL PMReal GetColumnWidth(const UIDRef& table, int32 col);
+/// The frames of the tables whose texts lie in a story's index range [start, end), in text order.
+PUBLIC_DECL UIDList GetTableFramesInRange(const UIDRef& story, int32 start, int32 end);
 
 } // namespace TableUtils

@@ -657,7 +657,7 @@ TEST_F(LibraryCopiesTest, PlacedFrameKeepsItsStylesLanguageAndTable)
     for (const auto& object : Objects(b))
         EXPECT_TRUE(before.count(object.first) || shared.count(object.second))
             << "orphan " << object.first << " of class " << object.second.Get();
-    EXPECT_EQ(withFrame.size(), Objects(b).size() + 4); // frame, content, story, table
+    EXPECT_EQ(withFrame.size(), Objects(b).size() + 5); // frame, content, story, table, table frame
     InterfacePtr<IStoryList> stories(PageItemUtils::GetDocumentRoot(b), PMIID(IID_ISTORYLIST));
     EXPECT_EQ(stories->GetUserAccessibleStoryCount(), 0);
 
@@ -707,7 +707,7 @@ TEST_F(LibraryCopiesTest, LibrariesKeepEachStyleOnceAcrossAddsAndTransfers)
     // Removing an item takes its story and table from the library; the styles stay for the other item.
     const size_t objects = ::GetDataBase(one)->GetUIDs().size();
     ASSERT_EQ(utils->RemoveItems(K2Vector<LibraryAssetID>{first}, one), kSuccess);
-    EXPECT_EQ(::GetDataBase(one)->GetUIDs().size(), objects - 5); // item, frame, content, story, table
+    EXPECT_EQ(::GetDataBase(one)->GetUIDs().size(), objects - 6); // item, frame, content, story, table, table frame
     ASSERT_EQ(manager->CloseLibrary(one), kSuccess);
     ASSERT_EQ(manager->CloseLibrary(two), kSuccess);
 }

@@ -24,7 +24,9 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
                                        kSetGildenPersistInfoCmdImpl, kSetGildenCmdDataImpl, kPassElementStyleCmdImpl,
                                        kGildensFlavorDataImpl, kReapplyGildenCmdImpl, kReapplyGildenCmdDataImpl,
                                        kGildenSelectionSuiteASBImpl, kGildenISuiteTableCSBImpl, kGildenISuiteTextCSBImpl,
-                                       kGdLayoutSelectionSuiteCSBImpl, kSplineScriptProviderImpl}));
+                                       kGdLayoutSelectionSuiteCSBImpl, kSplineScriptProviderImpl,
+                                       kClearRowOverridesCmdImpl, kClearColumnOverridesCmdImpl,
+                                       kClearTableOverridesCmdImpl, kPassTableStylesCmdImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)

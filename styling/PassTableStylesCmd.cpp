@@ -1,0 +1,556 @@
+#include "CQvException.h"
+#include "CellEdgeApplier.h"
+#include "ClearOverrides.h"
+#include "CmdUtils.h"
+#include "Command.h"
+#include "CommandIDs.h"
+#include "ErrorUtils.h"
+#include "ICellStyleUtils.h"
+#include "IGridAreaData.h"
+#include "IHierarchy.h"
+#include "IMultiColumnTextFrame.h"
+#include "IQvStylingCoreUtils.h"
+#include "IQvStylingIntDataList.h"
+#include "IQvStylingUtils.h"
+#include "IRangeData.h"
+#include "IRealNumberData.h"
+#include "ISession.h"
+#include "IStrand.h"
+#include "ITableAttrAccessor.h"
+#include "ITableAttrReal.h"
+#include "ITableCommands.h"
+#include "ITableFrame.h"
+#include "ITableModel.h"
+#include "ITableStyleUtils.h"
+#include "ITableTextContainer.h"
+#include "ITextFrameUtils.h"
+#include "ITextModel.h"
+#include "IUIDData.h"
+#include "ImplementationFactory.h"
+#include "InterfacePtr.h"
+#include "ObjectModel.h"
+#include "PersistUtils.h"
+#include "QvStylingID.h"
+#include "RequiredInterfacePtr.h"
+#include "StyleCodeSelection.h"
+#include "TableStyleRecords.h"
+#include "TableStyleSearch.h"
+#include "TableUtils.h"
+#include "TextStrandIDs.h"
+
+#include <memory>
+#include <vector>
+
+using namespace TableStyleRecords;
+using TableStyleSearch::RepeatingStyle;
+
+namespace {
+
+/// The attribute groups of the table pass.
+enum : int32 {
+    kTableSettingsCode = 202,
+    kCellsCode = 203,
+    kRowsCode = 204,
+    kColumnsCode = 205,
+    kTableStylesCode = 211,
+    kCellStylesCode = 212,
+};
+
+/// The table-level attribute classes of rows (code 204) and of columns (code 205).
+const uint32 kRowClasses[] = {0xB684,  0xB685,  0xB686,  0xB687,  0xB688,  0xB689,  0xB690,  0xB691,
+                              0xB6B4,  0xB6B5,  0xB6C6,  0xB6C7,  0xB6E2,  0xB6E3,  0x1041C, 0x1041D,
+                              0x1042D, 0x1042E, 0x1043E, 0x1043F, 0xB67B,  0xB67C,  0xB67D,  0xB67E,
+                              0xB695,  0xB696,  0xB6B0,  0xB6B1,  0xB6C2,  0xB6C3};
+const uint32 kColumnClasses[] = {0xB68A,  0xB68B,  0xB68C,  0xB68D,  0xB68E,  0xB68F,  0xB692,  0xB693,
+                                 0xB6B6,  0xB6B7,  0xB6C8,  0xB6C9,  0xB6E4,  0xB6E5,  0x1041E, 0x1041F,
+                                 0x1042F, 0x10430, 0x10440, 0x10441, 0xB67F,  0xB680,  0xB681,  0xB682,
+                                 0xB697,  0xB698,  0xB6B2,  0xB6B3,  0xB6C4,  0xB6C5};
+
+template <size_t N>
+AttributeBossList ClassList(const uint32 (&classes)[N])
+{
+    AttributeBossList list;
+    for (uint32 cls : classes)
+        if (InterfacePtr<IPMUnknown> attr{CreateObject(ClassID(cls), PMIID(IID_IPMUNKNOWN))})
+            list.ApplyAttribute(attr);
+    return list;
+}
+
+/// One cell's area.
+GridArea Cell(int32 row, int32 col)
+{
+    return GridArea(row, col, row + 1, col + 1);
+}
+
+} // namespace
+
+/// Passes table styling from the tables of a source text frame to one target table (a table frame or table
+/// model, over the selected area or the whole table) or to every table of target text frames: the table
+/// level, then rows, columns, cell attributes, cell text and cell styles, each laid onto the target by its
+/// repeating pattern. A failure ends the pass; what was done before stays.
+class PassTableStylesCmd : public Command
+{
+public:
+    explicit PassTableStylesCmd(IPMUnknown* boss) : Command(boss) {}
+    ~PassTableStylesCmd() override = default;
+
+protected:
+    void Do() override
+    {
+        const ErrorCode atStart = ErrorUtils::PMGetGlobalErrorCode();
+        try {
+            DoPass();
+        } catch (...) {
+            // A failed step ends the pass quietly; what already passed stays.
+        }
+        ErrorUtils::PMSetGlobalErrorCode(atStart);
+    }
+    void DoNotify() override {}
+    PMString* CreateName() override { return new PMString("kPassTableStylesCmd", PMString::kDontTranslateDuringCall); }
+
+private:
+    bool Has(int32 code) const
+    {
+        return fUtils && fUtils->ContainsAttributeCode(fCodes, code);
+    }
+
+    void DoPass();
+    UIDList CollectStoryTables(ITextModel* story);
+    ITextModel* QueryStoryOfFrame(IHierarchy* hier, bool throwWhenNotText);
+    void PassTableStyles(const UIDRef& source, const UIDRef& target, const GridArea& area);
+    void CheckTarget(ITableModel* source, ITableModel* target, const GridArea& area);
+
+    void DoTableAttributes(ITableModel* source, ITableAttrAccessor* sourceAttrs, ITableModel* target,
+                           ITableCommands* targetCmds);
+    void DoHeaderFooterRows(ITableModel* source, ITableModel* target, ITableCommands* targetCmds);
+    void DoRowAttributes(ITableModel* source, ITableAttrAccessor* sourceAttrs, ITableModel* target,
+                         ITableCommands* targetCmds, int32 first, int32 count);
+    void DoColumnAttributes(ITableModel* source, ITableModel* target, int32 first, int32 count);
+    void DoCellAttributes(ITableModel* source, ITableModel* target, ITableCommands* targetCmds, const GridArea& area);
+    void DoCellTextStyles(ITableModel* source, ITableModel* target, const GridArea& area);
+    void DoCellStyles(ITableModel* source, ITableModel* target, const GridArea& area);
+
+    void ApplyCellAttrForRow(ITableModel* target, ITableCommands* targetCmds, int32 row, int32 first, int32 count,
+                             const std::vector<AttrRecord>& record);
+    void ApplyCellStylesForRow(ITableModel* target, int32 row, int32 first, int32 count,
+                               const std::vector<UIDRef>& record);
+    void ApplyCellTextStyleForRow(ITableModel* target, int32 row, int32 first, int32 count,
+                                  const std::vector<CellTextRecord>& record);
+    /// The edge applier of the current target row, made when the pass area is not the whole table.
+    CellEdgeApplier* EdgeApplier(ITableModel* target, std::unique_ptr<CellEdgeApplier>& applier) const
+    {
+        if (!fWholeTable && !applier)
+            applier.reset(new CellEdgeApplier(target));
+        return applier.get();
+    }
+
+    K2Vector<int32> fCodes;
+    bool16 fWholeTable = kFalse;
+    GridArea fArea;
+    InterfacePtr<IQvStylingUtils> fUtils;
+};
+
+void PassTableStylesCmd::DoPass()
+{
+    InterfacePtr<IQvStylingIntDataList> codes(this, PMIID(IID_IQVSTYLINGINTDATALIST));
+    if (!codes)
+        throw "Missing IQvStylingIntDataList";
+    fCodes = codes->GetCodes();
+    fUtils.reset(UtilsBoss::QueryUtils<IQvStylingUtils>());
+
+    RequiredInterfacePtr<IUIDData> sourceData(this, PMIID(IID_IUIDDATA));
+    const UIDRef sourceRef = sourceData->GetRef();
+    InterfacePtr<IPMUnknown> sourceItem(sourceRef, PMIID(IID_IHIERARCHY));
+    RequiredInterfacePtr<IHierarchy> sourceHier(sourceItem, PMIID(IID_IHIERARCHY), "No hierarchy interface on source item");
+    InterfacePtr<ITextModel> sourceStory(QueryStoryOfFrame(sourceHier, true));
+    const UIDList sources = CollectStoryTables(sourceStory);
+
+    if (fItemList.Length() == 0)
+        return;
+    const UIDRef first = fItemList.GetRef(0);
+    UIDRef target;
+    if (InterfacePtr<ITableFrame> frame{first, PMIID(IID_ITABLEFRAME)})
+        frame->GetModelRef(target);
+    else if (InterfacePtr<ITableModel> model{first, PMIID(IID_ITABLEMODEL)})
+        target = first;
+
+    if (target.GetDataBase()) {
+        if (sources.Length() == 0)
+            return;
+        InterfacePtr<ITableModel> model(target, PMIID(IID_ITABLEMODEL));
+        GridArea area = model ? model->GetTotalArea() : GridArea();
+        InterfacePtr<IGridAreaData> selected(this, PMIID(IID_IGRIDAREADATA));
+        if (selected && !selected->GetGridArea().IsEmpty())
+            area = selected->GetGridArea();
+        PassTableStyles(sources.GetRef(0), target, area);
+        return;
+    }
+
+    for (int32 i = fItemList.Length() - 1; i >= 0 && sources.Length() > 0; --i) {
+        InterfacePtr<IPMUnknown> item(fItemList.GetRef(i), PMIID(IID_IHIERARCHY));
+        RequiredInterfacePtr<IHierarchy> hier(item, PMIID(IID_IHIERARCHY));
+        InterfacePtr<ITextModel> story(QueryStoryOfFrame(hier, false));
+        if (!story)
+            return; // not a text frame: the walk stops here
+        const UIDList tables = CollectStoryTables(story);
+        for (int32 v = 0; v < tables.Length(); ++v) {
+            InterfacePtr<ITableModel> model(tables.GetRef(v), PMIID(IID_ITABLEMODEL));
+            const int32 s = v < sources.Length() ? v : sources.Length() - 1;
+            PassTableStyles(sources.GetRef(s), tables.GetRef(v), model ? model->GetTotalArea() : GridArea());
+        }
+    }
+}
+
+ITextModel* PassTableStylesCmd::QueryStoryOfFrame(IHierarchy* hier, bool throwWhenNotText)
+{
+    RequiredInterfacePtr<ITextFrameUtils> frames(InterfacePtr<IPMUnknown>(UtilsBoss::QueryUtils(PMIID(IID_ITEXTFRAMEUTILS))),
+                                                 PMIID(IID_ITEXTFRAMEUTILS));
+    IDataBase* db = ::GetDataBase(hier);
+    const UID frameUID = frames->GetTextFrameUID(hier, 0);
+    InterfacePtr<IPMUnknown> frameObject(db && frameUID.IsValid() ? db->Instantiate(frameUID, PMIID(IID_IMULTICOLUMNTEXTFRAME))
+                                                                  : nullptr);
+    if (!frames->IsTextFrame(hier, 0)) {
+        if (throwWhenNotText)
+            throw "Source item is not a textframe.";
+        return nullptr;
+    }
+    RequiredInterfacePtr<IMultiColumnTextFrame> textFrame(frameObject, PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    ITextModel* story = textFrame->QueryTextModel();
+    if (!story)
+        ThrowMissingInterface();
+    return story;
+}
+
+UIDList PassTableStylesCmd::CollectStoryTables(ITextModel* story)
+{
+    const UIDRef storyRef = ::GetUIDRef(story);
+    UIDList tables(storyRef.GetDataBase());
+    const UIDList owned = TableUtils::GetTableFramesInRange(storyRef, 0, story->TotalLength());
+    for (int32 i = 0; i < owned.Length(); ++i) {
+        InterfacePtr<ITableFrame> frame(owned.GetRef(i), PMIID(IID_ITABLEFRAME));
+        UIDRef model;
+        if (frame)
+            frame->GetModelRef(model);
+        if (model.GetDataBase())
+            tables.Append(model.GetUID());
+    }
+    return tables;
+}
+
+void PassTableStylesCmd::CheckTarget(ITableModel* source, ITableModel* target, const GridArea& area)
+{
+    // Bad input is refused before anything changes.
+    if (!target->GetTotalArea().Contains(area) || area.IsEmpty())
+        throw "Selected area is outside the table";
+    if (source->GetBodyRows().count < 1 || target->GetBodyRows().count < 1)
+        throw "Table has no body rows";
+    const RowRange body = target->GetBodyRows();
+    const GridArea repeating(std::max(area.topRow, body.start), area.leftCol, std::min(area.bottomRow, body.End()),
+                             area.rightCol);
+    for (CellIterator it = target->begin(repeating); it != target->end(repeating); ++it)
+        if (target->GetCellSpan(*it).rowSpan > 1)
+            throw "Target has cells merged across body rows";
+}
+
+void PassTableStylesCmd::PassTableStyles(const UIDRef& sourceRef, const UIDRef& targetRef, const GridArea& area)
+{
+    InterfacePtr<IPMUnknown> sourceObject(sourceRef, PMIID(IID_ITABLEMODEL));
+    InterfacePtr<IPMUnknown> targetObject(targetRef, PMIID(IID_ITABLEMODEL));
+    RequiredInterfacePtr<ITableModel> source(sourceObject, PMIID(IID_ITABLEMODEL));
+    RequiredInterfacePtr<ITableAttrAccessor> sourceAttrs(source, PMIID(IID_ITABLEATTRACCESSOR));
+    RequiredInterfacePtr<ITableModel> target(targetObject, PMIID(IID_ITABLEMODEL));
+    RequiredInterfacePtr<ITableCommands> targetCmds(target, PMIID(IID_ITABLECOMMANDS));
+    CheckTarget(source, target, area);
+
+    fWholeTable = area == target->GetTotalArea() ? kTrue : kFalse;
+    fArea = area;
+    if (fWholeTable)
+        DoTableAttributes(source, sourceAttrs, target, targetCmds);
+    DoRowAttributes(source, sourceAttrs, target, targetCmds, area.topRow, area.bottomRow - area.topRow);
+    DoColumnAttributes(source, target, area.leftCol, area.rightCol - area.leftCol);
+    DoCellAttributes(source, target, targetCmds, area);
+    DoCellTextStyles(source, target, area);
+    DoCellStyles(source, target, area);
+}
+
+void PassTableStylesCmd::DoTableAttributes(ITableModel* source, ITableAttrAccessor* sourceAttrs, ITableModel* target,
+                                           ITableCommands* targetCmds)
+{
+    const bool settings = Has(kTableSettingsCode), rows = Has(kRowsCode), columns = Has(kColumnsCode),
+               styles = Has(kTableStylesCode), cellStyles = Has(kCellStylesCode);
+    if (!settings && !styles && !rows && !columns)
+        return;
+    const UIDRef sourceRef = ::GetUIDRef(source), targetRef = ::GetUIDRef(target);
+    InterfacePtr<ITableStyleUtils> styleUtils(UtilsBoss::QueryUtils<ITableStyleUtils>());
+    UID style = kInvalidUID;
+    if (styleUtils)
+        styleUtils->GetTableStyle(sourceRef, style);
+    const ITableAttrAccessor::AttrList own = sourceAttrs->GetTableOverrides();
+    AttributeBossList working = own ? *own : AttributeBossList();
+
+    if (styles || settings) {
+        ClearOverrides::ClearTableOverrides(target);
+        if (styles && styleUtils)
+            styleUtils->ApplyTableStyle(UIDRef(sourceRef.GetDataBase(), style), targetRef, 1, cellStyles ? kFalse : kTrue);
+        if (settings) {
+            if (!rows)
+                working.ClearOverrides(ClassList(kRowClasses));
+            if (!columns)
+                working.ClearOverrides(ClassList(kColumnClasses));
+            if (targetCmds->ApplyTableAttributes(working) != kSuccess)
+                throw "ApplyTableAttributes failed";
+            DoHeaderFooterRows(source, target, targetCmds);
+        }
+        return;
+    }
+    AttributeBossList lines;
+    if (rows)
+        lines.CopyTheseAttributes(working, ClassList(kRowClasses));
+    if (columns)
+        lines.CopyTheseAttributes(working, ClassList(kColumnClasses));
+    if (!lines.IsEmpty() && targetCmds->ApplyTableAttributes(lines) != kSuccess)
+        throw "ApplyTableAttributes failed";
+}
+
+void PassTableStylesCmd::DoHeaderFooterRows(ITableModel* source, ITableModel* target, ITableCommands* targetCmds)
+{
+    const RowRange header = source->GetHeaderRows();
+    const int32 sh = header.count, sf = source->GetFooterRows().count;
+    const int32 th = target->GetHeaderRows().count, tf = target->GetFooterRows().count;
+    const int32 n = target->GetTotalRows().count;
+    if ((sh == th && sf == tf) || n <= sh + sf)
+        return;
+    const char* const failed = "ApplyTableHeader/Footer failed";
+    if (th > 0 && targetCmds->MakeBodyRows(target->GetHeaderRows()) != kSuccess)
+        throw failed;
+    if (tf > 0 && targetCmds->MakeBodyRows(target->GetFooterRows()) != kSuccess)
+        throw failed;
+    if (sh > 0 && target->CanTakeHeaderRows(header) && targetCmds->MakeHeaderRows(header) != kSuccess)
+        throw failed;
+    if (sf > 0 && target->CanTakeFooterRows(RowRange(n - sf, sf)) &&
+        targetCmds->MakeFooterRows(RowRange(n - sf, sf)) != kSuccess)
+        throw failed;
+}
+
+void PassTableStylesCmd::DoRowAttributes(ITableModel* source, ITableAttrAccessor* sourceAttrs, ITableModel* target,
+                                         ITableCommands* targetCmds, int32 first, int32 count)
+{
+    if (!Has(kRowsCode))
+        return;
+    std::vector<AttrRecord> records;
+    const RowRange rows = source->GetTotalRows();
+    IDataBase* db = ::GetDataBase(source);
+    for (int32 r = rows.start; r < rows.End(); ++r) {
+        ITableAttrAccessor::AttrList keeper = sourceAttrs->GetRowOverrides(r, 0);
+        records.push_back(keeper ? AttrRecord{*keeper, db} : AttrRecord());
+    }
+    if (records.empty())
+        throw "Source item has no row style...";
+    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(records, SameAttrs);
+    TableStyleSearch::LogRepeatingStyle("DoRowAttributes::FindRepeatingStyle start %d, length %d, end %d", found);
+    ClearOverrides::ClearRowOverrides(target, first, count);
+    TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, const AttrRecord& record) {
+        if (targetCmds->ApplyRowAttributes(RowRange(first + i, 1), record.list) != kSuccess)
+            throw "ApplyRowAttributes failed";
+    });
+}
+
+void PassTableStylesCmd::DoColumnAttributes(ITableModel* source, ITableModel* target, int32 first, int32 count)
+{
+    if (!Has(kColumnsCode))
+        return;
+    // A column's width is what its attributes show: its own width, else the table's.
+    const UIDRef sourceRef = ::GetUIDRef(source);
+    std::vector<PMReal> records;
+    const ColRange cols = source->GetTotalCols();
+    for (int32 c = cols.start; c < cols.End(); ++c)
+        records.push_back(TableUtils::GetColumnWidth(sourceRef, c));
+    if (records.empty())
+        throw "Source item has no columns...";
+    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(records, SameWidth);
+    TableStyleSearch::LogRepeatingStyle("DoColumnAttributes::FindRepeatingStyle start %d, length %d, end %d", found);
+    ClearOverrides::ClearColumnOverrides(target, first, count);
+    const UIDList targetList(::GetUIDRef(target));
+    TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, PMReal width) {
+        InterfacePtr<ICommand> resize(CmdUtils::CreateCommand(ClassID(kResizeColumnsCmdBoss)));
+        InterfacePtr<IRealNumberData> w(resize, PMIID(IID_IREALNUMBERDATA));
+        InterfacePtr<IRangeData> range(resize, PMIID(IID_IRANGEDATA));
+        if (!resize || !w || !range)
+            throw "kResizeColumnsCmdBoss failed";
+        w->Set(width);
+        range->Set(first + i, 1);
+        resize->SetItemList(targetList);
+        if (CmdUtils::ProcessCommand(resize) != kSuccess)
+            throw "kResizeColumnsCmdBoss failed";
+    });
+}
+
+void PassTableStylesCmd::DoCellAttributes(ITableModel* source, ITableModel* target, ITableCommands* targetCmds,
+                                          const GridArea& area)
+{
+    if (!Has(kCellsCode))
+        return;
+    ClearOverrides::ClearCellOverridesInArea(targetCmds, area);
+    RequiredInterfacePtr<ICellStyleUtils> cells(InterfacePtr<IPMUnknown>(UtilsBoss::QueryUtils(PMIID(IID_ICELLSTYLEUTILS))),
+                                                PMIID(IID_ICELLSTYLEUTILS));
+    IDataBase* db = ::GetDataBase(source);
+    std::vector<std::vector<AttrRecord>> records;
+    const RowRange rows = source->GetTotalRows();
+    const ColRange cols = source->GetTotalCols();
+    for (int32 r = rows.start; r < rows.End(); ++r) {
+        std::vector<AttrRecord> row;
+        for (int32 c = cols.start; c < cols.End(); ++c) {
+            AttributeBossList list;
+            cells->GetCellAttributes(source, GridAddress(r, c), list, UIDRef::gNull);
+            row.push_back(list.IsEmpty() ? AttrRecord() : AttrRecord{list, db});
+        }
+        records.push_back(std::move(row));
+    }
+    if (records.empty())
+        throw "Source item has no cell style...";
+    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(
+        records, [](const std::vector<AttrRecord>& a, const std::vector<AttrRecord>& b) { return SameRow(a, b, SameAttrs); });
+    TableStyleSearch::LogRepeatingStyle("DoCellAttributes::FindRepeatingStyle start %d, length %d, end %d", found);
+    const int32 count = area.bottomRow - area.topRow;
+    TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, const std::vector<AttrRecord>& row) {
+        ApplyCellAttrForRow(target, targetCmds, area.topRow + i, area.leftCol, area.rightCol - area.leftCol, row);
+    });
+}
+
+void PassTableStylesCmd::ApplyCellAttrForRow(ITableModel* target, ITableCommands* targetCmds, int32 row, int32 first,
+                                             int32 count, const std::vector<AttrRecord>& record)
+{
+    RequiredInterfacePtr<ITableAttrAccessor> accessor(target, PMIID(IID_ITABLEATTRACCESSOR));
+    std::unique_ptr<CellEdgeApplier> applier;
+    if (record.empty())
+        throw "This row does not have cell style...";
+    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(record, SameAttrs);
+    TableStyleSearch::LogRepeatingStyle("ApplyCellAttrForRow::FindRepeatingStyle start %d, length %d, end %d", found);
+    TableStyleSearch::LayRepeatingStyle(record, found, count, [&](int32 i, const AttrRecord& cell) {
+        const GridArea at = Cell(row, first + i);
+        if (targetCmds->ApplyCellAttributes(at, cell.list) != kSuccess)
+            throw "ApplyCellAttributes failed";
+        if (CellEdgeApplier* edges = EdgeApplier(target, applier))
+            edges->ApplyEdges(at);
+    });
+}
+
+void PassTableStylesCmd::DoCellTextStyles(ITableModel* source, ITableModel* target, const GridArea& area)
+{
+    RequiredInterfacePtr<ITableTextContainer> text(source, PMIID(IID_ITABLETEXTCONTAINER));
+    InterfacePtr<ITextModel> model(text->QueryTextModel());
+    RequiredInterfacePtr<ITextModel> story(model, PMIID(IID_ITEXTMODEL));
+    {
+        // The story must hold its paragraph strand; both of its interfaces are only tested.
+        InterfacePtr<IPMUnknown> strand(story->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_ISTRAND)));
+        InterfacePtr<IPMUnknown> attrs(story->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND)));
+        if (!strand || !attrs)
+            ThrowMissingInterface("No Strand on Text Model");
+    }
+    InterfacePtr<IQvStylingCoreUtils> core(UtilsBoss::QueryUtils<IQvStylingCoreUtils>());
+    if (!core)
+        ThrowMissingInterface();
+    std::vector<std::vector<CellTextRecord>> records;
+    const RowRange rows = source->GetTotalRows();
+    const ColRange cols = source->GetTotalCols();
+    for (int32 r = rows.start; r < rows.End(); ++r) {
+        std::vector<CellTextRecord> row;
+        for (int32 c = cols.start; c < cols.End(); ++c) {
+            int32 start = 0;
+            const int32 length = text->GetCellText(Cell(r, c), &start);
+            if (length <= 0)
+                continue;
+            CellTextRecord cell;
+            core->GetParagraphStyleSequence(story, start, start + length - 1, cell.leading, cell.block, cell.trailing);
+            row.push_back(std::move(cell));
+        }
+        records.push_back(std::move(row));
+    }
+    if (records.empty())
+        throw "Source item has no text style...";
+    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(
+        records, [](const std::vector<CellTextRecord>& a, const std::vector<CellTextRecord>& b) { return SameRow(a, b, SameText); });
+    TableStyleSearch::LogRepeatingStyle("DoCellTextStyles::FindRepeatingStyle start %d, length %d, end %d", found);
+    const int32 count = area.bottomRow - area.topRow;
+    TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, const std::vector<CellTextRecord>& row) {
+        ApplyCellTextStyleForRow(target, area.topRow + i, area.leftCol, area.rightCol - area.leftCol, row);
+    });
+}
+
+void PassTableStylesCmd::ApplyCellTextStyleForRow(ITableModel* target, int32 row, int32 first, int32 count,
+                                                  const std::vector<CellTextRecord>& record)
+{
+    InterfacePtr<IQvStylingCoreUtils> core(UtilsBoss::QueryUtils<IQvStylingCoreUtils>());
+    if (!core)
+        ThrowMissingInterface();
+    RequiredInterfacePtr<ITableTextContainer> text(target, PMIID(IID_ITABLETEXTCONTAINER));
+    InterfacePtr<ITextModel> model(text->QueryTextModel());
+    RequiredInterfacePtr<ITextModel> story(model, PMIID(IID_ITEXTMODEL));
+    StyleCodeSelection selection;
+    selection.codes = fCodes;
+    selection.inTableCell = kTrue;
+    if (record.empty())
+        throw "This row does not have text style...";
+    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(record, SameText);
+    TableStyleSearch::LogRepeatingStyle("ApplyCellTextStyleForRow::FindRepeatingStyle start %d, length %d, end %d",
+                                        found);
+    TableStyleSearch::LayRepeatingStyle(record, found, count, [&](int32 i, const CellTextRecord& cell) {
+        int32 start = 0;
+        const int32 length = text->GetCellText(Cell(row, first + i), &start);
+        if (length > 0)
+            core->ApplyParagraphStyleSequence(selection, story, start, start + length, cell.leading, cell.block,
+                                              cell.trailing);
+    });
+}
+
+void PassTableStylesCmd::DoCellStyles(ITableModel* source, ITableModel* target, const GridArea& area)
+{
+    if (!Has(kCellStylesCode))
+        return;
+    RequiredInterfacePtr<ICellStyleUtils> cells(InterfacePtr<IPMUnknown>(UtilsBoss::QueryUtils(PMIID(IID_ICELLSTYLEUTILS))),
+                                                PMIID(IID_ICELLSTYLEUTILS));
+    const UIDRef sourceRef = ::GetUIDRef(source);
+    std::vector<std::vector<UIDRef>> records;
+    const RowRange rows = source->GetTotalRows();
+    const ColRange cols = source->GetTotalCols();
+    for (int32 r = rows.start; r < rows.End(); ++r) {
+        std::vector<UIDRef> row;
+        for (int32 c = cols.start; c < cols.End(); ++c) {
+            UIDList styles(sourceRef.GetDataBase());
+            cells->GetCellStyles(sourceRef, Cell(r, c), styles);
+            row.push_back(styles.Length() > 0 ? UIDRef(sourceRef.GetDataBase(), styles[0]) : UIDRef::gNull);
+        }
+        records.push_back(std::move(row));
+    }
+    if (records.empty())
+        throw "Source item has no cell styles...";
+    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(
+        records, [](const std::vector<UIDRef>& a, const std::vector<UIDRef>& b) { return SameRow(a, b, SameStyle); });
+    TableStyleSearch::LogRepeatingStyle("DoCellStyles::FindRepeatingStyle start %d, length %d, end %d", found);
+    const int32 count = area.bottomRow - area.topRow;
+    TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, const std::vector<UIDRef>& row) {
+        ApplyCellStylesForRow(target, area.topRow + i, area.leftCol, area.rightCol - area.leftCol, row);
+    });
+}
+
+void PassTableStylesCmd::ApplyCellStylesForRow(ITableModel* target, int32 row, int32 first, int32 count,
+                                               const std::vector<UIDRef>& record)
+{
+    RequiredInterfacePtr<ITableAttrAccessor> accessor(target, PMIID(IID_ITABLEATTRACCESSOR));
+    RequiredInterfacePtr<ICellStyleUtils> cells(InterfacePtr<IPMUnknown>(UtilsBoss::QueryUtils(PMIID(IID_ICELLSTYLEUTILS))),
+                                                PMIID(IID_ICELLSTYLEUTILS));
+    std::unique_ptr<CellEdgeApplier> applier;
+    if (record.empty())
+        throw "This row does not have cell style...";
+    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(record, SameStyle);
+    TableStyleSearch::LogRepeatingStyle("ApplyCellStylesForRow::FindRepeatingStyle start %d, length %d, end %d", found);
+    const UIDRef targetRef = ::GetUIDRef(target);
+    TableStyleSearch::LayRepeatingStyle(record, found, count, [&](int32 i, const UIDRef& style) {
+        const GridArea at = Cell(row, first + i);
+        cells->ApplyCellStyle(style, targetRef, at, kFalse, kTrue);
+        if (CellEdgeApplier* edges = EdgeApplier(target, applier))
+            edges->ApplyEdges(at);
+    });
+}
+
+CREATE_PMINTERFACE(PassTableStylesCmd, kPassTableStylesCmdImpl);

@@ -1,0 +1,47 @@
+#pragma once
+#include "IDocument.h"
+#include "InterfacePtr.h"
+#include "TableStylingSupport.h"
+#include "UIDList.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+/// A document with a source text frame whose story holds a styled table, and target tables in frames of
+/// their own. The source has a header row H, body rows A B A B and a footer row F over two columns:
+/// - row overrides: the row fill tint 10 (H), 20 (A), 30 (B), 40 (F);
+/// - cell overrides: the left stroke weight 1 (H), 2 (A), 3 (B), 4 (F) on every cell, the top stroke weight
+///   6 on the cells of A;
+/// - cell styles "CH", "CA", "CB", "CF" by row; the table style "TS"; table overrides: a row stroke (0xB686
+///   = 2) and a column stroke (0xB68C = 3) setting;
+/// - column widths 50 and 60;
+/// - cell texts "head", "alpha", "beta", "foot" with paragraph styles "PH", "PA", "PB", "PF" by row.
+class TablePassTest : public TableStylingTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// A text frame whose story holds a new table of single cells, each with the text "x".
+    UIDRef MakeTableFrame(int32 header, int32 body, int32 footer, int32 cols, UIDRef* table = nullptr);
+    /// Processes the table pass with the codes onto the items (inside a sequence when asked); the area
+    /// data only when given.
+    ErrorCode Pass(const UIDList& targets, const K2Vector<int32>& codes, const GridArea* area = nullptr,
+                   bool inSequence = true);
+    /// The codes of every table group and of cell text.
+    static K2Vector<int32> AllTableCodes() { return {202, 203, 204, 205, 211, 212, 207, 208, 209, 210}; }
+
+    std::string StyleName(UID style) const;
+    /// The paragraph style of a cell's text.
+    std::string CellParaStyle(const UIDRef& table, int32 row, int32 col) const;
+    std::string CellStyle(const UIDRef& table, int32 row, int32 col) const;
+    /// The saved bytes of the document.
+    std::string Bytes(const std::string& name) const;
+
+    InterfacePtr<IDocument> fDoc;
+    IDataBase* fDb = nullptr;
+    std::string fFolder;
+    UIDRef fSourceFrame, fSource;
+    std::map<std::string, UID> fStyles;
+};
