@@ -252,6 +252,29 @@ public:
         PreDirty();
         fStory = story;
     }
+    PMReal GetSetting(Setting s) const override { return s >= 0 && s < kSettingCount ? fSettings[s] : 0; }
+    bool16 SetSetting(Setting s, PMReal value) override
+    {
+        if (!IsValidSetting(s, value))
+            return kFalse;
+        if (fSettings[s] != value) {
+            PreDirty();
+            fSettings[s] = value;
+        }
+        return kTrue;
+    }
+    void GetFittingColumnWidth(PMReal* width, int32 columns, PMReal gutter, const PMRect& insets) const override
+    {
+        if (!width)
+            return;
+        *width = 0;
+        InterfacePtr<IGeometry> geo(this, PMIID(IID_IGEOMETRY));
+        if (!geo || columns < 1)
+            return;
+        const PMReal room = geo->GetPathBoundingBox().Width() - std::max<PMReal>(0, insets.left) -
+                            std::max<PMReal>(0, insets.right) - (columns - 1) * std::max<PMReal>(0, gutter);
+        *width = room > 0 ? room / columns : 0;
+    }
     void SetColumns(int32 count, PMReal gutter) override
     {
         count = std::max<int32>(1, count);
@@ -270,6 +293,11 @@ public:
         fStory = UID(story);
         s->XferInt32(fColumns);
         s->XferReal(fGutter);
+        for (int32 k = 0; k < kSettingCount; ++k) {
+            s->XferReal(fSettings[k]);
+            if (s->IsReading() && !IsValidSetting(Setting(k), fSettings[k]))
+                fSettings[k] = 0;
+        }
         if (s->IsReading()) {
             fColumns = std::max<int32>(1, fColumns);
             fGutter = fGutter > 0 ? fGutter : 0;
@@ -277,6 +305,7 @@ public:
     }
 
 private:
+    PMReal fSettings[kSettingCount] = {};
     UID fStory;
     int32 fColumns = 1;
     PMReal fGutter = 12;

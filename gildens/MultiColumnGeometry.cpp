@@ -1,0 +1,254 @@
+#include "MultiColumnGeometry.h"
+
+#include "AttributeBossList.h"
+#include "CmdUtils.h"
+#include "ErrorUtils.h"
+#include "IAttrValue.h"
+#include "IAttributeStrand.h"
+#include "IChangeColumnsCmdData.h"
+#include "IDocument.h"
+#include "IGeometry.h"
+#include "IGeometryUtils.h"
+#include "IHierarchy.h"
+#include "IMultiColumnTextFrame.h"
+#include "IQvStylingUtils.h"
+#include "ISession.h"
+#include "IStyleAttributeList.h"
+#include "ITextColumnSizer.h"
+#include "ITextFrameUtils.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "PersistUtils.h"
+#include "TextInset.h"
+#include "TextIDs.h"
+
+#include <cmath>
+#include <memory>
+
+namespace MultiColumnGeometry {
+
+namespace {
+
+constexpr PMReal kTolerance = 1e-8;
+
+/// The bounds of a frame, from its geometry.
+PMRect Bounds(IGeometryUtils* geometry, IGeometry* frame)
+{
+    PMRect r;
+    geometry->GetBounds(::GetUIDRef(frame), &r);
+    return r;
+}
+
+/// Resizes P to the bounds (a command); the global error code keeps its value.
+ErrorCode ResizeFrame(IGeometryUtils* geometry, const UIDRef& parent, const PMRect& bounds)
+{
+    const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+    const ErrorCode result = geometry->ResizeItems(UIDList(parent), bounds, IGeometryUtils::kAsCommand);
+    ErrorUtils::PMSetGlobalErrorCode(before);
+    return result;
+}
+
+/// Resizes P to the bounds; a failure throws.
+void Resize(IGeometryUtils* geometry, const UIDRef& parent, const PMRect& bounds, ErrorCode& error)
+{
+    error = ResizeFrame(geometry, parent, bounds);
+    if (error != kSuccess)
+        throw "Could not resize target text frame";
+}
+
+/// The value of an attribute of a list as a real, when the list holds it.
+bool ValueOf(const AttributeBossList& list, uint32 cls, PMReal& value)
+{
+    InterfacePtr<IAttrValue> attr(static_cast<IAttrValue*>(list.QueryByClassID(ClassID(cls), PMIID(IID_IATTRVALUE))));
+    if (!attr)
+        return false;
+    value = attr->GetRealValue();
+    return true;
+}
+
+/// The story of the text frame of an item (found from its hierarchy), instantiated in a database.
+ITextModel* QueryStory(IHierarchy* node, IDataBase* db, const char* noFrame, const char* noStory)
+{
+    InterfacePtr<ITextFrameUtils> frames(UtilsBoss::QueryUtils<ITextFrameUtils>());
+    const UID uid = frames ? frames->GetTextFrameUID(node, 0) : kInvalidUID;
+    InterfacePtr<IMultiColumnTextFrame> frame(db && uid.IsValid() ? static_cast<IMultiColumnTextFrame*>(
+                                                                        db->Instantiate(uid, PMIID(IID_IMULTICOLUMNTEXTFRAME)))
+                                                                  : nullptr);
+    if (!frame)
+        throw noFrame;
+    ITextModel* story = frame->QueryTextModel();
+    if (!story)
+        throw noStory;
+    return story;
+}
+
+} // namespace
+
+void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef& parent,
+                        const K2Vector<int32>& codes, IQvStylingUtils* utils, ErrorCode& error)
+{
+    auto has = [&](int32 code) { return utils->ContainsAttributeCode(codes, code) != kFalse; };
+    const bool width = has(301), gutter = has(302), columns = has(310), frameWidth = has(303);
+    const bool frameHeight = has(553), resize = has(311);
+
+    InterfacePtr<IMultiColumnTextFrame> sourceFrame(source, PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    if (!sourceFrame)
+        throw "Could not get MultiColumnTextFrame of source item.";
+    InterfacePtr<ITextColumnSizer> sourceSizer(sourceFrame, PMIID(IID_ITEXTCOLUMNSIZER));
+    if (!sourceSizer)
+        throw "Could not get TextColumnSizer of source item.";
+    InterfacePtr<IHierarchy> sourceNode(source, PMIID(IID_IHIERARCHY));
+    if (!sourceNode)
+        throw "Could not get article hierarchy of source item.";
+    InterfacePtr<IHierarchy> sourceParent(sourceNode->QueryParent());
+    if (!sourceParent)
+        throw "Could not get parent hierarchy of source item.";
+    InterfacePtr<IGeometry> sourceGeometry(sourceParent, PMIID(IID_IGEOMETRY));
+    if (!sourceGeometry)
+        throw "Could not get IGeometry of source item.";
+    InterfacePtr<IMultiColumnTextFrame> targetFrame(target, PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    if (!targetFrame)
+        throw "Could not get MultiColumnTextFrame of target item.";
+    InterfacePtr<ITextColumnSizer> targetSizer(targetFrame, PMIID(IID_ITEXTCOLUMNSIZER));
+    if (!targetSizer)
+        throw "Could not get TextColumnSizer of target item.";
+    InterfacePtr<IGeometry> targetGeometry(parent, PMIID(IID_IGEOMETRY));
+    if (!targetGeometry)
+        throw "Could not get IGeometry of target item.";
+    InterfacePtr<IGeometryUtils> geometry(UtilsBoss::QueryUtils<IGeometryUtils>());
+    if (!geometry)
+        throw "Could not get the geometry utilities.";
+
+    const PMRect srcB = Bounds(geometry, sourceGeometry);
+    PMRect tgtB = Bounds(geometry, targetGeometry);
+    if (frameWidth)
+        tgtB.right = tgtB.left + srcB.Width();
+    if (frameHeight)
+        tgtB.bottom = tgtB.top + srcB.Height();
+    if (frameWidth || frameHeight)
+        Resize(geometry, parent, tgtB, error);
+    if (!width && !gutter && !columns && !frameWidth)
+        return;
+
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kChangeNumberOfColumnsCmdBoss)));
+    if (!cmd)
+        throw "Could not create ChangeNumberOfColumnsCmd.";
+    InterfacePtr<IChangeColumnsCmdData> data(cmd, PMIID(IID_ICHANGECOLUMNSCMDDATA));
+    if (!data)
+        throw "Could not reach ChangeNumberOfColumnsCmd command data.";
+    data->SetNumberOfColumns(columns ? sourceSizer->GetNumberOfColumns() : targetSizer->GetNumberOfColumns());
+    data->SetColumnWidth(width ? sourceSizer->GetColumnWidth() : targetSizer->GetColumnWidth());
+    data->SetGutter(gutter ? sourceSizer->GetGutter() : targetSizer->GetGutter());
+
+    if (width && !frameWidth) {
+        // The frame's width follows the columns.
+        const int32 n = data->GetNumberOfColumns();
+        const PMReal g = data->GetGutter(), w = data->GetColumnWidth();
+        InterfacePtr<TextInset> insets(parent, PMIID(IID_ITEXTINSET));
+        PMReal left = insets ? insets->GetRectInset().left : 0, right = insets ? insets->GetRectInset().right : 0;
+        if (left < -kTolerance)
+            left = 0;
+        if (right < -kTolerance)
+            right = 0;
+        tgtB.right = tgtB.left + left + right + (n - 1) * (w + g) + w;
+        Resize(geometry, parent, tgtB, error);
+    }
+    if (!width && (gutter || frameWidth || columns)) {
+        // The columns follow the frame's width.
+        InterfacePtr<TextInset> insets(target, PMIID(IID_ITEXTINSET));
+        if (insets) {
+            PMReal fitted = data->GetColumnWidth();
+            targetFrame->GetFittingColumnWidth(&fitted, data->GetNumberOfColumns(), data->GetGutter(),
+                                               insets->GetRectInset());
+            data->SetColumnWidth(fitted);
+        }
+    }
+    if (resize) {
+        data->SetFixedColumnWidth(sourceSizer->GetFixedColumnWidth());
+        data->SetFlexibleColumnWidth(sourceSizer->GetFlexibleColumnWidth());
+    }
+    const PMReal maxWidth = sourceSizer->GetMaxColumnWidth();
+    data->SetMaxColumnWidth(maxWidth);
+    cmd->SetItemList(UIDList(parent));
+    const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+    error = CmdUtils::ProcessCommand(cmd);
+    ErrorUtils::PMSetGlobalErrorCode(before);
+}
+
+void GetLineMetrics(ITextModel* story, PMReal& lineHeight, PMReal& before, PMReal& after)
+{
+    IDataBase* db = ::GetDataBase(story);
+    if (!db)
+        return;
+    InterfacePtr<IStyleAttributeList> styles(db, db->GetRootUID(), PMIID(IID_ISTYLEATTRIBUTELIST));
+    InterfacePtr<IAttributeStrand> paragraphs(
+        static_cast<IAttributeStrand*>(story->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
+    if (!styles || !paragraphs)
+        return;
+    std::unique_ptr<AttributeBossList> style(styles->CreateStyleAttributes(paragraphs->GetStyleUID(0)));
+    if (!style)
+        return;
+    PMReal leading = -1;
+    ValueOf(*style, 0x1B1B, leading);
+    if (std::fabs(leading + 1) < kTolerance) {
+        // Automatic leading: the point size, the first character's own one first, times the factor.
+        PMReal size = 0, factor = 0;
+        ValueOf(*style, 0x1B03, size);
+        InterfacePtr<IAttributeStrand> characters(static_cast<IAttributeStrand*>(
+            story->QueryStrand(ClassID(kCharAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
+        if (characters) {
+            const AttributeBossList run = characters->GetRunAttributes(0);
+            if (!run.IsEmpty())
+                ValueOf(run, 0x1B03, size);
+        }
+        ValueOf(*style, 0x1B1A, factor);
+        leading = size * factor;
+    }
+    lineHeight = leading;
+    ValueOf(*style, 0x1B26, before);
+    ValueOf(*style, 0x1B27, after);
+}
+
+void PassLineCountHeight(const UIDRef& source, IDataBase* sourceStoryDB, const UIDRef& target,
+                         const UIDRef& parent, IDataBase* targetDB)
+{
+    InterfacePtr<IHierarchy> sourceNode(source, PMIID(IID_IHIERARCHY));
+    if (!sourceNode)
+        throw "Could not get article hierarchy of source item.";
+    InterfacePtr<IHierarchy> sourceParent(sourceNode->QueryParent());
+    if (!sourceParent)
+        throw "Could not get parent hierarchy of source item.";
+    InterfacePtr<IGeometry> sourceGeometry(sourceParent, PMIID(IID_IGEOMETRY));
+    if (!sourceGeometry)
+        throw "Could not get IGeometry of source item.";
+    InterfacePtr<IGeometry> targetGeometry(parent, PMIID(IID_IGEOMETRY));
+    if (!targetGeometry)
+        throw "Could not get IGeometry of target item.";
+    InterfacePtr<IGeometryUtils> geometry(UtilsBoss::QueryUtils<IGeometryUtils>());
+    if (!geometry)
+        throw "Could not get the geometry utilities.";
+    const PMRect srcB = Bounds(geometry, sourceGeometry);
+    PMRect tgtB = Bounds(geometry, targetGeometry);
+
+    InterfacePtr<IHierarchy> targetNode(target, PMIID(IID_IHIERARCHY));
+    if (!targetNode)
+        throw "Could not get article hierarchy of target item.";
+    InterfacePtr<ITextModel> targetStory(
+        QueryStory(targetNode, targetDB, "Could not get targettextFrame.", "Could not get targetTextModel."));
+    InterfacePtr<ITextModel> sourceStory(
+        QueryStory(sourceNode, sourceStoryDB, "Could not get sourceTextFrame.", "Could not get sourceTextModel."));
+
+    PMReal ls = 0, as = 0, bs = 0, lt = 0, at = 0, bt = 0;
+    GetLineMetrics(sourceStory, ls, as, bs);
+    GetLineMetrics(targetStory, lt, at, bt);
+    // Without a source line height there is no line count to keep: the frame stays as it is.
+    if (!(ls > kTolerance) || !std::isfinite(ls) || !std::isfinite(lt))
+        return;
+    const PMReal h = (srcB.Height() - as - bs) / ls * lt + at + bt;
+    if (!std::isfinite(h) || h <= kTolerance || std::fabs(h - tgtB.Height()) < kTolerance)
+        return;
+    tgtB.bottom = tgtB.top + h;
+    ResizeFrame(geometry, parent, tgtB); // its result is not used
+}
+
+} // namespace MultiColumnGeometry

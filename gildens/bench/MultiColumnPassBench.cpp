@@ -1,0 +1,265 @@
+// Passing one package of multi-column styling (columns, width and height, text-frame settings, story
+// options, paragraph-style sequence and line-count height) from a three-column source frame to 100 and
+// 1000 text frames, one pass command per frame in one sequence as the engine issues them, beside a baseline
+// that gives the frames the columns, the story options and one paragraph style with three host commands
+// per frame. Prints the cost per frame at each size, its growth from the smallest size (goal: within 1.5)
+// and the ratio to the baseline.
+#include "AttributeBossList.h"
+#include "CmdUtils.h"
+#include "DocumentUtils.h"
+#include "GildensID.h"
+#include "Host.h"
+#include "IAttrValue.h"
+#include "IBoolData.h"
+#include "IChangeColumnsCmdData.h"
+#include "IHierarchy.h"
+#include "IMultiColumnTextFrame.h"
+#include "IQvStylingIntDataList.h"
+#include "IStoryOptions.h"
+#include "ITextModel.h"
+#include "ITextStoryOptions.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+#include "ObjectModel.h"
+#include "PageItemUtils.h"
+#include "PersistUtils.h"
+#include "TextStyleUtils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+class Session
+{
+public:
+    Session()
+    {
+        Host::Start();
+        std::string error;
+        if (!Host::LoadPlugIn(QVSTYLING_MODULE, error) || !Host::LoadPlugIn(GILDENS_MODULE, error))
+            throw std::runtime_error(error);
+        fDoc.reset(DocumentUtils::NewDocument());
+        fDb = ::GetDataBase(fDoc);
+        fRoot = PageItemUtils::GetDocumentRoot(fDb);
+        fHead = Style("Head", 12);
+        fBody = Style("Body", 14);
+        fSourceFrame = PageItemUtils::CreateTextFrame(fRoot, PMRectUtils::Make(0, 0, 300, 240),
+                                                      WideString("Head\rBody\rBody\rEnd"), 3, 12);
+        fSource = Content(fSourceFrame);
+        StyleStory(fSource, {fHead, fBody, fBody, fHead});
+        {
+            CmdUtils::SequenceContext seq;
+            InterfacePtr<IMultiColumnTextFrame> text(fSource, PMIID(IID_IMULTICOLUMNTEXTFRAME));
+            text->SetSetting(IMultiColumnTextFrame::kVerticalJustification, 3);
+            text->SetSetting(IMultiColumnTextFrame::kAutoSizeDimension, 1);
+            InterfacePtr<ITextModel> story(text->QueryTextModel());
+            InterfacePtr<ITextStoryOptions>(story, PMIID(IID_ITEXTSTORYOPTIONS))->SetUseOwnOptions(kTrue);
+            InterfacePtr<IStoryOptions>(story, PMIID(IID_ISTORYOPTIONS))->SetValue(IStoryOptions::kBalanceColumns, 1);
+        }
+        fCodes = K2Vector<int32>{301, 302, 310, 553, 551, 503, 552, 505, 506, 507, 508, 71, 75};
+        CmdUtils::ClearHistory(fDb);
+    }
+    ~Session()
+    {
+        DocumentUtils::CloseDocument(fDoc);
+        fDoc.reset();
+        Host::Stop();
+    }
+
+    UIDList MakeTargets(int32 n)
+    {
+        UIDList targets(fDb);
+        CmdUtils::SequenceContext seq;
+        for (int32 i = 0; i < n; ++i) {
+            const PMReal x = (i % 40) * 120, y = (i / 40) * 120;
+            const UIDRef frame = PageItemUtils::CreateTextFrame(
+                fRoot, PMRectUtils::Make(x, y, x + 100 + i % 7, y + 100), WideString("a\rb\rc\rd\re\rf"), 1, 0);
+            targets.Append(Content(frame).GetUID());
+        }
+        return targets;
+    }
+    /// One pass command per target, in one sequence.
+    void Pass(const UIDList& targets)
+    {
+        CmdUtils::SequenceContext seq;
+        for (int32 i = 0; i < targets.Length(); ++i) {
+            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassMultiColumnItemStyleCmdBoss)));
+            InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(fCodes);
+            InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(fSource);
+            InterfacePtr<IBoolData>(cmd, PMIID(IID_IBOOLDATA))->Set(kFalse);
+            cmd->SetItemList(UIDList(targets.GetRef(i)));
+            CmdUtils::ProcessCommand(cmd);
+        }
+    }
+    /// Columns, story options and one paragraph style: three host commands per target, in one sequence.
+    void Baseline(const UIDList& targets)
+    {
+        InterfacePtr<IStoryOptions> options(StoryOf(fSource), PMIID(IID_ISTORYOPTIONS));
+        CmdUtils::SequenceContext seq;
+        for (int32 i = 0; i < targets.Length(); ++i) {
+            InterfacePtr<ICommand> columns(CmdUtils::CreateCommand(ClassID(kChangeNumberOfColumnsCmdBoss)));
+            InterfacePtr<IChangeColumnsCmdData> data(columns, PMIID(IID_ICHANGECOLUMNSCMDDATA));
+            data->SetNumberOfColumns(3);
+            data->SetGutter(12);
+            columns->SetItemList(UIDList(targets.GetRef(i)));
+            CmdUtils::ProcessCommand(columns);
+            InterfacePtr<ITextModel> story(StoryOf(targets.GetRef(i)));
+            InterfacePtr<ICommand> apply(CmdUtils::CreateCommand(ClassID(kApplyStoryOptionsCmdBoss)));
+            InterfacePtr<IStoryOptionsCmdData> od(apply, PMIID(IID_ISTORYOPTIONSCMDDATA));
+            od->SetOptions(options, kTrue);
+            od->SetMask(IStoryOptions::kAllValuesMask, kTrue);
+            apply->SetItemList(UIDList(::GetUIDRef(story)));
+            CmdUtils::ProcessCommand(apply);
+            InterfacePtr<ICommand> style(TextStyleUtils::ApplyStyleCmd(story, 0, story->TotalLength(), fBody,
+                                                                       ClassID(kParaAttrStrandBoss), kFalse, kFalse, kTrue));
+            CmdUtils::ProcessCommand(style);
+        }
+    }
+    void Forget(const UIDList& targets)
+    {
+        UIDList frames(fDb);
+        for (int32 i = 0; i < targets.Length(); ++i) {
+            InterfacePtr<IHierarchy> node(targets.GetRef(i), PMIID(IID_IHIERARCHY));
+            frames.Append(node->GetParentUID());
+        }
+        PageItemUtils::DeleteItems(frames);
+        CmdUtils::ClearHistory(fDb);
+    }
+    bool Check(const UIDList& targets)
+    {
+        InterfacePtr<IMultiColumnTextFrame> text(targets.GetRef(targets.Length() - 1), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        return text && text->GetNumberOfColumns() == 3;
+    }
+
+private:
+    UID Style(const char* name, PMReal leading)
+    {
+        AttributeBossList attrs;
+        InterfacePtr<IAttrValue> a(static_cast<IAttrValue*>(CreateObject(ClassID(0x1B1B), PMIID(IID_IATTRVALUE))));
+        a->SetRealValue(leading);
+        attrs.ApplyAttribute(a.get());
+        return TextStyleUtils::CreateStyle(fDb, kParagraphStyle, PMString(name), kInvalidUID, attrs);
+    }
+    UIDRef Content(const UIDRef& frame) const
+    {
+        InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
+        return UIDRef(fDb, node->GetChildUID(0));
+    }
+    ITextModel* StoryOf(const UIDRef& item) const
+    {
+        InterfacePtr<IMultiColumnTextFrame> text(item, PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        return text ? text->QueryTextModel() : nullptr;
+    }
+    void StyleStory(const UIDRef& item, std::initializer_list<UID> styles)
+    {
+        InterfacePtr<ITextModel> story(StoryOf(item));
+        int32 start = 0;
+        for (UID style : styles) {
+            int32 end = 0;
+            story->GetParagraph(start, nullptr, &end);
+            InterfacePtr<ICommand> cmd(TextStyleUtils::ApplyStyleCmd(story, start, end - start, style,
+                                                                     ClassID(kParaAttrStrandBoss), kFalse, kFalse, kTrue));
+            if (CmdUtils::ProcessCommand(cmd) != kSuccess)
+                throw std::runtime_error("styling the source failed");
+            start = end;
+        }
+    }
+
+    InterfacePtr<IDocument> fDoc;
+    IDataBase* fDb = nullptr;
+    UIDRef fRoot, fSourceFrame, fSource;
+    UID fHead, fBody;
+    K2Vector<int32> fCodes;
+};
+
+/// Made on first use and ended by main, before the host's own statics go.
+std::unique_ptr<Session>& SessionHolder()
+{
+    static std::unique_ptr<Session> session;
+    return session;
+}
+
+Session& TheSession()
+{
+    if (!SessionHolder())
+        SessionHolder().reset(new Session);
+    return *SessionHolder();
+}
+
+template <bool kPass>
+void BM_StyleTextFrames(benchmark::State& state)
+{
+    Session& session = TheSession();
+    const int32 frames = static_cast<int32>(state.range(0));
+    for (auto _ : state) {
+        const UIDList targets = session.MakeTargets(frames);
+        const auto begin = std::chrono::steady_clock::now();
+        if (kPass)
+            session.Pass(targets);
+        else
+            session.Baseline(targets);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        if (!session.Check(targets))
+            state.SkipWithError("the frames did not get the package");
+        session.Forget(targets);
+    }
+    state.counters["frames"] = frames;
+}
+
+BENCHMARK_TEMPLATE(BM_StyleTextFrames, true)->Name("Pass")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_StyleTextFrames, false)->Name("Baseline")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+/// Prints the usual console lines and keeps each run's cost per frame.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("frames");
+            if (it == run.counters.end() || run.iterations == 0)
+                continue;
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            fPerFrame[run.run_name.function_name][static_cast<int32>(it->second.value)] = seconds / it->second.value;
+        }
+    }
+    void PrintSummary() const
+    {
+        const auto pass = fPerFrame.find("Pass"), base = fPerFrame.find("Baseline");
+        if (pass == fPerFrame.end() || base == fPerFrame.end())
+            return;
+        std::printf("\nframes  pass us/frame  baseline us/frame  pass/baseline  pass growth from %d\n",
+                    pass->second.begin()->first);
+        const double first = pass->second.begin()->second;
+        for (const auto& kv : pass->second) {
+            const auto b = base->second.find(kv.first);
+            const double baseline = b == base->second.end() ? 0 : b->second;
+            std::printf("%6d  %13.2f  %17.2f  %13.2f  %17.2f\n", kv.first, kv.second * 1e6, baseline * 1e6,
+                        baseline > 0 ? kv.second / baseline : 0, kv.second / first);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<int32, double>> fPerFrame;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintSummary();
+    SessionHolder().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,386 @@
+#include "AttributeBossList.h"
+#include "CmdUtils.h"
+#include "CommandJournal.h"
+#include "DocumentUtils.h"
+#include "GildensID.h"
+#include "Host.h"
+#include "IAttrValue.h"
+#include "IAttributeStrand.h"
+#include "IBaselineFrameGridData.h"
+#include "IBoolData.h"
+#include "IFootnoteFrameOptions.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IMultiColumnTextFrame.h"
+#include "IQvStylingIntDataList.h"
+#include "IStoryOptions.h"
+#include "IStyleInfo.h"
+#include "ITextInsetOptions.h"
+#include "ITextModel.h"
+#include "ITextStoryOptions.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+#include "ObjectModel.h"
+#include "PageItemUtils.h"
+#include "PersistUtils.h"
+#include "QvStylingID.h"
+#include "TableFixture.h"
+#include "TextInset.h"
+#include "ITableStyleUtils.h"
+#include "ISession.h"
+#include "TableUtils.h"
+#include "TextStyleUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+PMRect Rect(PMReal l, PMReal t, PMReal r, PMReal b)
+{
+    return PMRectUtils::Make(l, t, r, b);
+}
+
+class PassMultiColumnItemStyleCmdTest : public ::testing::Test
+{
+protected:
+    testkit::ScopedHost host;
+    InterfacePtr<IDocument> doc;
+    IDataBase* db = nullptr;
+    UIDRef root;
+
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
+        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_MODULE, error)) << error;
+        doc.reset(DocumentUtils::NewDocument(PMString("Columns")));
+        db = ::GetDataBase(doc);
+        root = PageItemUtils::GetDocumentRoot(db);
+    }
+    void TearDown() override { DocumentUtils::CloseDocument(doc); }
+
+    UIDRef Frame(const PMRect& r, const std::string& text, int32 columns, PMReal gutter)
+    {
+        std::string units = text;
+        for (char& c : units)
+            if (c == '\n')
+                c = '\r';
+        return PageItemUtils::CreateTextFrame(root, r, WideString::FromUTF8(units), columns, gutter);
+    }
+    UIDRef Item(const UIDRef& frame) const
+    {
+        InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
+        return UIDRef(frame.GetDataBase(), node->GetChildUID(0));
+    }
+    InterfacePtr<ITextModel> Story(const UIDRef& frame) const
+    {
+        InterfacePtr<IMultiColumnTextFrame> text(Item(frame), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        return InterfacePtr<ITextModel>(text->QueryTextModel());
+    }
+    /// A paragraph style with real-valued attributes.
+    UID Style(const std::string& name, std::initializer_list<std::pair<uint32, PMReal>> values)
+    {
+        AttributeBossList attrs;
+        for (const auto& v : values) {
+            InterfacePtr<IAttrValue> a(static_cast<IAttrValue*>(CreateObject(ClassID(v.first), PMIID(IID_IATTRVALUE))));
+            a->SetRealValue(v.second);
+            attrs.ApplyAttribute(a.get());
+        }
+        return TextStyleUtils::CreateStyle(db, kParagraphStyle, PMString(name.c_str()), kInvalidUID, attrs);
+    }
+    void StyleParagraphs(const UIDRef& frame, const std::vector<UID>& styles)
+    {
+        InterfacePtr<ITextModel> story = Story(frame);
+        int32 start = 0;
+        for (UID style : styles) {
+            int32 end = 0;
+            ASSERT_TRUE(story->GetParagraph(start, nullptr, &end));
+            InterfacePtr<ICommand> cmd(TextStyleUtils::ApplyStyleCmd(story, start, end - start, style,
+                                                                     ClassID(kParaAttrStrandBoss), kFalse, kFalse, kTrue));
+            ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+            start = end;
+        }
+    }
+    std::string ParagraphStyles(const UIDRef& frame) const
+    {
+        InterfacePtr<ITextModel> story = Story(frame);
+        InterfacePtr<IAttributeStrand> paras(
+            static_cast<IAttributeStrand*>(story->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
+        std::string out;
+        // The story's own text, which follows the texts of its table cells.
+        const int32 stop = story->TotalLength();
+        for (int32 start = stop - story->GetPrimaryStoryThreadSpan(), end = 0;
+             start < stop && story->GetParagraph(start, nullptr, &end);
+             start = end) {
+            InterfacePtr<IStyleInfo> info(db, paras->GetStyleUID(start), PMIID(IID_ISTYLEINFO));
+            out += (info ? info->GetName().AsWide().GetUTF8String() : "?") + " ";
+        }
+        return out;
+    }
+    /// The frame's bounds, columns, gutter and text-frame settings, and its story's options.
+    std::string Describe(const UIDRef& frame) const
+    {
+        InterfacePtr<IGeometry> geo(frame, PMIID(IID_IGEOMETRY));
+        InterfacePtr<IMultiColumnTextFrame> text(Item(frame), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        InterfacePtr<IBaselineFrameGridData> grid(Item(frame), PMIID(IID_IBASELINEFRAMEGRIDDATA));
+        InterfacePtr<IFootnoteFrameOptions> notes(Item(frame), PMIID(IID_IFOOTNOTEFRAMEOPTIONS));
+        InterfacePtr<ITextInsetOptions> wrap(frame, PMIID(IID_ITEXTINSETOPTIONS));
+        InterfacePtr<IStoryOptions> options(Story(frame), PMIID(IID_ISTORYOPTIONS));
+        char buf[256];
+        const PMRect r = geo->GetBoundingBox();
+        std::snprintf(buf, sizeof buf, "box %g %g %g %g cols %d gutter %g | ", r.left, r.top, r.right, r.bottom,
+                      text->GetNumberOfColumns(), double(text->GetGutter()));
+        std::string out = buf;
+        for (int32 k = 0; k < IMultiColumnTextFrame::kSettingCount; ++k) {
+            std::snprintf(buf, sizeof buf, "%g ", double(text->GetSetting(IMultiColumnTextFrame::Setting(k))));
+            out += buf;
+        }
+        std::snprintf(buf, sizeof buf, "| grid %d %g | notes %g | wrap %d | story %d %d", grid->GetUseCustomGrid(),
+                      double(grid->GetIncrement()), double(notes->GetSpaceBetween()), wrap->GetIgnoreWrap(),
+                      options->GetValue(IStoryOptions::kBalanceColumns), options->GetDirection());
+        return out + buf + " | " + ParagraphStyles(frame);
+    }
+    /// Gives a frame every text-frame setting and its story options of its own.
+    void Decorate(const UIDRef& frame)
+    {
+        CmdUtils::SequenceContext seq;
+        InterfacePtr<IMultiColumnTextFrame> text(Item(frame), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        const PMReal values[] = {2, 4.5, 3, 7, 1, 8, 1, 30, 1, 40, 1, 1, 0, 90};
+        for (int32 k = 0; k < IMultiColumnTextFrame::kSettingCount; ++k)
+            ASSERT_TRUE(text->SetSetting(IMultiColumnTextFrame::Setting(k), values[k])) << k;
+        InterfacePtr<IBaselineFrameGridData> grid(Item(frame), PMIID(IID_IBASELINEFRAMEGRIDDATA));
+        grid->SetUseCustomGrid(1);
+        grid->SetIncrement(18);
+        InterfacePtr<IFootnoteFrameOptions> notes(Item(frame), PMIID(IID_IFOOTNOTEFRAMEOPTIONS));
+        notes->SetSpaceBetween(6);
+        InterfacePtr<ITextInsetOptions> wrap(Item(frame), PMIID(IID_ITEXTINSETOPTIONS));
+        wrap->SetIgnoreWrap(1);
+        InterfacePtr<ITextStoryOptions> own(Story(frame), PMIID(IID_ITEXTSTORYOPTIONS));
+        own->SetUseOwnOptions(kTrue);
+        InterfacePtr<IStoryOptions> options(Story(frame), PMIID(IID_ISTORYOPTIONS));
+        options->SetValue(IStoryOptions::kBalanceColumns, 1);
+        options->SetDirection(1);
+    }
+    /// Processes the multi-column pass inside a sequence, as the engine does; the sequence's result.
+    ErrorCode Pass(const UIDRef& source, const UIDList& targets, const K2Vector<int32>& codes, int16 wholeItem = 0)
+    {
+        CmdUtils::SequenceContext seq;
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassMultiColumnItemStyleCmdBoss)));
+        EXPECT_TRUE(cmd);
+        if (!cmd)
+            return kFailure;
+        InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(codes);
+        InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(source);
+        InterfacePtr<IBoolData>(cmd, PMIID(IID_IBOOLDATA))->Set(wholeItem);
+        cmd->SetItemList(targets);
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess) << "a pass command reports no failure";
+        return seq.GetState();
+    }
+
+    const K2Vector<int32> kEveryCode{301, 302, 310, 311, 553, 551, 503, 552, 505, 506, 507, 508,
+                                     71,  72,  73,  74,  75,  211};
+};
+
+TEST_F(PassMultiColumnItemStyleCmdTest, ThreeColumnSourceStylesAOneColumnTargetAndOneUndoTakesItBack)
+{
+    const UID head = Style("Head", {{0x1B1B, 12}, {0x1B26, 6}, {0x1B27, 6}});
+    const UID body = Style("Body", {{0x1B1B, -1}, {0x1B03, 10}, {0x1B1A, 1.2}});
+    const UID end = Style("End", {{0x1B1B, 14}});
+    const UID plain = Style("Plain", {{0x1B1B, -1}, {0x1B03, 10}, {0x1B1A, 1.5}, {0x1B26, 2}, {0x1B27, 3}});
+    const UIDRef source = Frame(Rect(0, 0, 300, 240), "Head\nBody one\nBody two\nBody three\nEnd", 3, 12);
+    StyleParagraphs(source, {head, body, body, body, end});
+    Decorate(source);
+    const UID tableStyle = TextStyleUtils::CreateStyle(db, kTableStyle, PMString("Grid"), kInvalidUID, AttributeBossList());
+    InterfacePtr<ITableStyleUtils> tableStyles(UtilsBoss::QueryUtils<ITableStyleUtils>());
+    {
+        CmdUtils::SequenceContext seq;
+        const UIDRef table = TableUtils::CreateTable(::GetUIDRef(Story(source)), 1, 2, 0, 2);
+        for (int32 r = 0; r < 3; ++r)
+            for (int32 c = 0; c < 2; ++c)
+                TableUtils::SetCellText(table, GridAddress(r, c), WideString("x"));
+        ASSERT_EQ(tableStyles->ApplyTableStyle(UIDRef(db, tableStyle), table, 0, kFalse), kSuccess);
+    }
+    const UIDRef target = Frame(Rect(400, 10, 500, 110), "a\nb\nc\nd\ne\nf\ng", 1, 0);
+    StyleParagraphs(target, {plain, plain, plain, plain, plain, plain, plain});
+    UIDRef tables[2];
+    {
+        CmdUtils::SequenceContext seq;
+        tables[0] = TableUtils::CreateTable(::GetUIDRef(Story(target)), 0, 5, 0, 3);
+        tables[1] = TableUtils::CreateTable(::GetUIDRef(Story(target)), 1, 3, 1, 2);
+    }
+    auto tableStyleNames = [&]() {
+        std::string out;
+        for (const UIDRef& t : tables) {
+            UID style;
+            tableStyles->GetTableStyle(t, style);
+            InterfacePtr<IStyleInfo> info(db, style, PMIID(IID_ISTYLEINFO));
+            out += (info ? info->GetName().AsWide().GetUTF8String() : "?") + " ";
+        }
+        return out;
+    };
+    const std::string before = Describe(target), tablesBefore = tableStyleNames();
+    ASSERT_NE(tablesBefore, "Grid Grid ");
+
+    testkit::CommandJournal journal;
+    ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), kEveryCode), kSuccess);
+    // Width: 3 columns of (300 - 2 x 12) / 3 = 92 with gutter 12 and no insets give 300; height 240 first,
+    // then the line count: (240 - 6 - 6) / 12 = 19 lines of the target's first style, now Head, + 12 = 240.
+    EXPECT_EQ(Describe(target), "box 400 10 700 250 cols 3 gutter 12 | 2 4.5 3 7 1 8 1 30 1 40 1 1 0 90 "
+                                "| grid 1 18 | notes 6 | wrap 1 | story 1 1 | Head Body Body Body Body Body End ");
+    EXPECT_EQ(tableStyleNames(), "Grid Grid ") << "both tables of the target story are styled";
+    EXPECT_EQ(journal.Count(ClassID(kPassParaStyleSequenceCmdBoss)), 1);
+    EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 1);
+
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(Describe(target), before) << "one undo restores the target";
+    EXPECT_EQ(tableStyleNames(), tablesBefore);
+}
+
+TEST_F(PassMultiColumnItemStyleCmdTest, TheLineCountHeightKeepsTheSourcesNumberOfLines)
+{
+    struct Case
+    {
+        std::initializer_list<std::pair<uint32, PMReal>> sourceStyle, targetStyle;
+        PMReal expectedHeight;
+    };
+    const Case cases[] = {
+        // 120 / 12 = 10 lines of 14, plus 2 and 3.
+        {{{0x1B1B, 12}}, {{0x1B1B, 14}, {0x1B26, 2}, {0x1B27, 3}}, 145},
+        // Automatic leading: 10 x 1.2 = 12 in the source; 20 x 1.5 = 30 in the target.
+        {{{0x1B1B, -1}, {0x1B03, 10}, {0x1B1A, 1.2}}, {{0x1B1B, -1}, {0x1B03, 20}, {0x1B1A, 1.5}}, 300},
+        // The same line height: the frame keeps its height (nothing is resized).
+        {{{0x1B1B, 10}}, {{0x1B1B, 5}}, 60},
+        // A source without a line height: there is no count to keep.
+        {{{0x1B1B, 0}}, {{0x1B1B, 5}}, 50},
+    };
+    int32 n = 0;
+    for (const Case& c : cases) {
+        const std::string id = std::to_string(n++);
+        const UIDRef source = Frame(Rect(0, 0, 100, 120), "s", 1, 0);
+        const UIDRef target = Frame(Rect(0, 0, 100, 50), "t", 1, 0);
+        StyleParagraphs(source, {Style("S" + id, c.sourceStyle)});
+        StyleParagraphs(target, {Style("T" + id, c.targetStyle)});
+        ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), K2Vector<int32>{551}), kSuccess);
+        InterfacePtr<IGeometry> geo(target, PMIID(IID_IGEOMETRY));
+        EXPECT_NEAR(geo->GetBoundingBox().Height(), c.expectedHeight, 1e-9) << id;
+    }
+}
+
+TEST_F(PassMultiColumnItemStyleCmdTest, ColumnCodesDecideWhatFollowsWhat)
+{
+    struct Case
+    {
+        K2Vector<int32> codes;
+        const char* expected; // target box, columns and gutter after the pass
+    };
+    // Source: 200 x 300, 2 columns with gutter 20 (column width 90); target 100 x 100, 3 columns, gutter 10.
+    const Case cases[] = {
+        {{303, 553}, "0 0 200 300 3 10"},
+        {{301}, "0 0 295 100 3 10"}, // 5 + 0 + 2 x (90 + 10) + 90: insets 5 and -3, which counts as 0
+        {{310}, "0 0 100 100 2 10"},
+        {{302}, "0 0 100 100 3 20"},
+        {{301, 302, 310}, "0 0 205 100 2 20"},
+        {{}, "0 0 100 100 3 10"},
+    };
+    for (const Case& c : cases) {
+        const UIDRef source = Frame(Rect(0, 0, 200, 300), "s", 2, 20);
+        const UIDRef target = Frame(Rect(0, 0, 100, 100), "t", 3, 10);
+        {
+            CmdUtils::SequenceContext seq;
+            InterfacePtr<TextInset> inset(target, PMIID(IID_ITEXTINSET));
+            inset->SetRectInset(Rect(5, 0, -3, 0));
+        }
+        ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), c.codes), kSuccess);
+        InterfacePtr<IGeometry> geo(target, PMIID(IID_IGEOMETRY));
+        InterfacePtr<IMultiColumnTextFrame> text(Item(target), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        PMRect r = geo->GetBoundingBox();
+        for (PMReal* v : {&r.left, &r.top, &r.right, &r.bottom})
+            *v = std::round(*v * 1e6) / 1e6 + 0.0;
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%g %g %g %g %d %g", r.left, r.top, r.right, r.bottom, text->GetNumberOfColumns(),
+                      double(text->GetGutter()));
+        EXPECT_EQ(std::string(buf), c.expected) << c.codes.size();
+        DocumentUtils::CloseDocument(doc);
+        doc.reset(DocumentUtils::NewDocument(PMString("Columns")));
+        db = ::GetDataBase(doc);
+        root = PageItemUtils::GetDocumentRoot(db);
+    }
+}
+
+TEST_F(PassMultiColumnItemStyleCmdTest, TheWholeItemFlagDecidesWhereTheSettingsComeFrom)
+{
+    for (int16 flag : {0, 1, 2}) {
+        const UIDRef source = Frame(Rect(0, 0, 300, 240), "Head\nEnd", 3, 12);
+        Decorate(source);
+        const UIDRef target = Frame(Rect(0, 0, 100, 100), "a\nb", 1, 0);
+        testkit::CommandJournal journal;
+        ASSERT_EQ(Pass(source, UIDList(Item(target)), kEveryCode, flag), kSuccess);
+        const std::string got = Describe(target);
+        if (flag == 1) {
+            // The text frame found for the whole item gives the settings; the geometry is not passed.
+            EXPECT_EQ(got.substr(0, got.find(" | grid")), "box 0 0 100 100 cols 1 gutter 0 | 2 4.5 3 7 1 8 1 30 1 40 1 0 0 0");
+            EXPECT_NE(got.find("grid 1 18 | notes 6"), std::string::npos) << got;
+        } else {
+            // Not exactly 1: the whole item is no text frame, so neither geometry nor settings pass.
+            EXPECT_EQ(got.substr(0, got.find(" | grid")), "box 0 0 100 100 cols 1 gutter 0 | 0 0 0 0 0 0 0 0 0 0 0 0 0 0")
+                << flag;
+        }
+        EXPECT_NE(got.find("story 1 1"), std::string::npos) << "story options pass either way: " << got;
+        EXPECT_EQ(journal.Count(ClassID(kPassParaStyleSequenceCmdBoss)), 1) << "the sub-commands run either way";
+        EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 1);
+    }
+}
+
+TEST_F(PassMultiColumnItemStyleCmdTest, BadInputEndsCleanly)
+{
+    const UIDRef target = Frame(Rect(0, 0, 100, 100), "a\nb", 2, 10);
+    const std::string before = Describe(target);
+
+    // A source that is no text frame.
+    const UIDRef image = PageItemUtils::CreateImageFrame(root, Rect(0, 0, 50, 50), PMString("p.png"), 5, 5);
+    ASSERT_EQ(Pass(image, UIDList(Item(target)), kEveryCode), kSuccess);
+    EXPECT_EQ(Describe(target), before);
+
+    // A source story without paragraphs: geometry and settings pass, the paragraph styles stay.
+    const UIDRef empty = Frame(Rect(0, 0, 300, 240), "", 3, 12);
+    ASSERT_EQ(Pass(Item(empty), UIDList(Item(target)), kEveryCode), kSuccess);
+    EXPECT_NE(Describe(target).find("cols 3 gutter 12"), std::string::npos) << Describe(target);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+
+    // A column count beyond the host's limit: the column command fails and the steps after it that test
+    // the error are skipped; the story options still pass.
+    const UIDRef wide = Frame(Rect(0, 0, 3000, 240), "x", 1, 0);
+    Decorate(wide);
+    {
+        CmdUtils::SequenceContext seq;
+        InterfacePtr<IMultiColumnTextFrame> text(Item(wide), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        text->SetColumns(IMultiColumnTextFrame::kMaxColumns + 5, 1);
+    }
+    testkit::CommandJournal journal;
+    ASSERT_EQ(Pass(Item(wide), UIDList(Item(target)), kEveryCode), kSuccess);
+    const std::string got = Describe(target);
+    EXPECT_NE(got.find("cols 2 gutter 10"), std::string::npos) << got;
+    EXPECT_NE(got.find("| 0 0 0 0 0 0 0 0 0 0 0 0 0 0 |"), std::string::npos) << "no settings: " << got;
+    EXPECT_NE(got.find("story 1 1"), std::string::npos) << got;
+    EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 0) << "sub-commands skipped";
+    EXPECT_EQ(journal.Count(ClassID(kPassParaStyleSequenceCmdBoss)), 0);
+
+    // A target asked for zero columns holds one, and takes the source's columns like any other.
+    const UIDRef narrow = Frame(Rect(0, 0, 100, 100), "z", 0, 0);
+    InterfacePtr<IMultiColumnTextFrame> narrowText(Item(narrow), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    EXPECT_EQ(narrowText->GetNumberOfColumns(), 1);
+    const UIDRef three = Frame(Rect(0, 0, 300, 100), "y", 3, 12);
+    ASSERT_EQ(Pass(Item(three), UIDList(Item(narrow)), K2Vector<int32>{310, 302}), kSuccess);
+    EXPECT_EQ(narrowText->GetNumberOfColumns(), 3);
+
+    // A target without a parent frame, and an empty item list: nothing happens.
+    ASSERT_EQ(Pass(Item(wide), UIDList(db), kEveryCode), kSuccess);
+    ASSERT_EQ(Pass(Item(wide), UIDList(target), kEveryCode), kSuccess) << "the frame itself as target";
+}
+
+} // namespace

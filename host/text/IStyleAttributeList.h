@@ -1,0 +1,15 @@
+#pragma once
+#include "AttributeBossList.h"
+#include "StoryOptionIDs.h"
+#include "UID.h"
+
+/// The full attributes of the document's styles (on the document boss).
+class IStyleAttributeList : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(IID_ISTYLEATTRIBUTELIST);
+
+    /// What a style sets, its parents' attributes included (see TextStyleUtils::GetResolvedAttributes): a new
+    /// list that the caller deletes; null when the UID is no style of the document.
+    virtual AttributeBossList* CreateStyleAttributes(UID style) const = 0;
+};
