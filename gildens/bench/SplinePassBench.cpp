@@ -4,6 +4,7 @@
 // two host commands per frame. Prints the cost per frame at each size, its growth from the smallest size
 // (goal: within 1.5) and the ratio to the baseline.
 #include "CmdUtils.h"
+#include "CommandJournal.h"
 #include "DocumentUtils.h"
 #include "GildensID.h"
 #include "GraphicStyleDescriptor.h"
@@ -133,6 +134,25 @@ public:
         PageItemUtils::DeleteItems(targets);
         CmdUtils::ClearHistory(fDb);
     }
+    /// Host commands processed per frame by each way, passes and sequences included, on a few frames.
+    std::pair<double, double> CommandsPerFrame()
+    {
+        const int32 n = 10;
+        const UIDList targets = MakeTargets(n);
+        double pass = 0, base = 0;
+        {
+            testkit::CommandJournal journal;
+            Pass(targets);
+            pass = journal.Size() / double(n);
+        }
+        {
+            testkit::CommandJournal journal;
+            Baseline(targets);
+            base = journal.Size() / double(n);
+        }
+        Forget(targets);
+        return {pass, base};
+    }
     bool Check(const UIDList& targets)
     {
         GraphicValue v;
@@ -224,6 +244,16 @@ public:
         }
     }
 
+    /// Pass cost per frame over baseline cost per frame at a size; 0 when either is missing.
+    double PerFrameRatio(int32 frames) const
+    {
+        const auto pass = fPerFrame.find("Pass"), base = fPerFrame.find("Baseline");
+        if (pass == fPerFrame.end() || base == fPerFrame.end() || !pass->second.count(frames) ||
+            !base->second.count(frames) || base->second.at(frames) <= 0)
+            return 0;
+        return pass->second.at(frames) / base->second.at(frames);
+    }
+
 private:
     std::map<std::string, std::map<int32, double>> fPerFrame;
 };
@@ -236,6 +266,9 @@ int main(int argc, char** argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
+    const auto commands = TheSession().CommandsPerFrame();
+    std::printf("host commands per frame: pass %.1f, baseline %.1f; pass/baseline per command %.2f (at 1000 frames)\n",
+                commands.first, commands.second, reporter.PerFrameRatio(1000) * commands.second / commands.first);
     SessionHolder().reset();
     benchmark::Shutdown();
     return 0;

@@ -9,12 +9,14 @@
 #include "IHierarchy.h"
 #include "IPMStream.h"
 #include "InterfacePtr.h"
+#include "KeptState.h"
 #include "ObjectModel.h"
 #include "PageItemIDs.h"
 #include "PersistUtils.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -40,32 +42,45 @@ void XferSettings(IPMStream* s, std::vector<AnimationSetting>& list)
     }
 }
 
-class AnimationData : public CPMUnknown<IAnimationData>
+/// The animation record of a frame, shared until it changes, so that undo keeps it (IKeptState) without
+/// writing it out.
+class AnimationData : public CPMUnknown<IAnimationData>, public IKeptState
 {
 public:
-    explicit AnimationData(IPMUnknown* boss) : CPMUnknown<IAnimationData>(boss) {}
-    const AnimationRecord& Get() const override { return fRecord; }
+    explicit AnimationData(IPMUnknown* boss)
+        : CPMUnknown<IAnimationData>(boss), fRecord(std::make_shared<const AnimationRecord>())
+    {
+    }
+    const AnimationRecord& Get() const override { return *fRecord; }
     void Set(const AnimationRecord& record) override
     {
         PreDirty();
-        fRecord = record;
+        fRecord = std::make_shared<const AnimationRecord>(record);
+    }
+    std::shared_ptr<const void> KeepState() const override { return fRecord; }
+    void PutState(const std::shared_ptr<const void>& kept) override
+    {
+        fRecord = std::static_pointer_cast<const AnimationRecord>(kept);
     }
     void ReadWrite(IPMStream* s, ImplementationID)
     {
-        s->XferBool(fRecord.animated);
-        XferSettings(s, fRecord.settings);
-        s->XferBool(fRecord.extended);
-        for (GraphicValue& v : fRecord.singles)
+        AnimationRecord r = *fRecord;
+        s->XferBool(r.animated);
+        XferSettings(s, r.settings);
+        s->XferBool(r.extended);
+        for (GraphicValue& v : r.singles)
             v.ReadWrite(s);
-        for (auto& list : fRecord.lists)
+        for (auto& list : r.lists)
             XferSettings(s, list);
-        s->XferBool(fRecord.hasKeyed);
-        XferSettings(s, fRecord.keyed);
-        XferSettings(s, fRecord.timing);
+        s->XferBool(r.hasKeyed);
+        XferSettings(s, r.keyed);
+        XferSettings(s, r.timing);
+        if (!s->IsWriting())
+            fRecord = std::make_shared<const AnimationRecord>(std::move(r));
     }
 
 private:
-    AnimationRecord fRecord;
+    std::shared_ptr<const AnimationRecord> fRecord;
 };
 
 /// Reads and changes an item's animation record.

@@ -12,6 +12,7 @@
 #include "ISwatch.h"
 #include "ISwatchList.h"
 #include "InterfacePtr.h"
+#include "KeptState.h"
 #include "K2Vector.h"
 #include "LibraryIDs.h"
 #include "ObjectCopier.h"
@@ -66,10 +67,23 @@ private:
     GraphicValue fValue = GraphicValue::RealList({});
 };
 
-class ItemGraphicStyle : public CPMUnknown<GraphicStyleDescriptor>
+/// The graphic attributes and effects of one item. Attributes are values shared by reference, so undo keeps
+/// the item's state (IKeptState) by copying the two lists' references, not by writing the attributes out.
+class ItemGraphicStyle : public CPMUnknown<GraphicStyleDescriptor>, public IKeptState
 {
 public:
     explicit ItemGraphicStyle(IPMUnknown* boss) : CPMUnknown<GraphicStyleDescriptor>(boss) {}
+
+    std::shared_ptr<const void> KeepState() const override
+    {
+        return std::make_shared<const State>(State{fAttrs, fTransparency});
+    }
+    void PutState(const std::shared_ptr<const void>& kept) override
+    {
+        const State& state = *static_cast<const State*>(kept.get());
+        fAttrs = state.attrs;
+        fTransparency = state.transparency;
+    }
 
     IPMUnknown* QueryAttribute(ClassID cls, PMIID iid) const override { return fAttrs.QueryByClassID(cls, iid); }
     bool16 GetValue(ClassID cls, GraphicValue& out) const override
@@ -155,6 +169,12 @@ public:
     }
 
 private:
+    struct State
+    {
+        AttributeBossList attrs;
+        std::map<int32, GraphicValue> transparency;
+    };
+
     static bool Fits(int32 key, const GraphicValue& v)
     {
         const auto* e = GraphicAttributeTable::FindTransparency(GraphicAttributeTable::KeyID(key));

@@ -10,12 +10,15 @@
 #include "ITextWrap.h"
 #include "IPMStream.h"
 #include "InterfacePtr.h"
+#include "KeptState.h"
 #include "ObjectModel.h"
 #include "PageItemIDs.h"
 #include "PersistUtils.h"
 #include "TextInset.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -434,31 +437,47 @@ const ExportEntry& EntryOf(IExportOptions::Setting s)
     return table[s];
 }
 
-class ExportOptions : public CPMUnknown<IExportOptions>
+/// The export options of an item, shared until one changes, so that undo keeps them (IKeptState) without
+/// writing them out.
+class ExportOptions : public CPMUnknown<IExportOptions>, public IKeptState
 {
 public:
     explicit ExportOptions(IPMUnknown* boss) : CPMUnknown<IExportOptions>(boss)
     {
-        for (int32 k = 0; k < kSettingCount; ++k) {
-            const ExportEntry& e = EntryOf(Setting(k));
-            fValues[k].type = e.type;
-            fValues[k].b = e.value != 0;
-            fValues[k].i = static_cast<int32>(e.value);
-            fValues[k].r = e.value;
-        }
+        static const std::shared_ptr<const Values> defaults = [] {
+            auto values = std::make_shared<Values>();
+            for (int32 k = 0; k < kSettingCount; ++k) {
+                const ExportEntry& e = EntryOf(Setting(k));
+                Value& v = (*values)[static_cast<size_t>(k)];
+                v.type = e.type;
+                v.b = e.value != 0;
+                v.i = static_cast<int32>(e.value);
+                v.r = e.value;
+            }
+            return std::shared_ptr<const Values>(std::move(values));
+        }();
+        fValues = defaults;
     }
-    Value Get(Setting s) const override { return InRange(s, 0, kSettingCount - 1) ? fValues[s] : Value(); }
+    Value Get(Setting s) const override { return InRange(s, 0, kSettingCount - 1) ? (*fValues)[s] : Value(); }
     bool16 Set(Setting s, const Value& v) override
     {
-        if (!InRange(s, 0, kSettingCount - 1) || v.type != fValues[s].type)
+        if (!InRange(s, 0, kSettingCount - 1) || v.type != (*fValues)[s].type)
             return kFalse;
         PreDirty();
-        fValues[s] = v;
+        auto changed = std::make_shared<Values>(*fValues);
+        (*changed)[s] = v;
+        fValues = std::move(changed);
         return kTrue;
+    }
+    std::shared_ptr<const void> KeepState() const override { return fValues; }
+    void PutState(const std::shared_ptr<const void>& kept) override
+    {
+        fValues = std::static_pointer_cast<const Values>(kept);
     }
     void ReadWrite(IPMStream* s, ImplementationID)
     {
-        for (Value& v : fValues) {
+        auto values = std::make_shared<Values>(*fValues);
+        for (Value& v : *values) {
             switch (v.type) {
             case kBool: s->XferBool(v.b); break;
             case kInt32: s->XferInt32(v.i); break;
@@ -467,10 +486,13 @@ public:
             case kString: v.s1.ReadWrite(s); break;
             }
         }
+        if (!s->IsWriting())
+            fValues = std::move(values);
     }
 
 private:
-    Value fValues[kSettingCount];
+    typedef std::array<Value, kSettingCount> Values;
+    std::shared_ptr<const Values> fValues;
 };
 
 void AtHostStart()
