@@ -6,6 +6,8 @@
 #include "CmdUtils.h"
 #include "DialogDriver.h"
 #include "DocumentUtils.h"
+#include "DragDropIDs.h"
+#include "DragDropSession.h"
 #include "GildenUIActions.h"
 #include "GildenUINodeID.h"
 #include "GraphicAttributeTable.h"
@@ -13,6 +15,7 @@
 #include "IActionManager.h"
 #include "IApplication.h"
 #include "IAttributeStrand.h"
+#include "ICellStyleUtils.h"
 #include "ICalcenzaFormulaData.h"
 #include "ICalcenzaFormulaUIData.h"
 #include "ICalcenzaFormulaUtils.h"
@@ -39,6 +42,8 @@
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
+#include "ITableAttrAccessor.h"
+#include "ITableModel.h"
 #include "IStyleInfo.h"
 #include "ITextModel.h"
 #include "ITreeView.h"
@@ -266,6 +271,38 @@ void SetStroke(const UIDRef& item, double weight)
     CheckCode(CmdUtils::ProcessCommand(cmd), "setting a stroke weight");
 }
 
+/// A text frame whose story holds a new table, every cell with a word; the table is given back.
+UIDRef MakeTableFrame(const UIDRef& root, const PMRect& bounds, int32 header, int32 body, int32 cols, UIDRef& table)
+{
+    const UIDRef frame = PageItemUtils::CreateTextFrame(root, bounds, WideString::FromUTF8("t"), 1, 0);
+    Check(frame != UIDRef::gNull, "cannot make a text frame for a table");
+    InterfacePtr<IHierarchy> hier(frame, PMIID(IID_IHIERARCHY));
+    InterfacePtr<IMultiColumnTextFrame> text(UIDRef(frame.GetDataBase(), hier ? hier->GetChildUID(0) : kInvalidUID),
+                                             PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    Check(text != nullptr, "the table's text frame has no story");
+    table = TableUtils::CreateTable(UIDRef(frame.GetDataBase(), text->GetTextModelUID()), header, body, 0, cols);
+    Check(table != UIDRef::gNull, "cannot make a table");
+    for (int32 r = 0; r < header + body; ++r)
+        for (int32 col = 0; col < cols; ++col)
+            CheckCode(TableUtils::SetCellText(table, GridAddress(r, col),
+                                              WideString::FromUTF8(r < header ? "Name" : "value")),
+                      "writing a cell");
+    return frame;
+}
+
+/// The cell style of the first cell of each row.
+std::vector<std::string> RowCellStyles(const UIDRef& table)
+{
+    std::vector<std::string> out;
+    InterfacePtr<ITableModel> model(table, PMIID(IID_ITABLEMODEL));
+    InterfacePtr<ITableAttrAccessor> attrs(table, PMIID(IID_ITABLEATTRACCESSOR));
+    if (!model || !attrs)
+        return out;
+    for (int32 r = 0; r < model->GetTotalRows().count; ++r)
+        out.push_back(StyleName(table.GetDataBase(), attrs->GetCellStyle(GridAddress(r, 0))));
+    return out;
+}
+
 // ---- the user interface ----
 
 InterfacePtr<IApplication> App()
@@ -366,13 +403,13 @@ struct Packages
 {
     std::string file;
     InterfacePtr<ILibrary> library;
-    LibraryAssetID card = kInvalidLibraryAssetID, frame = kInvalidLibraryAssetID;
+    LibraryAssetID card = kInvalidLibraryAssetID, frame = kInvalidLibraryAssetID, grid = kInvalidLibraryAssetID;
 };
 
 struct Layout
 {
     InterfacePtr<IDocument> doc;
-    UIDRef textFrame, graphicFrame, notes;
+    UIDRef textFrame, graphicFrame, notes, tableFrame, table;
 };
 
 class Session
@@ -606,7 +643,22 @@ private:
         CheckCode(libraryCmds->AddPageItems(UIDList(graphic), fPackages.library, PMString("Frame"), &fPackages.frame),
                   "capturing the graphic frame");
         c.Say("captured \"Frame\": a graphic frame with stroke " + StrokeOf(graphic));
-        c.Say("capturing a table: not available in this build");
+        UIDRef sourceTable;
+        const UIDRef tableFrame = MakeTableFrame(root, PMRectUtils::Make(300, 0, 500, 100), 1, 2, 2, sourceTable);
+        InterfacePtr<ICellStyleUtils> cellStyles(UtilsBoss::QueryUtils<ICellStyleUtils>());
+        Check(cellStyles != nullptr, "no cell style utilities");
+        const UID headCell = TextStyleUtils::CreateStyle(db, kCellStyle, PMString("Head cell"), kInvalidUID,
+                                                         AttributeBossList()),
+                  bodyCell = TextStyleUtils::CreateStyle(db, kCellStyle, PMString("Body cell"), kInvalidUID,
+                                                         AttributeBossList());
+        Check(headCell != kInvalidUID && bodyCell != kInvalidUID, "cannot make the cell styles");
+        CheckCode(cellStyles->ApplyCellStyle(UIDRef(db, headCell), sourceTable, GridArea(0, 0, 1, 2), kFalse, kFalse),
+                  "styling the header cells");
+        CheckCode(cellStyles->ApplyCellStyle(UIDRef(db, bodyCell), sourceTable, GridArea(1, 0, 3, 2), kFalse, kFalse),
+                  "styling the body cells");
+        CheckCode(libraryCmds->AddPageItems(UIDList(tableFrame), fPackages.library, PMString("Grid"), &fPackages.grid),
+                  "capturing the table");
+        c.Say("captured \"Grid\": a table with cell styles by row " + Join(RowCellStyles(sourceTable)));
         DocumentUtils::CloseDocument(scratch);
 
         // Package data through the library panel's package dialog: the codes, and a keypad shortcut.
@@ -620,13 +672,13 @@ private:
             const char* name;
             const char* shortcut;
         };
-        for (const Edit& e : {Edit{fPackages.card, "Card", ""}, Edit{fPackages.frame, "Frame", "Num 5"}}) {
+        for (const Edit& e : {Edit{fPackages.card, "Card", "Num 5"}, Edit{fPackages.frame, "Frame", ""},
+                             Edit{fPackages.grid, "Grid", ""}}) {
             const std::string before = PackageData(fPackages.library, e.id);
             std::string trouble;
             const std::string shortcut = e.shortcut;
             dialogs->QueueModalScript([&trouble, shortcut](DialogDriver& d) {
-                // Every attribute group under the text styles is kept; the object-style group is expanded
-                // and its table-style root left as the engine's default.
+                // The engine's default choice of codes is kept; only the shortcut is typed.
                 if (!shortcut.empty() && !d.Type(kGildenUIShortcutWidgetID, shortcut))
                     trouble = "cannot type the shortcut";
                 if (!d.PressOK())
@@ -641,12 +693,12 @@ private:
             const std::string after = PackageData(fPackages.library, e.id);
             c.Say(std::string("package data of ") + Quote(e.name) + " by the package dialog: " + before + " -> " + after);
         }
-        Check(PackageData(fPackages.library, fPackages.frame).find("Num 5") != std::string::npos,
+        Check(PackageData(fPackages.library, fPackages.card).find("Num 5") != std::string::npos,
               "the keypad shortcut was not stored");
     }
 
-    // Step 3: a second document takes the packages through the selection suite and by keypad shortcut;
-    // then re-apply, undo and redo.
+    // Step 3: a second document takes the packages by drop, through the selection suite (text and table
+    // cells) and by keypad shortcut; then re-apply, undo and redo.
     void ApplyStep(StepContext& c)
     {
         fLayout.doc.reset(DocumentUtils::NewDocument(PMString("Layout", PMString::kDontTranslateDuringCall)));
@@ -658,11 +710,11 @@ private:
                                                            WideString::FromUTF8("Welcome"), 1, 0);
         fLayout.notes = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 300, 200, 400),
                                                        WideString::FromUTF8("Opening hours\rMonday to Friday"), 1, 0);
-        fLayout.graphicFrame = PageItemUtils::CreateVectorGraphicFrame(root, PMRectUtils::Make(0, 100, 80, 180),
-                                                                       PMString("badge.svg"));
+        fLayout.graphicFrame = PageItemUtils::CreateEmptyFrame(root, PMRectUtils::Make(300, 100, 380, 180));
         Check(fLayout.textFrame != UIDRef::gNull && fLayout.notes != UIDRef::gNull &&
                   fLayout.graphicFrame != UIDRef::gNull,
               "cannot make the page items");
+        fLayout.tableFrame = MakeTableFrame(root, PMRectUtils::Make(0, 500, 200, 600), 1, 3, 2, fLayout.table);
         InterfacePtr<ITextModel> welcome(QueryStoryOfFrame(fLayout.textFrame)), notes(QueryStoryOfFrame(fLayout.notes));
         Check(welcome && notes, "a text frame has no story");
         StyleWholeStory(welcome, plain);
@@ -677,36 +729,53 @@ private:
         IControlView* panel = LibraryPanel(0);
         Check(panel != nullptr, "the package library has no panel");
 
-        c.Say("to page items by drop: not available in this build");
+        // Page items by drop: "Frame" dragged from the panel's item list onto the graphic frame.
+        {
+            const std::string strokeBefore = StrokeOf(fLayout.graphicFrame);
+            LibraryPanels::SelectItems(fPackages.library, K2Vector<LibraryAssetID>{fPackages.frame});
+            DragDropSession drag;
+            Check(drag.Start(LibraryPanels::GetItemList(fPackages.library), PMPoint()),
+                  "the library panel offers nothing to drag");
+            const PMPoint over(340, 140);
+            InterfacePtr<IPMUnknown> target(PageItemHitTest::FindPageItemAt(db, over), PMIID(IID_IDRAGDROPTARGET));
+            Check(target != nullptr, "no drop target under the graphic frame's centre");
+            Check(drag.MoveTo(target, over).IsAccepted(), "the graphic frame does not accept the package");
+            ErrorCode error = kFailure;
+            Check(drag.Drop(&error), "the drop was not taken");
+            CheckCode(error, "the drop");
+            c.Say("\"Frame\" dropped on the graphic frame: stroke " + strokeBefore + " -> " +
+                  StrokeOf(fLayout.graphicFrame) + ", tag " + TagOf(fLayout.graphicFrame));
+            Check(TagOf(fLayout.graphicFrame) == "Style Packages/Frame", "the dropped-on frame was not tagged");
+        }
 
-        // Text: a range of the notes selected, "Card" applied by the panel's apply entry, which goes through
-        // the styling engine's selection suite.
+        // Text: a caret in the notes, "Card" applied by the panel's apply entry through the engine's
+        // selection suite.
         const std::vector<std::string> notesBefore = ParagraphStyles(notes);
         Check(selection->SelectText(::GetUIDRef(notes), RangeData(3, 3)), "cannot select the text");
         ChooseFromRowMenu(panel, RowOfItem(fPackages.library, fPackages.card), kApplyPackageActionID, "Apply");
         const std::vector<std::string> notesAfter = ParagraphStyles(notes);
-        c.Say("\"Card\" to text (a caret in the first paragraph) through the selection suite: paragraph styles " +
+        c.Say("\"Card\" to text (a caret in the notes) through the selection suite: paragraph styles " +
               Join(notesBefore) + " -> " + Join(notesAfter));
         Check(notesAfter != notesBefore, "applying \"Card\" to text changed no paragraph style");
 
-        c.Say("to a table selection: not available in this build");
+        // Table cells: the whole table selected, "Grid" applied the same way.
+        const std::vector<std::string> cellsBefore = RowCellStyles(fLayout.table);
+        Check(selection->SelectTableCells(fLayout.table, GridArea(0, 0, 4, 2)), "cannot select the table cells");
+        ChooseFromRowMenu(panel, RowOfItem(fPackages.library, fPackages.grid), kApplyPackageActionID, "Apply");
+        const std::vector<std::string> cellsAfter = RowCellStyles(fLayout.table);
+        c.Say("\"Grid\" to a table selection through the selection suite: cell styles by row " + Join(cellsBefore) +
+              " -> " + Join(cellsAfter));
+        Check(cellsAfter != cellsBefore, "applying \"Grid\" to the table changed no cell style");
 
-        // Page items: "Card" by the panel to the text frame, "Frame" by its keypad shortcut to the graphic frame.
-        const std::vector<std::string> welcomeBefore = ParagraphStyles(welcome);
+        // Page item by keypad shortcut: "Card" has Num 5.
+        const std::string welcomeBefore = Join(ParagraphStyles(welcome));
         Check(selection->SelectPageItems(UIDList(fLayout.textFrame)), "cannot select the text frame");
-        ChooseFromRowMenu(panel, RowOfItem(fPackages.library, fPackages.card), kApplyPackageActionID, "Apply");
-        c.Say("\"Card\" to the text frame through the selection suite: styles " + Join(welcomeBefore) + " -> " +
-              Join(ParagraphStyles(welcome)) + ", tag " + TagOf(fLayout.textFrame));
-        Check(TagOf(fLayout.textFrame) != "(untagged)", "the text frame was not tagged");
-
-        const std::string strokeBefore = StrokeOf(fLayout.graphicFrame);
-        Check(selection->SelectPageItems(UIDList(fLayout.graphicFrame)), "cannot select the graphic frame");
         const int32 hostKeys = KeyEvents::CountHostKeyActions();
         KeyEvents::PressKey(VirtualKey(kVirtualKeypadDigit0 + 5), 0);
         Check(KeyEvents::CountHostKeyActions() == hostKeys, "the keypad shortcut went to the host, not to a package");
-        c.Say("\"Frame\" by the keypad shortcut Num 5 to the graphic frame: stroke " + strokeBefore + " -> " +
-              StrokeOf(fLayout.graphicFrame) + ", tag " + TagOf(fLayout.graphicFrame));
-        Check(TagOf(fLayout.graphicFrame) != "(untagged)", "the graphic frame was not tagged");
+        c.Say("\"Card\" by the keypad shortcut Num 5 to the text frame: styles " + welcomeBefore + " -> " +
+              Join(ParagraphStyles(welcome)) + ", tag " + TagOf(fLayout.textFrame));
+        Check(TagOf(fLayout.textFrame) == "Style Packages/Card", "the text frame was not tagged");
 
         // Re-apply "Card" to every item it tagged, with the panel's re-apply entry.
         StyleWholeStory(welcome, plain);
@@ -717,6 +786,7 @@ private:
         c.Say("re-apply \"Card\" after the text frame was restyled " + restyled + ": styles -> " + reapplied + " (" +
               std::to_string(CmdUtils::CountUndoSteps(db) - stepsBefore) + " undo step)");
         Check(CmdUtils::CountUndoSteps(db) == stepsBefore + 1, "re-apply recorded no single undo step");
+        Check(reapplied != restyled, "re-apply changed no style of the tagged text frame");
 
         CheckCode(CmdUtils::Undo(db), "undo");
         const std::string undone = Join(ParagraphStyles(welcome));
@@ -726,6 +796,7 @@ private:
         Check(undone == restyled && redone == reapplied, "undo and redo did not bring back the styles");
         fLayoutExpected.welcome = ParagraphStyles(welcome);
         fLayoutExpected.notes = ParagraphStyles(notes);
+        fLayoutExpected.cells = RowCellStyles(fLayout.table);
         fLayoutExpected.textTag = TagOf(fLayout.textFrame);
         fLayoutExpected.graphicTag = TagOf(fLayout.graphicFrame);
         fLayoutExpected.stroke = StrokeOf(fLayout.graphicFrame);
@@ -739,12 +810,13 @@ private:
         CheckCode(DocumentUtils::SaveDocument(fFigures.doc, IDFile(figuresFile)), "saving the figures");
         IDataBase* layoutDb = ::GetDataBase(fLayout.doc);
         const UID textFrame = fLayout.textFrame.GetUID(), graphicFrame = fLayout.graphicFrame.GetUID(),
-                  notes = fLayout.notes.GetUID();
+                  notes = fLayout.notes.GetUID(), layoutTable = fLayout.table.GetUID();
         CheckCode(DocumentUtils::SaveDocument(fLayout.doc, IDFile(layoutFile)), "saving the layout");
         (void)layoutDb;
         InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
         const std::string card = PackageData(fPackages.library, fPackages.card),
-                          frame = PackageData(fPackages.library, fPackages.frame);
+                          frame = PackageData(fPackages.library, fPackages.frame),
+                          grid = PackageData(fPackages.library, fPackages.grid);
         CheckCode(manager->SaveLibrary(fPackages.library), "saving the library");
         c.Say("saved " + fs::path(figuresFile).filename().string() + ", " + fs::path(layoutFile).filename().string() +
               " and " + fs::path(fPackages.file).filename().string());
@@ -774,6 +846,7 @@ private:
         fLayout.textFrame = UIDRef(db, textFrame);
         fLayout.graphicFrame = UIDRef(db, graphicFrame);
         fLayout.notes = UIDRef(db, notes);
+        fLayout.table = UIDRef(db, layoutTable);
         InterfacePtr<ITextModel> welcomeText(QueryStoryOfFrame(fLayout.textFrame)),
             notesText(QueryStoryOfFrame(fLayout.notes));
         Check(ParagraphStyles(welcomeText) == fLayoutExpected.welcome &&
@@ -783,8 +856,10 @@ private:
                   TagOf(fLayout.graphicFrame) == fLayoutExpected.graphicTag,
               "the reopened layout's package tags differ from the saved ones");
         Check(StrokeOf(fLayout.graphicFrame) == fLayoutExpected.stroke, "the reopened graphic frame's stroke differs");
+        Check(RowCellStyles(fLayout.table) == fLayoutExpected.cells, "the reopened table's cell styles differ");
         c.Say("layout reopened: styles " + Join(fLayoutExpected.welcome) + " / " + Join(fLayoutExpected.notes) +
-              ", tags " + fLayoutExpected.textTag + ", " + fLayoutExpected.graphicTag);
+              ", cell styles " + Join(fLayoutExpected.cells) + ", stroke " + fLayoutExpected.stroke + ", tags " +
+              fLayoutExpected.textTag + ", " + fLayoutExpected.graphicTag);
 
         ILibrary* reopened = nullptr;
         CheckCode(manager->OpenLibrary(IDFile(fPackages.file), &reopened), "reopening the library");
@@ -792,9 +867,10 @@ private:
         InterfacePtr<IQvStylingUtils> engine(UtilsBoss::QueryUtils<IQvStylingUtils>());
         Check(engine->IsGildenFlavor(fPackages.library), "the reopened library is no package library");
         Check(PackageData(fPackages.library, fPackages.card) == card &&
-                  PackageData(fPackages.library, fPackages.frame) == frame,
+                  PackageData(fPackages.library, fPackages.frame) == frame &&
+                  PackageData(fPackages.library, fPackages.grid) == grid,
               "the reopened library's package data differs from the saved data");
-        c.Say("library reopened: \"Card\" " + card + "; \"Frame\" " + frame);
+        c.Say("library reopened: \"Card\" " + card + "; \"Frame\" " + frame + "; \"Grid\" " + grid);
     }
 
     std::vector<std::vector<std::string>> Grid(const UIDRef& table) const
@@ -834,7 +910,7 @@ private:
     Layout fLayout;
     struct
     {
-        std::vector<std::string> welcome, notes;
+        std::vector<std::string> welcome, notes, cells;
         std::string textTag, graphicTag, stroke;
     } fLayoutExpected;
 };

@@ -88,10 +88,14 @@ TEST(SampleSessionTest, RunsEveryStepReportsItAndLeavesItsFilesAndLog)
         "new package library \"Style Packages.pglb\" through the save dialog, marked as a package library",
         "-> 117 attribute codes (104 ticked), shortcut Num 5",
         "paragraph styles Plain | Plain -> Heading | Heading",
-        "stroke 1 pt -> 4 pt, tag Style Packages/Frame",
+        "captured \"Grid\": a table with cell styles by row Head cell | Body cell | Body cell",
+        "\"Frame\" dropped on the graphic frame: stroke 1 pt -> 4 pt, tag Style Packages/Frame",
+        "cell styles by row (none) | (none) | (none) | (none) -> Head cell | Body cell | Body cell | Body cell",
+        "Num 5 to the text frame: styles Plain -> Heading, tag Style Packages/Card",
         "styles -> Heading (1 undo step)",
         "undo: styles Plain; redo: styles Heading",
-        "library reopened: \"Card\" 117 attribute codes (104 ticked), shortcut none",
+        "library reopened: \"Card\" 117 attribute codes (104 ticked), shortcut Num 5",
+        "cell styles Head cell | Body cell | Body cell | Body cell, stroke 4 pt",
         "Sample session passed",
     };
     for (const char* line : expected)
