@@ -671,14 +671,28 @@ private:
             LibraryAssetID id;
             const char* name;
             const char* shortcut;
+            std::vector<int32> untick; // top groups of the attribute tree the item leaves out
+            const char* left;
         };
-        for (const Edit& e : {Edit{fPackages.card, "Card", "Num 5"}, Edit{fPackages.frame, "Frame", ""},
-                             Edit{fPackages.grid, "Grid", ""}}) {
+        // 70: text styles, 200: table styles.
+        const Edit edits[] = {{fPackages.card, "Card", "Num 5", {200}, "table styles"},
+                              {fPackages.frame, "Frame", "", {70, 200}, "text and table styles"},
+                              {fPackages.grid, "Grid", "", {}, ""}};
+        for (const Edit& e : edits) {
             const std::string before = PackageData(fPackages.library, e.id);
             std::string trouble;
             const std::string shortcut = e.shortcut;
-            dialogs->QueueModalScript([&trouble, shortcut](DialogDriver& d) {
-                // The engine's default choice of codes is kept; only the shortcut is typed.
+            const std::vector<int32> untick = e.untick;
+            dialogs->QueueModalScript([&trouble, shortcut, untick](DialogDriver& d) {
+                // The engine's default choice, less the groups the item leaves out, and the shortcut.
+                InterfacePtr<ITreeViewMgr> tree(d.Find(kGildenUITreeViewWidgetID), PMIID(IID_ITREEVIEWMGR));
+                for (int32 code : untick) {
+                    InterfacePtr<IControlView> row(
+                        tree ? tree->QueryWidgetFromNode(GildenUINodeID::Create(PMString(), code)) : nullptr);
+                    InterfacePtr<IPanelControlData> parts(row.get(), PMIID(IID_IPANELCONTROLDATA));
+                    if (!parts || !d.Click(parts->GetWidget(1)))
+                        trouble = "cannot untick the attribute group " + std::to_string(code);
+                }
                 if (!shortcut.empty() && !d.Type(kGildenUIShortcutWidgetID, shortcut))
                     trouble = "cannot type the shortcut";
                 if (!d.PressOK())
@@ -691,7 +705,9 @@ private:
             Check(dialogs->CountModalRuns() == runs + 1, "the package dialog did not open for " + Quote(e.name));
             Check(trouble.empty(), trouble);
             const std::string after = PackageData(fPackages.library, e.id);
-            c.Say(std::string("package data of ") + Quote(e.name) + " by the package dialog: " + before + " -> " + after);
+            c.Say(std::string("package data of ") + Quote(e.name) + " by the package dialog" +
+                  (e.untick.empty() ? std::string() : std::string(" (without ") + e.left + ")") + ": " + before +
+                  " -> " + after);
         }
         Check(PackageData(fPackages.library, fPackages.card).find("Num 5") != std::string::npos,
               "the keypad shortcut was not stored");

@@ -86,7 +86,10 @@ TEST(SampleSessionTest, RunsEveryStepReportsItAndLeavesItsFilesAndLog)
         "undo steps recorded: Figures 21",
         // the library, its package data, the applications, re-apply, undo and redo
         "new package library \"Style Packages.pglb\" through the save dialog, marked as a package library",
-        "-> 117 attribute codes (104 ticked), shortcut Num 5",
+        "\"Card\" by the package dialog (without table styles): 0 attribute codes (0 ticked), shortcut none -> 104 "
+        "attribute codes (91 ticked), shortcut Num 5",
+        "\"Frame\" by the package dialog (without text and table styles): 0 attribute codes (0 ticked), shortcut none "
+        "-> 87 attribute codes (74 ticked), shortcut none",
         "paragraph styles Plain | Plain -> Heading | Heading",
         "captured \"Grid\": a table with cell styles by row Head cell | Body cell | Body cell",
         "\"Frame\" dropped on the graphic frame: stroke 1 pt -> 4 pt, tag Style Packages/Frame",
@@ -94,7 +97,7 @@ TEST(SampleSessionTest, RunsEveryStepReportsItAndLeavesItsFilesAndLog)
         "Num 5 to the text frame: styles Plain -> Heading, tag Style Packages/Card",
         "styles -> Heading (1 undo step)",
         "undo: styles Plain; redo: styles Heading",
-        "library reopened: \"Card\" 117 attribute codes (104 ticked), shortcut Num 5",
+        "library reopened: \"Card\" 104 attribute codes (91 ticked), shortcut Num 5",
         "cell styles Head cell | Body cell | Body cell | Body cell, stroke 4 pt",
         "Sample session passed",
     };
