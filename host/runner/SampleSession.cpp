@@ -503,7 +503,6 @@ private:
         };
         std::vector<Typed> typed;
         for (int32 r = 1; r < fFigures.rows - 1; ++r) {
-            const std::string n = std::to_string(r + 1);
             typed.push_back({r, 3, nullptr, "$ 1,234.10;($ 1,234.10)"});
             typed.push_back({r, 4, nullptr, "E 1,234.10"});
             typed.push_back({r, 5, nullptr, "1.1%"});
@@ -559,7 +558,7 @@ private:
         const std::vector<std::string> updated = Column(fFigures.table, 3, fFigures.rows);
         Check(updated[2] != totals[2] && updated.back() != totals.back(),
               "update all did not recompute the row's total and the sum after a figure changed");
-        c.Say("update all after Q1 of row 3 became 300: Total " + Join(totals) + " -> " + Join(updated));
+        c.Say("update all after Q1 of row 3 became 300: " + Join(totals) + " -> " + Join(updated));
 
         // The body sorted by item name with a German collation, through the sorting command.
         int16 german = -1;
@@ -592,8 +591,8 @@ private:
         c.Say("sort by Item, German: " + Join(items) + " -> " + Join(sorted));
         Check(sorted[1] == "\xC3\x84pfel" && sorted[2] == "Apfelsaft" && sorted[5] == "Zitronen",
               "the German order puts \xC3\x84pfel first, then Apfelsaft; got " + Join(sorted));
-        c.Say("Total after sorting: " + Join(Column(fFigures.table, 3, fFigures.rows)));
-        c.Say("Growth after sorting: " + Join(Column(fFigures.table, 5, fFigures.rows)));
+        c.Say("after sorting: " + Join(Column(fFigures.table, 3, fFigures.rows)));
+        c.Say("after sorting: " + Join(Column(fFigures.table, 5, fFigures.rows)));
     }
 
     // Step 2: the new-library action, items captured into the library, package data by the package dialog.
@@ -824,11 +823,9 @@ private:
         const std::string figuresFile = fFolder + "/Figures.pgdoc", layoutFile = fFolder + "/Layout.pgdoc";
         const std::vector<std::vector<std::string>> figures = Grid(fFigures.table);
         CheckCode(DocumentUtils::SaveDocument(fFigures.doc, IDFile(figuresFile)), "saving the figures");
-        IDataBase* layoutDb = ::GetDataBase(fLayout.doc);
         const UID textFrame = fLayout.textFrame.GetUID(), graphicFrame = fLayout.graphicFrame.GetUID(),
                   notes = fLayout.notes.GetUID(), layoutTable = fLayout.table.GetUID();
         CheckCode(DocumentUtils::SaveDocument(fLayout.doc, IDFile(layoutFile)), "saving the layout");
-        (void)layoutDb;
         InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
         const std::string card = PackageData(fPackages.library, fPackages.card),
                           frame = PackageData(fPackages.library, fPackages.frame),
@@ -853,7 +850,7 @@ private:
         Check(Grid(fFigures.table) == figures, "the reopened table differs from the saved one");
         InterfacePtr<ICalcenzaFormulaUtils> formulas(UtilsBoss::QueryUtils<ICalcenzaFormulaUtils>());
         Check(formulas->DocumentHasFormulas(::GetUIDRef(fFigures.doc)), "the reopened figures lost their formulas");
-        c.Say("figures reopened: " + std::to_string(fFigures.rows) + " rows as saved, formulas kept; Total " +
+        c.Say("figures reopened: " + std::to_string(fFigures.rows) + " rows as saved, formulas kept; " +
               Join(Column(fFigures.table, 3, fFigures.rows)));
 
         fLayout.doc.reset(DocumentUtils::OpenDocument(IDFile(layoutFile), &error));
