@@ -177,7 +177,8 @@ ReplaceDecision DDLibraryTargetFlavorHelper::DecideReplace(IDragDropTarget* targ
     K2Vector<LibraryAssetID> sameName, keep;
     for (int32 i = 0; i < items->CountItems(); ++i) {
         const LibraryAssetID id = items->GetNthItemID(i);
-        InterfacePtr<ILibraryItemName> name(items->QueryItem(id), PMIID(IID_ILIBRARYITEMNAME));
+        InterfacePtr<IPMUnknown> item(items->QueryItem(id));
+        InterfacePtr<ILibraryItemName> name(item, PMIID(IID_ILIBRARYITEMNAME));
         if (!name)
             continue;
         (SameName(name->GetName(), itemName) ? sameName : keep).push_back(id);
@@ -209,7 +210,8 @@ ErrorCode DDLibraryTargetFlavorHelper::TransferPackage(IDragDropTarget* target, 
     if (!source)
         return kFailure;
     const K2Vector<LibraryAssetID> ids = source->GetItemIDs();
-    InterfacePtr<ILibrary> from(source->QuerySourceLibrary(), PMIID(IID_ILIBRARY));
+    InterfacePtr<IPMUnknown> holder(source->QuerySourceLibrary());
+    InterfacePtr<ILibrary> from(holder, PMIID(IID_ILIBRARY));
     InterfacePtr<ILibrary> to(QueryTargetLibrary(target));
     InterfacePtr<ILibraryCmdUtils> commands(LibraryUtils::QueryLibraryCmdUtils());
     if (!from || !to || !commands)
@@ -225,7 +227,8 @@ void DDLibraryTargetFlavorHelper::RenameNewItems(const ReplaceContext& context)
     K2Vector<LibraryAssetID> added;
     for (int32 i = 0; i < items->CountItems(); ++i) {
         const LibraryAssetID id = items->GetNthItemID(i);
-        InterfacePtr<ILibraryItemName> name(items->QueryItem(id), PMIID(IID_ILIBRARYITEMNAME));
+        InterfacePtr<IPMUnknown> item(items->QueryItem(id));
+        InterfacePtr<ILibraryItemName> name(item, PMIID(IID_ILIBRARYITEMNAME));
         if (name)
             added.push_back(id);
     }
@@ -235,7 +238,8 @@ void DDLibraryTargetFlavorHelper::RenameNewItems(const ReplaceContext& context)
             added.erase(it);
     }
     for (LibraryAssetID id : added) {
-        InterfacePtr<ILibraryAsset> item(items->QueryItem(id), PMIID(IID_ILIBRARYASSET));
+        InterfacePtr<IPMUnknown> held(items->QueryItem(id));
+        InterfacePtr<ILibraryAsset> item(held, PMIID(IID_ILIBRARYASSET));
         if (!item || !item->IsEditable())
             continue;
         InterfacePtr<ILibraryItemName> name(item, PMIID(IID_ILIBRARYITEMNAME));

@@ -161,7 +161,8 @@ ErrorCode DDTargetFlavorHelper::ProcessDragDropCommand(IDragDropTarget* target, 
 {
     InterfacePtr<IDataExchangeHandler> handler(controller ? controller->QuerySourceHandler() : nullptr);
     InterfacePtr<ILibrarySource> source(handler, PMIID(IID_ILIBRARYSOURCE));
-    InterfacePtr<ILibrary> library(source ? source->QuerySourceLibrary() : nullptr, PMIID(IID_ILIBRARY));
+    InterfacePtr<IPMUnknown> holder(source ? source->QuerySourceLibrary() : nullptr);
+    InterfacePtr<ILibrary> library(holder, PMIID(IID_ILIBRARY));
     if (!library)
         return kFailure;
     InterfacePtr<IQvPanelUIUtils> panels(UtilsBoss::QueryUtils<IQvPanelUIUtils>());
