@@ -913,6 +913,11 @@ private:
         if (fLayout.doc)
             DocumentUtils::CloseDocument(fLayout.doc);
         fLayout.doc.reset();
+        if (fPackages.library) {
+            InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
+            if (manager)
+                manager->CloseLibrary(fPackages.library);
+        }
         fPackages.library.reset();
     }
 
