@@ -23,6 +23,8 @@ enum : uint32 {
     /// The tick boxes of the tree's group rows and leaf rows.
     kBranchCheckBoxBoss = 0x49644,
     kLeafCheckBoxBoss = 0x49645,
+    /// The drop helper of page items for dragged packages.
+    kGildensDDTargetHelperBoss = 0x49646,
 
     // Interfaces
     IID_ILIBRARYEXTENSION = 0x49640,
@@ -30,6 +32,8 @@ enum : uint32 {
     IID_IQVPANELUIUTILS = 0x49643,
     IID_ILIBRARYEXTENSIONEXT = 0x49644,
     IID_ILIBRARYEXTENSIONUTILS = 0x49645,
+    /// The host's own library-panel drop helper, kept beside the package helper on the same boss.
+    IID_IHOSTLIBRARYDROPHELPER = 0x4968D,
 
     // Implementations
     kGildenUIActionComponentImpl = 0x49640,

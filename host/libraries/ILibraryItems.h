@@ -16,6 +16,11 @@ public:
     /// The item's object (kLibraryAssetBoss, one reference), or null.
     virtual IPMUnknown* QueryItem(LibraryAssetID id) const = 0;
 
+    /// Tells the library that an item object (of this library) was changed, its name too when nameChanged:
+    /// the library is saved to its file. kLibraryAssetNotFoundError for an item of another library,
+    /// kLibraryReadOnlyError for a read-only library. flags are kept for the host's signature.
+    virtual ErrorCode UpdateItem(IPMUnknown* item, bool16 nameChanged, int32 flags) = 0;
+
     /// Host use: lists a new item object under the next free ID and returns the ID.
     virtual LibraryAssetID AddItem(UID asset) = 0;
     /// Host use: unlists an item; false when there is none.

@@ -12,6 +12,7 @@
 #include "ILibraryMetaData.h"
 #include "IPMStream.h"
 #include "InterfacePtr.h"
+#include "LibraryUtils.h"
 #include "PersistUtils.h"
 #include "TextIDs.h"
 
@@ -68,6 +69,17 @@ public:
         IDataBase* db = ::GetDataBase(this);
         const UID uid = GetItemUID(id);
         return db && uid.IsValid() ? db->Instantiate(uid, PMIID(IID_ILIBRARYASSET)) : nullptr;
+    }
+    ErrorCode UpdateItem(IPMUnknown* item, bool16 /*nameChanged*/, int32 /*flags*/) override
+    {
+        InterfacePtr<ILibraryAsset> asset(item, PMIID(IID_ILIBRARYASSET));
+        if (!asset || ::GetDataBase(asset) != ::GetDataBase(this) || GetItemUID(asset->GetID()) != ::GetUID(asset))
+            return kLibraryAssetNotFoundError;
+        InterfacePtr<ILibrary> library(this, PMIID(IID_ILIBRARY));
+        if (!library || library->IsReadOnly())
+            return kLibraryReadOnlyError;
+        InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
+        return manager ? manager->SaveLibrary(library) : kFailure;
     }
     LibraryAssetID AddItem(UID asset) override
     {
@@ -213,6 +225,16 @@ public:
             items.Append(node->GetChildUID(i));
         return items;
     }
+    bool16 IsEditable() const override
+    {
+        InterfacePtr<ILibrary> library(QueryHolder(), PMIID(IID_ILIBRARY));
+        InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
+        if (!library || library->IsReadOnly() || !manager)
+            return kFalse;
+        InterfacePtr<ILibrary> open(manager->QueryLibraryByFile(library->GetSysFile()));
+        return open.get() == library.get() ? kTrue : kFalse;
+    }
+    void Changed() override { PreDirty(); }
     void SetID(LibraryAssetID id) override
     {
         if (id == fID)

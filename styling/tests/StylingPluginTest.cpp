@@ -26,7 +26,7 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
                                        kGildenSelectionSuiteASBImpl, kGildenISuiteTableCSBImpl, kGildenISuiteTextCSBImpl,
                                        kGdLayoutSelectionSuiteCSBImpl, kSplineScriptProviderImpl,
                                        kClearRowOverridesCmdImpl, kClearColumnOverridesCmdImpl,
-                                       kClearTableOverridesCmdImpl, kPassTableStylesCmdImpl}));
+                                       kClearTableOverridesCmdImpl, kPassTableStylesCmdImpl, kStyleDataExchHandlerImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)

@@ -1,0 +1,235 @@
+#include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "DragDropSession.h"
+#include "HostFactories.h"
+#include "ICursorMgr.h"
+#include "IFlavorData.h"
+#include "IGeometryUtils.h"
+#include "IGildenPersistInfo.h"
+#include "IItemLockData.h"
+#include "IMultiColumnTextFrame.h"
+#include "IQvGildensTarget.h"
+#include "IQvStylingSelectionSuite.h"
+#include "ISelectionManager.h"
+#include "ISelectionUtils.h"
+#include "LibraryFlavorData.h"
+#include "LibraryPanelFixture.h"
+#include "TextRange.h"
+
+namespace {
+
+constexpr uint32 kFrameTargetStandInImpl = 0x7EF40;
+constexpr uint32 kImageTargetStandInImpl = 0x7EF41;
+
+/// Stand-ins of the item-style plug-in's package targets: a frame receives a package itself, an image
+/// through the frame that holds it.
+class FrameTargetStandIn : public CPMUnknown<IQvGildensTarget>
+{
+public:
+    explicit FrameTargetStandIn(IPMUnknown* boss) : CPMUnknown<IQvGildensTarget>(boss) {}
+    UIDRef GetTargetRef() override { return UIDRef(::GetDataBase(this), ::GetUID(this)); }
+};
+
+class ImageTargetStandIn : public CPMUnknown<IQvGildensTarget>
+{
+public:
+    explicit ImageTargetStandIn(IPMUnknown* boss) : CPMUnknown<IQvGildensTarget>(boss) {}
+    UIDRef GetTargetRef() override
+    {
+        InterfacePtr<IHierarchy> node(this, PMIID(IID_IHIERARCHY));
+        return node ? UIDRef(::GetDataBase(this), node->GetParentUID()) : UIDRef();
+    }
+};
+
+/// Packages of the fixture's "Packages" library (marked a package library here) dragged over the page: an
+/// empty frame, an image frame and a text frame holding "Hello world".
+class PageDropTest : public LibraryPanelTest
+{
+protected:
+    IDataBase* db = nullptr;
+    UIDRef frame, imageFrame, textFrame, story;
+
+    void SetUp() override
+    {
+        LibraryPanelTest::SetUp();
+        HostFactories::Register<FrameTargetStandIn>(kFrameTargetStandInImpl);
+        HostFactories::Register<ImageTargetStandIn>(kImageTargetStandInImpl);
+        ObjectModel::Instance().AddInterfaceToClass(ClassID(kSplineItemBoss), PMIID(IID_IQVGILDENSTARGET),
+                                                    ImplementationID(kFrameTargetStandInImpl));
+        ObjectModel::Instance().AddInterfaceToClass(ClassID(kImageItemBoss), PMIID(IID_IQVGILDENSTARGET),
+                                                    ImplementationID(kImageTargetStandInImpl));
+        InterfacePtr<IFlavorData> flavor(library, PMIID(IID_IFLAVORDATA));
+        flavor->SetFlavor(kGildensFlavor);
+
+        db = ::GetDataBase(doc);
+        const UIDRef root = PageItemUtils::GetDocumentRoot(db);
+        frame = PageItemUtils::CreateEmptyFrame(root, PMRectUtils::Make(0, 100, 100, 200));
+        imageFrame = PageItemUtils::CreateImageFrame(root, PMRectUtils::Make(200, 100, 300, 200), PMString("p.png"), 10, 10);
+        textFrame = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 300, 200, 350), WideString("Hello world"), 1, 0);
+        InterfacePtr<IHierarchy> node(textFrame, PMIID(IID_IHIERARCHY));
+        InterfacePtr<IMultiColumnTextFrame> columns(db, node->GetChildUID(0), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        story = UIDRef(db, columns->GetTextModelUID());
+        CmdUtils::ClearHistory(db);
+    }
+    void TearDown() override
+    {
+        DragDropSession::SetModifierKeys(0);
+        LibraryPanelTest::TearDown();
+    }
+
+    static InterfacePtr<ISelectionManager> Selection()
+    {
+        InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
+        return InterfacePtr<ISelectionManager>(utils->QueryActiveSelection());
+    }
+    static int32 Cursor()
+    {
+        InterfacePtr<ICursorMgr> cursor(GetExecutionContextSession(), PMIID(IID_ICURSORMGR));
+        RsrcSpec spec(PMLocaleId(), PluginID(0), 0, 0);
+        return cursor->GetCursor(spec) && spec.fPlugin == PluginID(0x49640) ? spec.fID : 0;
+    }
+    /// The page item under a point, as a drop target.
+    InterfacePtr<IPMUnknown> At(const PMPoint& point) const
+    {
+        return InterfacePtr<IPMUnknown>(PageItemHitTest::FindPageItemAt(db, point), PMIID(IID_IDRAGDROPTARGET));
+    }
+    static std::pair<std::string, std::string> TagOf(const UIDRef& item)
+    {
+        InterfacePtr<IGildenPersistInfo> tag(item, PMIID(IID_IGILDENPERSISTINFO));
+        return tag ? std::make_pair(tag->GetLibraryName().GetUTF8String(), tag->GetItemName().GetUTF8String())
+                   : std::make_pair(std::string(), std::string());
+    }
+    int32 RootItemCount() const
+    {
+        InterfacePtr<IHierarchy> root(PageItemUtils::GetDocumentRoot(db), PMIID(IID_IHIERARCHY));
+        return root->GetChildCount();
+    }
+};
+
+TEST_F(PageDropTest, CursorsOverItemsThatTakeAPackageAndAltOverOneThatDoesNot)
+{
+    LibraryPanels::SelectItems(library, {a});
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    EXPECT_TRUE(drag.MoveTo(At(PMPoint(250, 150)), PMPoint(250, 150)).IsAccepted()) << "the image, for its frame";
+    EXPECT_EQ(Cursor(), 1001);
+    EXPECT_TRUE(drag.MoveTo(At(PMPoint(50, 150)), PMPoint(50, 150)).IsAccepted());
+    EXPECT_EQ(Cursor(), 1001);
+    // The text of a frame takes no package by itself: only with Alt, and without a cursor of its own.
+    InterfacePtr<ICursorMgr> cursor(GetExecutionContextSession(), PMIID(IID_ICURSORMGR));
+    cursor->ResetCursor();
+    EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 320)), PMPoint(50, 320)).IsAccepted());
+    DragDropSession::SetModifierKeys(kOptionAltKey);
+    EXPECT_TRUE(drag.MoveTo(At(PMPoint(50, 320)), PMPoint(50, 320)).IsAccepted());
+    EXPECT_EQ(Cursor(), 0);
+    drag.Cancel();
+    EXPECT_EQ(Cursor(), 0) << "the drag's cursor ends with it";
+}
+
+TEST_F(PageDropTest, ADropOnAFrameWhileAWordIsSelectedElsewhereTagsTheFrameInOneUndoStep)
+{
+    LibraryPanels::SelectItems(library, {b});
+    ASSERT_TRUE(Selection()->SelectText(story, RangeData(6, 11)));
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    ASSERT_TRUE(drag.MoveTo(At(PMPoint(50, 150)), PMPoint(50, 150)).IsAccepted());
+    ErrorCode error = kFailure;
+    ASSERT_TRUE(drag.Drop(&error));
+    EXPECT_EQ(error, kSuccess);
+    EXPECT_EQ(TagOf(frame), std::make_pair(std::string("Packages"), std::string("B")));
+    // The word's selection collapsed to its start.
+    InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<IQvStylingSelectionSuite> suite(utils->QuerySuite<IQvStylingSelectionSuite>());
+    RangeData range;
+    ASSERT_TRUE(suite && suite->GetTextSelection(range));
+    EXPECT_EQ(range.Start(), 6);
+    EXPECT_TRUE(range.IsInsertionPoint());
+
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(TagOf(frame), std::make_pair(std::string(), std::string()));
+}
+
+TEST_F(PageDropTest, WithAltThePackagesArePlacedTaggedAtTheDropPointInOneUndoStep)
+{
+    LibraryPanels::SelectItems(library, {c, a});
+    ASSERT_TRUE(Selection()->SelectText(story, RangeData(0, 5)));
+    const int32 before = RootItemCount();
+    DragDropSession::SetModifierKeys(kOptionAltKey);
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    const PMPoint point(120, 330);
+    ASSERT_TRUE(drag.MoveTo(At(point), point).IsAccepted());
+    ErrorCode error = kFailure;
+    ASSERT_TRUE(drag.Drop(&error));
+    EXPECT_EQ(error, kSuccess);
+
+    ASSERT_EQ(RootItemCount(), before + 2);
+    InterfacePtr<IHierarchy> root(PageItemUtils::GetDocumentRoot(db), PMIID(IID_IHIERARCHY));
+    InterfacePtr<IGeometryUtils> geometry(UtilsBoss::QueryUtils<IGeometryUtils>());
+    const char* names[] = {"C", "A"};
+    for (int32 i = 0; i < 2; ++i) {
+        const UIDRef placed(db, root->GetChildUID(before + i));
+        EXPECT_EQ(TagOf(placed), std::make_pair(std::string("Packages"), std::string(names[i])));
+        PMRect bounds;
+        ASSERT_TRUE(geometry->GetBounds(placed, &bounds));
+        EXPECT_EQ(PMRectUtils::GetCenter(bounds), point);
+    }
+    InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<IQvStylingSelectionSuite> suite(utils->QuerySuite<IQvStylingSelectionSuite>());
+    RangeData range;
+    EXPECT_FALSE(suite && suite->GetTextSelection(range)) << "the selection was cleared";
+
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(RootItemCount(), before);
+}
+
+TEST_F(PageDropTest, BadDropsAreRefusedAndChangeNothing)
+{
+    const int32 itemsBefore = RootItemCount();
+    // A plain library's item offers no package.
+    LibraryPanels::SelectItems(second, {far});
+    {
+        DragDropSession drag;
+        ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(second), PMPoint()));
+        EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 150)), PMPoint(50, 150)).IsAccepted());
+        DragDropSession::SetModifierKeys(kOptionAltKey);
+        EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 320)), PMPoint(50, 320)).IsAccepted());
+        EXPECT_FALSE(drag.Drop());
+    }
+    // Dragged page items are no package either.
+    {
+        DragDropSession drag;
+        ASSERT_TRUE(drag.StartWithPageItems(UIDList(imageFrame), PMPoint(250, 150)));
+        EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 150)), PMPoint(50, 150)).IsAccepted());
+        EXPECT_FALSE(drag.Drop());
+    }
+    // A text frame whose story is locked takes no package, not even with Alt.
+    {
+        InterfacePtr<IItemLockData> lock(story, PMIID(IID_IITEMLOCKDATA));
+        ASSERT_TRUE(lock);
+        lock->SetAttributeLock(kTrue);
+        LibraryPanels::SelectItems(library, {a});
+        DragDropSession drag;
+        ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+        EXPECT_TRUE(drag.MoveTo(At(PMPoint(50, 150)), PMPoint(50, 150)).IsAccepted()) << "an unlocked frame";
+        EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 320)), PMPoint(50, 320)).IsAccepted());
+        EXPECT_FALSE(drag.Drop());
+        lock->SetAttributeLock(kFalse);
+    }
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 0);
+    EXPECT_EQ(TagOf(frame), std::make_pair(std::string(), std::string()));
+    EXPECT_EQ(RootItemCount(), itemsBefore) << "nothing placed";
+
+    // With no document open there is no page item to drop on.
+    DocumentUtils::CloseDocument(doc);
+    doc.reset();
+    LibraryPanels::SelectItems(library, {a});
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    EXPECT_FALSE(drag.MoveTo(nullptr, PMPoint(50, 150)).IsAccepted());
+    EXPECT_FALSE(drag.Drop());
+}
+
+} // namespace
