@@ -18,6 +18,7 @@
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "TableIDs.h"
+#include "TableSelectionPoint.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/function.hpp>
@@ -120,9 +121,11 @@ public:
             utils->ApplyToTableSelection(items, codes, library, targets, target->GetRange(), itemName, kTrue);
     }
     bool16 IsPointInText(const UIDRef&, const PMPoint&) override { return kFalse; }
-    /// Needs the host's table frames, which the page-item tree does not hold yet: no point lies in the
-    /// selected cells.
-    bool16 IsPointInTable(const UIDRef&, const PMPoint&) override { return kFalse; }
+    bool16 IsPointInTable(const UIDRef& item, const PMPoint& point) override
+    {
+        InterfacePtr<ITableTarget> target(this, PMIID(IID_ITABLETARGET));
+        return IsPointInSelectedCells(target, item, point);
+    }
 };
 
 CREATE_PMINTERFACE(GildenISuiteTableCSB, kGildenISuiteTableCSBImpl);

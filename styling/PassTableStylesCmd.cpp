@@ -25,6 +25,7 @@
 #include "ITableTextContainer.h"
 #include "ITextFrameUtils.h"
 #include "ITextModel.h"
+#include "ITextUtils.h"
 #include "IUIDData.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
@@ -225,7 +226,10 @@ UIDList PassTableStylesCmd::CollectStoryTables(ITextModel* story)
 {
     const UIDRef storyRef = ::GetUIDRef(story);
     UIDList tables(storyRef.GetDataBase());
-    const UIDList owned = TableUtils::GetTableFramesInRange(storyRef, 0, story->TotalLength());
+    InterfacePtr<ITextUtils> textUtils(UtilsBoss::QueryUtils<ITextUtils>());
+    UIDList owned(storyRef.GetDataBase());
+    if (textUtils)
+        textUtils->GetOwnedItems(story, 0, story->TotalLength(), owned, kFalse);
     for (int32 i = 0; i < owned.Length(); ++i) {
         InterfacePtr<ITableFrame> frame(owned.GetRef(i), PMIID(IID_ITABLEFRAME));
         UIDRef model;

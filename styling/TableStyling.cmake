@@ -3,7 +3,8 @@
 set(QV_TABLE_STYLING_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/TableStyleSearch.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CellEdgeApplier.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/ClearOverrides.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/ClearOverrides.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/TableSelectionPoint.cpp)
 target_sources(QvStyling PRIVATE ${QV_TABLE_STYLING_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/ClearOverridesCmds.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/PassTableStylesCmd.cpp)
 target_link_libraries(QvStyling PRIVATE qv_logging_helpers)
@@ -16,6 +17,7 @@ pagemont_add_test(styling_table_tests
     tests/TableStylingSupport.cpp
     tests/TablePassFixture.cpp
     tests/TablePassTest.cpp
+    tests/TablePathTest.cpp
     ${QV_TABLE_STYLING_SOURCES}
   LIBS qv_styling_shared qv_logging_helpers pagemont_host_testkit pagemont_host)
 target_include_directories(styling_table_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)

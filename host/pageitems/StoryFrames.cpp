@@ -3,10 +3,12 @@
 #include "HostStartHooks.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
+#include "ITextModel.h"
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
 #include "PageItemIDs.h"
 #include "PersistUtils.h"
+#include "TableUtils.h"
 
 namespace {
 
@@ -45,6 +47,11 @@ public:
         if (parent.IsValid() && db->GetClass(parent) == ClassID(kSplineItemBoss))
             return UIDRef(db, parent);
         return UIDRef(db, frames[0]);
+    }
+
+    void GetOwnedItems(const ITextModel* story, int32 start, int32 end, UIDList& out, bool16) const override
+    {
+        out = TableUtils::GetTableFramesInRange(::GetUIDRef(story), start, end);
     }
 };
 

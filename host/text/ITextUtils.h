@@ -2,6 +2,8 @@
 #include "TextIDs.h"
 #include "UIDList.h"
 
+class ITextModel;
+
 /// Look-ups between stories and the text frames that show them (on the utilities boss).
 class ITextUtils : public IPMUnknown
 {
@@ -14,4 +16,8 @@ public:
     /// The page item of the story's first frame: the frame's parent (the spline that holds it), or the
     /// multi-column item itself when it stands alone; gNull when the story has no frame.
     virtual UIDRef GetFirstPageItemOfStory(const UIDRef& story) const = 0;
+    /// The items anchored in a story's index range [start, end), in text order: the frames of the tables
+    /// whose texts lie there. The list is on the story's database (the last argument is reserved).
+    virtual void GetOwnedItems(const ITextModel* story, int32 start, int32 end, UIDList& out,
+                               bool16 reserved = kFalse) const = 0;
 };

@@ -8,6 +8,7 @@
 #include "IMultiColumnTextFrame.h"
 #include "IQvStylingIntDataList.h"
 #include "IStyleInfo.h"
+#include "TextIDs.h"
 #include "ITableAttrAccessor.h"
 #include "ITableCommands.h"
 #include "ITableText.h"
@@ -120,10 +121,15 @@ ErrorCode TablePassTest::Pass(const UIDList& targets, const K2Vector<int32>& cod
 
 std::string TablePassTest::StyleName(UID style) const
 {
-    for (const auto& s : fStyles)
-        if (s.second == style)
-            return s.first;
-    return style.IsValid() ? "?" : "";
+    return StyleName(fDb, style);
+}
+
+std::string TablePassTest::StyleName(IDataBase* db, UID style)
+{
+    if (!style.IsValid())
+        return "";
+    InterfacePtr<IStyleInfo> info(db, style, PMIID(IID_ISTYLEINFO));
+    return info ? info->GetName().GetUTF8String() : "?";
 }
 
 std::string TablePassTest::CellParaStyle(const UIDRef& table, int32 row, int32 col) const
@@ -134,13 +140,13 @@ std::string TablePassTest::CellParaStyle(const UIDRef& table, int32 row, int32 c
     TableUtils::GetCellTextRange(table, GridAddress(row, col), &start, nullptr);
     InterfacePtr<IAttributeStrand> paras(
         static_cast<IAttributeStrand*>(story->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
-    return StyleName(paras->GetStyleUID(start));
+    return StyleName(table.GetDataBase(), paras->GetStyleUID(start));
 }
 
 std::string TablePassTest::CellStyle(const UIDRef& table, int32 row, int32 col) const
 {
     InterfacePtr<ITableAttrAccessor> attrs(table, PMIID(IID_ITABLEATTRACCESSOR));
-    return StyleName(attrs->GetCellStyle(GridAddress(row, col)));
+    return StyleName(table.GetDataBase(), attrs->GetCellStyle(GridAddress(row, col)));
 }
 
 std::string TablePassTest::Bytes(const std::string& name) const

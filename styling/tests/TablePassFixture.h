@@ -32,7 +32,9 @@ protected:
     /// The codes of every table group and of cell text.
     static K2Vector<int32> AllTableCodes() { return {202, 203, 204, 205, 211, 212, 207, 208, 209, 210}; }
 
+    /// A style's name ("" for none).
     std::string StyleName(UID style) const;
+    static std::string StyleName(IDataBase* db, UID style);
     /// The paragraph style of a cell's text.
     std::string CellParaStyle(const UIDRef& table, int32 row, int32 col) const;
     std::string CellStyle(const UIDRef& table, int32 row, int32 col) const;

@@ -1,6 +1,13 @@
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "FaultInjector.h"
+#include "CPMUnknown.h"
+#include "HostFactories.h"
+#include "IQvLogging.h"
+#include "ObjectModel.h"
+
+#include <cstdarg>
+#include <cstdio>
 #include "IStyleTable.h"
 #include "TextStyleUtils.h"
 #include "IStyleInfo.h"
@@ -47,13 +54,18 @@ TEST_F(TablePassTest, AWholeTablePassLaysTheSourcePatternOntoTargetsOfOtherSizes
         int32 header, body, footer, cols;
         std::vector<double> rowTints;
         std::vector<std::string> paraStyles;
+        int32 headerAfter, footerAfter;
     };
     const Case cases[] = {
         // More rows than the source: the block A B repeats between H and F.
-        {0, 9, 0, 3, {10, 20, 30, 20, 30, 20, 30, 20, 40}, {"PH", "PA", "PB", "PA", "PB", "PA", "PB", "PA", "PF"}},
+        {0, 9, 0, 3, {10, 20, 30, 20, 30, 20, 30, 20, 40}, {"PH", "PA", "PB", "PA", "PB", "PA", "PB", "PA", "PF"}, 1, 1},
         // Fewer rows: the block is cut short.
-        {1, 2, 1, 2, {10, 20, 30, 40}, {"PH", "PA", "PB", "PF"}},
-        {0, 3, 0, 1, {10, 20, 40}, {"PH", "PA", "PF"}},
+        {1, 2, 1, 2, {10, 20, 30, 40}, {"PH", "PA", "PB", "PF"}, 1, 1},
+        {0, 3, 0, 1, {10, 20, 40}, {"PH", "PA", "PF"}, 1, 1},
+        // Two header rows become one; the last row becomes the footer.
+        {2, 3, 0, 2, {10, 20, 30, 20, 40}, {"PH", "PA", "PB", "PA", "PF"}, 1, 1},
+        // No row would be left for a body: the row kinds stay.
+        {0, 2, 0, 2, {10, 40}, {"PH", "PF"}, 0, 0},
     };
     for (const Case& c : cases) {
         UIDRef target;
@@ -66,8 +78,8 @@ TEST_F(TablePassTest, AWholeTablePassLaysTheSourcePatternOntoTargetsOfOtherSizes
         EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 
         EXPECT_EQ(Rows(target, kRowFillTint), c.rowTints) << rows << " rows";
-        EXPECT_EQ(model->GetHeaderRows(), RowRange(0, 1)) << rows << " rows";
-        EXPECT_EQ(model->GetFooterRows(), RowRange(rows - 1, 1)) << rows << " rows";
+        EXPECT_EQ(model->GetHeaderRows(), RowRange(0, c.headerAfter)) << rows << " rows";
+        EXPECT_EQ(model->GetFooterRows(), RowRange(rows - c.footerAfter, c.footerAfter)) << rows << " rows";
         for (int32 col = 0; col < c.cols; ++col)
             EXPECT_EQ(TableUtils::GetColumnWidth(target, col), col == 0 ? 50.0 : 60.0) << "column " << col;
         for (int32 r = 0; r < rows; ++r) {
@@ -221,6 +233,60 @@ TEST_F(TablePassTest, BadInputChangesNothing)
     fSourceFrame = keep;
     EXPECT_EQ(Bytes("after.pgdoc"), before);
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+}
+
+/// A logging service that keeps the lines of the area "Calcenzo" at level 2.
+class RecordingLogging : public CPMUnknown<IQvLogging>
+{
+public:
+    explicit RecordingLogging(IPMUnknown* boss) : CPMUnknown<IQvLogging>(boss) {}
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    bool IsEnabled(const char* area, int32 level) override { return std::string(area) == "Calcenzo" && level == 2; }
+    bool IsEnabled(const UTF16TextChar*, int32) override { return false; }
+    void LogV(const char*, int32, const char* format, va_list args) override
+    {
+        char line[256];
+        std::vsnprintf(line, sizeof line, format, args);
+        Lines().push_back(line);
+    }
+    void Log(const char* area, int32 level, const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        LogV(area, level, format, args);
+        va_end(args);
+    }
+    void LogV(const UTF16TextChar*, int32, const UTF16TextChar*, va_list) override {}
+    void Log(const UTF16TextChar*, int32, const UTF16TextChar*, ...) override {}
+    void ReadSettings() override {}
+    void IncreaseIndent() override {}
+    void DecreaseIndent() override {}
+    int32 GetIndent() override { return 0; }
+};
+
+TEST_F(TablePassTest, EachSearchWritesItsLineToTheLog)
+{
+    const uint32 kRecordingLoggingImpl = 0x7E360;
+    HostFactories::Register<RecordingLogging>(kRecordingLoggingImpl);
+    ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_IQVLOGGING),
+                                                ImplementationID(kRecordingLoggingImpl));
+    RecordingLogging::Lines().clear();
+    UIDRef target;
+    MakeTableFrame(0, 3, 0, 1, &target);
+    ASSERT_EQ(Pass(UIDList(target), {203, 204, 205}), kSuccess);
+    ObjectModel::Instance().RemoveInterfaceFromClass(ClassID(kUtilsBoss), PMIID(IID_IQVLOGGING));
+    const std::vector<std::string> lines = RecordingLogging::Lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "DoRowAttributes::FindRepeatingStyle start 1, length 2, end 5");
+    EXPECT_EQ(lines[1], "DoColumnAttributes::FindRepeatingStyle start 1, length 1, end 2");
+    EXPECT_EQ(lines[2], "DoCellAttributes::FindRepeatingStyle start 1, length 2, end 5");
+    EXPECT_EQ(lines[3], "ApplyCellAttrForRow::FindRepeatingStyle start 0, length 1, end 2");
+    ASSERT_EQ(lines.size(), 10u) << "one line per target row of the cell steps";
+    EXPECT_EQ(lines[6], "DoCellTextStyles::FindRepeatingStyle start 1, length 2, end 5") << "cell text has no gate";
 }
 
 TEST_F(TablePassTest, AFailedHostCommandEndsThePassAndKeepsWhatWasDone)
