@@ -1,12 +1,14 @@
 #include "IQvStylingUtils.h"
 
 #include "ArticleMembers.h"
+#include "AcquireWaitCursor.h"
 #include "AttributeCodes.h"
 #include "CPMUnknown.h"
 #include "CQvException.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "IBoolData.h"
+#include "IConditionalTextFacade.h"
 #include "IControlView.h"
 #include "LibraryFlavorData.h"
 #include "IGildenPersistInfo.h"
@@ -149,6 +151,16 @@ ErrorCode UnlockStory(ITextModel* story)
         flag->Set(kFalse);
     cmd->SetItemList(UIDList(::GetUIDRef(story)));
     return CmdUtils::ProcessCommand(cmd);
+}
+
+/// Clears the conditions of a source story's own text, so that they are not passed on as character
+/// settings; the facade's error (0 without a facade: the host keeps no conditional text then).
+ErrorCode RemoveConditions(ITextModel* story, int32 end)
+{
+    InterfacePtr<IConditionalTextFacade> conditions(UtilsBoss::QueryUtils<IConditionalTextFacade>());
+    if (!conditions)
+        return kSuccess;
+    return conditions->ApplyConditionsToText(::GetUIDRef(story), 0, end, K2Vector<PMString>(), kTrue);
 }
 
 /// Deletes page items with the host's delete command; its result.
@@ -408,6 +420,11 @@ void QvStylingUtils::DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& items, 
                                          static_cast<int>(unlocked));
                         break;
                     }
+                    if (RemoveConditions(source.story, source.end) != kSuccess) {
+                        StylingLog::Line(8, "<QvStylingUtils::DoPlaceLibraryItems - failed to remove conditoonal text "
+                                            "from source story>");
+                        break;
+                    }
                 }
             }
         }
@@ -459,6 +476,7 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
         log.Exit(" errCode=[%d]", static_cast<int>(result));
         return result;
     }
+    AcquireWaitCursor waitCursor;
     ICommandSequence* seq = CmdUtils::BeginCommandSequence();
     if (!seq) {
         StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - cmdSequence is nil>");
@@ -523,6 +541,9 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
                                  "<QvStylingUtils::ApplyGildenToText - kSetItemLockDataCmdBoss command fails with "
                                  "errCode=[%d]",
                                  static_cast<int>(result));
+            } else if (RemoveConditions(from.story, from.end) != kSuccess) {
+                StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - IConditionalTextFacade::ApplyConditionsToText() "
+                                    "fails");
             } else {
                 InterfacePtr<IQvStylingCoreUtils> core(UtilsBoss::QueryUtils<IQvStylingCoreUtils>());
                 IQvStylingCoreUtils::ParaInfoList leading, repeating, trailing;
@@ -570,6 +591,7 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
         StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - itemList is empty>");
         return kFalse;
     }
+    AcquireWaitCursor waitCursor;
     ICommandSequence* seq = CmdUtils::BeginCommandSequence();
     if (!seq) {
         StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - cmdSequence is nil>");

@@ -1,7 +1,9 @@
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
 #include "FaultInjector.h"
+#include "AcquireWaitCursor.h"
 #include "CommandWatcher.h"
+#include "IConditionalTextFacade.h"
 #include "ErrorUtils.h"
 #include "IIDXMLElement.h"
 #include "IItemLockData.h"
@@ -101,6 +103,11 @@ protected:
             for (const char* lead : {"Item 1:", "Item 2:"})
                 StyleText(source, lead, "Bold", TestAttrs::Make({{TestAttrs::kColor, 6}}));
             StyleText(source, "fin", "Italic");
+            // Conditional text in the source is not passed on.
+            InterfacePtr<IConditionalTextFacade> conditions(UtilsBoss::QueryUtils<IConditionalTextFacade>());
+            EXPECT_EQ(conditions->ApplyConditionsToText(::GetUIDRef(source), 0, source->TotalLength() - 1,
+                                                        K2Vector<PMString>{PMString("Draft")}, kFalse),
+                      kSuccess);
         }
         LibraryAssetID id = kInvalidLibraryAssetID;
         EXPECT_EQ(fLibCmds->AddPageItems(UIDList(prose), fLibrary, PMString("Prose"), &id), kSuccess);
@@ -254,6 +261,8 @@ TEST_F(ApplyPackageTest, TextOfThePackageIsLaidOverTheSelectedRangeAndTheSourceG
           "Foot: o, [Italic|p]"}},
     };
     const int32 items = PageItemCount();
+    InterfacePtr<IConditionalTextFacade> conditions(UtilsBoss::QueryUtils<IConditionalTextFacade>());
+    int32 shows = WaitCursor::CountShows();
     for (const Case& c : cases) {
         InterfacePtr<ITextModel> target(MakeStory(c.target));
         CmdUtils::ClearHistory(fDb);
@@ -263,6 +272,9 @@ TEST_F(ApplyPackageTest, TextOfThePackageIsLaidOverTheSelectedRangeAndTheSourceG
                                                            RangeData(0, target->TotalLength() - 1));
         EXPECT_EQ(result, kSuccess) << c.target;
         EXPECT_EQ(Show(target), c.expected) << c.target;
+        for (int32 i = 0; i < target->TotalLength(); ++i)
+            EXPECT_TRUE(conditions->GetConditions(::GetUIDRef(target), i).empty()) << c.target << " at " << i;
+        EXPECT_EQ(WaitCursor::CountShows(), ++shows);
         EXPECT_EQ(PageItemCount(), items) << "the source is gone";
         ASSERT_EQ(CmdUtils::CountUndoSteps(fDb), 1);
         ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);

@@ -26,8 +26,7 @@ TEST_F(StylingPluginTest, LoadsUnderItsIDWithTheImplementationsBuiltSoFar)
                                        kGildenSelectionSuiteASBImpl, kGildenISuiteTableCSBImpl, kGildenISuiteTextCSBImpl,
                                        kGdLayoutSelectionSuiteCSBImpl, kSplineScriptProviderImpl,
                                        kClearRowOverridesCmdImpl, kClearColumnOverridesCmdImpl,
-                                       kClearTableOverridesCmdImpl, kPassTableStylesCmdImpl,
-                                       kStyleDataExchHandlerImpl}));
+                                       kClearTableOverridesCmdImpl, kPassTableStylesCmdImpl, kStyleDataExchHandlerImpl}));
 }
 
 TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)
