@@ -1,7 +1,5 @@
-#include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "DragDropSession.h"
-#include "HostFactories.h"
 #include "ICursorMgr.h"
 #include "IFlavorData.h"
 #include "IGeometryUtils.h"
@@ -18,31 +16,8 @@
 
 namespace {
 
-constexpr uint32 kFrameTargetStandInImpl = 0x7EF40;
-constexpr uint32 kImageTargetStandInImpl = 0x7EF41;
-
-/// Stand-ins of the item-style plug-in's package targets: a frame receives a package itself, an image
-/// through the frame that holds it.
-class FrameTargetStandIn : public CPMUnknown<IQvGildensTarget>
-{
-public:
-    explicit FrameTargetStandIn(IPMUnknown* boss) : CPMUnknown<IQvGildensTarget>(boss) {}
-    UIDRef GetTargetRef() override { return UIDRef(::GetDataBase(this), ::GetUID(this)); }
-};
-
-class ImageTargetStandIn : public CPMUnknown<IQvGildensTarget>
-{
-public:
-    explicit ImageTargetStandIn(IPMUnknown* boss) : CPMUnknown<IQvGildensTarget>(boss) {}
-    UIDRef GetTargetRef() override
-    {
-        InterfacePtr<IHierarchy> node(this, PMIID(IID_IHIERARCHY));
-        return node ? UIDRef(::GetDataBase(this), node->GetParentUID()) : UIDRef();
-    }
-};
-
 /// Packages of the fixture's "Packages" library (marked a package library here) dragged over the page: an
-/// empty frame, an image frame and a text frame holding "Hello world".
+/// empty frame, an image frame and a text frame holding "Hello world", with the Gildens plug-in loaded.
 class PageDropTest : public LibraryPanelTest
 {
 protected:
@@ -52,12 +27,9 @@ protected:
     void SetUp() override
     {
         LibraryPanelTest::SetUp();
-        HostFactories::Register<FrameTargetStandIn>(kFrameTargetStandInImpl);
-        HostFactories::Register<ImageTargetStandIn>(kImageTargetStandInImpl);
-        ObjectModel::Instance().AddInterfaceToClass(ClassID(kSplineItemBoss), PMIID(IID_IQVGILDENSTARGET),
-                                                    ImplementationID(kFrameTargetStandInImpl));
-        ObjectModel::Instance().AddInterfaceToClass(ClassID(kImageItemBoss), PMIID(IID_IQVGILDENSTARGET),
-                                                    ImplementationID(kImageTargetStandInImpl));
+        // The item-style plug-in gives frames and images their package targets.
+        std::string error;
+        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_MODULE, error)) << error;
         InterfacePtr<IFlavorData> flavor(library, PMIID(IID_IFLAVORDATA));
         flavor->SetFlavor(kGildensFlavor);
 
