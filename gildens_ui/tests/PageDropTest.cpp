@@ -13,6 +13,18 @@
 #include "LibraryFlavorData.h"
 #include "LibraryPanelFixture.h"
 #include "TextRange.h"
+#include "LibraryUtils.h"
+#include "TextStyleUtils.h"
+#include "TextIDs.h"
+#include "TableUtils.h"
+#include "ITextModel.h"
+#include "ITableModel.h"
+#include "ITableFrame.h"
+#include "IStyleInfo.h"
+#include "IAttributeStrand.h"
+#include "IAttrValue.h"
+#include "ObjectModel.h"
+#include "AttributeBossList.h"
 
 namespace {
 
@@ -70,6 +82,51 @@ protected:
         InterfacePtr<IGildenPersistInfo> tag(item, PMIID(IID_IGILDENPERSISTINFO));
         return tag ? std::make_pair(tag->GetLibraryName().GetUTF8String(), tag->GetItemName().GetUTF8String())
                    : std::make_pair(std::string(), std::string());
+    }
+    /// A table of two rows in the text frame's story, laid out in the frame below its first line: columns
+    /// 72 wide from x 0, rows 12 high from y 320.
+    UIDRef AddTable()
+    {
+        const UIDRef table =
+            testkit::TableFixtureBuilder({{"alpha", "beta gamma"}, {"x", "y"}}).BuildIn(story);
+        InterfacePtr<ITableModel> model(table, PMIID(IID_ITABLEMODEL));
+        InterfacePtr<ITableFrame> laidOut(db, model ? model->GetFrameUID() : kInvalidUID, PMIID(IID_ITABLEFRAME));
+        if (laidOut)
+            laidOut->SetInnerToParentMatrix(PMMatrix(1, 0, 0, 1, 0, 320));
+        CmdUtils::ClearHistory(db);
+        return table;
+    }
+    /// A package item "Q": a text frame whose paragraph has the style "Quote".
+    LibraryAssetID AddQuotePackage()
+    {
+        const UIDRef q = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(db),
+                                                        PMRectUtils::Make(300, 0, 400, 50), WideString("Q"), 1, 0);
+        InterfacePtr<IAttrValue> before(static_cast<IAttrValue*>(CreateObject(ClassID(0x1B26), PMIID(IID_IATTRVALUE))));
+        before->SetRealValue(7);
+        AttributeBossList attrs;
+        attrs.ApplyAttribute(before.get());
+        const UID quote = TextStyleUtils::CreateStyle(db, kParagraphStyle, PMString("Quote"), kInvalidUID, attrs);
+        InterfacePtr<IHierarchy> node(q, PMIID(IID_IHIERARCHY));
+        InterfacePtr<IMultiColumnTextFrame> columns(db, node->GetChildUID(0), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        InterfacePtr<ITextModel> text(columns->QueryTextModel());
+        InterfacePtr<ICommand> apply(TextStyleUtils::ApplyStyleCmd(text, 0, text->TotalLength(), quote,
+                                                                   ClassID(kParaAttrStrandBoss), kFalse, kFalse, kTrue));
+        EXPECT_EQ(CmdUtils::ProcessCommand(apply), kSuccess);
+        InterfacePtr<ILibraryCmdUtils> cmdUtils(LibraryUtils::QueryLibraryCmdUtils());
+        LibraryAssetID id = kInvalidLibraryAssetID;
+        EXPECT_EQ(cmdUtils->AddPageItems(UIDList(q), library, PMString("Q"), &id), kSuccess);
+        EXPECT_EQ(PageItemUtils::DeleteItems(UIDList(q)), kSuccess);
+        CmdUtils::ClearHistory(db);
+        return id;
+    }
+    /// The name of the paragraph style at an index of the story.
+    std::string ParagraphStyleAt(int32 index) const
+    {
+        InterfacePtr<ITextModel> text(story, PMIID(IID_ITEXTMODEL));
+        InterfacePtr<IAttributeStrand> paras(
+            static_cast<IAttributeStrand*>(text->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
+        InterfacePtr<IStyleInfo> style(db, paras->GetStyleUID(index), PMIID(IID_ISTYLEINFO));
+        return style ? style->GetName().GetUTF8String() : std::string();
     }
     int32 RootItemCount() const
     {
@@ -155,6 +212,93 @@ TEST_F(PageDropTest, WithAltThePackagesArePlacedTaggedAtTheDropPointInOneUndoSte
     EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
     EXPECT_EQ(RootItemCount(), before);
+}
+
+TEST_F(PageDropTest, CursorsOverAnImageATableAndSelectedTextInTheTable)
+{
+    const UIDRef table = AddTable();
+    int32 beta = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &beta, nullptr));
+    // "gamma" of "beta gamma" is selected.
+    ASSERT_TRUE(Selection()->SelectText(story, RangeData(beta + 5, beta + 10)));
+    LibraryPanels::SelectItems(library, {a});
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    const struct
+    {
+        PMPoint at;
+        int32 cursor;
+        const char* what;
+    } cases[] = {
+        {PMPoint(250, 150), 1001, "the image, for its frame"},
+        {PMPoint(10, 322), 1002, "a cell without selected text"},
+        {PMPoint(72 + 7 * 6 + 1, 322), 1001, "the selected word: its text frame takes the package"},
+        {PMPoint(72 + 1, 322), 1002, "the cell's word before the selection"},
+        {PMPoint(72 + 1, 334), 1002, "the row below"},
+    };
+    for (const auto& c : cases) {
+        InterfacePtr<ICursorMgr> cursor(GetExecutionContextSession(), PMIID(IID_ICURSORMGR));
+        cursor->ResetCursor();
+        EXPECT_TRUE(drag.MoveTo(At(c.at), c.at).IsAccepted()) << c.what;
+        EXPECT_EQ(Cursor(), c.cursor) << c.what;
+    }
+    drag.Cancel();
+}
+
+TEST_F(PageDropTest, ADropOnSelectedTextInATableStylesThatTextOnlyInOneUndoStep)
+{
+    const UIDRef table = AddTable();
+    const LibraryAssetID quote = AddQuotePackage();
+    int32 alpha = 0, beta = 0, y = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 0), &alpha, nullptr));
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &beta, nullptr));
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(1, 1), &y, nullptr));
+    InterfacePtr<ITextModel> text(story, PMIID(IID_ITEXTMODEL));
+    const int32 own = text->GetPrimaryStoryThreadStart();
+    const std::string plain = ParagraphStyleAt(beta);
+    ASSERT_NE(plain, "Quote");
+
+    ASSERT_TRUE(Selection()->SelectText(story, RangeData(beta + 5, beta + 10)));
+    LibraryPanels::SelectItems(library, {quote});
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    const PMPoint word(72 + 7 * 6 + 1, 322);
+    ASSERT_TRUE(drag.MoveTo(At(word), word).IsAccepted());
+    ErrorCode error = kFailure;
+    ASSERT_TRUE(drag.Drop(&error));
+    EXPECT_EQ(error, kSuccess);
+
+    EXPECT_EQ(ParagraphStyleAt(beta), "Quote") << "the selected text's paragraph";
+    EXPECT_EQ(ParagraphStyleAt(alpha), plain) << "another cell";
+    EXPECT_EQ(ParagraphStyleAt(y), plain) << "another row";
+    EXPECT_EQ(ParagraphStyleAt(own), plain) << "the frame's own text";
+    EXPECT_EQ(TagOf(textFrame), std::make_pair(std::string(), std::string())) << "no page item is tagged";
+    InterfacePtr<ITableModel> model(table, PMIID(IID_ITABLEMODEL));
+    EXPECT_EQ(TagOf(UIDRef(db, model->GetFrameUID())), std::make_pair(std::string(), std::string()));
+
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(ParagraphStyleAt(beta), plain);
+}
+
+TEST_F(PageDropTest, ADropOnATableAwayFromTheSelectedTextGoesToTheTableFrameAndLeavesTheSelectedTextAlone)
+{
+    const UIDRef table = AddTable();
+    const LibraryAssetID quote = AddQuotePackage();
+    int32 beta = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &beta, nullptr));
+    const std::string plain = ParagraphStyleAt(beta);
+    ASSERT_TRUE(Selection()->SelectText(story, RangeData(beta + 5, beta + 10)));
+    LibraryPanels::SelectItems(library, {quote});
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    const PMPoint beside(72 + 1, 322); // "beta", before the selected word
+    ASSERT_TRUE(drag.MoveTo(At(beside), beside).IsAccepted());
+    EXPECT_EQ(Cursor(), 1002);
+    ErrorCode error = kFailure;
+    ASSERT_TRUE(drag.Drop(&error));
+    EXPECT_EQ(error, kSuccess);
+    EXPECT_EQ(ParagraphStyleAt(beta), plain);
 }
 
 TEST_F(PageDropTest, BadDropsAreRefusedAndChangeNothing)
