@@ -301,8 +301,53 @@ TEST_F(PageDropTest, ADropOnATableAwayFromTheSelectedTextGoesToTheTableFrameAndL
     EXPECT_EQ(ParagraphStyleAt(beta), plain);
 }
 
+TEST_F(PageDropTest, TheSelectionSuiteFindsPointsOverTheSelectedText)
+{
+    const UIDRef table = AddTable();
+    InterfacePtr<ITextModel> text(story, PMIID(IID_ITEXTMODEL));
+    const int32 own = text->GetPrimaryStoryThreadStart(); // "Hello world" from the frame's top left
+    int32 beta = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &beta, nullptr));
+    InterfacePtr<IHierarchy> node(textFrame, PMIID(IID_IHIERARCHY));
+    const UIDRef columns(db, node->GetChildUID(0));
+    InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<IQvStylingSelectionSuite> suite(utils->QuerySuite<IQvStylingSelectionSuite>());
+    ASSERT_TRUE(suite);
+
+    const struct
+    {
+        RangeData selected;
+        UIDRef item;
+        PMPoint at;
+        bool inside;
+        const char* what;
+    } cases[] = {
+        {RangeData(own + 6, own + 11), columns, PMPoint(6 * 6 + 1, 301), true, "\"world\""},
+        {RangeData(own + 6, own + 11), columns, PMPoint(1, 301), false, "\"Hello\", outside the selection"},
+        {RangeData(own + 6, own + 11), columns, PMPoint(11 * 6 + 1, 301), false, "after the line's end"},
+        {RangeData(own + 6, own + 11), textFrame, PMPoint(6 * 6 + 1, 301), false, "not the multi-column item"},
+        {RangeData(own + 6, own + 11), columns, PMPoint(72 + 7 * 6 + 1, 322), false, "a cell's text"},
+        {RangeData(beta + 5, beta + 10), columns, PMPoint(72 + 7 * 6 + 1, 322), true, "the selected word of a cell"},
+        {RangeData(beta + 5, beta + 10), columns, PMPoint(72 + 1, 322), false, "the cell's other word"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Selection()->SelectText(story, c.selected));
+        EXPECT_EQ(suite->IsPointInText(c.item, c.at) != 0, c.inside) << c.what;
+    }
+    // Another story's frame is never over the selection.
+    const UIDRef other = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(db),
+                                                        PMRectUtils::Make(0, 400, 200, 450), WideString("Hello world"), 1, 0);
+    InterfacePtr<IHierarchy> otherNode(other, PMIID(IID_IHIERARCHY));
+    ASSERT_TRUE(Selection()->SelectText(story, RangeData(own, own + 11)));
+    EXPECT_FALSE(suite->IsPointInText(UIDRef(db, otherNode->GetChildUID(0)), PMPoint(1, 401)));
+    // Nor is any point when nothing is selected.
+    Selection()->DeselectAll(nullptr);
+    EXPECT_FALSE(suite->IsPointInText(columns, PMPoint(1, 301)));
+}
+
 TEST_F(PageDropTest, BadDropsAreRefusedAndChangeNothing)
 {
+    AddTable();
     const int32 itemsBefore = RootItemCount();
     // A plain library's item offers no package.
     LibraryPanels::SelectItems(second, {far});
@@ -330,7 +375,8 @@ TEST_F(PageDropTest, BadDropsAreRefusedAndChangeNothing)
         DragDropSession drag;
         ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
         EXPECT_TRUE(drag.MoveTo(At(PMPoint(50, 150)), PMPoint(50, 150)).IsAccepted()) << "an unlocked frame";
-        EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 320)), PMPoint(50, 320)).IsAccepted());
+        EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 305)), PMPoint(50, 305)).IsAccepted());
+        EXPECT_FALSE(drag.MoveTo(At(PMPoint(10, 322)), PMPoint(10, 322)).IsAccepted()) << "a table in that story";
         EXPECT_FALSE(drag.Drop());
         lock->SetAttributeLock(kFalse);
     }
