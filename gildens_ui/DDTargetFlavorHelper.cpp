@@ -17,6 +17,7 @@
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
+#include "ITableFrame.h"
 #include "ITextFrameUtils.h"
 #include "IViewUtils.h"
 #include "IControlView.h"
@@ -103,12 +104,23 @@ bool16 IsOverSelectedCells(const UIDRef& frame, const IDragDropController* contr
     return suite->IsPointInTable(frame, controller->GetDragMouseLocation());
 }
 
-/// The page item that receives the package: the target's. (A table frame would hand over to the text
-/// frame that holds it when the selected text under the pointer lies there; the host's page-item tree
-/// holds no table frames, so the frame itself receives it.)
-UIDRef TargetRef(IQvGildensTarget* target)
+/// The page item that receives the package: the target's, or, for a table frame, the text frame that
+/// holds the table when the pointer lies over the selected text there.
+UIDRef TargetRef(IQvGildensTarget* target, const IDragDropController* controller)
 {
-    return target->GetTargetRef();
+    const UIDRef ref = target->GetTargetRef();
+    if (!IsTableFrame(ref))
+        return ref;
+    InterfacePtr<IQvStylingSelectionSuite> suite(QuerySuite());
+    if (!suite)
+        return ref;
+    InterfacePtr<ITableFrame> frame(ref, PMIID(IID_ITABLEFRAME));
+    const UIDRef textFrame = frame ? frame->GetTextFrameRef() : UIDRef::gNull;
+    if (!textFrame.GetDataBase() || !textFrame.GetUID().IsValid())
+        return ref;
+    bool16 hasTextSelection = kFalse;
+    RangeData range(0, 0);
+    return IsOverSelectedText(textFrame, controller, suite, hasTextSelection, range) ? textFrame : ref;
 }
 
 } // namespace
@@ -140,14 +152,14 @@ private:
 
 DragDrop::TargetResponse DDTargetFlavorHelper::CouldAcceptTypes(const IDragDropTarget* target, DataObjectIterator* data,
                                                                 const IDragDropSource*,
-                                                                const IDragDropController*) const
+                                                                const IDragDropController* controller) const
 {
     if (!data || !data->FlavorExistsWithPriorityInAllObjects(kGildensFlavor).fCanDo)
         return kWontAcceptTargetResponse;
     InterfacePtr<IQvGildensTarget> receiver(target, PMIID(IID_IQVGILDENSTARGET));
     if (!receiver)
         return IsOptionAltKeyPressed() ? Accept() : kWontAcceptTargetResponse;
-    const UIDRef ref = TargetRef(receiver);
+    const UIDRef ref = TargetRef(receiver, controller);
     InterfacePtr<ICursorMgr> cursor(GetExecutionContextSession(), PMIID(IID_ICURSORMGR));
     if (!ref.GetUID().IsValid() || !cursor)
         return kWontAcceptTargetResponse;
@@ -186,7 +198,7 @@ ErrorCode DDTargetFlavorHelper::ProcessDragDropCommand(IDragDropTarget* target, 
     K2Vector<int32> codes;
     PMString name;
     const LibraryAssetID id = panels->GetSelectedItemOfLibrary(library, codes, &name);
-    const UIDRef ref = TargetRef(receiver);
+    const UIDRef ref = TargetRef(receiver, controller);
     if (!ref.GetUID().IsValid())
         return kFailure;
     InterfacePtr<IQvStylingUtils> styling(UtilsBoss::QueryUtils<IQvStylingUtils>());

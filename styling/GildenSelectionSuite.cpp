@@ -19,6 +19,8 @@
 #include "InterfacePtr.h"
 #include "TableIDs.h"
 #include "TableSelectionPoint.h"
+#include "TextHitTest.h"
+#include "PersistUtils.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/function.hpp>
@@ -183,8 +185,23 @@ public:
             range = model->GetRangeOfIndex(range.Start()); // a caret stands for the text that holds it
         utils->ApplyGildenToText(items, codes, library, targets, range);
     }
-    /// Needs the host's parcels, which it does not lay out: no point lies in the selected text.
-    bool16 IsPointInText(const UIDRef&, const PMPoint&) override { return kFalse; }
+    /// Whether the character under the point (pasteboard coordinates) lies in the selected range: the item
+    /// is the text frame that shows the selected story, and the point lies on its text.
+    bool16 IsPointInText(const UIDRef& item, const PMPoint& point) override
+    {
+        InterfacePtr<ITextTarget> target(this, PMIID(IID_ITEXTTARGET));
+        if (!target || !target->HasTextSelection())
+            return kFalse;
+        const RangeData range = target->GetRange();
+        InterfacePtr<ITextModel> model(target->QueryTextModel());
+        if (!model)
+            return kFalse;
+        InterfacePtr<IMultiColumnTextFrame> frame(item, PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        if (!frame || item.GetDataBase() != ::GetDataBase(model) || frame->GetTextModelUID() != ::GetUID(model))
+            return kFalse;
+        int32 index = -1;
+        return TextHitTest::GetIndexAtPoint(item, point, &index) && range.Contains(index) ? kTrue : kFalse;
+    }
     bool16 IsPointInTable(const UIDRef&, const PMPoint&) override { return kFalse; }
 };
 

@@ -1,7 +1,5 @@
-#include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "DragDropSession.h"
-#include "HostFactories.h"
 #include "ICursorMgr.h"
 #include "IFlavorData.h"
 #include "IGeometryUtils.h"
@@ -15,34 +13,23 @@
 #include "LibraryFlavorData.h"
 #include "LibraryPanelFixture.h"
 #include "TextRange.h"
+#include "LibraryUtils.h"
+#include "TextStyleUtils.h"
+#include "TextIDs.h"
+#include "TableUtils.h"
+#include "ITextModel.h"
+#include "ITableModel.h"
+#include "ITableFrame.h"
+#include "IStyleInfo.h"
+#include "IAttributeStrand.h"
+#include "IAttrValue.h"
+#include "ObjectModel.h"
+#include "AttributeBossList.h"
 
 namespace {
 
-constexpr uint32 kFrameTargetStandInImpl = 0x7EF40;
-constexpr uint32 kImageTargetStandInImpl = 0x7EF41;
-
-/// Stand-ins of the item-style plug-in's package targets: a frame receives a package itself, an image
-/// through the frame that holds it.
-class FrameTargetStandIn : public CPMUnknown<IQvGildensTarget>
-{
-public:
-    explicit FrameTargetStandIn(IPMUnknown* boss) : CPMUnknown<IQvGildensTarget>(boss) {}
-    UIDRef GetTargetRef() override { return UIDRef(::GetDataBase(this), ::GetUID(this)); }
-};
-
-class ImageTargetStandIn : public CPMUnknown<IQvGildensTarget>
-{
-public:
-    explicit ImageTargetStandIn(IPMUnknown* boss) : CPMUnknown<IQvGildensTarget>(boss) {}
-    UIDRef GetTargetRef() override
-    {
-        InterfacePtr<IHierarchy> node(this, PMIID(IID_IHIERARCHY));
-        return node ? UIDRef(::GetDataBase(this), node->GetParentUID()) : UIDRef();
-    }
-};
-
 /// Packages of the fixture's "Packages" library (marked a package library here) dragged over the page: an
-/// empty frame, an image frame and a text frame holding "Hello world".
+/// empty frame, an image frame and a text frame holding "Hello world", with the Gildens plug-in loaded.
 class PageDropTest : public LibraryPanelTest
 {
 protected:
@@ -52,12 +39,9 @@ protected:
     void SetUp() override
     {
         LibraryPanelTest::SetUp();
-        HostFactories::Register<FrameTargetStandIn>(kFrameTargetStandInImpl);
-        HostFactories::Register<ImageTargetStandIn>(kImageTargetStandInImpl);
-        ObjectModel::Instance().AddInterfaceToClass(ClassID(kSplineItemBoss), PMIID(IID_IQVGILDENSTARGET),
-                                                    ImplementationID(kFrameTargetStandInImpl));
-        ObjectModel::Instance().AddInterfaceToClass(ClassID(kImageItemBoss), PMIID(IID_IQVGILDENSTARGET),
-                                                    ImplementationID(kImageTargetStandInImpl));
+        // The item-style plug-in gives frames and images their package targets.
+        std::string error;
+        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_MODULE, error)) << error;
         InterfacePtr<IFlavorData> flavor(library, PMIID(IID_IFLAVORDATA));
         flavor->SetFlavor(kGildensFlavor);
 
@@ -98,6 +82,51 @@ protected:
         InterfacePtr<IGildenPersistInfo> tag(item, PMIID(IID_IGILDENPERSISTINFO));
         return tag ? std::make_pair(tag->GetLibraryName().GetUTF8String(), tag->GetItemName().GetUTF8String())
                    : std::make_pair(std::string(), std::string());
+    }
+    /// A table of two rows in the text frame's story, laid out in the frame below its first line: columns
+    /// 72 wide from x 0, rows 12 high from y 320.
+    UIDRef AddTable()
+    {
+        const UIDRef table =
+            testkit::TableFixtureBuilder({{"alpha", "beta gamma"}, {"x", "y"}}).BuildIn(story);
+        InterfacePtr<ITableModel> model(table, PMIID(IID_ITABLEMODEL));
+        InterfacePtr<ITableFrame> laidOut(db, model ? model->GetFrameUID() : kInvalidUID, PMIID(IID_ITABLEFRAME));
+        if (laidOut)
+            laidOut->SetInnerToParentMatrix(PMMatrix(1, 0, 0, 1, 0, 320));
+        CmdUtils::ClearHistory(db);
+        return table;
+    }
+    /// A package item "Q": a text frame whose paragraph has the style "Quote".
+    LibraryAssetID AddQuotePackage()
+    {
+        const UIDRef q = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(db),
+                                                        PMRectUtils::Make(300, 0, 400, 50), WideString("Q"), 1, 0);
+        InterfacePtr<IAttrValue> before(static_cast<IAttrValue*>(CreateObject(ClassID(0x1B26), PMIID(IID_IATTRVALUE))));
+        before->SetRealValue(7);
+        AttributeBossList attrs;
+        attrs.ApplyAttribute(before.get());
+        const UID quote = TextStyleUtils::CreateStyle(db, kParagraphStyle, PMString("Quote"), kInvalidUID, attrs);
+        InterfacePtr<IHierarchy> node(q, PMIID(IID_IHIERARCHY));
+        InterfacePtr<IMultiColumnTextFrame> columns(db, node->GetChildUID(0), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        InterfacePtr<ITextModel> text(columns->QueryTextModel());
+        InterfacePtr<ICommand> apply(TextStyleUtils::ApplyStyleCmd(text, 0, text->TotalLength(), quote,
+                                                                   ClassID(kParaAttrStrandBoss), kFalse, kFalse, kTrue));
+        EXPECT_EQ(CmdUtils::ProcessCommand(apply), kSuccess);
+        InterfacePtr<ILibraryCmdUtils> cmdUtils(LibraryUtils::QueryLibraryCmdUtils());
+        LibraryAssetID id = kInvalidLibraryAssetID;
+        EXPECT_EQ(cmdUtils->AddPageItems(UIDList(q), library, PMString("Q"), &id), kSuccess);
+        EXPECT_EQ(PageItemUtils::DeleteItems(UIDList(q)), kSuccess);
+        CmdUtils::ClearHistory(db);
+        return id;
+    }
+    /// The name of the paragraph style at an index of the story.
+    std::string ParagraphStyleAt(int32 index) const
+    {
+        InterfacePtr<ITextModel> text(story, PMIID(IID_ITEXTMODEL));
+        InterfacePtr<IAttributeStrand> paras(
+            static_cast<IAttributeStrand*>(text->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
+        InterfacePtr<IStyleInfo> style(db, paras->GetStyleUID(index), PMIID(IID_ISTYLEINFO));
+        return style ? style->GetName().GetUTF8String() : std::string();
     }
     int32 RootItemCount() const
     {
@@ -185,8 +214,140 @@ TEST_F(PageDropTest, WithAltThePackagesArePlacedTaggedAtTheDropPointInOneUndoSte
     EXPECT_EQ(RootItemCount(), before);
 }
 
+TEST_F(PageDropTest, CursorsOverAnImageATableAndSelectedTextInTheTable)
+{
+    const UIDRef table = AddTable();
+    int32 beta = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &beta, nullptr));
+    // "gamma" of "beta gamma" is selected.
+    ASSERT_TRUE(Selection()->SelectText(story, RangeData(beta + 5, beta + 10)));
+    LibraryPanels::SelectItems(library, {a});
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    const struct
+    {
+        PMPoint at;
+        int32 cursor;
+        const char* what;
+    } cases[] = {
+        {PMPoint(250, 150), 1001, "the image, for its frame"},
+        {PMPoint(10, 322), 1002, "a cell without selected text"},
+        {PMPoint(72 + 7 * 6 + 1, 322), 1001, "the selected word: its text frame takes the package"},
+        {PMPoint(72 + 1, 322), 1002, "the cell's word before the selection"},
+        {PMPoint(72 + 1, 334), 1002, "the row below"},
+    };
+    for (const auto& c : cases) {
+        InterfacePtr<ICursorMgr> cursor(GetExecutionContextSession(), PMIID(IID_ICURSORMGR));
+        cursor->ResetCursor();
+        EXPECT_TRUE(drag.MoveTo(At(c.at), c.at).IsAccepted()) << c.what;
+        EXPECT_EQ(Cursor(), c.cursor) << c.what;
+    }
+    drag.Cancel();
+}
+
+TEST_F(PageDropTest, ADropOnSelectedTextInATableStylesThatTextOnlyInOneUndoStep)
+{
+    const UIDRef table = AddTable();
+    const LibraryAssetID quote = AddQuotePackage();
+    int32 alpha = 0, beta = 0, y = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 0), &alpha, nullptr));
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &beta, nullptr));
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(1, 1), &y, nullptr));
+    InterfacePtr<ITextModel> text(story, PMIID(IID_ITEXTMODEL));
+    const int32 own = text->GetPrimaryStoryThreadStart();
+    const std::string plain = ParagraphStyleAt(beta);
+    ASSERT_NE(plain, "Quote");
+
+    ASSERT_TRUE(Selection()->SelectText(story, RangeData(beta + 5, beta + 10)));
+    LibraryPanels::SelectItems(library, {quote});
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    const PMPoint word(72 + 7 * 6 + 1, 322);
+    ASSERT_TRUE(drag.MoveTo(At(word), word).IsAccepted());
+    ErrorCode error = kFailure;
+    ASSERT_TRUE(drag.Drop(&error));
+    EXPECT_EQ(error, kSuccess);
+
+    EXPECT_EQ(ParagraphStyleAt(beta), "Quote") << "the selected text's paragraph";
+    EXPECT_EQ(ParagraphStyleAt(alpha), plain) << "another cell";
+    EXPECT_EQ(ParagraphStyleAt(y), plain) << "another row";
+    EXPECT_EQ(ParagraphStyleAt(own), plain) << "the frame's own text";
+    EXPECT_EQ(TagOf(textFrame), std::make_pair(std::string(), std::string())) << "no page item is tagged";
+    InterfacePtr<ITableModel> model(table, PMIID(IID_ITABLEMODEL));
+    EXPECT_EQ(TagOf(UIDRef(db, model->GetFrameUID())), std::make_pair(std::string(), std::string()));
+
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(ParagraphStyleAt(beta), plain);
+}
+
+TEST_F(PageDropTest, ADropOnATableAwayFromTheSelectedTextGoesToTheTableFrameAndLeavesTheSelectedTextAlone)
+{
+    const UIDRef table = AddTable();
+    const LibraryAssetID quote = AddQuotePackage();
+    int32 beta = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &beta, nullptr));
+    const std::string plain = ParagraphStyleAt(beta);
+    ASSERT_TRUE(Selection()->SelectText(story, RangeData(beta + 5, beta + 10)));
+    LibraryPanels::SelectItems(library, {quote});
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    const PMPoint beside(72 + 1, 322); // "beta", before the selected word
+    ASSERT_TRUE(drag.MoveTo(At(beside), beside).IsAccepted());
+    EXPECT_EQ(Cursor(), 1002);
+    ErrorCode error = kFailure;
+    ASSERT_TRUE(drag.Drop(&error));
+    EXPECT_EQ(error, kSuccess);
+    EXPECT_EQ(ParagraphStyleAt(beta), plain);
+}
+
+TEST_F(PageDropTest, TheSelectionSuiteFindsPointsOverTheSelectedText)
+{
+    const UIDRef table = AddTable();
+    InterfacePtr<ITextModel> text(story, PMIID(IID_ITEXTMODEL));
+    const int32 own = text->GetPrimaryStoryThreadStart(); // "Hello world" from the frame's top left
+    int32 beta = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &beta, nullptr));
+    InterfacePtr<IHierarchy> node(textFrame, PMIID(IID_IHIERARCHY));
+    const UIDRef columns(db, node->GetChildUID(0));
+    InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<IQvStylingSelectionSuite> suite(utils->QuerySuite<IQvStylingSelectionSuite>());
+    ASSERT_TRUE(suite);
+
+    const struct
+    {
+        RangeData selected;
+        UIDRef item;
+        PMPoint at;
+        bool inside;
+        const char* what;
+    } cases[] = {
+        {RangeData(own + 6, own + 11), columns, PMPoint(6 * 6 + 1, 301), true, "\"world\""},
+        {RangeData(own + 6, own + 11), columns, PMPoint(1, 301), false, "\"Hello\", outside the selection"},
+        {RangeData(own + 6, own + 11), columns, PMPoint(11 * 6 + 1, 301), false, "after the line's end"},
+        {RangeData(own + 6, own + 11), textFrame, PMPoint(6 * 6 + 1, 301), false, "not the multi-column item"},
+        {RangeData(own + 6, own + 11), columns, PMPoint(72 + 7 * 6 + 1, 322), false, "a cell's text"},
+        {RangeData(beta + 5, beta + 10), columns, PMPoint(72 + 7 * 6 + 1, 322), true, "the selected word of a cell"},
+        {RangeData(beta + 5, beta + 10), columns, PMPoint(72 + 1, 322), false, "the cell's other word"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Selection()->SelectText(story, c.selected));
+        EXPECT_EQ(suite->IsPointInText(c.item, c.at) != 0, c.inside) << c.what;
+    }
+    // Another story's frame is never over the selection.
+    const UIDRef other = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(db),
+                                                        PMRectUtils::Make(0, 400, 200, 450), WideString("Hello world"), 1, 0);
+    InterfacePtr<IHierarchy> otherNode(other, PMIID(IID_IHIERARCHY));
+    ASSERT_TRUE(Selection()->SelectText(story, RangeData(own, own + 11)));
+    EXPECT_FALSE(suite->IsPointInText(UIDRef(db, otherNode->GetChildUID(0)), PMPoint(1, 401)));
+    // Nor is any point when nothing is selected.
+    Selection()->DeselectAll(nullptr);
+    EXPECT_FALSE(suite->IsPointInText(columns, PMPoint(1, 301)));
+}
+
 TEST_F(PageDropTest, BadDropsAreRefusedAndChangeNothing)
 {
+    AddTable();
     const int32 itemsBefore = RootItemCount();
     // A plain library's item offers no package.
     LibraryPanels::SelectItems(second, {far});
@@ -214,7 +375,8 @@ TEST_F(PageDropTest, BadDropsAreRefusedAndChangeNothing)
         DragDropSession drag;
         ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
         EXPECT_TRUE(drag.MoveTo(At(PMPoint(50, 150)), PMPoint(50, 150)).IsAccepted()) << "an unlocked frame";
-        EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 320)), PMPoint(50, 320)).IsAccepted());
+        EXPECT_FALSE(drag.MoveTo(At(PMPoint(50, 305)), PMPoint(50, 305)).IsAccepted());
+        EXPECT_FALSE(drag.MoveTo(At(PMPoint(10, 322)), PMPoint(10, 322)).IsAccepted()) << "a table in that story";
         EXPECT_FALSE(drag.Drop());
         lock->SetAttributeLock(kFalse);
     }

@@ -23,6 +23,7 @@
 #include "IDataBase.h"
 #include "IItemLockData.h"
 #include "IMultiColumnTextFrame.h"
+#include "ITableFrame.h"
 #include "IPageItemScrapData.h"
 #include "ITextFrameUtils.h"
 #include "ISession.h"
@@ -383,9 +384,16 @@ private:
     }
 };
 
-/// Whether a page item is locked: it carries a lock that is on, or it is a text frame whose story is locked.
+/// Whether a page item is locked: it carries a lock that is on, or it is a text frame whose story is locked,
+/// or the frame of a table in such a story.
 bool IsLockedItem(const IPMUnknown* item)
 {
+    InterfacePtr<ITableFrame> table(item, PMIID(IID_ITABLEFRAME));
+    if (table) {
+        // A table frame goes with the text frame that shows its story.
+        InterfacePtr<IPMUnknown> text(table->QueryTextFrame());
+        return text && IsLockedItem(text);
+    }
     InterfacePtr<IItemLockData> own(item, PMIID(IID_IITEMLOCKDATA));
     if (own && own->IsLocked(kTrue))
         return true;
@@ -541,7 +549,8 @@ void RegisterDragDrop()
                            ImplementationID(kLibraryListDropTargetImpl));
     om.AddInterfaceToClass(ClassID(kLibraryItemListBoss), PMIID(IID_IDRAGDROPSOURCE),
                            ImplementationID(kLibraryListDragSourceImpl));
-    for (uint32 cls : {kSplineItemBoss, kGroupItemBoss, kImageItemBoss, kMultiColumnItemBoss, kVectorGraphicItemBoss})
+    for (uint32 cls : {uint32(kSplineItemBoss), uint32(kGroupItemBoss), uint32(kImageItemBoss),
+                       uint32(kMultiColumnItemBoss), uint32(kVectorGraphicItemBoss), uint32(kTableFrameBoss)})
         om.AddInterfaceToClass(ClassID(cls), PMIID(IID_IDRAGDROPTARGET), ImplementationID(kPageItemDropTargetImpl));
 }
 

@@ -1,4 +1,5 @@
 #include "DragDropSession.h"
+#include "TextHitTest.h"
 #include "ICursorMgr.h"
 #include "IControlView.h"
 #include "IDataExchangeHandler.h"
@@ -217,7 +218,11 @@ UIDRef FindPageItemAt(IDataBase* document, const PMPoint& point)
     if (!root.GetDataBase())
         return UIDRef();
     const UID hit = FindIn(document, root.GetUID(), point);
-    return hit.IsValid() ? UIDRef(document, hit) : UIDRef();
+    if (!hit.IsValid())
+        return UIDRef();
+    // A table laid out in a text frame lies above the frame's text.
+    const UIDRef table = TextHitTest::FindTableFrameAt(UIDRef(document, hit), point);
+    return table.GetDataBase() ? table : UIDRef(document, hit);
 }
 
 } // namespace PageItemHitTest

@@ -63,7 +63,7 @@ PUBLIC_DECL void SelectItems(ILibrary* library, const K2Vector<LibraryAssetID>& 
 namespace PageItemHitTest {
 
 /// The deepest page item whose bounds hold the point (pasteboard coordinates), the last drawn (frontmost)
-/// first; gNull when none does.
+/// first: over a table laid out in a text frame, the table's frame; gNull when none does.
 PUBLIC_DECL UIDRef FindPageItemAt(IDataBase* document, const PMPoint& point);
 
 } // namespace PageItemHitTest

@@ -9,11 +9,12 @@ class ITextModel;
 /// text-frame settings (first baseline, vertical justification, auto-sizing, column resizing).
 ///
 /// Text has no real layout here; where a line height is needed, the host and the plug-ins use one fixed
-/// model of text metrics: a story's lines are all as high as the leading of the paragraph style at its
-/// start (attribute 0x1B1B), or, when that leading is automatic (-1), the point size (0x1B03; the first
-/// character's own size wins over the style's) times the style's auto-leading factor (0x1B1A). Space
-/// before (0x1B26) and after (0x1B27) of that style are fixed extras of a frame's text; a frame's line
-/// count is its height less the extras, divided by the line height.
+/// model of text metrics (TextMetrics::GetLineMetrics, which the host's text hit testing uses too): a
+/// story's lines are all as high as the leading of the paragraph style at its start (attribute 0x1B1B), or,
+/// when that leading is automatic (-1), the point size (0x1B03; the first character's own size wins over
+/// the style's) times the style's auto-leading factor (0x1B1A). Space before (0x1B26) and after (0x1B27)
+/// of that style are fixed extras of a frame's text; a frame's line count is its height less the extras,
+/// divided by the line height.
 class IMultiColumnTextFrame : public IPMUnknown
 {
 public:

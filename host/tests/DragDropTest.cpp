@@ -23,6 +23,17 @@
 #include "PersistUtils.h"
 #include "TableFixture.h"
 #include "TextHitTest.h"
+#include "TextIDs.h"
+#include "TextStyleUtils.h"
+#include "TableUtils.h"
+#include "ITextModelCmds.h"
+#include "ITextModel.h"
+#include "ITableModel.h"
+#include "ITableFrame.h"
+#include "IMultiColumnTextFrame.h"
+#include "IHierarchy.h"
+#include "IAttrValue.h"
+#include "AttributeBossList.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -241,13 +252,13 @@ namespace {
 
 TEST_F(DragDropTest, TextHitTestingLaysTheStoryOutWithTheFixedMetrics)
 {
-    using TextMetrics::kCharAdvance;
-    using TextMetrics::kLineHeight;
+    // Plain text: 12 pt, lines 14.4 high, characters 6 wide.
+    const PMReal kAdvance = 6, kLine = 14.4;
     // Ten characters a line: "Hello worl", "d" and its paragraph end, then "AB".
-    const UIDRef frame = PageItemUtils::CreateTextFrame(root, Rect(100, 200, 100 + 10 * kCharAdvance, 200 + 5 * kLineHeight),
+    const UIDRef frame = PageItemUtils::CreateTextFrame(root, Rect(100, 200, 100 + 10 * kAdvance, 200 + 5 * kLine),
                                                         WideString("Hello world\rAB"), 1, 0);
     const auto cell = [&](int32 column, int32 line) {
-        return PMPoint(100 + (column + 0.5) * kCharAdvance, 200 + (line + 0.5) * kLineHeight);
+        return PMPoint(100 + (column + 0.5) * kAdvance, 200 + (line + 0.5) * kLine);
     };
     const struct
     {
@@ -269,6 +280,118 @@ TEST_F(DragDropTest, TextHitTestingLaysTheStoryOutWithTheFixedMetrics)
     ASSERT_NE(content, frame);
     EXPECT_TRUE(TextHitTest::GetIndexAtPoint(content, cell(4, 0), &index));
     EXPECT_EQ(index, 4);
+}
+
+/// A new paragraph style with attribute values.
+UID MakeStyle(IDataBase* db, const char* name, std::initializer_list<std::pair<uint32, PMReal>> values)
+{
+    AttributeBossList attrs;
+    for (const auto& v : values) {
+        InterfacePtr<IAttrValue> a(static_cast<IAttrValue*>(CreateObject(ClassID(v.first), PMIID(IID_IATTRVALUE))));
+        a->SetRealValue(v.second);
+        attrs.ApplyAttribute(a.get());
+    }
+    return TextStyleUtils::CreateStyle(db, kParagraphStyle, PMString(name), kInvalidUID, attrs);
+}
+
+InterfacePtr<ITextModel> StoryOf(const UIDRef& frame)
+{
+    InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
+    InterfacePtr<IMultiColumnTextFrame> columns(frame.GetDataBase(), node->GetChildUID(0), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    return InterfacePtr<ITextModel>(columns->QueryTextModel());
+}
+
+TEST_F(DragDropTest, TextMetricsFollowTheParagraphStyleAtTheStoryStart)
+{
+    struct Case
+    {
+        std::initializer_list<std::pair<uint32, PMReal>> style;
+        PMReal firstCharSize; // 0: none of its own
+        PMReal lineHeight, before, after, advance;
+    };
+    const Case cases[] = {
+        {{}, 0, 14.4, 0, 0, 6},                                               // the defaults
+        {{{0x1B1B, 20}, {0x1B26, 4}, {0x1B27, 2}}, 0, 20, 4, 2, 6},           // fixed leading and extras
+        {{{0x1B1B, -1}, {0x1B03, 10}, {0x1B1A, 1.5}}, 0, 15, 0, 0, 5},        // automatic from the style
+        {{{0x1B1B, -1}, {0x1B03, 10}, {0x1B1A, 1.2}}, 12, 14.4, 0, 0, 6},     // the first character's size wins
+        {{{0x1B1B, 18}, {0x1B03, 10}}, 8, 18, 0, 0, 4},                       // fixed leading keeps its height
+    };
+    int32 n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "S" + std::to_string(n++);
+        const UIDRef frame = PageItemUtils::CreateTextFrame(root, Rect(0, 0, 100, 100), WideString("Ab\rcd"), 1, 0);
+        InterfacePtr<ITextModel> story = StoryOf(frame);
+        const UID style = MakeStyle(db, name.c_str(), c.style);
+        InterfacePtr<ICommand> apply(TextStyleUtils::ApplyStyleCmd(story, 0, story->TotalLength(), style,
+                                                                   ClassID(kParaAttrStrandBoss), kFalse, kFalse, kTrue));
+        ASSERT_EQ(CmdUtils::ProcessCommand(apply), kSuccess);
+        if (c.firstCharSize > 0) {
+            AttributeBossList size;
+            InterfacePtr<IAttrValue> a(static_cast<IAttrValue*>(CreateObject(ClassID(0x1B03), PMIID(IID_IATTRVALUE))));
+            a->SetRealValue(c.firstCharSize);
+            size.ApplyAttribute(a.get());
+            InterfacePtr<ITextModelCmds> cmds(story, PMIID(IID_ITEXTMODELCMDS));
+            InterfacePtr<ICommand> local(cmds->ApplyOverridesCmd(0, 1, size, ClassID(kCharAttrStrandBoss)));
+            ASSERT_EQ(CmdUtils::ProcessCommand(local), kSuccess);
+        }
+        const TextMetrics::LineMetrics m = TextMetrics::GetLineMetrics(story);
+        EXPECT_NEAR(m.lineHeight, c.lineHeight, 1e-9) << name;
+        EXPECT_NEAR(m.spaceBefore, c.before, 1e-9) << name;
+        EXPECT_NEAR(m.spaceAfter, c.after, 1e-9) << name;
+        EXPECT_NEAR(m.CharAdvance(), c.advance, 1e-9) << name;
+        // The hit test lays the text out with them: "cd" is the second line, below the space before.
+        int32 index = -1;
+        const PMPoint d(1.5 * c.advance, c.before + 1.5 * c.lineHeight);
+        EXPECT_TRUE(TextHitTest::GetIndexAtPoint(frame, d, &index)) << name;
+        EXPECT_EQ(index, 4) << name;
+        EXPECT_FALSE(TextHitTest::GetIndexAtPoint(frame, PMPoint(1, c.before / 2), &index) && c.before > 0) << name;
+    }
+    EXPECT_NEAR(TextMetrics::GetLineMetrics(nullptr).lineHeight, 14.4, 1e-9);
+}
+
+TEST_F(DragDropTest, ATableLaidOutInATextFrameIsHitBeforeTheFramesText)
+{
+    const UIDRef frame = PageItemUtils::CreateTextFrame(root, Rect(100, 100, 400, 300), WideString("Text"), 1, 0);
+    InterfacePtr<ITextModel> story = StoryOf(frame);
+    const UIDRef table = testkit::TableFixtureBuilder({{"alpha", "beta gamma"}, {"x", "y"}}).BuildIn(::GetUIDRef(story));
+    ASSERT_TRUE(table.GetDataBase());
+    InterfacePtr<ITableModel> model(table, PMIID(IID_ITABLEMODEL));
+    const UIDRef tableFrame(db, model->GetFrameUID());
+    InterfacePtr<ITableFrame> laidOut(tableFrame, PMIID(IID_ITABLEFRAME));
+    // Below the frame's first line; columns 72 wide, rows 12 high.
+    laidOut->SetInnerToParentMatrix(PMMatrix(1, 0, 0, 1, 100, 150));
+
+    EXPECT_EQ(PageItemHitTest::FindPageItemAt(db, PMPoint(110, 155)), tableFrame);
+    EXPECT_NE(PageItemHitTest::FindPageItemAt(db, PMPoint(110, 105)), tableFrame) << "above the table";
+    EXPECT_NE(PageItemHitTest::FindPageItemAt(db, PMPoint(110, 175)), tableFrame) << "below the table";
+
+    int32 beta = 0, y = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &beta, nullptr));
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(1, 1), &y, nullptr));
+    const struct
+    {
+        PMPoint at;
+        bool hit;
+        int32 index;
+    } cases[] = {
+        {PMPoint(172 + 3 * 6 + 1, 151), true, beta + 3},   // "beta gamma": its fourth character
+        {PMPoint(172 + 1, 163), true, y},                   // "y"
+        {PMPoint(172 + 4 * 6 + 1, 163), false, 0},          // after the cell's text
+        {PMPoint(100 + 1, 101), true, story->GetPrimaryStoryThreadStart()}, // the frame's own text
+    };
+    for (const auto& c : cases) {
+        int32 index = -1;
+        EXPECT_EQ(TextHitTest::GetIndexAtPoint(frame, c.at, &index) != 0, c.hit) << c.at.x << "," << c.at.y;
+        if (c.hit) {
+            EXPECT_EQ(index, c.index) << c.at.x << "," << c.at.y;
+        }
+    }
+    // A cell's text runs in lines as wide as the cell: twelve characters in a column 72 wide.
+    ASSERT_EQ(TableUtils::SetCellText(table, GridAddress(0, 0), WideString("abcdefghijklmnop")), kSuccess);
+    int32 alpha = 0, index = -1;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 0), &alpha, nullptr));
+    EXPECT_TRUE(TextHitTest::GetIndexAtPoint(frame, PMPoint(100 + 11 * 6 + 1, 151), &index));
+    EXPECT_EQ(index, alpha + 11);
 }
 
 } // namespace

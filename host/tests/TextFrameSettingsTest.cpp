@@ -283,6 +283,12 @@ TEST_F(TextFrameSettingsTest, StoryOptionsPassByMaskAndTheDocumentGivesAStylesFu
     ASSERT_TRUE(full);
     EXPECT_TRUE(full->ContainsAttribute(ClassID(0x1B1B)));
     EXPECT_TRUE(full->ContainsAttribute(ClassID(0x1B26)));
+    // What no style of the chain sets has its default, as the root of all styles holds it.
+    InterfacePtr<IAttrValue> size(static_cast<IAttrValue*>(full->QueryByClassID(ClassID(0x1B03), PMIID(IID_IATTRVALUE))));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->GetRealValue(), 12.0);
+    InterfacePtr<IAttrValue> lead(static_cast<IAttrValue*>(full->QueryByClassID(ClassID(0x1B1B), PMIID(IID_IATTRVALUE))));
+    EXPECT_EQ(lead->GetRealValue(), 14.0) << "the parent's own";
     EXPECT_EQ(list->CreateStyleAttributes(Story(frame).GetUID()), nullptr) << "no style";
 }
 

@@ -9,7 +9,9 @@ class IStyleAttributeList : public IPMUnknown
 public:
     DECLARE_DEFAULT_IID(IID_ISTYLEATTRIBUTELIST);
 
-    /// What a style sets, its parents' attributes included (see TextStyleUtils::GetResolvedAttributes): a new
-    /// list that the caller deletes; null when the UID is no style of the document.
+    /// Every text attribute of a style: what it sets, its parents' attributes included (see
+    /// TextStyleUtils::GetResolvedAttributes), and the catalogue's default of each character and paragraph
+    /// attribute that none of them sets. A new list that the caller deletes; null when the UID is no style
+    /// of the document.
     virtual AttributeBossList* CreateStyleAttributes(UID style) const = 0;
 };

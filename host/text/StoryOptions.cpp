@@ -1,3 +1,4 @@
+#include "AttributeCatalogue.h"
 #include "BossObject.h"
 #include "CPMUnknown.h"
 #include "Command.h"
@@ -36,7 +37,16 @@ public:
         StyleKind kind;
         if (!db || !TextStyleUtils::GetStyleKind(db, style, &kind))
             return nullptr;
-        return new AttributeBossList(TextStyleUtils::GetResolvedAttributes(db, style));
+        // Every text attribute, as the root of all styles holds it, overridden along the style's chain.
+        auto* full = new AttributeBossList;
+        for (const AttributeCatalogue::Entry& entry : AttributeCatalogue::Entries())
+            if (entry.scope == AttributeCatalogue::Scope::kCharacter || entry.scope == AttributeCatalogue::Scope::kParagraph) {
+                InterfacePtr<IPMUnknown> attr(CreateObject(ClassID(entry.cls), PMIID(IID_IPMUNKNOWN)));
+                if (attr)
+                    full->ApplyAttribute(attr.get());
+            }
+        full->ApplyAttributes(TextStyleUtils::GetResolvedAttributes(db, style));
+        return full;
     }
 };
 
