@@ -205,7 +205,8 @@ public:
         InterfacePtr<ILibrarySource> src(other, PMIID(IID_ILIBRARYSOURCE));
         InterfacePtr<ILibrarySource> dst(this, PMIID(IID_ILIBRARYSOURCE));
         if (src && dst) {
-            InterfacePtr<ILibrary> library(src->QuerySourceLibrary(), PMIID(IID_ILIBRARY));
+            InterfacePtr<IPMUnknown> holder(src->QuerySourceLibrary());
+            InterfacePtr<ILibrary> library(holder, PMIID(IID_ILIBRARY));
             dst->Set(library, src->GetItemIDs());
         }
         return kSuccess;
@@ -303,7 +304,8 @@ public:
 PMFlavor FlavorOfItem(ILibrary* library, LibraryAssetID id)
 {
     InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
-    InterfacePtr<IFlavorData> itemFlavor(items ? items->QueryItem(id) : nullptr, PMIID(IID_IFLAVORDATA));
+    InterfacePtr<IPMUnknown> item(items ? items->QueryItem(id) : nullptr);
+    InterfacePtr<IFlavorData> itemFlavor(item, PMIID(IID_IFLAVORDATA));
     const PMFlavor own = itemFlavor ? itemFlavor->GetFlavor() : kPageItemFlavor;
     if (own != kPageItemFlavor)
         return own;
@@ -495,7 +497,8 @@ public:
             return items ? utils->AddPageItems(*items, library, PMString("Untitled")) : kFailure;
         }
         InterfacePtr<ILibrarySource> source(handler, PMIID(IID_ILIBRARYSOURCE));
-        InterfacePtr<ILibrary> from(source ? source->QuerySourceLibrary() : nullptr, PMIID(IID_ILIBRARY));
+        InterfacePtr<IPMUnknown> holder(source ? source->QuerySourceLibrary() : nullptr);
+        InterfacePtr<ILibrary> from(holder, PMIID(IID_ILIBRARY));
         if (!from)
             return kFailure;
         return utils->TransferItems(source->GetItemIDs(), from, library);

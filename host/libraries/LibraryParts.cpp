@@ -227,7 +227,8 @@ public:
     }
     bool16 IsEditable() const override
     {
-        InterfacePtr<ILibrary> library(QueryHolder(), PMIID(IID_ILIBRARY));
+        InterfacePtr<IPMUnknown> holder(QueryHolder());
+        InterfacePtr<ILibrary> library(holder, PMIID(IID_ILIBRARY));
         InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
         if (!library || library->IsReadOnly() || !manager)
             return kFalse;

@@ -83,10 +83,10 @@ public:
     }
     PMReal GetHeight() const override
     {
-        InterfacePtr<ITableCommands> rows(QueryModel(), PMIID(IID_ITABLECOMMANDS));
-        InterfacePtr<ITableModel> model(rows, PMIID(IID_ITABLEMODEL));
+        InterfacePtr<ITableModel> model(QueryModel());
+        InterfacePtr<ITableCommands> rows(model, PMIID(IID_ITABLECOMMANDS));
         PMReal h = 0.0;
-        for (int32 r = 0; model && r < model->GetTotalRows().count; ++r)
+        for (int32 r = 0; model && rows && r < model->GetTotalRows().count; ++r)
             h += rows->GetRowHeight(r);
         return h;
     }
