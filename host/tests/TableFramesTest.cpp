@@ -16,10 +16,10 @@
 #include "PersistUtils.h"
 #include "TableFixture.h"
 #include "TableUtils.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -185,8 +185,8 @@ TEST_F(TableFramesTest, ResizeColumnsSetsWidthsThatAreUndoneAndSaved)
     EXPECT_DOUBLE_EQ(TableUtils::GetColumnWidth(fx->Table(), 2), 40.5);
     EXPECT_DOUBLE_EQ(TableUtils::GetColumnWidth(fx->Table(), 0), 72.0);
 
-    char tmpl[] = "/tmp/tableframesXXXXXX";
-    const IDFile file(std::string(mkdtemp(tmpl)) + "/t.pmd");
+    const testkit::TempFolder folder("tableframes");
+    const IDFile file(folder.File("t.pmd"));
     ASSERT_EQ(DocumentUtils::SaveDocument(fx->Document(), file), kSuccess);
     {
         InterfacePtr<IDocument> doc(DocumentUtils::OpenDocument(file));
