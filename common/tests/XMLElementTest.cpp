@@ -1,5 +1,7 @@
+#include "IIDXMLElement.h"
 #include "IQvXMLHelper.h"
 #include "ISession.h"
+#include "ObjectModel.h"
 #include "PugiXMLUtils.h"
 #include "QvGrowMemXferBytes.h"
 #include "StreamUtil.h"
@@ -79,6 +81,17 @@ TEST_F(XMLElementTest, NavigationSkipsNodesThatAreNotElements)
     EXPECT_EQ(Text(document->GetName()), "");
     InterfacePtr<IQvXMLElement> none(document->GetParent());
     EXPECT_FALSE(none);
+}
+
+TEST_F(XMLElementTest, TheHostsStructureElementsKeepAnImplementationOfTheirOwn)
+{
+    ObjectModel& om = ObjectModel::Instance();
+    ImplementationID host, plugIn;
+    ASSERT_TRUE(om.ResolveImplementation(ClassID(kXMLElementBoss), PMIID(IID_IIDXMLELEMENT), host));
+    ASSERT_TRUE(om.ResolveImplementation(ClassID(kQvXMLElementBoss), PMIID(IID_IQVXMLELEMENT), plugIn));
+    EXPECT_EQ(host, ImplementationID(kHostXMLElementImpl));
+    EXPECT_EQ(plugIn, ImplementationID(kXMLElementImpl));
+    EXPECT_TRUE(om.DuplicateRegistrations().empty());
 }
 
 TEST_F(XMLElementTest, Attributes)

@@ -64,13 +64,15 @@ private:
 
 std::map<IDataBase*, History>& Histories()
 {
-    static std::map<IDataBase*, History> histories;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& histories = *new std::map<IDataBase*, History>();
     return histories;
 }
 
 std::vector<OpenLevel>& Levels()
 {
-    static std::vector<OpenLevel> levels;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& levels = *new std::vector<OpenLevel>();
     return levels;
 }
 

@@ -10,7 +10,8 @@ std::mutex gMutex;
 
 std::vector<CommandWatcher*>& Watchers()
 {
-    static std::vector<CommandWatcher*> watchers;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& watchers = *new std::vector<CommandWatcher*>();
     return watchers;
 }
 

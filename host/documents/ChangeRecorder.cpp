@@ -65,7 +65,8 @@ void ChangeSet::Forget(const DataBase* db)
 namespace {
 std::vector<std::unique_ptr<ChangeSet>>& Frames()
 {
-    static std::vector<std::unique_ptr<ChangeSet>> frames;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& frames = *new std::vector<std::unique_ptr<ChangeSet>>();
     return frames;
 }
 } // namespace

@@ -16,7 +16,8 @@ constexpr int32 kFileVersion = 1;
 
 std::vector<void (*)(DataBase*)>& CloseListeners()
 {
-    static std::vector<void (*)(DataBase*)> listeners;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& listeners = *new std::vector<void (*)(DataBase*)>();
     return listeners;
 }
 

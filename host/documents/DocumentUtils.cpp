@@ -16,13 +16,15 @@ namespace {
 
 std::vector<std::unique_ptr<DataBase>>& OpenDocs()
 {
-    static std::vector<std::unique_ptr<DataBase>> docs;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& docs = *new std::vector<std::unique_ptr<DataBase>>();
     return docs;
 }
 
 std::unique_ptr<DataBase>& SessionDB()
 {
-    static std::unique_ptr<DataBase> db;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& db = *new std::unique_ptr<DataBase>();
     return db;
 }
 

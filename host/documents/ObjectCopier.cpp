@@ -9,7 +9,8 @@ namespace {
 
 std::map<ClassID, ObjectCopier::Rule>& Rules()
 {
-    static std::map<ClassID, ObjectCopier::Rule> rules;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& rules = *new std::map<ClassID, ObjectCopier::Rule>();
     return rules;
 }
 

@@ -148,7 +148,8 @@ void AddEffect(std::vector<TransparencyEntry>& out, std::deque<std::string>& nam
 
 const std::vector<TransparencyEntry>& TransparencyEntries()
 {
-    static std::deque<std::string> names;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& names = *new std::deque<std::string>();
     static const std::vector<TransparencyEntry> entries = [] {
         using T = GraphicValueType;
         std::vector<TransparencyEntry> v = {

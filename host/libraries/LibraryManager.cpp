@@ -28,7 +28,8 @@ namespace {
 /// The open libraries, in opening order.
 std::vector<std::unique_ptr<DataBase>>& OpenLibraries()
 {
-    static std::vector<std::unique_ptr<DataBase>> libraries;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& libraries = *new std::vector<std::unique_ptr<DataBase>>();
     return libraries;
 }
 

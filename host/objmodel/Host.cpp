@@ -67,11 +67,18 @@ void RegisterHostFactory(ImplementationID impl)
 std::recursive_mutex gHostMutex;
 BossObject* gSession = nullptr;
 BossObject* gUtils = nullptr;
-std::vector<LoadedPlugIn> gLoaded;
+
+std::vector<LoadedPlugIn>& Loaded()
+{
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& loaded = *new std::vector<LoadedPlugIn>();
+    return loaded;
+}
 
 std::vector<Host::StopHook>& StopHooks()
 {
-    static std::vector<Host::StopHook> hooks;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& hooks = *new std::vector<Host::StopHook>();
     return hooks;
 }
 
@@ -119,7 +126,7 @@ void Stop()
     const std::vector<StopHook> hooks = StopHooks();
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
         (*it)();
-    for (LoadedPlugIn& p : gLoaded)
+    for (LoadedPlugIn& p : Loaded())
         if (p.plugIn)
             p.plugIn->Terminate();
     BossObject* utils = gUtils;
@@ -129,7 +136,7 @@ void Stop()
     ObjectModel::InterfacesChanged();
     utils->Release();
     session->Release();
-    gLoaded.clear();
+    Loaded().clear();
     ObjectModel::Instance().Reset();
     StringTableStore::Clear();
     TranslationTable::Clear();
@@ -179,7 +186,7 @@ bool LoadPlugIn(const std::string& modulePath, std::string& error)
     PluginResources resources;
     if (!PluginResources::Read(PluginResources::PathForModule(resourceFile.GetPath()), resources, error))
         return false;
-    for (const LoadedPlugIn& p : gLoaded)
+    for (const LoadedPlugIn& p : Loaded())
         if (p.id == resources.id) {
             error = modulePath + ": plug-in ID already loaded by " + p.modulePath;
             return false;
@@ -207,7 +214,7 @@ bool LoadPlugIn(const std::string& modulePath, std::string& error)
     loaded.modulePath = modulePath;
     loaded.plugIn = plugIn;
     loaded.handle = handle;
-    gLoaded.push_back(loaded);
+    Loaded().push_back(loaded);
     return true;
 }
 
@@ -241,7 +248,7 @@ std::vector<std::string> LoadPlugInsIn(const std::string& folder)
 
 const std::vector<LoadedPlugIn>& LoadedPlugIns()
 {
-    return gLoaded;
+    return Loaded();
 }
 
 bool AddStopHook(StopHook hook)

@@ -13,7 +13,8 @@ std::mutex& HooksMutex()
 
 std::vector<HostStartHooks::Hook>& Hooks()
 {
-    static std::vector<HostStartHooks::Hook> hooks;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& hooks = *new std::vector<HostStartHooks::Hook>();
     return hooks;
 }
 

@@ -34,7 +34,8 @@ void ObjectModel::InterfacesChanged()
 
 ObjectModel& ObjectModel::Instance()
 {
-    static ObjectModel instance;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& instance = *new ObjectModel();
     return instance;
 }
 

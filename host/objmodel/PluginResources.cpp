@@ -48,7 +48,8 @@ bool ReadInterfaces(const pugi::xml_node& node, std::map<PMIID, ImplementationID
 std::mutex gStoreMutex;
 std::map<std::tuple<uint32, int32, int32>, std::u16string>& Store()
 {
-    static std::map<std::tuple<uint32, int32, int32>, std::u16string> store;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& store = *new std::map<std::tuple<uint32, int32, int32>, std::u16string>();
     return store;
 }
 

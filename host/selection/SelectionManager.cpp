@@ -216,12 +216,9 @@ public:
     }
 };
 
-/// The selection manager of the active context, made on first use while the host runs.
-InterfacePtr<ISelectionManager>& ActiveManager()
-{
-    static InterfacePtr<ISelectionManager> manager;
-    return manager;
-}
+/// The selection manager of the active context (one reference), made on first use while the host runs
+/// and released when it stops. A plain pointer, so that a host stopped from a static destructor finds it.
+ISelectionManager* gActiveManager = nullptr;
 
 class SelectionUtils : public CPMUnknown<ISelectionUtils>
 {
@@ -230,13 +227,12 @@ public:
 
     ISelectionManager* QueryActiveSelection() const override
     {
-        InterfacePtr<ISelectionManager>& active = ActiveManager();
-        if (!active && Host::IsRunning())
-            active.reset(static_cast<ISelectionManager*>(
-                CreateObject(ClassID(kAbstractSelectionBoss), PMIID(IID_ISELECTIONMANAGER))));
-        if (active)
-            active->AddRef();
-        return active.get();
+        if (!gActiveManager && Host::IsRunning())
+            gActiveManager = static_cast<ISelectionManager*>(
+                CreateObject(ClassID(kAbstractSelectionBoss), PMIID(IID_ISELECTIONMANAGER)));
+        if (gActiveManager)
+            gActiveManager->AddRef();
+        return gActiveManager;
     }
 
     IPMUnknown* QuerySuite(PMIID suite, const ISelectionManager* manager) const override
@@ -252,8 +248,8 @@ public:
 
 void ForgetDataBase(DataBase* db)
 {
-    if (ActiveManager())
-        static_cast<SelectionManager*>(ActiveManager().get())->Forget(db);
+    if (gActiveManager)
+        static_cast<SelectionManager*>(gActiveManager)->Forget(db);
 }
 
 void AtHostStart()
@@ -286,7 +282,10 @@ void AtHostStart()
 
 void AtHostStop()
 {
-    ActiveManager().reset();
+    ISelectionManager* active = gActiveManager;
+    gActiveManager = nullptr;
+    if (active)
+        active->Release();
 }
 
 const bool gHooked = HostStartHooks::Add(&AtHostStart) && Host::AddStopHook(&AtHostStop) &&

@@ -69,7 +69,8 @@ int32 GetSystemScript() { return kWindows1252Script; }
 
 CTUnicodeTranslator* CTUnicodeTranslator::Instance()
 {
-    static CTUnicodeTranslator instance;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& instance = *new CTUnicodeTranslator();
     return &instance;
 }
 

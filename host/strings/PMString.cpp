@@ -8,7 +8,8 @@ namespace {
 std::mutex gTableMutex;
 std::map<std::u16string, std::u16string>& Table()
 {
-    static std::map<std::u16string, std::u16string> table;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& table = *new std::map<std::u16string, std::u16string>();
     return table;
 }
 

@@ -1,3 +1,4 @@
+#include "BossObject.h"
 #include "CDragDropTargetFlavorHelper.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
@@ -88,7 +89,8 @@ protected:
         InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
         std::vector<std::string> out;
         for (int32 i = 0; i < items->CountItems(); ++i) {
-            InterfacePtr<ILibraryItemName> name(items->QueryItem(items->GetNthItemID(i)), PMIID(IID_ILIBRARYITEMNAME));
+            InterfacePtr<IPMUnknown> item(items->QueryItem(items->GetNthItemID(i)));
+            InterfacePtr<ILibraryItemName> name(item, PMIID(IID_ILIBRARYITEMNAME));
             out.push_back(name->GetName().GetUTF8String());
         }
         return out;
@@ -160,6 +162,7 @@ TEST_F(DragDropTest, LibraryItemsGoToAnotherPanelButNotBackToTheirOwn)
     const LibraryAssetID card = AddFrame(from, "Card");
     AddFrame(from, "Other");
     LibraryPanels::SelectItems(from, {card, 999}); // an ID the library does not hold is passed over
+    const int32 fromRefs = BossObject::FromInterface(from)->RefCount();
 
     DragDropSession drag;
     ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(from), PMPoint(0, 0)));
@@ -177,6 +180,9 @@ TEST_F(DragDropTest, LibraryItemsGoToAnotherPanelButNotBackToTheirOwn)
     ASSERT_TRUE(drag.Drop(&error));
     EXPECT_EQ(error, kSuccess);
     EXPECT_EQ(Names(to), std::vector<std::string>{"Card"});
+    handler.reset();
+    source.reset();
+    EXPECT_EQ(BossObject::FromInterface(from)->RefCount(), fromRefs) << "the drag hands back its source library";
 }
 
 TEST_F(DragDropTest, AReadOnlyOrClosedLibraryTakesNoDrop)
@@ -218,8 +224,10 @@ TEST_F(DragDropTest, AnUpdatedItemIsSavedWithItsLibrary)
     InterfacePtr<ILibrary> other = MakeLibrary("Other.pglb");
     const LibraryAssetID id = AddFrame(library, "Old");
     InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
-    InterfacePtr<ILibraryAsset> asset(items->QueryItem(id), PMIID(IID_ILIBRARYASSET));
+    InterfacePtr<ILibraryAsset> asset(InterfacePtr<IPMUnknown>(items->QueryItem(id)), PMIID(IID_ILIBRARYASSET));
+    const int32 libraryRefs = BossObject::FromInterface(library)->RefCount();
     ASSERT_TRUE(asset->IsEditable());
+    EXPECT_EQ(BossObject::FromInterface(library)->RefCount(), libraryRefs);
     asset->Changed();
     InterfacePtr<ILibraryItemName> name(asset, PMIID(IID_ILIBRARYITEMNAME));
     name->SetName(PMString("New"));
@@ -241,7 +249,8 @@ TEST_F(DragDropTest, AnUpdatedItemIsSavedWithItsLibrary)
 
     again->SetReadOnly(kTrue);
     InterfacePtr<ILibraryItems> againItems(again, PMIID(IID_ILIBRARYITEMS));
-    InterfacePtr<ILibraryAsset> againAsset(againItems->QueryItem(againItems->GetNthItemID(0)), PMIID(IID_ILIBRARYASSET));
+    InterfacePtr<ILibraryAsset> againAsset(InterfacePtr<IPMUnknown>(againItems->QueryItem(againItems->GetNthItemID(0))),
+                                           PMIID(IID_ILIBRARYASSET));
     EXPECT_FALSE(againAsset->IsEditable());
     EXPECT_EQ(againItems->UpdateItem(againAsset, kFalse, 0), kLibraryReadOnlyError);
 }

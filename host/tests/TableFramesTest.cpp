@@ -1,3 +1,4 @@
+#include "BossObject.h"
 #include "CmdUtils.h"
 #include "CommandIDs.h"
 #include "DocumentUtils.h"
@@ -15,10 +16,10 @@
 #include "PersistUtils.h"
 #include "TableFixture.h"
 #include "TableUtils.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -100,6 +101,8 @@ TEST_F(TableFramesTest, HitTestFindsTheCellUnderAPointInFrameCoordinates)
     ASSERT_EQ(Resize(fx->Table(), 0, 1, 50.0), kSuccess);
     InterfacePtr<ITableFrame> frame = FrameOf(fx->Table());
     frame->SetInnerToParentMatrix(PMMatrix(1, 0, 0, 1, 100, 200));
+    InterfacePtr<ITableModel> model = fx->Model();
+    const int32 tableRefs = BossObject::FromInterface(model)->RefCount();
     EXPECT_DOUBLE_EQ(frame->GetWidth(), 50.0 + 72.0 + 72.0);
     EXPECT_DOUBLE_EQ(frame->GetHeight(), 5 * 12.0);
 
@@ -129,6 +132,7 @@ TEST_F(TableFramesTest, HitTestFindsTheCellUnderAPointInFrameCoordinates)
     EXPECT_TRUE(frame->IsAreaInFrame(GridArea(1, 0, 3, 2)));
     EXPECT_FALSE(frame->IsAreaInFrame(GridArea(1, 0, 6, 2)));
     EXPECT_FALSE(frame->IsAreaInFrame(GridArea(1, 1, 1, 2)));
+    EXPECT_EQ(BossObject::FromInterface(model)->RefCount(), tableRefs) << "the frame keeps no reference to its table";
 }
 
 TEST_F(TableFramesTest, RowKindsChangeOnlyWhereSectionsStayWhole)
@@ -181,8 +185,8 @@ TEST_F(TableFramesTest, ResizeColumnsSetsWidthsThatAreUndoneAndSaved)
     EXPECT_DOUBLE_EQ(TableUtils::GetColumnWidth(fx->Table(), 2), 40.5);
     EXPECT_DOUBLE_EQ(TableUtils::GetColumnWidth(fx->Table(), 0), 72.0);
 
-    char tmpl[] = "/tmp/tableframesXXXXXX";
-    const IDFile file(std::string(mkdtemp(tmpl)) + "/t.pmd");
+    const testkit::TempFolder folder("tableframes");
+    const IDFile file(folder.File("t.pmd"));
     ASSERT_EQ(DocumentUtils::SaveDocument(fx->Document(), file), kSuccess);
     {
         InterfacePtr<IDocument> doc(DocumentUtils::OpenDocument(file));

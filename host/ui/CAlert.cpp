@@ -16,7 +16,8 @@ struct AlertRecord
 
 AlertRecord& Record()
 {
-    static AlertRecord record;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& record = *new AlertRecord();
     return record;
 }
 

@@ -140,7 +140,8 @@ struct KeyRecord
 
 KeyRecord& Keys()
 {
-    static KeyRecord record;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& record = *new KeyRecord();
     return record;
 }
 

@@ -22,7 +22,8 @@ struct Record
 
 Record& State()
 {
-    static Record record;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& record = *new Record();
     return record;
 }
 

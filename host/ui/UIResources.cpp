@@ -129,7 +129,8 @@ struct Cache
 
 Cache& TheCache()
 {
-    static Cache cache;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& cache = *new Cache();
     return cache;
 }
 

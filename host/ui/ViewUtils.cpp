@@ -21,7 +21,8 @@ struct ViewState
 
 ViewState& State()
 {
-    static ViewState state;
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& state = *new ViewState();
     return state;
 }
 

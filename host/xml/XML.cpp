@@ -371,14 +371,14 @@ public:
 void RegisterXML()
 {
     using namespace HostFactories;
-    RegisterPersistent<XMLElement>(kXMLElementImpl);
+    RegisterPersistent<XMLElement>(kHostXMLElementImpl);
     RegisterPersistent<XMLStructure>(kXMLStructureImpl);
     Register<XMLUtils>(kXMLUtilsImpl);
     Register<XMLElementCommands>(kXMLElementCommandsImpl);
     Register<XMLCmdData>(kXMLCmdDataImpl);
     Register<TagItemCmd>(kTagItemCmdImpl);
     Register<DeleteElementCmd>(kDeleteElementCmdImpl);
-    DefineClass(kXMLElementBoss, "kXMLElementBoss", {{IID_IIDXMLELEMENT, kXMLElementImpl}});
+    DefineClass(kXMLElementBoss, "kXMLElementBoss", {{IID_IIDXMLELEMENT, kHostXMLElementImpl}});
     DefineClass(kTagItemCmdBoss, "kTagItemCmdBoss", {{IID_ICOMMAND, kTagItemCmdImpl}, {IID_IXMLCMDDATA, kXMLCmdDataImpl}});
     DefineClass(kDeleteElementCmdBoss, "kDeleteElementCmdBoss",
                 {{IID_ICOMMAND, kDeleteElementCmdImpl}, {IID_IXMLCMDDATA, kXMLCmdDataImpl}});

@@ -19,7 +19,7 @@ enum : uint32 {
     kDeleteElementCmdBoss = 0xEA,
 
     // Implementations
-    kXMLElementImpl = 0xE8,
+    kHostXMLElementImpl = 0xE8,
     kXMLStructureImpl = 0xE9,
     kXMLUtilsImpl = 0xEA,
     kXMLElementCommandsImpl = 0xEB,
