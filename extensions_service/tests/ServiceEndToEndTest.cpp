@@ -525,13 +525,19 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
     EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
     EXPECT_EQ(settled->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
 
+    // A client sees its connection closed before the service's line about it may have reached the log.
+    auto countDrops = [&] {
+        const std::string log = service->standardError();
+        std::size_t drops = 0;
+        for (std::size_t at = log.find("no hello and handshake within 6 seconds"); at != std::string::npos;
+             at = log.find("no hello and handshake within 6 seconds", at + 1))
+            ++drops;
+        return drops;
+    };
+    EXPECT_TRUE(eventually([&] { return countDrops() >= stalled.size(); })) << countDrops();
+    EXPECT_EQ(countDrops(), stalled.size());
     const std::string log = service->standardError();
     EXPECT_NE(log.find("255 connections are open"), std::string::npos) << log.substr(0, 2000);
-    std::size_t drops = 0;
-    for (std::size_t at = log.find("no hello and handshake within 6 seconds"); at != std::string::npos;
-         at = log.find("no hello and handshake within 6 seconds", at + 1))
-        ++drops;
-    EXPECT_EQ(drops, stalled.size());
 }
 
 // Values that a client sends reach the logs cut at 1 KiB and escaped, so that a huge value cannot blow

@@ -49,7 +49,7 @@ protected:
         InterfacePtr<ILibraryItems> items(lib, PMIID(IID_ILIBRARYITEMS));
         std::vector<std::string> out;
         for (int32 i = 0; i < items->CountItems(); ++i) {
-            InterfacePtr<ILibraryItemName> name(items->QueryItem(items->GetNthItemID(i)), PMIID(IID_ILIBRARYITEMNAME));
+            InterfacePtr<ILibraryItemName> name(InterfacePtr<IPMUnknown>(items->QueryItem(items->GetNthItemID(i))), PMIID(IID_ILIBRARYITEMNAME));
             out.push_back(name->GetName().GetUTF8String());
         }
         return out;
@@ -142,7 +142,7 @@ TEST_F(LibraryDropTest, APackageItemGoesToAnotherPanelWithItsPackageData)
     EXPECT_EQ(error, kSuccess);
     ASSERT_EQ(Names(second), (std::vector<std::string>{"Far", "A"}));
     InterfacePtr<ILibraryItems> items(second, PMIID(IID_ILIBRARYITEMS));
-    InterfacePtr<ILibraryExtension> data(items->QueryItem(items->GetNthItemID(1)), PMIID(IID_ILIBRARYEXTENSION));
+    InterfacePtr<ILibraryExtension> data(InterfacePtr<IPMUnknown>(items->QueryItem(items->GetNthItemID(1))), PMIID(IID_ILIBRARYEXTENSION));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetEnabledCodes(), K2Vector<int32>{71});
     EXPECT_EQ(Names(library), (std::vector<std::string>{"A", "B", "C", "B"}));

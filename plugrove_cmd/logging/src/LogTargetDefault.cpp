@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace ulmo {
@@ -239,16 +240,24 @@ bool LogTargetDefault::OpenFile(int& handle)
         return Accept(handle);
     if (errno != ENOENT)
         return false;
-    handle = ::open(fFullPath.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
-    if (handle >= 0) {
-        if (fEncoding == 0)
-            files::WriteAll(handle, kBomUtf8, sizeof kBomUtf8);
-        else
-            files::WriteAll(handle, kBomUtf16, sizeof kBomUtf16);
+    // A new log appears under its name only with its byte-order mark in place: it is made under a name of
+    // this process's own and linked into place, so that no other process appends before the mark.
+    static std::atomic<unsigned> made{0};
+    const std::string fresh = fFullPath + ".new." + std::to_string(::getpid()) + "." + std::to_string(made++);
+    handle = ::open(fresh.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    if (handle < 0)
+        return false;
+    const bool marked = fEncoding == 0 ? files::WriteAll(handle, kBomUtf8, sizeof kBomUtf8)
+                                       : files::WriteAll(handle, kBomUtf16, sizeof kBomUtf16);
+    const bool placed = marked && ::link(fresh.c_str(), fFullPath.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(fresh.c_str());
+    if (placed)
         return true;
-    }
-    if (errno == EEXIST) // created by another process in between
-        handle = ::open(fFullPath.c_str(), kFlags);
+    CloseHandle(handle);
+    if (!marked || linkError != EEXIST)
+        return false;
+    handle = ::open(fFullPath.c_str(), kFlags); // created by another process in between
     return Accept(handle);
 }
 
