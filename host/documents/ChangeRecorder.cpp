@@ -21,11 +21,17 @@ void ChangeSet::Add(DataBase* db, UID uid, const std::shared_ptr<const ObjectSta
         fOrder.push_back(key);
 }
 
+bool ChangeSet::LacksImplementation(const DataBase* db, UID uid, ImplementationID impl) const
+{
+    auto it = fBefore.find({const_cast<DataBase*>(db), uid.Get()});
+    return it != fBefore.end() && it->second->alive && !it->second->kept.count(impl) && !it->second->impls.count(impl);
+}
+
 void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)
 {
-    auto it = fBefore.find({db, uid.Get()});
-    if (it == fBefore.end() || !it->second->alive || it->second->kept.count(impl) || it->second->impls.count(impl))
+    if (!LacksImplementation(db, uid, impl))
         return;
+    auto it = fBefore.find({db, uid.Get()});
     // Other sets may share the recorded state: this one gets its own copy.
     auto copy = std::make_shared<ObjectState>(*it->second);
     copy->impls.emplace(impl, bytes);
@@ -106,6 +112,14 @@ void WillChange(DataBase* db, UID uid)
             state = std::make_shared<const ObjectState>(db->CaptureState(uid));
         frame->Add(db, uid, state);
     }
+}
+
+bool WantsImplementation(const DataBase* db, UID uid, ImplementationID impl)
+{
+    for (const auto& frame : Frames())
+        if (frame->LacksImplementation(db, uid, impl))
+            return true;
+    return false;
 }
 
 void ImplementationMade(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)

@@ -33,6 +33,8 @@ public:
     void Add(DataBase* db, UID uid, const std::shared_ptr<const ObjectState>& state);
     /// Adds an implementation's bytes to a recorded object that lacks them.
     void AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes);
+    /// Whether AddImplementation would take an implementation's bytes.
+    bool LacksImplementation(const DataBase* db, UID uid, ImplementationID impl) const;
     /// Puts every changed object back into its recorded state and records the state it had instead, so
     /// that a second call does the step again (undo, then redo).
     void Swap();
@@ -57,6 +59,9 @@ PUBLIC_DECL std::unique_ptr<ChangeSet> EndFrame(bool rollback);
 PUBLIC_DECL int32 Depth();
 /// Called by a database before an object is made, changed or deleted.
 PUBLIC_DECL void WillChange(DataBase* db, UID uid);
+/// Whether an open frame records an object that lacks an implementation's state, so that the database
+/// writes the implementation out for ImplementationMade only then.
+PUBLIC_DECL bool WantsImplementation(const DataBase* db, UID uid, ImplementationID impl);
 /// Called by a database when an object makes a persistent implementation.
 PUBLIC_DECL void ImplementationMade(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes);
 /// Forgets a database that closes.

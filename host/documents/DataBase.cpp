@@ -121,7 +121,7 @@ void DataBase::ImplementationMade(BossObject* boss, ImplementationID impl, IPMUn
         PersistUtils::ReadImplementation(object, impl, stored->second);
         it->second.stored.erase(stored);
     }
-    if (ChangeRecorder::Depth() > 0)
+    if (ChangeRecorder::Depth() > 0 && ChangeRecorder::WantsImplementation(this, UID(uid), impl))
         ChangeRecorder::ImplementationMade(this, UID(uid), impl, PersistUtils::WriteImplementation(object, impl));
 }
 

@@ -4,7 +4,9 @@
 #include "IPMStream.h"
 #include "IStoryList.h"
 #include "K2Vector.h"
+#include "KeptState.h"
 #include "PersistUtils.h"
+#include "SharedUIDList.h"
 
 namespace {
 
@@ -48,8 +50,9 @@ private:
     PMString fName;
 };
 
-/// The stories of a document (persistent).
-class StoryList : public CPMUnknown<IStoryList>
+/// The stories of a document (persistent), in shared chunks, so that undo keeps the list (IKeptState) by
+/// sharing it and adding or removing a story costs the same for any number of stories.
+class StoryList : public CPMUnknown<IStoryList>, public IKeptState
 {
 public:
     explicit StoryList(IPMUnknown* boss) : CPMUnknown<IStoryList>(boss) {}
@@ -66,7 +69,7 @@ public:
         if (fStories.Location(story) >= 0)
             return;
         PreDirty();
-        fStories.push_back(story);
+        fStories.PushBack(story);
     }
     void RemoveStory(UID story) override
     {
@@ -74,7 +77,7 @@ public:
         if (at < 0)
             return;
         PreDirty();
-        fStories.erase(fStories.begin() + at);
+        fStories.Erase(at);
     }
 
     void ReadWrite(IPMStream* s, ImplementationID)
@@ -82,22 +85,28 @@ public:
         int32 n = fStories.Length();
         s->XferInt32(n);
         if (s->IsReading()) {
-            fStories.clear();
+            fStories.Clear();
             for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
                 uint32 id = 0;
                 s->XferID(id);
-                fStories.push_back(UID(id));
+                fStories.PushBack(UID(id));
             }
         } else {
-            for (UID uid : fStories) {
+            fStories.ForEach([s](UID uid) {
                 uint32 id = uid.Get();
                 s->XferID(id);
-            }
+            });
         }
     }
 
+    std::shared_ptr<const void> KeepState() const override { return std::make_shared<const SharedUIDList>(fStories); }
+    void PutState(const std::shared_ptr<const void>& kept) override
+    {
+        fStories = *static_cast<const SharedUIDList*>(kept.get());
+    }
+
 private:
-    K2Vector<UID> fStories;
+    SharedUIDList fStories;
 };
 
 IDataBase* Document::GetDataBaseOf(const IPMUnknown* self)

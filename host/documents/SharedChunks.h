@@ -362,7 +362,8 @@ private:
 };
 
 /// A map from int32 keys (grid IDs, row and column indexes) in shared buckets of 64 keys, each value shared
-/// on its own: a copy shares the bucket list, a change copies the list, one bucket and one value.
+/// on its own, the buckets in shared pages of 64 buckets: a copy shares the page list, a change copies the
+/// page list, one page, one bucket and one value, so that it costs the same however many keys the map holds.
 template <class V>
 class ChunkedIntMap
 {
@@ -410,18 +411,25 @@ public:
         if (b.negative)
             for (const Entry& e : *b.negative)
                 f(e.first, *e.second);
-        for (const auto& bucket : b.buckets)
-            if (bucket)
-                for (const Entry& e : *bucket)
-                    f(e.first, *e.second);
+        for (const auto& page : b.pages)
+            if (page)
+                for (const auto& bucket : *page)
+                    if (bucket)
+                        for (const Entry& e : *bucket)
+                            f(e.first, *e.second);
     }
     /// The largest key (-1 when the map is empty).
     int32 LastKey() const
     {
         const Body& b = *fBody;
-        for (size_t i = b.buckets.size(); i-- > 0;)
-            if (b.buckets[i] && !b.buckets[i]->empty())
-                return b.buckets[i]->back().first;
+        for (size_t p = b.pages.size(); p-- > 0;) {
+            if (!b.pages[p])
+                continue;
+            const Page& page = *b.pages[p];
+            for (size_t i = page.size(); i-- > 0;)
+                if (page[i] && !page[i]->empty())
+                    return page[i]->back().first;
+        }
         return b.negative && !b.negative->empty() ? b.negative->back().first : -1;
     }
     /// Removes the entries for which pred(const V&) holds.
@@ -439,11 +447,13 @@ public:
 
 private:
     static constexpr size_t kBucket = 64;
+    static constexpr size_t kPage = 64; // buckets per page
     using Entry = std::pair<int32, std::shared_ptr<V>>;
     using Bucket = std::vector<Entry>;
+    using Page = std::vector<std::shared_ptr<Bucket>>; // kPage slots
     struct Body
     {
-        std::vector<std::shared_ptr<Bucket>> buckets; // by key / 64
+        std::vector<std::shared_ptr<Page>> pages; // by key / (kBucket * kPage)
         std::shared_ptr<Bucket> negative;
         size_t size = 0;
     };
@@ -464,7 +474,10 @@ private:
         if (key < 0)
             return b.negative.get();
         const size_t i = static_cast<size_t>(key) / kBucket;
-        return i < b.buckets.size() ? b.buckets[i].get() : nullptr;
+        const size_t p = i / kPage;
+        if (p >= b.pages.size() || !b.pages[p])
+            return nullptr;
+        return (*b.pages[p])[i % kPage].get();
     }
     Bucket& OwnBucket(int32 key)
     {
@@ -474,9 +487,15 @@ private:
         std::shared_ptr<Bucket>* slot = &b.negative;
         if (key >= 0) {
             const size_t i = static_cast<size_t>(key) / kBucket;
-            if (i >= b.buckets.size())
-                b.buckets.resize(i + 1);
-            slot = &b.buckets[i];
+            const size_t p = i / kPage;
+            if (p >= b.pages.size())
+                b.pages.resize(p + 1);
+            std::shared_ptr<Page>& page = b.pages[p];
+            if (!page)
+                page = std::make_shared<Page>(kPage);
+            else if (page.use_count() > 1)
+                page = std::make_shared<Page>(*page);
+            slot = &(*page)[i % kPage];
         }
         if (!*slot)
             *slot = std::make_shared<Bucket>();

@@ -476,22 +476,30 @@ public:
     }
     void ReadWrite(IPMStream* s, ImplementationID)
     {
-        auto values = std::make_shared<Values>(*fValues);
-        for (Value& v : *values) {
-            switch (v.type) {
-            case kBool: s->XferBool(v.b); break;
-            case kInt32: s->XferInt32(v.i); break;
-            case kReal: s->XferReal(v.r); break;
-            case kStringPair: v.s2.ReadWrite(s); // fall through
-            case kString: v.s1.ReadWrite(s); break;
-            }
+        if (s->IsWriting()) {
+            for (Value v : *fValues)
+                Xfer(s, v);
+            return;
         }
-        if (!s->IsWriting())
-            fValues = std::move(values);
+        auto values = std::make_shared<Values>(*fValues);
+        for (Value& v : *values)
+            Xfer(s, v);
+        fValues = std::move(values);
     }
 
 private:
     typedef std::array<Value, kSettingCount> Values;
+    static void Xfer(IPMStream* s, Value& v)
+    {
+        switch (v.type) {
+        case kBool: s->XferBool(v.b); break;
+        case kInt32: s->XferInt32(v.i); break;
+        case kReal: s->XferReal(v.r); break;
+        case kStringPair: v.s2.ReadWrite(s); // fall through
+        case kString: v.s1.ReadWrite(s); break;
+        }
+    }
+
     std::shared_ptr<const Values> fValues;
 };
 

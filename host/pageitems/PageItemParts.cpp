@@ -15,7 +15,9 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "K2Vector.h"
+#include "KeptState.h"
 #include "PersistUtils.h"
+#include "SharedUIDList.h"
 
 #include <algorithm>
 
@@ -42,7 +44,10 @@ void XferRect(IPMStream* s, PMRect& r)
     s->XferReal(r.bottom);
 }
 
-class Hierarchy : public CPMUnknown<IHierarchy>
+/// A node of the page-item tree (persistent). Its child list lies in shared chunks, so that undo keeps the
+/// node (IKeptState) by sharing the list and adding or removing a child costs the same for any number of
+/// children.
+class Hierarchy : public CPMUnknown<IHierarchy>, public IKeptState
 {
 public:
     explicit Hierarchy(IPMUnknown* boss) : CPMUnknown<IHierarchy>(boss) {}
@@ -75,7 +80,7 @@ public:
         PreDirty();
         if (index < 0 || index > fChildren.Length())
             index = fChildren.Length();
-        fChildren.insert(fChildren.begin() + index, child);
+        fChildren.Insert(index, child);
         InterfacePtr<IHierarchy> node(Query(child));
         if (node)
             node->SetParentUID(::GetUID(this));
@@ -86,7 +91,7 @@ public:
         if (at < 0)
             return;
         PreDirty();
-        fChildren.erase(fChildren.begin() + at);
+        fChildren.Erase(at);
         InterfacePtr<IHierarchy> node(Query(child));
         if (node && node->GetParentUID() == ::GetUID(this))
             node->SetParentUID(kInvalidUID);
@@ -103,7 +108,7 @@ public:
         if (fChildren.empty())
             return;
         PreDirty();
-        fChildren.clear();
+        fChildren.Clear();
     }
 
     void ReadWrite(IPMStream* s, ImplementationID)
@@ -114,21 +119,35 @@ public:
         int32 n = fChildren.Length();
         s->XferInt32(n);
         if (s->IsReading()) {
-            fChildren.clear();
+            fChildren.Clear();
             for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
                 uint32 id = 0;
                 s->XferID(id);
-                fChildren.push_back(UID(id));
+                fChildren.PushBack(UID(id));
             }
         } else {
-            for (UID uid : fChildren) {
+            fChildren.ForEach([s](UID uid) {
                 uint32 id = uid.Get();
                 s->XferID(id);
-            }
+            });
         }
     }
 
+    std::shared_ptr<const void> KeepState() const override { return std::make_shared<const State>(State{fParent, fChildren}); }
+    void PutState(const std::shared_ptr<const void>& kept) override
+    {
+        const State& state = *static_cast<const State*>(kept.get());
+        fParent = state.parent;
+        fChildren = state.children;
+    }
+
 private:
+    struct State
+    {
+        UID parent;
+        SharedUIDList children;
+    };
+
     IHierarchy* Query(UID uid) const
     {
         IDataBase* db = ::GetDataBase(this);
@@ -136,7 +155,7 @@ private:
     }
 
     UID fParent;
-    K2Vector<UID> fChildren;
+    SharedUIDList fChildren;
 };
 
 class Geometry : public CPMUnknown<IGeometry>

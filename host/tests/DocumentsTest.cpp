@@ -501,4 +501,23 @@ TEST(SharedChunksTest, ChunkedIntMapKeepsKeyOrderAndCopiesStayApart)
     EXPECT_EQ(map.Size(), 5u);
     EXPECT_EQ(map.LastKey(), 1000);
     EXPECT_EQ(map.Find(64), nullptr);
+
+    // Keys far apart (grid IDs of a large table): order, last key and copies hold across the whole range.
+    ChunkedIntMap<int> wide;
+    for (int32 key : {70000, 4095, 4096, 12, 8191, 8192, 300000})
+        wide[key] = key;
+    const ChunkedIntMap<int> before = wide;
+    wide[4096] = -1;
+    wide.Erase(300000);
+    wide[150000] = 7;
+    std::vector<int32> keys, keptKeys;
+    wide.ForEach([&](int32 k, int) { keys.push_back(k); });
+    before.ForEach([&](int32 k, int) { keptKeys.push_back(k); });
+    EXPECT_EQ(keys, (std::vector<int32>{12, 4095, 4096, 8191, 8192, 70000, 150000}));
+    EXPECT_EQ(keptKeys, (std::vector<int32>{12, 4095, 4096, 8191, 8192, 70000, 300000}));
+    EXPECT_EQ(*before.Find(4096), 4096);
+    EXPECT_EQ(*wide.Find(4096), -1);
+    EXPECT_EQ(wide.LastKey(), 150000);
+    EXPECT_EQ(before.LastKey(), 300000);
+    EXPECT_EQ(wide.Find(100000), nullptr);
 }
