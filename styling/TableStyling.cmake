@@ -24,7 +24,7 @@ target_include_directories(styling_table_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DI
 add_dependencies(styling_table_tests QvStyling)
 target_compile_definitions(styling_table_tests PRIVATE QVSTYLING_MODULE="${PAGEMONT_PLUGIN_DIR}/QvStyling.so")
 
-pagemont_add_benchmark(styling_table_bench SOURCES bench/TablePassBench.cpp LIBS pagemont_host)
+pagemont_add_benchmark(styling_table_bench SOURCES bench/TablePassBench.cpp LIBS pagemont_host_testkit pagemont_host)
 if(TARGET styling_table_bench)
   target_include_directories(styling_table_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   add_dependencies(styling_table_bench QvStyling)

@@ -23,6 +23,8 @@
 #include "PersistUtils.h"
 #include "SwatchUtils.h"
 
+#include "PerItemReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -213,62 +215,18 @@ void BM_StyleFrames(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_StyleFrames, true)->Name("Pass")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_StyleFrames, false)->Name("Baseline")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-/// Prints the usual console lines and keeps each run's cost per frame.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("frames");
-            if (it == run.counters.end() || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            fPerFrame[run.run_name.function_name][static_cast<int32>(it->second.value)] = seconds / it->second.value;
-        }
-    }
-    void PrintSummary() const
-    {
-        const auto pass = fPerFrame.find("Pass"), base = fPerFrame.find("Baseline");
-        if (pass == fPerFrame.end() || base == fPerFrame.end())
-            return;
-        std::printf("\nframes  pass us/frame  baseline us/frame  pass/baseline  pass growth from %d\n",
-                    pass->second.begin()->first);
-        const double first = pass->second.begin()->second;
-        for (const auto& kv : pass->second) {
-            const auto b = base->second.find(kv.first);
-            const double baseline = b == base->second.end() ? 0 : b->second;
-            std::printf("%6d  %13.2f  %17.2f  %13.2f  %17.2f\n", kv.first, kv.second * 1e6, baseline * 1e6,
-                        baseline > 0 ? kv.second / baseline : 0, kv.second / first);
-        }
-    }
-
-    /// Pass cost per frame over baseline cost per frame at a size; 0 when either is missing.
-    double PerFrameRatio(int32 frames) const
-    {
-        const auto pass = fPerFrame.find("Pass"), base = fPerFrame.find("Baseline");
-        if (pass == fPerFrame.end() || base == fPerFrame.end() || !pass->second.count(frames) ||
-            !base->second.count(frames) || base->second.at(frames) <= 0)
-            return 0;
-        return pass->second.at(frames) / base->second.at(frames);
-    }
-
-private:
-    std::map<std::string, std::map<int32, double>> fPerFrame;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
+    testkit::PerItemReporter reporter("frames", "frame", "Pass", "Baseline");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
     const auto commands = TheSession().CommandsPerFrame();
     std::printf("host commands per frame: pass %.1f, baseline %.1f; pass/baseline per command %.2f (at 1000 frames)\n",
-                commands.first, commands.second, reporter.PerFrameRatio(1000) * commands.second / commands.first);
+                commands.first, commands.second, reporter.Ratio(1000) * commands.second / commands.first);
     SessionHolder().reset();
     benchmark::Shutdown();
     return 0;

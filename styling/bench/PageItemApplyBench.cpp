@@ -21,6 +21,8 @@
 #include "TextStrandIDs.h"
 #include "TextStyleUtils.h"
 
+#include "PerItemReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -197,41 +199,6 @@ void BM_ApplyToFrames(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_ApplyToFrames, true)->Name("Engine")->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ApplyToFrames, false)->Name("Direct")->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// Prints the usual console lines and keeps each run's cost per target.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("frames");
-            if (it == run.counters.end() || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            fPerTarget[run.run_name.function_name][static_cast<int32>(it->second.value)] = seconds / it->second.value;
-        }
-    }
-    void PrintSummary() const
-    {
-        const auto engine = fPerTarget.find("Engine"), direct = fPerTarget.find("Direct");
-        if (engine == fPerTarget.end() || direct == fPerTarget.end())
-            return;
-        std::printf("\n    frames  engine us/frame  direct us/frame  engine/direct  engine growth from %d\n",
-                    engine->second.begin()->first);
-        const double first = engine->second.begin()->second;
-        for (const auto& e : engine->second) {
-            const auto d = direct->second.find(e.first);
-            const double directCost = d == direct->second.end() ? 0 : d->second;
-            std::printf("%10d  %15.2f  %15.2f  %13.1fx  %8.2fx\n", e.first, e.second * 1e6, directCost * 1e6,
-                        directCost > 0 ? e.second / directCost : 0.0, e.second / first);
-        }
-        std::printf("goal: engine cost per frame flat within 1.5x across sizes\n");
-    }
-
-private:
-    std::map<std::string, std::map<int32, double>> fPerTarget;
-};
 
 } // namespace
 
@@ -240,7 +207,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
+    testkit::PerItemReporter reporter("frames", "frame", "Engine", "Direct");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
     gSession.reset();

@@ -16,6 +16,8 @@
 #include "TextStyleUtils.h"
 #include "TextUtils.h"
 
+#include "PerItemReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -176,41 +178,6 @@ void BM_LaySequence(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_LaySequence, true)->Name("Engine")->Arg(1000)->Arg(8000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_LaySequence, false)->Name("Direct")->Arg(1000)->Arg(8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-/// Prints the usual console lines and keeps each run's cost per paragraph.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("paragraphs");
-            if (it == run.counters.end() || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            fPerParagraph[run.run_name.function_name][static_cast<int32>(it->second.value)] = seconds / it->second.value;
-        }
-    }
-    void PrintSummary() const
-    {
-        const auto engine = fPerParagraph.find("Engine"), direct = fPerParagraph.find("Direct");
-        if (engine == fPerParagraph.end() || direct == fPerParagraph.end())
-            return;
-        std::printf("\nparagraphs  engine us/para  direct us/para  engine/direct  engine growth from %d\n",
-                    engine->second.begin()->first);
-        const double first = engine->second.begin()->second;
-        for (const auto& e : engine->second) {
-            const auto d = direct->second.find(e.first);
-            const double directCost = d == direct->second.end() ? 0 : d->second;
-            std::printf("%10d  %14.2f  %14.2f  %13.1fx  %8.2fx\n", e.first, e.second * 1e6, directCost * 1e6,
-                        directCost > 0 ? e.second / directCost : 0.0, e.second / first);
-        }
-        std::printf("goal: engine cost per paragraph flat within 1.5x across sizes\n");
-    }
-
-private:
-    std::map<std::string, std::map<int32, double>> fPerParagraph;
-};
 
 } // namespace
 
@@ -219,7 +186,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
+    testkit::PerItemReporter reporter("paragraphs", "paragraph", "Engine", "Direct");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
     benchmark::Shutdown();

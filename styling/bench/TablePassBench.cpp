@@ -27,6 +27,8 @@
 #include "TextStrandIDs.h"
 #include "TextStyleUtils.h"
 
+#include "PerItemReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -188,41 +190,6 @@ void BM_TablePass(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_TablePass, true)->Name("Engine")->Arg(100)->Arg(1600)->Arg(6400)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_TablePass, false)->Name("Direct")->Arg(100)->Arg(1600)->Arg(6400)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// Prints the usual console lines and keeps each run's cost per cell.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("cells");
-            if (it == run.counters.end() || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            fPerCell[run.run_name.function_name][static_cast<int32>(it->second.value)] = seconds / it->second.value;
-        }
-    }
-    void PrintSummary() const
-    {
-        const auto engine = fPerCell.find("Engine"), direct = fPerCell.find("Direct");
-        if (engine == fPerCell.end() || direct == fPerCell.end())
-            return;
-        std::printf("\n     cells  engine us/cell  direct us/cell  engine/direct  engine growth from %d\n",
-                    engine->second.begin()->first);
-        const double first = engine->second.begin()->second;
-        for (const auto& e : engine->second) {
-            const auto d = direct->second.find(e.first);
-            const double directCost = d == direct->second.end() ? 0 : d->second;
-            std::printf("%10d  %14.2f  %14.2f  %13.1fx  %8.2fx\n", e.first, e.second * 1e6, directCost * 1e6,
-                        directCost > 0 ? e.second / directCost : 0.0, e.second / first);
-        }
-        std::printf("goal: engine cost per cell flat within 1.5x across sizes\n");
-    }
-
-private:
-    std::map<std::string, std::map<int32, double>> fPerCell;
-};
 
 } // namespace
 
@@ -231,7 +198,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
+    testkit::PerItemReporter reporter("cells", "cell", "Engine", "Direct");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
     benchmark::Shutdown();

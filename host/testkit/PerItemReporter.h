@@ -1,0 +1,74 @@
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testkit {
+
+/// The console reporter of benchmarks that do N items one way beside a baseline way. Each run names its
+/// item count in a counter; the summary prints the cost per item of both ways at each size, their ratio
+/// and the measured way's growth from the smallest size.
+class PerItemReporter : public benchmark::ConsoleReporter
+{
+public:
+    /// counter: the runs' counter that holds the item count ("frames"); item: one item ("frame");
+    /// measured and baseline: the names of the two benchmarks.
+    PerItemReporter(std::string counter, std::string item, std::string measured, std::string baseline)
+        : fCounter(std::move(counter)), fItem(std::move(item)), fMeasured(std::move(measured)),
+          fBaseline(std::move(baseline))
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find(fCounter);
+            if (it == run.counters.end() || run.iterations == 0 || it->second.value <= 0)
+                continue;
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            fPerItem[run.run_name.function_name][static_cast<int>(it->second.value)] = seconds / it->second.value;
+        }
+    }
+
+    /// Seconds per item of one of the two benchmarks at a size; 0 when it did not run there.
+    double PerItem(const std::string& name, int size) const
+    {
+        const auto runs = fPerItem.find(name);
+        if (runs == fPerItem.end())
+            return 0;
+        const auto at = runs->second.find(size);
+        return at == runs->second.end() ? 0 : at->second;
+    }
+    /// Measured over baseline cost per item at a size; 0 when either is missing.
+    double Ratio(int size) const
+    {
+        const double baseline = PerItem(fBaseline, size);
+        return baseline > 0 ? PerItem(fMeasured, size) / baseline : 0;
+    }
+
+    void PrintSummary() const
+    {
+        const auto measured = fPerItem.find(fMeasured);
+        if (measured == fPerItem.end() || measured->second.empty())
+            return;
+        const int smallest = measured->second.begin()->first;
+        const double first = measured->second.begin()->second;
+        std::printf("\n%10s  %10s us/%s  %10s us/%s  %s/%s  growth from %d\n", fCounter.c_str(), fMeasured.c_str(),
+                    fItem.c_str(), fBaseline.c_str(), fItem.c_str(), fMeasured.c_str(), fBaseline.c_str(), smallest);
+        for (const auto& kv : measured->second)
+            std::printf("%10d  %14.2f  %14.2f  %12.2fx  %8.2fx\n", kv.first, kv.second * 1e6,
+                        PerItem(fBaseline, kv.first) * 1e6, Ratio(kv.first), kv.second / first);
+        std::printf("goal: %s cost per %s flat within 1.5x across sizes\n", fMeasured.c_str(), fItem.c_str());
+    }
+
+private:
+    std::string fCounter, fItem, fMeasured, fBaseline;
+    std::map<std::string, std::map<int, double>> fPerItem;
+};
+
+} // namespace testkit
