@@ -16,6 +16,7 @@ set_target_properties(plugrove_package PROPERTIES CXX_VISIBILITY_PRESET hidden V
 # The extension-management core library.
 add_library(PlugroveCoreLib SHARED
   ${OUTSIDE_DIR}/core_lib/src/CoreLib.cpp
+  ${OUTSIDE_DIR}/core_lib/src/JournalText.cpp
   ${OUTSIDE_DIR}/core_lib/src/Products.cpp
   ${OUTSIDE_DIR}/core_lib/src/Statuses.cpp
   ${OUTSIDE_DIR}/core_lib/src/Store.cpp

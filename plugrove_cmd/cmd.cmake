@@ -20,7 +20,8 @@ pagemont_add_test(plugrove_cmd_tests
   SOURCES ${PGCMD_DIR}/tests/CmdRunner.cpp ${PGCMD_DIR}/tests/PackageMaker.cpp
           ${PGCMD_DIR}/tests/CmdOptionsTest.cpp ${PGCMD_DIR}/tests/CmdInstallTest.cpp
           ${PGCMD_DIR}/tests/CmdListTest.cpp ${PGCMD_DIR}/tests/ConsoleTextTest.cpp
-          ${PGCMD_DIR}/tests/CmdPackageTest.cpp ${PGCMD_DIR}/../outside/tests/ZipBuilder.cpp
+          ${PGCMD_DIR}/tests/CmdPackageTest.cpp ${PGCMD_DIR}/tests/CmdStoreSafetyTest.cpp
+          ${PGCMD_DIR}/../outside/tests/ZipBuilder.cpp
   LIBS plugrove_cmd_layer Poco::Zip Poco::Foundation)
 target_include_directories(plugrove_cmd_tests PRIVATE ${PGCMD_DIR}/../outside/tests)
 target_compile_definitions(plugrove_cmd_tests PRIVATE PLUGROVE_CMD_PATH="$<TARGET_FILE:PlugroveCmd>")

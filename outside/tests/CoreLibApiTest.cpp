@@ -12,7 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -152,6 +155,59 @@ TEST_F(CoreLibApiTest, EveryStatusHasAText)
         EXPECT_NE(PlugroveGetMessage(status), nullptr);
     EXPECT_STREQ(PlugroveGetMessage(kPlugroveNotForAllUsers), "The extension cannot be installed for all users");
     EXPECT_STREQ(PlugroveGetMessage(12345), "Unknown status");
+}
+
+// A user who may not open the store's lock file (a user who is not root, for the store of all users) was
+// told that the store is busy.
+TEST_F(CoreLibApiTest, AStoreThisUserMayNotChangeIsNotBusy)
+{
+    ASSERT_EQ(PlugroveInit("", "Nb", "Test", "1.0", context), kPlugroveOk);
+    const std::string alpha = MakePackage("alpha"), beta = MakePackage("beta");
+    ASSERT_EQ(PlugroveInstallExtensionForAll(alpha.c_str(), context + kPlugroveInstallContext), kPlugroveOk);
+    ASSERT_EQ(PlugroveTerminate(), kPlugroveOk);
+    const std::string store = root + "/common/Korvane/Plugrove Nb/Extensions";
+    const bool root_user = ::geteuid() == 0;
+    // Root is refused nothing by modes: the child then becomes another user. Another user is refused by a
+    // store folder and lock file without write rights.
+    const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read;
+    const fs::perms searchable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(root, readable | searchable);
+    for (const auto& item : fs::recursive_directory_iterator(root))
+        fs::permissions(item.path(), item.is_directory() ? readable | searchable : readable);
+    if (!root_user) {
+        fs::permissions(store, fs::perms::owner_write, fs::perm_options::remove);
+        fs::permissions(store + "/.lock", fs::perms::owner_write, fs::perm_options::remove);
+    }
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::int32_t statuses[2] = {0, 0};
+        if (!root_user || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)) {
+            unsigned char own[kPlugroveContextSize] = {};
+            if (PlugroveInit("", "Nb", "Test", "1.0", own) == kPlugroveOk) {
+                statuses[0] = PlugroveInstallExtensionForAll(beta.c_str(), own + kPlugroveInstallContext);
+                statuses[1] = PlugroveRemoveExtensionForAll("alpha", own + kPlugroveRemoveContext);
+            }
+        }
+        (void)!::write(results[1], statuses, sizeof statuses);
+        ::_exit(0);
+    }
+    ::close(results[1]);
+    std::int32_t statuses[2] = {1, 1};
+    EXPECT_EQ(::read(results[0], statuses, sizeof statuses), ssize_t(sizeof statuses));
+    ::close(results[0]);
+    ::waitpid(child, nullptr, 0);
+    if (!root_user) {
+        fs::permissions(store, fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(store + "/.lock", fs::perms::owner_write, fs::perm_options::add);
+    }
+    EXPECT_EQ(statuses[0], kPlugroveStoreNotWritable);
+    EXPECT_EQ(statuses[1], kPlugroveStoreNotWritable);
+    EXPECT_STREQ(PlugroveGetMessage(kPlugroveStoreNotWritable), "The extension store is not writable by this user");
+    EXPECT_TRUE(fs::exists(store + "/extensions/com.alpha"));
+    EXPECT_FALSE(fs::exists(store + "/extensions/com.beta"));
 }
 
 } // namespace

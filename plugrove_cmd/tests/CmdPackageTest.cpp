@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -259,6 +260,84 @@ TEST_F(CmdPackageTest, EncryptedEntriesAreRefusedOrSkipped)
     EXPECT_EQ(world.Run({"/install:entry.vxq"}).out,
               "Installing extension with file path = entry.vxq\nFailed to install, status = -26!\n");
     EXPECT_EQ(world.MailboxLines().back().find("The package holds an encrypted entry") != std::string::npos, true);
+}
+
+// "p/b.txt" beside "p/./b.txt" or "p//b.txt" were both accepted, the second silently replacing the first.
+TEST_F(CmdPackageTest, EntryNamesThatNameOnePathAreRefused)
+{
+    const std::map<std::string, std::vector<ZipBuilderEntry>> aliased = {
+        {"dot.vxq", {Manifest("com.example.alias"), {"p/b.txt", "first"}, {"p/./b.txt", "second"}}},
+        {"empty.vxq", {Manifest("com.example.alias"), {"p/b.txt", "first"}, {"p//b.txt", "second"}}},
+        {"leading.vxq", {Manifest("com.example.alias"), {"b.txt", "first"}, {"./b.txt", "second"}}},
+        {"folder.vxq", {Manifest("com.example.alias"), {"p/", ""}, {"p/.//", ""}}},
+        {"fileandfolder.vxq", {Manifest("com.example.alias"), {"p", "file"}, {"p/", ""}}},
+        {"manifest.vxq", {Manifest("com.example.alias"), {"./manifest.json", "{}"}}},
+    };
+    for (const auto& [file, entries] : aliased) {
+        Write(file, entries);
+        ExpectRefused({"/install:" + file}, 256 - 6, file);
+        ExpectRefused({"/install_for_all:" + file}, 256 - 6, file);
+    }
+    // Distinct paths, however written, install.
+    Write("distinct.vxq", {Manifest("com.example.alias"), {"p/", ""}, {"p/./b.txt", "b"}, {"p//c.txt", "c"}});
+    ASSERT_EQ(world.Run({"/install:distinct.vxq"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(world.UserStore() + "/extensions/com.example.alias/p/b.txt"), "b");
+    EXPECT_EQ(ReadFile(world.UserStore() + "/extensions/com.example.alias/p/c.txt"), "c");
+}
+
+// A limit that is not a positive decimal number of bytes fell back to 2 GiB.
+TEST_F(CmdPackageTest, AnExtractionLimitThatIsNoByteCountRefusesTheCommand)
+{
+    for (const std::string value : {"0", "00", "-1", "+5", "abc", "1e3", "0x10", "10KB", " 5", "5 ", "1.5",
+                                    "18446744073709551616", "99999999999999999999999"}) {
+        world.SetEnv("PLUGROVE_MAX_EXTRACTED_BYTES", value);
+        const std::string before = Snapshot();
+        const CmdResult r = world.Run({"/install:base.vxq", "/list:all"});
+        EXPECT_EQ(r.out, "Plugrove init failed, status = -34!\n") << value;
+        EXPECT_EQ(r.err, "PLUGROVE_MAX_EXTRACTED_BYTES is not a positive decimal number of bytes: \"" + value +
+                             "\"\n")
+            << value;
+        EXPECT_EQ(r.exitCode, 256 - 34) << value;
+        EXPECT_EQ(Snapshot(), before) << value;
+    }
+    for (const std::string value : {"1", "0010", "18446744073709551615"}) {
+        world.SetEnv("PLUGROVE_MAX_EXTRACTED_BYTES", value);
+        const CmdResult r = world.Run({"/install:base.vxq"});
+        EXPECT_EQ(r.exitCode, value == "1" ? 256 - 28 : 1) << value << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err, "") << value;
+    }
+}
+
+// A package path with a line feed forged a whole journal record, and a 100 KB path made a 100 KB record.
+TEST_F(CmdPackageTest, TheJournalEscapesAndCutsWhatItIsGiven)
+{
+    const std::string journal = world.LocalFolder() + "/Korvane/Plugrove Nb/PlugroveCoreLib.log";
+    const std::string forged = "evil\n2026-01-01 00:00:00.000 INFO install ok.vxq";
+    WriteFile(work + "/" + forged, "no archive");
+    const std::string longPath = std::string(100000, 'x') + ".vxq";
+    fs::remove(journal);
+    ASSERT_EQ(world.Run({"/install:" + forged, "/install:" + longPath}).exitCode, 256 - 5);
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(journal));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << ReadFile(journal).substr(0, 2000);
+    EXPECT_NE(lines[0].find(" WARN install evil\\n2026-01-01 00:00:00.000 INFO install ok.vxq: "
+                            "The package is damaged"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find(" WARN install " + std::string(1024, 'x') + "...[cut]: The package file was not found"),
+              std::string::npos)
+        << lines[1].substr(0, 200);
+    EXPECT_LT(lines[1].size(), 1200u);
+    // A removal's name, and a success, at the "info" level.
+    ASSERT_EQ(world.Run({"/enable_logging:info", "/install_for_all:base.vxq", "/remove_for_all:Base\r\nx\\y"})
+                  .exitCode,
+              256 - 14);
+    const std::string text = ReadFile(journal);
+    EXPECT_NE(text.find(" WARN remove for all users Base\\r\\nx\\\\y: The extension was not found\n"),
+              std::string::npos)
+        << text.substr(text.size() > 400 ? text.size() - 400 : 0);
 }
 
 } // namespace

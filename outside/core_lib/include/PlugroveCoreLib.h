@@ -92,6 +92,8 @@ enum {
     kPlugroveInvalidCredentials = -30,
     kPlugroveSignInRequired = -31,
     kPlugroveUnknownProduct = -32,
+    kPlugroveStoreNotWritable = -33, /* this user may not change the store (its lock file or folder) */
+    kPlugroveBadSetting = -34,       /* PLUGROVE_MAX_EXTRACTED_BYTES is not a positive number of bytes */
     kPlugroveNotForAllUsers = -424
 };
 

@@ -1,6 +1,7 @@
 // The library's entry points: the session, handles, installs, removals, listings and credentials.
 #include "PlugroveCoreLib.h"
 
+#include "JournalText.h"
 #include "Package.h"
 #include "Session.h"
 #include "StoreFolders.h"
@@ -11,6 +12,7 @@
 #include <Poco/DateTimeFormatter.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -38,7 +40,7 @@ void Journal(int level, const std::string& message)
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     const std::string line = Poco::DateTimeFormatter::format(Poco::DateTime(), "%Y-%m-%d %H:%M:%S.%i") + " " +
-                             kNames[level] + " " + message + "\n";
+                             kNames[level] + " " + OneJournalLine(message) + "\n";
     // Only ever the user's own regular file, never through a link.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
@@ -174,7 +176,7 @@ std::int32_t Install(const char* path, bool allUsers, std::int32_t* handle)
             *handle = HandleOf(allUsers, m.id);
     }
     Journal(status < 0 ? 2 : 1, std::string(allUsers ? "install for all users" : "install") +
-                                    (S().fromDirectory ? " from folder " : " ") + path + ": " +
+                                    (S().fromDirectory ? " from folder " : " ") + JournalValue(path) + ": " +
                                     PlugroveGetMessage(status));
     return status;
 }
@@ -297,6 +299,16 @@ PLUGROVE_API int32_t PlugroveInit(const char* locale, const char* family, const 
         return kPlugroveInvalidArgument;
     if (!ValidLocale(locale))
         return kPlugroveInvalidLocale;
+    std::uint64_t maxExtractedBytes = 0;
+    if (!MaxExtractedBytesSetting(maxExtractedBytes)) {
+        // A bad limit refuses every command rather than falling back to the default.
+        const char* value = std::getenv("PLUGROVE_MAX_EXTRACTED_BYTES");
+        const std::string line = std::string(PlugroveGetMessage(kPlugroveBadSetting)) + ": \"" +
+                                 JournalValue(value ? value : "") + "\"";
+        std::fprintf(stderr, "%s\n", line.c_str());
+        Journal(2, "init refused: " + line);
+        return kPlugroveBadSetting;
+    }
     std::vector<Product> products;
     std::int32_t status = LoadProducts(ProductsFile(), products);
     if (status < 0)
@@ -314,13 +326,18 @@ PLUGROVE_API int32_t PlugroveInit(const char* locale, const char* family, const 
     s.callerName = callerName;
     s.callerVersion = callerVersion;
     s.context = static_cast<unsigned char*>(context);
-    s.maxExtractedBytes = MaxExtractedBytesSetting();
+    s.maxExtractedBytes = maxExtractedBytes;
     s.userStore = Store(UserStoreFolder(), false);
     s.commonStore = Store(CommonStoreFolder(), true);
-    s.userStore.Tidy();
-    s.commonStore.Tidy();
     s.initialised = true;
-    Journal(0, "init by " + s.callerName + " " + s.callerVersion + ", locale " + s.locale);
+    for (const Store* store : {&s.userStore, &s.commonStore}) {
+        const std::int32_t tidied = store->Tidy();
+        if (tidied < 0)
+            Journal(2, "an interrupted change of " + JournalValue(store->Folder()) + " is not finished: " +
+                           PlugroveGetMessage(tidied));
+    }
+    Journal(0, "init by " + JournalValue(s.callerName) + " " + JournalValue(s.callerVersion) + ", locale " +
+                   s.locale);
     return kPlugroveOk;
 }
 
@@ -418,7 +435,8 @@ PLUGROVE_API int32_t PlugroveRemoveExtensionForAll(const char* name, void* conte
             }
     }
     MarkContext(kPlugroveRemoveContext, status);
-    Journal(status < 0 ? 2 : 1, std::string("remove for all users ") + name + ": " + PlugroveGetMessage(status));
+    Journal(status < 0 ? 2 : 1,
+            std::string("remove for all users ") + JournalValue(name) + ": " + PlugroveGetMessage(status));
     return status;
 }
 

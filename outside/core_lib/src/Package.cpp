@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -44,6 +45,26 @@ bool EscapesFolder(const std::string& name)
     return false;
 }
 
+// The path an entry name is written to: "." and empty parts dropped.
+std::string NormalName(const std::string& name)
+{
+    std::string normal;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        if (slash == std::string::npos)
+            slash = name.size();
+        const std::size_t length = slash - start;
+        if (length != 0 && !(length == 1 && name[start] == '.')) {
+            if (!normal.empty())
+                normal += '/';
+            normal.append(name, start, length);
+        }
+        start = slash + 1;
+    }
+    return normal;
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
@@ -70,18 +91,25 @@ std::int32_t StatusOf(ZipReader::CopyResult result)
 
 } // namespace
 
-std::uint64_t MaxExtractedBytesSetting()
+bool MaxExtractedBytesSetting(std::uint64_t& limit)
 {
+    limit = kDefaultMaxExtractedBytes;
     const char* text = std::getenv("PLUGROVE_MAX_EXTRACTED_BYTES");
     if (!text || !*text)
-        return kDefaultMaxExtractedBytes;
+        return true;
     std::uint64_t value = 0;
     for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9' || value > (UINT64_MAX - 9) / 10)
-            return kDefaultMaxExtractedBytes;
-        value = value * 10 + static_cast<std::uint64_t>(*c - '0');
+        if (*c < '0' || *c > '9')
+            return false;
+        const std::uint64_t digit = static_cast<std::uint64_t>(*c - '0');
+        if (value > (UINT64_MAX - digit) / 10)
+            return false;
+        value = value * 10 + digit;
     }
-    return value ? value : kDefaultMaxExtractedBytes;
+    if (value == 0)
+        return false;
+    limit = value;
+    return true;
 }
 
 Package::Package() = default;
@@ -127,6 +155,11 @@ std::int32_t Package::ReadArchive()
         if (entry.IsLink())
             return kPlugroveEntryIsLink;
     }
+    // "p/./b.txt" and "p//b.txt" are written where "p/b.txt" is: one would silently replace the other.
+    std::set<std::string> paths;
+    for (const ZipEntry& entry : fReader->Entries())
+        if (!paths.insert(NormalName(entry.name)).second)
+            return kPlugrovePackageDamaged;
     for (const ZipEntry& entry : fReader->Entries()) {
         if (entry.IsEncrypted())
             return fRules.skipEncrypted ? kPlugroveEncryptedSkipped : kPlugroveEntryEncrypted;

@@ -27,8 +27,10 @@ constexpr std::uint64_t kMaxManifestBytes = 1 << 20;
 /// The most payload bytes a package may extract unless the setting says otherwise.
 constexpr std::uint64_t kDefaultMaxExtractedBytes = std::uint64_t(2) << 30;
 
-/// The extraction limit: the setting PLUGROVE_MAX_EXTRACTED_BYTES (a positive number of bytes) or the default.
-std::uint64_t MaxExtractedBytesSetting();
+/// The extraction limit: the setting PLUGROVE_MAX_EXTRACTED_BYTES, or the default when it is unset or empty.
+/// False when the setting is anything but a positive decimal number of bytes that fits 64 bits ("0",
+/// "-1", "1e3", "0x10", "10KB", " 5").
+bool MaxExtractedBytesSetting(std::uint64_t& limit);
 
 /// What a package may hold.
 struct PackageRules
@@ -50,7 +52,8 @@ public:
     Package& operator=(const Package&) = delete;
 
     /// Opens and checks the package: the file type, the archive (its central directory and local headers
-    /// must agree), every entry name (none may leave the extension folder or be a link) and the manifest.
+    /// must agree), every entry name (none may leave the extension folder or be a link, and no two may name
+    /// one path once "." and empty parts are dropped: kPlugrovePackageDamaged) and the manifest.
     /// The file stays open until the package is destroyed. A manifest over kMaxManifestBytes, or a payload
     /// that declares more than the rules' limit, gives kPlugrovePackageTooLarge; an entry with the
     /// "encrypted" flag is never extracted. Returns 0 or the library's failure status.

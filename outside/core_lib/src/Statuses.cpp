@@ -36,6 +36,9 @@ extern "C" PLUGROVE_API const char* PlugroveGetMessage(int32_t status)
     case kPlugroveInvalidCredentials: return "Invalid sign-in credentials";
     case kPlugroveSignInRequired: return "Sign-in is required to install this extension";
     case kPlugroveUnknownProduct: return "Unknown product";
+    case kPlugroveStoreNotWritable: return "The extension store is not writable by this user";
+    case kPlugroveBadSetting:
+        return "PLUGROVE_MAX_EXTRACTED_BYTES is not a positive decimal number of bytes";
     case kPlugroveNotForAllUsers: return "The extension cannot be installed for all users";
     default: return "Unknown status";
     }

@@ -4,6 +4,7 @@
 #include "NamedMutex.h"
 #include "Package.h"
 #include "PlugroveCoreLib.h"
+#include "TextChecks.h"
 #include "Version.h"
 
 #include <Poco/JSON/Array.h>
@@ -12,7 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -27,12 +31,38 @@ namespace plugrove {
 namespace {
 
 constexpr int kLockTimeoutMs = 10000;
+constexpr const char* kRegistryFile = "registry.json";
+constexpr const char* kIntentFile = "change.json";
 
-// Writes the file through a temporary beside it, flushed to disk, then renamed over it.
-bool WriteAtomically(const std::string& path, const std::string& data)
+// Test hook: PLUGROVE_TEST_KILL_AT=<step> kills the process at that step of a change, as a crash would.
+void Step(const char* step)
+{
+    const char* at = std::getenv("PLUGROVE_TEST_KILL_AT");
+    if (at && std::strcmp(at, step) == 0)
+        ::raise(SIGKILL);
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool IsPermissionError(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Writes the file through a temporary beside it, flushed to disk, then renamed over it; mode 0644 exactly
+// when shared, else 0644 less the umask.
+bool WriteAtomically(const std::string& path, const std::string& data, bool shared)
 {
     const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return false;
     size_t done = 0;
@@ -47,11 +77,77 @@ bool WriteAtomically(const std::string& path, const std::string& data)
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if ((shared && ::fchmod(fd, 0644) != 0) || ::fsync(fd) != 0 || ::close(fd) != 0 ||
+        ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
+    SyncFolder(fs::path(path).parent_path().string());
     return true;
+}
+
+// The whole file; missing or unreadable gives an empty text.
+std::string ReadWhole(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+bool Exists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool Rename(const fs::path& from, const fs::path& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    SyncFolder(from.parent_path().string());
+    if (from.parent_path() != to.parent_path())
+        SyncFolder(to.parent_path().string());
+    return true;
+}
+
+// "<kind>/<name>": a folder of the store's own, never anything else.
+bool IsOwnFolder(const std::string& relative, const char* kind)
+{
+    const std::string prefix = std::string(kind) + "/";
+    if (relative.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const std::string name = relative.substr(prefix.size());
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// Folders 0755 and files 0644 under folder, whatever the umask, so that every user can read them.
+bool ShareModes(const std::string& folder)
+{
+    std::error_code ec;
+    if (::chmod(folder.c_str(), 0755) != 0)
+        return false;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec)
+            return false;
+        if (fs::is_directory(st) || fs::is_regular_file(st))
+            if (::chmod(it->path().c_str(), fs::is_directory(st) ? 0755 : 0644) != 0)
+                return false;
+    }
+    return !ec;
 }
 
 } // namespace
@@ -212,7 +308,7 @@ std::int32_t Store::IdsOfProduct(const std::string& product, std::vector<std::st
     return kPlugroveOk;
 }
 
-std::int32_t Store::Save(const std::vector<InstalledExtension>& entries) const
+std::string Store::Serialize(const std::vector<InstalledExtension>& entries)
 {
     Poco::JSON::Object root(Poco::JSON_PRESERVE_KEY_ORDER);
     Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
@@ -233,45 +329,244 @@ std::int32_t Store::Save(const std::vector<InstalledExtension>& entries) const
     std::ostringstream out;
     root.stringify(out, 2);
     out << '\n';
-    return WriteAtomically((fs::path(fFolder) / "registry.json").string(), out.str()) ? kPlugroveOk
-                                                                                    : kPlugroveStoreWriteFailed;
+    return out.str();
 }
 
-std::string Store::MakeTempFolder(const char* kind) const
+std::int32_t Store::WriteRegistry(const std::string& text) const
 {
-    std::string pattern = (fs::path(fFolder) / kind / "XXXXXX").string();
-    std::error_code ec;
-    fs::create_directories(fs::path(fFolder) / kind, ec);
-    if (ec || !::mkdtemp(pattern.data()))
-        return {};
-    return pattern;
+    return WriteAtomically(Path(kRegistryFile), text, fAllUsers) ? kPlugroveOk : kPlugroveStoreWriteFailed;
 }
 
-void Store::Tidy() const
+std::string Store::Path(const std::string& relative) const
+{
+    return (fs::path(fFolder) / relative).string();
+}
+
+std::string Store::MakeTempFolder(const char* kind, std::int32_t& status) const
+{
+    status = kPlugroveStoreWriteFailed;
+    std::error_code ec;
+    const bool created = fs::create_directories(fs::path(fFolder) / kind, ec);
+    if (ec) {
+        if (IsPermissionError(ec.value()))
+            status = kPlugroveStoreNotWritable;
+        return {};
+    }
+    if (created && fAllUsers && ::chmod(Path(kind).c_str(), 0755) != 0)
+        return {};
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device device;
+    std::mt19937_64 random((std::uint64_t(device()) << 32) ^ device() ^ std::uint64_t(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = std::string(kind) + "/";
+        for (int i = 0; i < 12; ++i)
+            name += kDigits[random() % 36];
+        if (::mkdir(Path(name).c_str(), 0777) == 0) {
+            if (fAllUsers && ::chmod(Path(name).c_str(), 0755) != 0) {
+                ::rmdir(Path(name).c_str());
+                return {};
+            }
+            status = kPlugroveOk;
+            return name;
+        }
+        if (errno != EEXIST) {
+            if (IsPermissionError(errno))
+                status = kPlugroveStoreNotWritable;
+            return {};
+        }
+    }
+    return {};
+}
+
+std::int32_t Store::TakeLock(platform::NamedMutex& lock, int timeoutMs) const
+{
+    if (lock.Lock(timeoutMs))
+        return kPlugroveOk;
+    // The lock also fails when its file cannot be opened: tell a store this user may not change from a
+    // busy one.
+    const int fd = ::open(lock.Path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return kPlugroveStoreBusy;
+    }
+    return IsPermissionError(errno) ? kPlugroveStoreNotWritable : kPlugroveStoreWriteFailed;
+}
+
+std::int32_t Store::ReadIntent(Intent& intent, bool& found) const
+{
+    found = false;
+    const std::string path = Path(kIntentFile);
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? kPlugroveOk : kPlugroveRegistryDamaged;
+    found = true;
+    if (!S_ISREG(st.st_mode))
+        return kPlugroveRegistryDamaged;
+    try {
+        Poco::JSON::Parser parser;
+        const Poco::Dynamic::Var parsed = parser.parse(ReadWhole(path));
+        if (parsed.type() != typeid(Poco::JSON::Object::Ptr))
+            return kPlugroveRegistryDamaged;
+        Poco::JSON::Object::Ptr root = parsed.extract<Poco::JSON::Object::Ptr>();
+        if (!ReadText(*root, "id", intent.id, true) || !ReadText(*root, "staging", intent.staging, true) ||
+            !ReadText(*root, "trash", intent.trash, true) || !ReadText(*root, "registry", intent.registry, true))
+            return kPlugroveRegistryDamaged;
+    } catch (const std::exception&) {
+        return kPlugroveRegistryDamaged;
+    }
+    std::vector<InstalledExtension> entries;
+    if (!IsValidIdentifier(intent.id) || (!intent.staging.empty() && !IsOwnFolder(intent.staging, "staging")) ||
+        !IsOwnFolder(intent.trash, "trash") || ParseRegistry(intent.registry, entries) != kPlugroveOk)
+        return kPlugroveRegistryDamaged;
+    return kPlugroveOk;
+}
+
+std::int32_t Store::WriteIntent(const Intent& intent) const
+{
+    Poco::JSON::Object root(Poco::JSON_PRESERVE_KEY_ORDER);
+    root.set("id", intent.id);
+    root.set("staging", intent.staging);
+    root.set("trash", intent.trash);
+    root.set("registry", intent.registry);
+    std::ostringstream out;
+    root.stringify(out);
+    out << '\n';
+    // Recovery compares the registry with this text byte for byte: it must read back unchanged.
+    try {
+        Poco::JSON::Parser parser;
+        const Poco::JSON::Object::Ptr back = parser.parse(out.str()).extract<Poco::JSON::Object::Ptr>();
+        if (back->getValue<std::string>("registry") != intent.registry)
+            return kPlugroveStoreWriteFailed;
+    } catch (const std::exception&) {
+        return kPlugroveStoreWriteFailed;
+    }
+    return WriteAtomically(Path(kIntentFile), out.str(), fAllUsers) ? kPlugroveOk : kPlugroveStoreWriteFailed;
+}
+
+// The change is committed: the new payload goes into place (when the kill came before its rename), then
+// the old one and the record of the change are deleted.
+std::int32_t Store::RollForward(const Intent& intent) const
+{
+    const fs::path target = ExtensionFolder(intent.id);
+    const fs::path old = fs::path(Path(intent.trash)) / "old";
+    const bool install = !intent.staging.empty();
+    if (!install || Exists(Path(intent.staging))) {
+        if (Exists(target)) {
+            if (Exists(old) || !Rename(target, old))
+                return kPlugroveStoreWriteFailed;
+        }
+        if (install && !Rename(Path(intent.staging), target))
+            return kPlugroveStoreWriteFailed;
+    }
+    if (ReadWhole(Path(kRegistryFile)) != intent.registry && WriteRegistry(intent.registry) != kPlugroveOk)
+        return kPlugroveStoreWriteFailed;
+    return Finish(intent);
+}
+
+// The change is not committed: the new payload leaves the extension's folder (back into staging) and the
+// old one returns from the trash; the registry was never replaced.
+std::int32_t Store::RollBack(const Intent& intent) const
+{
+    const fs::path target = ExtensionFolder(intent.id);
+    const fs::path old = fs::path(Path(intent.trash)) / "old";
+    if (!intent.staging.empty() && !Exists(Path(intent.staging)) && Exists(target) &&
+        !Rename(target, Path(intent.staging)))
+        return kPlugroveStoreWriteFailed;
+    if (Exists(old)) {
+        if (Exists(target) || !Rename(old, target))
+            return kPlugroveStoreWriteFailed;
+    }
+    return Finish(intent);
+}
+
+// Deletes what the change no longer needs, the record of the change last.
+std::int32_t Store::Finish(const Intent& intent) const
+{
+    std::error_code ec;
+    if (!intent.staging.empty())
+        fs::remove_all(Path(intent.staging), ec);
+    fs::remove_all(Path(intent.trash), ec);
+    Step("cleaned");
+    if (::unlink(Path(kIntentFile).c_str()) != 0 && errno != ENOENT)
+        return kPlugroveStoreWriteFailed;
+    SyncFolder(fFolder);
+    return kPlugroveOk;
+}
+
+std::int32_t Store::Recover() const
+{
+    Intent intent;
+    bool found = false;
+    std::int32_t status = ReadIntent(intent, found);
+    if (status < 0)
+        return status; // what an unreadable record names is kept
+    if (found) {
+        status = ReadWhole(Path(kRegistryFile)) == intent.registry ? RollForward(intent) : RollBack(intent);
+        if (status < 0)
+            return status;
+    }
+    std::error_code ec;
+    fs::remove_all(Path("staging"), ec);
+    fs::remove_all(Path("trash"), ec);
+    ::unlink(Path(std::string(kRegistryFile) + ".tmp").c_str());
+    ::unlink(Path(std::string(kIntentFile) + ".tmp").c_str());
+    return kPlugroveOk;
+}
+
+std::int32_t Store::Tidy() const
 {
     std::error_code ec;
     if (!fs::exists(fFolder, ec))
-        return;
-    platform::NamedMutex lock((fs::path(fFolder) / ".lock").string());
+        return kPlugroveOk;
+    platform::NamedMutex lock(Path(".lock"));
     if (!lock.Lock(0))
-        return; // another process is changing the store
-    fs::remove_all(fs::path(fFolder) / "staging", ec);
-    fs::remove_all(fs::path(fFolder) / "trash", ec);
+        return kPlugroveOk; // another process is changing the store, or this user may not
+    return Recover();
+}
+
+std::int32_t Store::Apply(const Intent& intent) const
+{
+    std::int32_t status = WriteIntent(intent);
+    if (status < 0) {
+        Finish(intent);
+        return status;
+    }
+    Step("intent");
+    const fs::path target = ExtensionFolder(intent.id);
+    bool done = !Exists(target) || Rename(target, fs::path(Path(intent.trash)) / "old");
+    if (done) {
+        Step("old-moved");
+        done = intent.staging.empty() || Rename(Path(intent.staging), target);
+    }
+    if (done) {
+        Step("new-moved");
+        done = WriteRegistry(intent.registry) == kPlugroveOk;
+    }
+    if (!done) {
+        RollBack(intent); // when even that fails, the next start finishes the change
+        return kPlugroveStoreWriteFailed;
+    }
+    Step("registry");
+    return Finish(intent);
 }
 
 std::int32_t Store::Install(const Package& package, bool keepEnabled)
 {
     const Manifest& m = package.GetManifest();
     std::error_code ec;
-    fs::create_directories(fs::path(fFolder) / "extensions", ec);
+    const bool created = fs::create_directories(fs::path(fFolder) / "extensions", ec);
     if (ec)
-        return kPlugroveStoreWriteFailed;
-    platform::NamedMutex lock((fs::path(fFolder) / ".lock").string());
-    if (!lock.Lock(kLockTimeoutMs))
-        return kPlugroveStoreBusy;
+        return IsPermissionError(ec.value()) ? kPlugroveStoreNotWritable : kPlugroveStoreWriteFailed;
+    if (created && fAllUsers)
+        for (const std::string& folder : {fFolder, Path("extensions")})
+            ::chmod(folder.c_str(), 0755);
+    platform::NamedMutex lock(Path(".lock"));
+    std::int32_t status = TakeLock(lock, kLockTimeoutMs);
+    if (status < 0 || (status = Recover()) < 0)
+        return status;
 
     std::vector<InstalledExtension> entries;
-    std::int32_t status = Load(entries);
+    status = Load(entries);
     if (status < 0)
         return status;
     auto existing = std::find_if(entries.begin(), entries.end(),
@@ -280,31 +575,21 @@ std::int32_t Store::Install(const Package& package, bool keepEnabled)
         return kPlugroveNewerInstalled;
     const bool sameVersion = existing != entries.end() && CompareVersions(existing->version, m.version) == 0;
 
-    const std::string staging = MakeTempFolder("staging");
-    if (staging.empty())
-        return kPlugroveStoreWriteFailed;
-    status = package.ExtractTo(staging);
+    Intent intent;
+    intent.id = m.id;
+    intent.staging = MakeTempFolder("staging", status);
+    if (intent.staging.empty())
+        return status;
+    status = package.ExtractTo(Path(intent.staging));
+    if (status >= 0 && fAllUsers && !ShareModes(Path(intent.staging)))
+        status = kPlugroveStoreWriteFailed;
+    if (status >= 0)
+        intent.trash = MakeTempFolder("trash", status);
     if (status < 0) {
-        fs::remove_all(staging, ec);
+        fs::remove_all(Path(intent.staging), ec);
         return status;
     }
-
-    const fs::path target = ExtensionFolder(m.id);
-    fs::path trash;
-    if (fs::exists(target, ec)) {
-        trash = fs::path(MakeTempFolder("trash")) / "old";
-        if (trash.parent_path().empty() || (fs::rename(target, trash, ec), ec)) {
-            fs::remove_all(staging, ec);
-            return kPlugroveStoreWriteFailed;
-        }
-    }
-    fs::rename(staging, target, ec);
-    if (ec) {
-        fs::remove_all(staging, ec);
-        if (!trash.empty())
-            fs::rename(trash, target, ec);
-        return kPlugroveStoreWriteFailed;
-    }
+    Step("extracted");
 
     InstalledExtension entry;
     entry.id = m.id;
@@ -317,16 +602,10 @@ std::int32_t Store::Install(const Package& package, bool keepEnabled)
         *existing = entry;
     else
         entries.push_back(entry);
-
-    status = Save(entries);
-    if (status < 0) {
-        fs::remove_all(target, ec);
-        if (!trash.empty())
-            fs::rename(trash, target, ec);
+    intent.registry = Serialize(entries);
+    status = Apply(intent);
+    if (status < 0)
         return status;
-    }
-    if (!trash.empty())
-        fs::remove_all(trash.parent_path(), ec);
     return sameVersion ? kPlugroveReplaced : kPlugroveOk;
 }
 
@@ -335,11 +614,12 @@ std::int32_t Store::Remove(const std::string& id)
     std::error_code ec;
     if (!fs::exists(fFolder, ec))
         return kPlugroveExtensionNotFound;
-    platform::NamedMutex lock((fs::path(fFolder) / ".lock").string());
-    if (!lock.Lock(kLockTimeoutMs))
-        return kPlugroveStoreBusy;
+    platform::NamedMutex lock(Path(".lock"));
+    std::int32_t status = TakeLock(lock, kLockTimeoutMs);
+    if (status < 0 || (status = Recover()) < 0)
+        return status;
     std::vector<InstalledExtension> entries;
-    std::int32_t status = Load(entries);
+    status = Load(entries);
     if (status < 0)
         return status;
     auto it = std::find_if(entries.begin(), entries.end(), [&](const InstalledExtension& e) { return e.id == id; });
@@ -347,23 +627,13 @@ std::int32_t Store::Remove(const std::string& id)
         return kPlugroveExtensionNotFound;
     entries.erase(it);
 
-    const fs::path target = ExtensionFolder(id);
-    fs::path trash;
-    if (fs::exists(target, ec)) {
-        const std::string holder = MakeTempFolder("trash");
-        trash = fs::path(holder) / "old";
-        if (holder.empty() || (fs::rename(target, trash, ec), ec))
-            return kPlugroveStoreWriteFailed;
-    }
-    status = Save(entries);
-    if (status < 0) {
-        if (!trash.empty())
-            fs::rename(trash, target, ec);
+    Intent intent;
+    intent.id = id;
+    intent.trash = MakeTempFolder("trash", status);
+    if (intent.trash.empty())
         return status;
-    }
-    if (!trash.empty())
-        fs::remove_all(trash.parent_path(), ec);
-    return kPlugroveOk;
+    intent.registry = Serialize(entries);
+    return Apply(intent);
 }
 
 std::int32_t Store::SetEnabled(const std::string& id, bool enabled)
@@ -371,18 +641,19 @@ std::int32_t Store::SetEnabled(const std::string& id, bool enabled)
     std::error_code ec;
     if (!fs::exists(fFolder, ec))
         return kPlugroveExtensionNotFound;
-    platform::NamedMutex lock((fs::path(fFolder) / ".lock").string());
-    if (!lock.Lock(kLockTimeoutMs))
-        return kPlugroveStoreBusy;
+    platform::NamedMutex lock(Path(".lock"));
+    std::int32_t status = TakeLock(lock, kLockTimeoutMs);
+    if (status < 0 || (status = Recover()) < 0)
+        return status;
     std::vector<InstalledExtension> entries;
-    std::int32_t status = Load(entries);
+    status = Load(entries);
     if (status < 0)
         return status;
     auto it = std::find_if(entries.begin(), entries.end(), [&](const InstalledExtension& e) { return e.id == id; });
     if (it == entries.end())
         return kPlugroveExtensionNotFound;
     it->enabled = enabled;
-    return Save(entries);
+    return WriteRegistry(Serialize(entries));
 }
 
 } // namespace plugrove

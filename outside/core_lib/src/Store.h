@@ -5,6 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace platform {
+class NamedMutex;
+}
+
 namespace plugrove {
 
 class Package;
@@ -21,8 +25,14 @@ struct InstalledExtension
 };
 
 /// A folder of installed extensions: "registry.json" lists them, "extensions/<id>/" holds each payload.
-/// Every change runs under the store's lock (".lock") and replaces the registry atomically, so that a
-/// failed change leaves the store as it was.
+/// Every change runs under the store's lock (".lock"). An install or a removal first prepares what it
+/// needs (the new payload in "staging/", an empty holder in "trash/") and records its intent in
+/// "change.json" (the new registry text, the staging and trash folders), then renames the old payload
+/// into the trash, the new one into place, and replaces the registry; the registry's replacement is
+/// the change's commit. A change that a kill interrupted is finished or undone by the next Tidy or
+/// change: forward when the registry already holds the new text, else back. Nothing is deleted before
+/// the state it belongs to is no longer reachable, so the only copy of an extension is never lost.
+/// In the store for all users, installed folders get mode 0755, files and the registry 0644.
 class Store
 {
 public:
@@ -47,8 +57,10 @@ public:
     std::int32_t Remove(const std::string& id);
     std::int32_t SetEnabled(const std::string& id, bool enabled);
 
-    /// Removes staging and trash folders that an interrupted change left behind.
-    void Tidy() const;
+    /// Finishes or undoes a change that a kill interrupted and removes the staging and trash folders
+    /// that no change needs, unless another process holds the store's lock (then kPlugroveOk).
+    /// Returns the recovery's failure, which leaves everything the change needs in place.
+    std::int32_t Tidy() const;
 
 private:
     /// The registry as last read, with its indexes, kept while the file is the same (device, inode,
@@ -68,8 +80,36 @@ private:
     /// The registry as it is now, read again only when the file changed; null with a failure status.
     const Snapshot* Current(std::int32_t& status) const;
 
-    std::int32_t Save(const std::vector<InstalledExtension>& entries) const;
-    std::string MakeTempFolder(const char* kind) const;
+    /// The change in progress, as "change.json" records it.
+    struct Intent
+    {
+        std::string id;
+        std::string staging; ///< "staging/<name>", or empty for a removal
+        std::string trash;   ///< "trash/<name>"
+        std::string registry;
+    };
+
+    /// Takes the store's lock: kPlugroveOk, kPlugroveStoreBusy, or kPlugroveStoreNotWritable when the lock
+    /// file cannot be opened for lack of rights.
+    std::int32_t TakeLock(platform::NamedMutex& lock, int timeoutMs) const;
+    /// With the lock held: finishes or undoes an interrupted change, then removes what no change needs.
+    std::int32_t Recover() const;
+    /// Reads "change.json": kPlugroveOk with found set, kPlugroveOk without (no change), or
+    /// kPlugroveRegistryDamaged.
+    std::int32_t ReadIntent(Intent& intent, bool& found) const;
+    std::int32_t WriteIntent(const Intent& intent) const;
+    std::int32_t RollForward(const Intent& intent) const;
+    std::int32_t RollBack(const Intent& intent) const;
+    std::int32_t Finish(const Intent& intent) const;
+    /// Runs the renames of a prepared change and commits it; undoes it after a failure.
+    std::int32_t Apply(const Intent& intent) const;
+
+    static std::string Serialize(const std::vector<InstalledExtension>& entries);
+    std::int32_t WriteRegistry(const std::string& text) const;
+    /// Makes "<kind>/<random>" (mode 0777 less the umask, 0755 in the store for all users); returns its
+    /// name relative to the store, or empty with status set.
+    std::string MakeTempFolder(const char* kind, std::int32_t& status) const;
+    std::string Path(const std::string& relative) const;
 
     std::string fFolder;
     bool fAllUsers;
