@@ -30,6 +30,7 @@ void PCDInitLists::Begin(const CapsAccess& access)
     fApps.Clear();
     fGroups.DeleteAll();
     fCodes.DeleteAll();
+    fFirstOfCode.clear();
     const char** domains = nullptr;
     if (access.StoreDomains(1, &domains) != 0)
         return;
@@ -48,8 +49,11 @@ void PCDInitLists::Begin(const CapsAccess& access)
             SoString code;
             if (access.StoreValue(domain, key.CStr(), code) != 0)
                 break;
-            if (!code.IsEmpty())
+            if (!code.IsEmpty()) {
                 fCodes.Append(new UPayloadJoin(code.Lower(), configPath));
+                const SoString& lower = fCodes.Get(fCodes.Count() - 1)->code;
+                fFirstOfCode.emplace(std::string(lower.CStr(), lower.Length()), fCodes.Count() - 1);
+            }
         }
     }
 }
@@ -73,12 +77,9 @@ bool PCDInitLists::AddApplication(const SendrelConnectorAppInfo& record)
     if (app->path.IsEmpty()) {
         SoString code(kRegistryPrefix);
         code.Append(app->specifier.Lower());
-        for (std::size_t i = 0; i < fCodes.Count(); ++i) {
-            if (fCodes.Get(i)->code == code) {
-                app->path = ExecutablePathFromConfig(*app, fCodes.Get(i)->configPath);
-                break;
-            }
-        }
+        const auto first = fFirstOfCode.find(std::string(code.CStr(), code.Length()));
+        if (first != fFirstOfCode.end())
+            app->path = ExecutablePathFromConfig(*app, fCodes.Get(first->second)->configPath);
     }
     if (app->path.IsEmpty() && app->redirectTo.IsEmpty()) {
         delete app;

@@ -4,6 +4,9 @@
 #include "SoVector.h"
 #include "UPayloadJoin.h"
 
+#include <string>
+#include <unordered_map>
+
 /// The walk that fills an application list and a group list. Before the walk it gathers the installer
 /// code entries of the store, from which a record without a path gets one; after it, redirections are
 /// resolved.
@@ -33,4 +36,6 @@ private:
     RoZavirod::SendrelConnectorAppInfoList& fApps;
     RoZavirod::SoVector<RoZavirod::SoString>& fGroups;
     RoZavirod::SoVector<UPayloadJoin> fCodes;
+    /// The position of the first entry of each code, so that a record finds its entry at once.
+    std::unordered_map<std::string, std::size_t> fFirstOfCode;
 };

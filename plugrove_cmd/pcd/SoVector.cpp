@@ -1,5 +1,6 @@
 #include "SoVector.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -31,11 +32,15 @@ void* SoVectorBase::GetAt(std::size_t index) const
 void SoVectorBase::AppendPointer(void* item)
 {
     if (fCount == fCapacity) {
-        void** items = static_cast<void**>(std::realloc(fItems, (fCapacity + kStep) * sizeof(void*)));
+        // Geometric growth, so that filling costs linear time; a multiple of the step still.
+        const std::size_t grown = (fCapacity + fCapacity / 2 + kStep - 1) / kStep * kStep;
+        if (grown <= fCapacity || grown > SIZE_MAX / sizeof(void*))
+            throw std::bad_alloc();
+        void** items = static_cast<void**>(std::realloc(fItems, grown * sizeof(void*)));
         if (!items)
             throw std::bad_alloc();
         fItems = items;
-        fCapacity += kStep;
+        fCapacity = grown;
     }
     fItems[fCount++] = item;
 }

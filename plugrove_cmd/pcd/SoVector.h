@@ -5,8 +5,9 @@
 
 namespace RoZavirod {
 
-/// An array of pointers on the C heap: capacity 32 at first, growing by 32 when full. It does not own
-/// what it points to.
+/// An array of pointers on the C heap: capacity 32 at first; when full it grows by half, rounded up to a
+/// multiple of 32 (32, 64, 96, 160, ...), so that appending costs constant time on average. It does not
+/// own what it points to.
 class SoVectorBase : public SoHeap
 {
 public:

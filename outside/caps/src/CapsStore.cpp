@@ -32,12 +32,12 @@ bool ParseKind(const pugi::xml_node& node, std::int32_t& kind)
 /// Reads the <key> children of node into domain; false on a nameless, duplicate or unexpected element.
 bool ReadKeys(const pugi::xml_node& node, Domain& domain)
 {
-    std::set<std::string> seen;
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() != pugi::node_element)
             continue;
         const std::string name = child.attribute("name").value();
-        if (std::string(child.name()) != "key" || name.empty() || !seen.insert(name).second)
+        if (std::string(child.name()) != "key" || name.empty() ||
+            !domain.keyIndex.emplace(name, domain.keys.size()).second)
             return false;
         domain.keys.emplace_back(name, child.child_value());
     }
@@ -60,10 +60,27 @@ std::int32_t LoadDocument(const std::string& path, const char* rootName, pugi::x
 
 const std::string* Domain::Find(const std::string& key) const
 {
-    for (const auto& kv : keys)
-        if (kv.first == key)
-            return &kv.second;
-    return nullptr;
+    const auto it = keyIndex.find(key);
+    return it == keyIndex.end() ? nullptr : &keys[it->second].second;
+}
+
+const Domain* PcdStore::Find(std::int32_t kind, const std::string& name) const
+{
+    const auto it = index.find({kind, name});
+    return it == index.end() ? nullptr : &domains[it->second];
+}
+
+const Domain* PayloadStore::Find(const std::string& name, std::int32_t kind, bool anyKind) const
+{
+    const Position* at = nullptr;
+    if (anyKind) {
+        const auto it = firstByName.find(name);
+        at = it == firstByName.end() ? nullptr : &it->second;
+    } else {
+        const auto it = firstByKindAndName.find({kind, name});
+        at = it == firstByKindAndName.end() ? nullptr : &it->second;
+    }
+    return at ? &collections[at->first].payloads[at->second] : nullptr;
 }
 
 std::string StoreFolder()
@@ -87,14 +104,14 @@ std::int32_t ReadPcdStore(const std::string& path, PcdStore& store)
     pugi::xml_node root;
     if (const std::int32_t status = LoadDocument(path, "pcd", doc, root))
         return status;
-    std::set<std::pair<std::int32_t, std::string>> seen;
     for (const pugi::xml_node& node : root.children()) {
         if (node.type() != pugi::node_element)
             continue;
         Domain domain;
         domain.name = node.attribute("name").value();
         if (std::string(node.name()) != "domain" || domain.name.empty() || !ParseKind(node, domain.kind) ||
-            !seen.emplace(domain.kind, domain.name).second || !ReadKeys(node, domain))
+            !store.index.emplace(std::make_pair(domain.kind, domain.name), store.domains.size()).second ||
+            !ReadKeys(node, domain))
             return kCapsStoreDamaged;
         store.domains.push_back(std::move(domain));
     }
@@ -129,6 +146,12 @@ std::int32_t ReadPayloadStore(const std::string& path, PayloadStore& store)
         }
         store.collections.push_back(std::move(collection));
     }
+    for (std::size_t c = 0; c < store.collections.size(); ++c)
+        for (std::size_t p = 0; p < store.collections[c].payloads.size(); ++p) {
+            const Domain& payload = store.collections[c].payloads[p];
+            store.firstByName.emplace(payload.name, PayloadStore::Position(c, p));
+            store.firstByKindAndName.emplace(std::make_pair(payload.kind, payload.name), PayloadStore::Position(c, p));
+        }
     return kCapsOk;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,8 @@ struct Domain
     std::string name;
     std::int32_t kind = 1;
     std::vector<std::pair<std::string, std::string>> keys;
+    /// The position of each key in keys.
+    std::unordered_map<std::string, std::size_t> keyIndex;
 
     /// The value of a key; nullptr when the domain has no such key.
     const std::string* Find(const std::string& key) const;
@@ -32,6 +36,11 @@ struct Collection
 struct PcdStore
 {
     std::vector<Domain> domains;
+    /// The position of each domain in domains by kind and name.
+    std::map<std::pair<std::int32_t, std::string>, std::size_t> index;
+
+    /// The domain of that kind and name; nullptr when there is none.
+    const Domain* Find(std::int32_t kind, const std::string& name) const;
 };
 
 /// The payload store file:
@@ -40,6 +49,14 @@ struct PcdStore
 struct PayloadStore
 {
     std::vector<Collection> collections;
+    /// Where the first payload domain of each name, and of each kind and name, lies over every collection
+    /// in order: the collection's position and the payload's.
+    using Position = std::pair<std::size_t, std::size_t>;
+    std::unordered_map<std::string, Position> firstByName;
+    std::map<std::pair<std::int32_t, std::string>, Position> firstByKindAndName;
+
+    /// The first payload domain of that name (of that kind unless anyKind) in any collection.
+    const Domain* Find(const std::string& name, std::int32_t kind, bool anyKind) const;
 };
 
 /// The folder of both stores: <common application data>/Korvane/PCD.

@@ -85,20 +85,12 @@ int32_t WithSession(std::uint32_t handle, bool payload, Fn fn)
 
 const Domain* FindPcdDomain(const Session& s, int32_t kind, const char* name)
 {
-    for (const Domain& d : s.pcd.domains)
-        if (d.kind == kind && d.name == name)
-            return &d;
-    return nullptr;
+    return s.pcd.Find(kind, name);
 }
 
-/// The first payload domain of that name (of that kind unless anyKind) in any collection.
 const Domain* FindPayload(const Session& s, const char* name, int32_t kind, bool anyKind)
 {
-    for (const Collection& c : s.caps.collections)
-        for (const Domain& d : c.payloads)
-            if (d.name == name && (anyKind || d.kind == kind))
-                return &d;
-    return nullptr;
+    return s.caps.Find(name, kind, anyKind);
 }
 
 const char** KeyList(Session& s, const Domain& d)
