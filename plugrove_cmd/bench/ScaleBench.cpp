@@ -1,9 +1,14 @@
 // Costs per record that must stay flat as stores grow: resolving the product-configuration store's
-// redirections (a chain of redirections and a flat store, 1,000 against 100,000 records) and "/list:all"
-// (1,000 against 20,000 products). The ratios of the large run's cost per record to the small run's are
+// redirections (a chain of redirections and a flat store, 1,000 against 100,000 records), "/list:all"
+// (1,000 against 20,000 products) and "/launch" (5,000 against 40,000 domains of the store). The ratios of the large run's cost per record to the small run's are
 // printed last; the goal is below 2. Copying the records alone, which every walk does, is the baseline
 // beside them: its own ratio shows what memory costs at the large size.
+// Both sizes are measured over a heap that an untimed pass grew (freed memory stays with the process):
+// else the large run's one iteration pays the first touch of every page it allocates (about 180 MB at
+// 100,000 records), which the small runs' many iterations share, and the ratios measure the machine's
+// page faults rather than the code.
 #include "CPlugrove.h"
+#include "ManagerLauncher.h"
 #include "PCDInitLists.h"
 #include "SendrelConnectorAppInfoList.h"
 
@@ -15,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <streambuf>
 #include <string>
@@ -47,14 +53,18 @@ void Resolve(benchmark::State& state, bool chain)
     const std::vector<SendrelConnectorAppInfo> records = Records(count, chain);
     RoZavirod::SendrelConnectorAppInfoList apps;
     RoZavirod::SoVector<RoZavirod::SoString> groups;
-    for (auto _ : state) {
+    auto walk = [&] {
         PCDInitLists lists(apps, groups);
         apps.Clear();
         for (const SendrelConnectorAppInfo& record : records)
             lists.AddApplication(record);
         lists.End();
         benchmark::DoNotOptimize(apps.Get(0)->path.CStr());
-    }
+    };
+    walk(); // untimed: grows the heap
+    apps.Clear();
+    for (auto _ : state)
+        walk();
     state.counters["per_record"] = benchmark::Counter(static_cast<double>(count),
                                                       benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);
@@ -66,12 +76,15 @@ void BM_CopyRecords(benchmark::State& state)
     const std::size_t count = static_cast<std::size_t>(state.range(0));
     const std::vector<SendrelConnectorAppInfo> records = Records(count, true);
     RoZavirod::SoVector<SendrelConnectorAppInfo> copies;
-    for (auto _ : state) {
+    auto copy = [&] {
         for (const SendrelConnectorAppInfo& record : records)
             copies.Append(new SendrelConnectorAppInfo(record));
         benchmark::DoNotOptimize(copies.Get(0));
         copies.DeleteAll();
-    }
+    };
+    copy(); // untimed: grows the heap
+    for (auto _ : state)
+        copy();
     state.counters["per_record"] = benchmark::Counter(static_cast<double>(count),
                                                       benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);
@@ -126,13 +139,18 @@ void BM_ListAll(benchmark::State& state)
     ::setenv("PLATFORM_LOCAL_APPDATA", (folder + "/local").c_str(), 1);
     NullBuffer null;
     std::streambuf* console = std::cout.rdbuf(&null);
-    for (auto _ : state) {
+    auto list = [] {
         CPlugrove layer;
-        if (layer.init("en_US", "Nb", "", "") != 0 || layer.list("all") < 0) {
+        const bool listed = layer.init("en_US", "Nb", "", "") == 0 && layer.list("all") >= 0;
+        layer.terminate();
+        return listed;
+    };
+    list(); // untimed: grows the heap
+    for (auto _ : state) {
+        if (!list()) {
             state.SkipWithError("listing failed");
             break;
         }
-        layer.terminate();
     }
     std::cout.rdbuf(console);
     state.counters["per_record"] = benchmark::Counter(static_cast<double>(products),
@@ -140,6 +158,42 @@ void BM_ListAll(benchmark::State& state)
                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ListAll)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A product-configuration store of domains: half applications without a path, half the installer entries
+// that give each its path, then the manager, at a path that cannot be started.
+void WriteDomains(const std::string& folder, std::size_t domains)
+{
+    fs::create_directories(folder + "/common/Korvane/PCD");
+    std::ofstream pcd(folder + "/common/Korvane/PCD/pcd.xml");
+    pcd << "<pcd>";
+    for (std::size_t i = 0; i < domains / 2; ++i)
+        pcd << "<domain name=\"/korvane/sendrel/app-" << i << "\"><key name=\"ExecutableBasename\">App" << i
+            << "</key><key name=\"DisplayName\">Application " << i << "</key></domain><domain name=\"{" << i
+            << "}\"><key name=\"QuarmConfigPath\">/opt/app" << i << "/Cfg/app.xml</key>"
+            << "<key name=\"SendrelCode\">/korvane/sendrel/app-" << i << "</key></domain>";
+    pcd << "<domain name=\"/korvane/sendrel/plugrove-7.0\"><key name=\"Path\">" << folder
+        << "/no-manager</key></domain></pcd>";
+}
+
+// The command "/launch" in process: the store read, walked and searched for the manager.
+void BM_Launch(benchmark::State& state)
+{
+    const std::size_t domains = static_cast<std::size_t>(state.range(0));
+    const std::string folder = gRoot + "/launch" + std::to_string(domains);
+    WriteDomains(folder, domains);
+    ::setenv("PLATFORM_COMMON_APPDATA", (folder + "/common").c_str(), 1);
+    ManagerLauncher::launch("de_DE"); // untimed: grows the heap
+    for (auto _ : state) {
+        if (ManagerLauncher::launch("de_DE") != 0) {
+            state.SkipWithError("the manager was not found");
+            break;
+        }
+    }
+    state.counters["per_record"] = benchmark::Counter(static_cast<double>(domains),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Launch)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 /// Keeps each run's cost per record so that the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -165,6 +219,9 @@ int main(int argc, char** argv)
     if (!::mkdtemp(pattern.data()))
         return 1;
     gRoot = pattern;
+    // Freed memory stays with the process, so that a warmed-up run reuses it.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -178,6 +235,7 @@ int main(int argc, char** argv)
         {"redirection chain", "BM_ResolveChain/1000", "BM_ResolveChain/100000"},
         {"flat store", "BM_ResolveFlat/1000", "BM_ResolveFlat/100000"},
         {"/list:all", "BM_ListAll/1000", "BM_ListAll/20000"},
+        {"/launch", "BM_Launch/5000", "BM_Launch/40000"},
     };
     for (const auto& pair : pairs) {
         auto find = [&](const char* name) {

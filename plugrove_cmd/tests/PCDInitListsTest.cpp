@@ -2,6 +2,7 @@
 #include "PCDConnector.h"
 #include "PCDIterator.h"
 #include "SignInTestSupport.h"
+#include "SoVector.h"
 
 #include <cstdio>
 #include <string>
@@ -191,3 +192,26 @@ TEST(PCDIterator, DomainUrlOrEmptyAcceptsOnlyHostsBelowTheMakersDomain)
 }
 
 } // namespace
+
+// The pointer array grew by 32 slots at a time, copying the whole array at each step: filling it was
+// quadratic. It grows by half now, in multiples of 32.
+TEST(SoVector, GrowsGeometricallyInMultiplesOf32)
+{
+    RoZavirod::SoVector<int> vector;
+    std::vector<int> items(100000);
+    std::vector<std::size_t> capacities{vector.Capacity()};
+    for (int& item : items) {
+        vector.Append(&item);
+        if (vector.Capacity() != capacities.back())
+            capacities.push_back(vector.Capacity());
+    }
+    EXPECT_EQ(capacities.front(), 32u);
+    EXPECT_LT(capacities.size(), 40u);
+    for (std::size_t c : capacities)
+        EXPECT_EQ(c % 32, 0u) << c;
+    ASSERT_EQ(vector.Count(), items.size());
+    EXPECT_EQ(vector.Get(99999), &items[99999]);
+    EXPECT_EQ(vector.Get(100000), nullptr);
+    vector.RemoveAt(0);
+    EXPECT_EQ(vector.Get(0), &items[1]);
+}
