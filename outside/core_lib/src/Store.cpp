@@ -86,24 +86,28 @@ bool WriteAtomically(const std::string& path, const std::string& data, bool shar
     return true;
 }
 
-// The whole file; missing or unreadable gives an empty text.
-std::string ReadWhole(const std::string& path)
+// The whole file into text (empty when the file is missing); false when it cannot be read.
+bool ReadWhole(const std::string& path, std::string& text)
 {
-    std::string text;
+    text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return text;
+        return errno == ENOENT;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
             break;
         text.append(chunk, static_cast<size_t>(n));
     }
     ::close(fd);
-    return text;
+    return true;
 }
 
 bool Exists(const fs::path& path)
@@ -404,7 +408,10 @@ std::int32_t Store::ReadIntent(Intent& intent, bool& found) const
         return kPlugroveRegistryDamaged;
     try {
         Poco::JSON::Parser parser;
-        const Poco::Dynamic::Var parsed = parser.parse(ReadWhole(path));
+        std::string text;
+        if (!ReadWhole(path, text))
+            return kPlugroveRegistryDamaged;
+        const Poco::Dynamic::Var parsed = parser.parse(text);
         if (parsed.type() != typeid(Poco::JSON::Object::Ptr))
             return kPlugroveRegistryDamaged;
         Poco::JSON::Object::Ptr root = parsed.extract<Poco::JSON::Object::Ptr>();
@@ -458,7 +465,9 @@ std::int32_t Store::RollForward(const Intent& intent) const
         if (install && !Rename(Path(intent.staging), target))
             return kPlugroveStoreWriteFailed;
     }
-    if (ReadWhole(Path(kRegistryFile)) != intent.registry && WriteRegistry(intent.registry) != kPlugroveOk)
+    std::string registry;
+    if ((!ReadWhole(Path(kRegistryFile), registry) || registry != intent.registry) &&
+        WriteRegistry(intent.registry) != kPlugroveOk)
         return kPlugroveStoreWriteFailed;
     return Finish(intent);
 }
@@ -501,7 +510,11 @@ std::int32_t Store::Recover() const
     if (status < 0)
         return status; // what an unreadable record names is kept
     if (found) {
-        status = ReadWhole(Path(kRegistryFile)) == intent.registry ? RollForward(intent) : RollBack(intent);
+        // The registry's replacement is the commit: it tells which way the change goes.
+        std::string registry;
+        if (!ReadWhole(Path(kRegistryFile), registry))
+            return kPlugroveRegistryDamaged;
+        status = registry == intent.registry ? RollForward(intent) : RollBack(intent);
         if (status < 0)
             return status;
     }
