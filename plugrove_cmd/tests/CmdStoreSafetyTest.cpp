@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -75,26 +76,34 @@ protected:
     std::string work;
 };
 
+/// A change of the store and the states before and after it.
+struct Operation
+{
+    const char* name;
+    std::vector<std::string> before; ///< commands that make the old state
+    std::vector<std::string> change;
+    bool allUsers;
+    std::string oldState, newState;
+};
+
+const Operation kOperations[] = {
+    {"FirstInstall", {}, {"/install:v1.vxq"}, false, "none", "1.0"},
+    {"InstallOverOlder", {"/install:v1.vxq"}, {"/install:v2.vxq"}, false, "1.0", "2.0"},
+    {"Update", {"/install:v1.vxq"}, {"/update:Tool"}, false, "1.0", "2.0"},
+    {"Remove", {"/install:v1.vxq"}, {"/remove:Tool"}, false, "1.0", "none"},
+    {"InstallForAllOverOlder", {"/install_for_all:v1.vxq"}, {"/install_for_all:v2.vxq"}, true, "1.0", "2.0"},
+    {"RemoveForAll", {"/install_for_all:v1.vxq"}, {"/remove_for_all:Tool"}, true, "1.0", "none"},
+};
+
+class CmdStoreKillTest : public CmdStoreSafetyTest, public ::testing::WithParamInterface<int>
+{
+};
+
 // A kill between moving the old folder away and the registry's replacement lost the installed version:
 // the next start deleted the only copy, or left the registry at 1.0 over the files of 2.0.
-TEST_F(CmdStoreSafetyTest, AKillAtAnyStepLeavesTheOldOrTheNewState)
+TEST_P(CmdStoreKillTest, AKillAtAnyStepLeavesTheOldOrTheNewState)
 {
-    struct Operation
-    {
-        const char* what;
-        std::vector<std::string> before; ///< commands that make the old state
-        std::vector<std::string> change;
-        bool allUsers;
-        std::string oldState, newState;
-    };
-    const Operation operations[] = {
-        {"first install", {}, {"/install:v1.vxq"}, false, "none", "1.0"},
-        {"install over 1.0", {"/install:v1.vxq"}, {"/install:v2.vxq"}, false, "1.0", "2.0"},
-        {"update", {"/install:v1.vxq"}, {"/update:Tool"}, false, "1.0", "2.0"},
-        {"remove", {"/install:v1.vxq"}, {"/remove:Tool"}, false, "1.0", "none"},
-        {"install for all over 1.0", {"/install_for_all:v1.vxq"}, {"/install_for_all:v2.vxq"}, true, "1.0", "2.0"},
-        {"remove for all", {"/install_for_all:v1.vxq"}, {"/remove_for_all:Tool"}, true, "1.0", "none"},
-    };
+    const Operation& op = kOperations[GetParam()];
     // The steps of a change in order; a kill before the registry's replacement undoes it, a kill after
     // it finishes it.
     const struct
@@ -103,42 +112,43 @@ TEST_F(CmdStoreSafetyTest, AKillAtAnyStepLeavesTheOldOrTheNewState)
         bool committed;
     } steps[] = {{"extracted", false}, {"intent", false},  {"old-moved", false},
                  {"new-moved", false}, {"registry", true}, {"cleaned", true}};
-    for (const Operation& op : operations) {
-        for (const auto& step : steps) {
-            const bool removal = op.newState == "none";
-            if (removal && std::string(step.step) == "extracted")
-                continue; // a removal extracts nothing
-            SCOPED_TRACE(std::string(op.what) + ", killed at " + step.step);
-            const std::string store = op.allUsers ? world.CommonStore() : world.UserStore();
-            std::error_code ec;
-            fs::remove_all(world.UserStore(), ec);
-            fs::remove_all(world.CommonStore(), ec);
-            fs::remove_all(world.UpdatesFolder(), ec);
-            for (const std::string& command : op.before)
-                ASSERT_EQ(world.Run({"/disableSendResult:true", command}).exitCode, 0) << command;
-            if (op.change[0] == "/update:Tool") {
-                fs::create_directories(world.UpdatesFolder());
-                fs::copy_file(work + "/v2.vxq", world.UpdatesFolder() + "/v2.vxq");
-            }
-            ASSERT_EQ(State(store), op.oldState);
-
-            world.SetEnv("PLUGROVE_TEST_KILL_AT", step.step);
-            std::vector<std::string> words{"/disableSendResult:true"};
-            words.insert(words.end(), op.change.begin(), op.change.end());
-            EXPECT_EQ(world.Run(words).exitCode, kKilled);
-            world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
-
-            // The next start finishes or undoes the change.
-            const CmdResult next = world.Run({"/list_as_xml:all"});
-            EXPECT_EQ(next.exitCode, 0) << next.out;
-            EXPECT_EQ(State(store), step.committed ? op.newState : op.oldState);
-            EXPECT_EQ(Leftovers(store), "");
-            // And the store takes the change again.
-            EXPECT_GE(world.Run(words).exitCode, 0);
-            EXPECT_EQ(State(store), op.newState);
+    for (const auto& step : steps) {
+        const bool removal = op.newState == "none";
+        if (removal && std::string(step.step) == "extracted")
+            continue; // a removal extracts nothing
+        SCOPED_TRACE(std::string(op.name) + ", killed at " + step.step);
+        const std::string store = op.allUsers ? world.CommonStore() : world.UserStore();
+        std::error_code ec;
+        fs::remove_all(world.UserStore(), ec);
+        fs::remove_all(world.CommonStore(), ec);
+        fs::remove_all(world.UpdatesFolder(), ec);
+        for (const std::string& command : op.before)
+            ASSERT_EQ(world.Run({"/disableSendResult:true", command}).exitCode, 0) << command;
+        if (op.change[0] == "/update:Tool") {
+            fs::create_directories(world.UpdatesFolder());
+            fs::copy_file(work + "/v2.vxq", world.UpdatesFolder() + "/v2.vxq");
         }
+        ASSERT_EQ(State(store), op.oldState);
+
+        world.SetEnv("PLUGROVE_TEST_KILL_AT", step.step);
+        std::vector<std::string> words{"/disableSendResult:true"};
+        words.insert(words.end(), op.change.begin(), op.change.end());
+        EXPECT_EQ(world.Run(words).exitCode, kKilled);
+        world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
+
+        // The next start finishes or undoes the change.
+        const CmdResult next = world.Run({"/list_as_xml:all"});
+        EXPECT_EQ(next.exitCode, 0) << next.out;
+        EXPECT_EQ(State(store), step.committed ? op.newState : op.oldState);
+        EXPECT_EQ(Leftovers(store), "");
+        // And the store takes the change again.
+        EXPECT_GE(world.Run(words).exitCode, 0);
+        EXPECT_EQ(State(store), op.newState);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, CmdStoreKillTest, ::testing::Range(0, int(std::size(kOperations))),
+                         [](const ::testing::TestParamInfo<int>& info) { return kOperations[info.param].name; });
 
 // The store for all users came out at mode 0700 (the staging folder's), unreadable by any user.
 TEST_F(CmdStoreSafetyTest, InstallsForAllUsersAreReadableByEveryUser)
