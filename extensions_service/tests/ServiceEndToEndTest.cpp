@@ -645,7 +645,13 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
         }
     });
     for (std::size_t i = 0; i < idle.size(); ++i)
-        ASSERT_TRUE(idle[i]->closedByPeer()) << i;
+    {
+        if (!idle[i]->closedByPeer())
+        {
+            ADD_FAILURE() << "idle client " << i << " was not cut";
+            break;
+        }
+    }
     pinger.join();
     EXPECT_EQ(replies, std::vector<Wire>(5, pong));
     EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
