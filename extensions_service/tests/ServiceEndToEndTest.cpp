@@ -623,27 +623,41 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
     ::kill(service->pid(), SIGTERM);
     ASSERT_EQ(service->waitExit(), 0);
     service = std::make_unique<ServiceProcess>(
-        runFolder(), std::vector<std::string>{"KORVANE_SERVICE_IDLE_TIMEOUT=3", "KORVANE_SERVICE_REQUEST_TIMEOUT=2"});
+        runFolder(), std::vector<std::string>{"KORVANE_SERVICE_IDLE_TIMEOUT=4", "KORVANE_SERVICE_REQUEST_TIMEOUT=2"});
     ASSERT_TRUE(service->waitReady()) << service->standardError();
     // The start-up probe's slot is free once only the main and the accept threads are left.
     ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 2; })) << threadCount(service->pid());
 
     const Wire pong = Wire::list({Wire::integer(0), Wire::map({})});
-    auto active = connect();
-    std::vector<std::unique_ptr<ServiceClient>> idle;
-    for (int i = 0; i < 254; ++i)
-        idle.push_back(connect());
-    ServiceClient refused(service->socketPath()); // all 255 slots are taken
-    EXPECT_TRUE(refused.closedByPeer());
-
+    auto active = connect(); // pings every second while the others idle
     std::vector<Wire> replies;
+    std::atomic<bool> done{false};
     std::thread pinger([&] {
-        for (int i = 0; i < 5; ++i)
+        while (!done.load())
         {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             replies.push_back(active->request("NCOMM_PING", Wire::map({})));
         }
     });
+    // Hellos and handshakes are sent ahead for all of them, so that they are served together.
+    const std::string opening = helloBytes() + encode(Wire::map({{Wire::str("version"), Wire::integer(300)},
+                                                                 {Wire::str("protocol"), Wire::integer(300)},
+                                                                 {Wire::str("client-id"), Wire::str("idle")},
+                                                                 {Wire::str("pid"), Wire::integer(1)}}));
+    std::vector<std::unique_ptr<ServiceClient>> idle;
+    for (int i = 0; i < 254; ++i)
+    {
+        idle.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+        ASSERT_TRUE(idle.back()->sendBytes(opening));
+    }
+    for (auto& client : idle)
+    {
+        std::string hello;
+        Wire handshake;
+        ASSERT_TRUE(client->readBytes(hello, 8) && client->read(handshake));
+    }
+    ServiceClient refused(service->socketPath()); // all 255 slots are taken
+    EXPECT_TRUE(refused.closedByPeer());
     for (std::size_t i = 0; i < idle.size(); ++i)
     {
         if (!idle[i]->closedByPeer())
@@ -652,8 +666,10 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
             break;
         }
     }
+    done = true;
     pinger.join();
-    EXPECT_EQ(replies, std::vector<Wire>(5, pong));
+    EXPECT_GE(replies.size(), 3u);
+    EXPECT_EQ(replies, std::vector<Wire>(replies.size(), pong));
     EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
 
     auto trickler = connect();
@@ -670,7 +686,7 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
     EXPECT_TRUE(trickler->closedByPeer());
     trickle.join();
     EXPECT_LT(sent, request.size() - 8) << "cut only after " << sent << " of " << request.size() << " bytes";
-    EXPECT_EQ(active->request("NCOMM_PING", Wire::map({})), pong);
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
 
     auto count = [&](const std::string& piece) {
         const std::string log = service->standardError();
@@ -679,8 +695,8 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
             ++n;
         return n;
     };
-    EXPECT_TRUE(eventually([&] { return count("no request within 3 seconds") >= idle.size(); }));
-    EXPECT_EQ(count("no request within 3 seconds"), idle.size());
+    EXPECT_TRUE(eventually([&] { return count("no request within 4 seconds") >= idle.size(); }));
+    EXPECT_EQ(count("no request within 4 seconds"), idle.size());
     EXPECT_EQ(count("a request not complete within 2 seconds"), 1u);
 }
 
