@@ -6,8 +6,12 @@
 //   KORVANE_SERVICE_DIR      the socket folder (default /run/korvane-extensions-service)
 //   KORVANE_SERVICE_GROUP    a group (name or number) whose members may connect besides root
 //   KORVANE_SERVICE_LOG_DIR  the service log's folder (default: none, the log is off)
-//   KORVANE_SERVICE_HELLO_TIMEOUT  seconds a new connection has to finish its hello and handshake
-//                                  before it is dropped (default 10; more than 0, at most 3600)
+//   KORVANE_SERVICE_HELLO_TIMEOUT    seconds a new connection has to finish its hello and handshake
+//                                    before it is dropped (default 10)
+//   KORVANE_SERVICE_IDLE_TIMEOUT     seconds a connection may wait between requests (default 60)
+//   KORVANE_SERVICE_REQUEST_TIMEOUT  seconds a request may take to arrive once its first byte came, and a
+//                                    reply to be taken by the client (default 30)
+//   Each time-out is a decimal number of seconds from 0.1 to 3600.
 //
 // Exit codes: 0 after a quit request or a signal, 7 when another copy runs, 2 when the service cannot start.
 #include "VembElevateServer.h"
@@ -127,23 +131,23 @@ bool accessGroup(gid_t& group, std::string& error)
     return false;
 }
 
-/// The hello deadline that KORVANE_SERVICE_HELLO_TIMEOUT gives (a decimal number of seconds above 0 and
-/// at most an hour), kDefaultHelloSeconds when it is not set.
-bool helloSeconds(double& seconds, std::string& error)
+/// The time-out that the variable gives (a decimal number of seconds from 0.1 to an hour: a shorter one
+/// would serve almost no client), `fallback` when it is not set.
+bool timeoutSetting(const char* name, double fallback, double& seconds, std::string& error)
 {
-    const std::string text = environmentText("KORVANE_SERVICE_HELLO_TIMEOUT", "");
-    seconds = kDefaultHelloSeconds;
+    const std::string text = environmentText(name, "");
+    seconds = fallback;
     if (text.empty())
         return true;
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     double value = 0.0;
-    if ((in >> value) && (in >> std::ws).eof() && value > 0.0 && value <= 3600.0)
+    if ((in >> value) && (in >> std::ws).eof() && value >= 0.1 && value <= 3600.0)
     {
         seconds = value;
         return true;
     }
-    error = "KORVANE_SERVICE_HELLO_TIMEOUT must be a number of seconds above 0 and at most 3600, not " + text;
+    error = std::string(name) + " must be a number of seconds from 0.1 to 3600, not " + text;
     return false;
 }
 
@@ -190,9 +194,12 @@ int main()
     if (!accessGroup(settings.access.group, groupError))
         return fail(groupError);
     settings.access.mode = settings.access.group == io::PipeAccess::kNoGroup ? 0600 : 0660;
-    std::string helloError;
-    if (!helloSeconds(settings.helloSeconds, helloError))
-        return fail(helloError);
+    std::string timeoutError;
+    if (!timeoutSetting("KORVANE_SERVICE_HELLO_TIMEOUT", kDefaultHelloSeconds, settings.helloSeconds, timeoutError)
+        || !timeoutSetting("KORVANE_SERVICE_IDLE_TIMEOUT", kDefaultIdleSeconds, settings.idleSeconds, timeoutError)
+        || !timeoutSetting("KORVANE_SERVICE_REQUEST_TIMEOUT", kDefaultRequestSeconds, settings.requestSeconds,
+                           timeoutError))
+        return fail(timeoutError);
 
     // Signals are taken by the main thread alone; every thread started later inherits the mask.
     sigset_t signals;

@@ -88,6 +88,8 @@ void startFileOperationServer(const ServiceSettings& settings)
     Ref<Delegate> delegate(new Delegate);
     gHost = Retain(ncomm::NCHost::Make(delegate));
     gHost->SetOpeningDeadline(settings.helloSeconds);
+    gHost->SetIdleDeadline(settings.idleSeconds);
+    gHost->SetRequestDeadline(settings.requestSeconds);
     SERVICE_LOG_DEBUG("Server initialized");
 }
 

@@ -17,6 +17,12 @@ inline constexpr const char* kServiceLockName = "service.lock";
 /// How long a new connection may take for its hello and handshake unless KORVANE_SERVICE_HELLO_TIMEOUT
 /// says otherwise.
 inline constexpr double kDefaultHelloSeconds = 10.0;
+/// How long an established connection may wait between requests unless KORVANE_SERVICE_IDLE_TIMEOUT
+/// says otherwise.
+inline constexpr double kDefaultIdleSeconds = 60.0;
+/// How long a request may take to arrive once its first byte came, and a reply to be taken by the
+/// client, unless KORVANE_SERVICE_REQUEST_TIMEOUT says otherwise.
+inline constexpr double kDefaultRequestSeconds = 30.0;
 
 /// What startFileOperationServer needs.
 struct ServiceSettings
@@ -27,6 +33,11 @@ struct ServiceSettings
     std::string logFolder;
     /// Seconds a new connection has to finish the hello and the handshake before it is dropped.
     double helloSeconds = kDefaultHelloSeconds;
+    /// Seconds an established connection may wait between requests before it is dropped.
+    double idleSeconds = kDefaultIdleSeconds;
+    /// Seconds a request may take once its first byte came (and a reply to be taken) before the connection
+    /// is dropped.
+    double requestSeconds = kDefaultRequestSeconds;
 };
 
 /// The request host's delegate: runs the command that the request names.

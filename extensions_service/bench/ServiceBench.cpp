@@ -3,6 +3,9 @@
 // runs in a process of its own, so that both pay the same switches between processes. Each benchmark
 // runs several times and the best rate of each counts, which keeps the ratios steady on a busy machine.
 // The ratios (service time per round trip over the echo's) are printed last.
+// Beside them, a request whose argument map has 40,000 keys [B+i, B+j] of integers near 2^62 (keys that
+// share one hash) against one with 40,000 keys [i, j] of small integers, each on a new connection; the
+// ratio of their times is printed too.
 #include "ServiceClient.h"
 #include "TempFolder.h"
 
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -161,7 +165,49 @@ void BM_RawEcho(benchmark::State& state)
                                                        benchmark::Counter::kIsRate);
 }
 
+constexpr int kMapKeys = 40000;
+
+/// NCOMM_PING with kMapKeys two-integer list keys: small integers, or integers near 2^62 that all round to
+/// one double and so share one hash.
+std::string mapRequest(bool colliding)
+{
+    const int64_t base = colliding ? int64_t{1} << 62 : 0;
+    std::vector<std::pair<Wire, Wire>> entries;
+    entries.reserve(kMapKeys);
+    for (int i = 0; i < kMapKeys; ++i)
+        entries.emplace_back(Wire::list({Wire::integer64(base + i / 200), Wire::integer64(base + i % 200)}),
+                             Wire::null());
+    return encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map(std::move(entries))}));
+}
+
+void BM_MapKeysRequest(benchmark::State& state)
+{
+    const bool colliding = state.range(0) != 0;
+    static const std::string requests[2] = {mapRequest(false), mapRequest(true)};
+    const std::string& request = requests[colliding ? 1 : 0];
+    for (auto _ : state)
+    {
+        ServiceClient client(service().process.socketPath());
+        if (!client.open())
+        {
+            state.SkipWithError("cannot open a connection to the service");
+            break;
+        }
+        client.sendBytes(request); // a refused request ends the connection before all of it is sent
+        Wire reply;
+        if (!client.read(reply) || reply.kind != Wire::kList || reply.items.empty())
+        {
+            state.SkipWithError("no reply");
+            break;
+        }
+    }
+    state.SetLabel(colliding ? "keys of one hash" : "ordinary keys");
+    state.counters["requests"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+
 constexpr int kRepetitions = 5;
+BENCHMARK(BM_MapKeysRequest)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_ServicePing)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BM_RawEcho)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
 
@@ -174,8 +220,16 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const auto requests = run.counters.find("requests");
+            if (requests != run.counters.end())
+            {
+                double& best = rates[run.report_label];
+                best = std::max(best, requests->second.value);
+            }
             const auto counter = run.counters.find("round_trips");
-            if (counter == run.counters.end() || run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (counter == run.counters.end())
                 continue;
             double& best = rates[run.run_name.function_name + "/" + run.run_name.threads];
             best = std::max(best, counter->second.value);
@@ -201,6 +255,12 @@ int main(int argc, char** argv)
                         "most 1.2)\n",
                         threads, service->second, raw->second, raw->second / service->second);
     }
+    const auto ordinary = reporter.rates.find("ordinary keys");
+    const auto colliding = reporter.rates.find("keys of one hash");
+    if (ordinary != reporter.rates.end() && colliding != reporter.rates.end() && colliding->second > 0)
+        std::printf("A map of %d keys [B+i, B+j] near 2^62 (one hash): best %.1f requests/s, %d ordinary keys "
+                    "%.1f/s, time ratio %.3f (goal: at most 2)\n",
+                    kMapKeys, colliding->second, kMapKeys, ordinary->second, ordinary->second / colliding->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -89,6 +89,14 @@ Wire Wire::integer(int32_t v)
     return w;
 }
 
+Wire Wire::integer64(int64_t v)
+{
+    Wire w;
+    w.kind = kInt64;
+    w.number = v;
+    return w;
+}
+
 Wire Wire::boolean(bool v)
 {
     Wire w;

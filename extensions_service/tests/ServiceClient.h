@@ -33,6 +33,7 @@ struct Wire
 
     static Wire null() { return Wire(); }
     static Wire integer(int32_t v);
+    static Wire integer64(int64_t v);
     static Wire boolean(bool v);
     static Wire str(const std::string& v);
     static Wire list(std::vector<Wire> v);

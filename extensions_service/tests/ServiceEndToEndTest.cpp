@@ -488,6 +488,31 @@ TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
     EXPECT_EQ(client->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
 }
 
+// Integers near 2^62 hash as the double they round to, so lists [B+i, B+j] of them share one hash by the
+// million. Such a map is refused as hostile once it holds a few dozen of them: the client gets the
+// failure reply, its connection is closed, and the service goes on serving.
+TEST_F(ServiceTest, MapKeysOfOneHashAreRefusedAsHostile)
+{
+    constexpr int64_t kBase = int64_t{1} << 62;
+    std::vector<std::pair<Wire, Wire>> entries;
+    for (int i = 0; i < 40000; ++i)
+        entries.emplace_back(Wire::list({Wire::integer64(kBase + i / 200), Wire::integer64(kBase + i % 200)}),
+                             Wire::null());
+    const std::string flood = encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map(std::move(entries))}));
+    auto client = connect();
+    client->sendBytes(flood); // fails once the service has closed the connection with the rest unread
+    Wire reply;
+    ASSERT_TRUE(client->read(reply));
+    EXPECT_EQ(reply, failed("rozozerezeda::base::VCHostileInput", "More than 32 map keys with one hash"));
+    EXPECT_TRUE(client->closedByPeer());
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+    EXPECT_TRUE(eventually([&] {
+        const std::string log = service->standardError();
+        const std::size_t at = log.find("WARN  NComm: request refused in thread \"NCHost[");
+        return at != std::string::npos && log.find("More than 32 map keys with one hash", at) != std::string::npos;
+    })) << service->standardError();
+}
+
 // Clients that never finish their hello and handshake cannot hold the connection slots: each is
 // dropped at the deadline with one log line, while a client past its handshake may idle.
 TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
@@ -590,6 +615,111 @@ TEST_F(ServiceTest, ClientValuesInTheLogsAreCutAndEscaped)
     EXPECT_NE(serviceLog.find("yyy...[cut] Result: -168"), std::string::npos) << serviceLog;
 }
 
+// Clients past their handshake cannot hold the slots either: 254 idle connections are cut at the idle
+// deadline, while a client that keeps sending requests stays; a new client is then served. A request
+// trickled one byte at a time is cut at the request deadline although no single wait is long.
+TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
+{
+    ::kill(service->pid(), SIGTERM);
+    ASSERT_EQ(service->waitExit(), 0);
+    service = std::make_unique<ServiceProcess>(
+        runFolder(), std::vector<std::string>{"KORVANE_SERVICE_IDLE_TIMEOUT=4", "KORVANE_SERVICE_REQUEST_TIMEOUT=2"});
+    ASSERT_TRUE(service->waitReady()) << service->standardError();
+    // The start-up probe's slot is free once only the main and the accept threads are left.
+    ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 2; })) << threadCount(service->pid());
+
+    const Wire pong = Wire::list({Wire::integer(0), Wire::map({})});
+    auto active = connect(); // pings every second while the others idle
+    std::vector<Wire> replies;
+    std::atomic<bool> done{false};
+    std::thread pinger([&] {
+        while (!done.load())
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            replies.push_back(active->request("NCOMM_PING", Wire::map({})));
+        }
+    });
+    // Hellos and handshakes are sent ahead for all of them, so that they are served together.
+    const std::string opening = helloBytes() + encode(Wire::map({{Wire::str("version"), Wire::integer(300)},
+                                                                 {Wire::str("protocol"), Wire::integer(300)},
+                                                                 {Wire::str("client-id"), Wire::str("idle")},
+                                                                 {Wire::str("pid"), Wire::integer(1)}}));
+    std::vector<std::unique_ptr<ServiceClient>> idle;
+    for (int i = 0; i < 254; ++i)
+    {
+        idle.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+        ASSERT_TRUE(idle.back()->sendBytes(opening));
+    }
+    for (auto& client : idle)
+    {
+        std::string hello;
+        Wire handshake;
+        ASSERT_TRUE(client->readBytes(hello, 8) && client->read(handshake));
+    }
+    ServiceClient refused(service->socketPath()); // all 255 slots are taken
+    EXPECT_TRUE(refused.closedByPeer());
+    for (std::size_t i = 0; i < idle.size(); ++i)
+    {
+        if (!idle[i]->closedByPeer())
+        {
+            ADD_FAILURE() << "idle client " << i << " was not cut";
+            break;
+        }
+    }
+    done = true;
+    pinger.join();
+    EXPECT_GE(replies.size(), 3u);
+    EXPECT_EQ(replies, std::vector<Wire>(replies.size(), pong));
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
+
+    auto trickler = connect();
+    const std::string request = encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map({})}));
+    std::size_t sent = 0;
+    std::thread trickle([&] {
+        for (; sent < request.size(); ++sent)
+        {
+            if (!trickler->sendBytes(request.substr(sent, 1)))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    });
+    EXPECT_TRUE(trickler->closedByPeer());
+    trickle.join();
+    EXPECT_LT(sent, request.size() - 8) << "cut only after " << sent << " of " << request.size() << " bytes";
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
+
+    auto count = [&](const std::string& piece) {
+        const std::string log = service->standardError();
+        std::size_t n = 0;
+        for (std::size_t at = log.find(piece); at != std::string::npos; at = log.find(piece, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_TRUE(eventually([&] { return count("no request within 4 seconds") >= idle.size(); }));
+    EXPECT_EQ(count("no request within 4 seconds"), idle.size());
+    EXPECT_EQ(count("a request not complete within 2 seconds"), 1u);
+}
+
+// A flood of clients beyond the connection limit writes one line, not one per client.
+TEST_F(ServiceTest, RefusedConnectionsAreLoggedOncePerInterval)
+{
+    std::vector<std::unique_ptr<ServiceClient>> held;
+    ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 2; })) << threadCount(service->pid());
+    for (int i = 0; i < 255; ++i)
+        held.push_back(connect());
+    for (int i = 0; i < 500; ++i)
+    {
+        ServiceClient refused(service->socketPath());
+        EXPECT_TRUE(refused.closedByPeer());
+    }
+    const std::string log = service->standardError();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("connections are open"); at != std::string::npos;
+         at = log.find("connections are open", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log.substr(0, 2000);
+}
+
 /// Start failures: a clear line on standard error and exit code 2.
 TEST(ServiceStartTest, FailuresToStartAreReported)
 {
@@ -613,7 +743,13 @@ TEST(ServiceStartTest, FailuresToStartAreReported)
         {tmp / "run", {"KORVANE_SERVICE_GROUP=no-such-group-here"}, "unknown group no-such-group-here"},
         {tmp / "run", {"KORVANE_SERVICE_LOG_DIR=" + tmp / "no-log-folder"}, "cannot start the service log"},
         {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=0"}, "KORVANE_SERVICE_HELLO_TIMEOUT must be a number of seconds"},
-        {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=10s"}, "above 0 and at most 3600, not 10s"},
+        {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=10s"}, "from 0.1 to 3600, not 10s"},
+        {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=1e-300"}, "from 0.1 to 3600, not 1e-300"},
+        {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=0.09"}, "from 0.1 to 3600, not 0.09"},
+        {tmp / "run", {"KORVANE_SERVICE_IDLE_TIMEOUT=0.05"}, "KORVANE_SERVICE_IDLE_TIMEOUT must be a number of seconds"},
+        {tmp / "run", {"KORVANE_SERVICE_IDLE_TIMEOUT=3601"}, "from 0.1 to 3600, not 3601"},
+        {tmp / "run", {"KORVANE_SERVICE_REQUEST_TIMEOUT=nan"}, "KORVANE_SERVICE_REQUEST_TIMEOUT must be a number"},
+        {tmp / "run", {"KORVANE_SERVICE_REQUEST_TIMEOUT=-5"}, "from 0.1 to 3600, not -5"},
     };
     for (const Case& c : cases)
     {

@@ -92,6 +92,7 @@ void RaiseFormatted(ExceptionKind kind, const char* format, const FormatArgs& ar
     case ExceptionKind::kNullPtr: ThrowWith<VCNullPtr>(message);
     case ExceptionKind::kOutOfMemory: ThrowWith<VCOutOfMemory>(message);
     case ExceptionKind::kBadCast: ThrowWith<VCBadCast>(message);
+    case ExceptionKind::kHostileInput: ThrowWith<VCHostileInput>(message);
     }
     ThrowWith<VCException>(message);
 }

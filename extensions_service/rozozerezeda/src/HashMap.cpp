@@ -105,6 +105,10 @@ void HashMap::SetValue(Entry* entry, IVCType* value) noexcept
 
 void HashMap::AddEntry(IVCType* key, IVCType* value, uint32_t hash)
 {
+    int32_t sameHash = 0;
+    for (Entry* e = buckets_[BucketIndex(hash, mask_)]; e; e = e->next)
+        if (e->hash == hash && ++sameHash >= kMaxSameHash)
+            base::RaiseHostileInput("More than %d map keys with one hash", kMaxSameHash);
     if (count_ >= threshold_ && mask_ + 1 < static_cast<uint32_t>(kMaxBuckets))
         Rebuild((mask_ + 1) * 2);
     auto* entry = static_cast<Entry*>(std::malloc(sizeof(Entry)));

@@ -341,4 +341,63 @@ TEST_F(PoolTest, CraftedKeysSpreadOverTheBuckets)
     }
 }
 
+// Integers beyond 2^53 hash as the double they round to (that double equals each of them), so lists of
+// integers near 2^62 share one hash by the million. A map holds at most kMaxSameHash keys of one hash and
+// refuses the next, so that no add or lookup compares more keys than that; equality is kept.
+TEST_F(PoolTest, KeysThatShareOneHashAreBounded)
+{
+    constexpr int64_t kBase = int64_t{1} << 62;
+    constexpr int32_t kLimit = impl::HashMap::kMaxSameHash;
+    auto pair = [](IVCType* a, IVCType* b) -> IVCType* { return Auto(data::List::Make({a, b})); };
+    auto key = [&](int64_t i, int64_t j) {
+        return pair(Auto(data::MakeInt64(kBase + i)), Auto(data::MakeInt64(kBase + j)));
+    };
+    ASSERT_EQ(key(0, 0)->Hash(), key(300, 200)->Hash());
+    ASSERT_FALSE(key(0, 0)->Equals(key(300, 200)));
+
+    auto* map = Auto(new data::MutableMap());
+    for (int32_t i = 0; i < kLimit; ++i)
+        map->Put(key(i, 7), Auto(data::MakeInt64(i)));
+    map->Put(key(3, 7), data::TheNil()); // an equal key replaces, it does not count
+    EXPECT_EQ(map->Count(), kLimit);
+    EXPECT_EQ(map->Get(key(3, 7)), data::TheNil());
+    EXPECT_NE(map->Get(pair(Auto(data::MakeDouble(static_cast<double>(kBase))), Auto(data::MakeInt64(kBase + 7)))),
+              nullptr);
+    EXPECT_EQ(Raised([&] { map->Put(key(kLimit, 7), data::TheNil()); }),
+              "rozozerezeda::base::VCHostileInput: More than 32 map keys with one hash");
+    EXPECT_EQ(Raised([&] { Auto(new data::MutableMap())->AddIfAbsent(key(0, 0), data::TheNil()); }), "(nothing raised)");
+    EXPECT_EQ(map->Count(), kLimit);
+    EXPECT_EQ(map->Get(key(kLimit, 7)), nullptr);
+
+    // Any class of keys with one hash: the comparisons a lookup makes stay within the bound.
+    struct Colliding : IVCType
+    {
+        Colliding(int32_t id, int32_t* compared) : id(id), compared(compared) {}
+        uint32_t Hash() const override { return 42; }
+        bool Equals(const IVCType* other) const override
+        {
+            ++*compared;
+            const auto* c = dynamic_cast<const Colliding*>(other);
+            return c && c->id == id;
+        }
+        int32_t id;
+        int32_t* compared;
+    };
+    int32_t compared = 0;
+    auto* same = Auto(new data::MutableMap());
+    int32_t added = 0;
+    for (; added < 1000; ++added) {
+        Ref<Colliding> k(new Colliding(added, &compared));
+        compared = 0;
+        if (Raised([&] { same->Put(k, data::TheNil()); }) != "(nothing raised)")
+            break;
+        EXPECT_LE(compared, kLimit);
+    }
+    EXPECT_EQ(added, kLimit);
+    Ref<Colliding> probe(new Colliding(-1, &compared));
+    compared = 0;
+    EXPECT_EQ(same->Get(probe), nullptr);
+    EXPECT_EQ(compared, kLimit);
+}
+
 } // namespace

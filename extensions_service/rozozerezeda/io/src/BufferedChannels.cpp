@@ -101,6 +101,19 @@ int32_t BufferedReader::Read(void* buffer, int32_t count)
     }
 }
 
+int32_t BufferedReader::Fill()
+{
+    if (position_ < 0)
+        base::RaiseIllegalState("Channel Closed");
+    if (end_ > position_ || size_ == 0)
+        return Buffered();
+    position_ = 0;
+    end_ = 0;
+    const int32_t got = channel_->Read(buffer_, size_);
+    end_ = got > 0 ? got : 0;
+    return end_;
+}
+
 void BufferedReader::ReadFullySlowly(void* buffer, int32_t count)
 {
     if (count == 0)

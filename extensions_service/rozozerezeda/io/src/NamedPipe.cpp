@@ -295,18 +295,62 @@ bool WinPipeServer::Admits(int fd) const
     return std::find(groups.begin(), groups.end(), access_.group) != groups.end();
 }
 
+template <class... A> void WinPipeServer::NoteRefusal(const char* format, const A&... a)
+{
+    const auto now = std::chrono::steady_clock::now();
+    ReportRefusals(now);
+    if (refusalInterval_) {
+        ++refusalsCounted_;
+        return;
+    }
+    util::LogAt(util::kLevelWarn, format, a...);
+    refusalInterval_ = true;
+    refusalIntervalEnd_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(std::min(std::max(access_.refusalLogSeconds, 0.0), 1e6)));
+}
+
+void WinPipeServer::ReportRefusals(std::chrono::steady_clock::time_point now)
+{
+    if (!refusalInterval_ || now < refusalIntervalEnd_)
+        return;
+    if (refusalsCounted_ == 0) {
+        refusalInterval_ = false;
+        return;
+    }
+    util::LogAt(util::kLevelWarn, "Refused %lld more connections to %@ in the last %g seconds",
+                static_cast<long long>(refusalsCounted_), name_, access_.refusalLogSeconds);
+    refusalsCounted_ = 0;
+    refusalIntervalEnd_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(std::min(std::max(access_.refusalLogSeconds, 0.0), 1e6)));
+}
+
+int WinPipeServer::RefusalWaitMillis(std::chrono::steady_clock::time_point now) const
+{
+    if (!refusalInterval_)
+        return -1;
+    if (now >= refusalIntervalEnd_)
+        return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(refusalIntervalEnd_ - now).count() + 1;
+    return left >= INT_MAX ? INT_MAX : static_cast<int>(left);
+}
+
 IVCChannel* WinPipeServer::Accept()
 {
     thread::VCSynchronized sync(this);
     for (;;) {
         if (listenFd_ < 0 || !open_.load())
             base::RaiseIllegalState("IVCPipeServer already closed");
+        const auto now = std::chrono::steady_clock::now();
+        ReportRefusals(now);
         pollfd waits[2] = {{closeEvent_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0) {
+        const int ready = ::poll(waits, 2, RefusalWaitMillis(now));
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             system::RaiseSysError("poll", errno);
         }
+        if (ready == 0)
+            continue; // the refusal interval has ended
         if (waits[0].revents != 0 || !open_.load())
             base::RaiseIllegalState("IVCPipeServer already closed");
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -320,18 +364,20 @@ IVCChannel* WinPipeServer::Accept()
             socklen_t length = sizeof credentials;
             (void)::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length);
             system::Close(fd);
-            util::LogAt(util::kLevelWarn, "Refused a connection to %@ from user %u", name_, credentials.uid);
+            NoteRefusal("Refused a connection to %@ from user %u", name_, credentials.uid);
             continue;
         }
+        bool full;
         {
             std::lock_guard<std::mutex> lock(registry_->mutex);
-            if (static_cast<int32_t>(registry_->fds.size()) >= access_.maxConnections) {
-                system::Close(fd);
-                util::LogAt(util::kLevelWarn, "Refused a connection to %@: %d connections are open", name_,
-                            access_.maxConnections);
-                continue;
-            }
-            registry_->fds.insert(fd);
+            full = static_cast<int32_t>(registry_->fds.size()) >= access_.maxConnections;
+            if (!full)
+                registry_->fds.insert(fd);
+        }
+        if (full) {
+            system::Close(fd);
+            NoteRefusal("Refused a connection to %@: %d connections are open", name_, access_.maxConnections);
+            continue;
         }
         try {
             return AutoRelease(new WinNamedPipe(name_, fd, registry_));

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -96,6 +99,53 @@ template <class F> std::string Raised(F&& f)
         return std::string(ClassNameOf(typeid(e))) + ": " + data::ToUTF8(e.Message());
     }
     return "(nothing raised)";
+}
+
+/// What the process writes to standard error while it lives goes to a file instead.
+class StandardErrorCapture
+{
+public:
+    explicit StandardErrorCapture(std::string path) : path_(std::move(path))
+    {
+        saved_ = ::dup(2);
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StandardErrorCapture()
+    {
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    std::string Text() const
+    {
+        std::ifstream in(path_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::size_t Count(const std::string& piece) const
+    {
+        const std::string text = Text();
+        std::size_t n = 0;
+        for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+            ++n;
+        return n;
+    }
+
+private:
+    std::string path_;
+    int saved_ = -1;
+};
+
+/// Polls (at most 10 seconds) until the condition holds.
+template <class F> bool Eventually(F&& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 class NamedPipeTest : public ::testing::Test
@@ -258,6 +308,56 @@ TEST_F(NamedPipeTest, ConnectionsBeyondTheLimitAreClosed)
     acceptor.join();
     for (int fd : {c1, c2, c3, c4})
         ::close(fd);
+}
+
+// A flood of refused clients writes one line, then one count per interval while it goes on; once an
+// interval passes without refusals, the next refusal gets its own line again.
+TEST_F(NamedPipeTest, RefusalsAreLoggedOnceThenCountedPerInterval)
+{
+    StandardErrorCapture captured(dir / "stderr.txt");
+    io::PipeAccess access;
+    access.maxConnections = 1;
+    access.refusalLogSeconds = 0.3;
+    io::WinPipeServer* server = MakeServer(access);
+    const int held = Connect(socketPath);
+    Ref<io::IVCChannel> slot = Ref<io::IVCChannel>::Retained(server->Accept());
+    std::thread acceptor([&] {
+        base::PoolScope threadPool;
+        (void)Raised([&] { server->Accept(); }); // refuses every client until the server closes
+    });
+    const std::string line = "connections are open";
+    // The refusals counted in the count lines ("Refused <n> more connections to <path> in the last 0.3 seconds").
+    auto counted = [&] {
+        const std::string text = captured.Text();
+        const std::string head = "Refused ";
+        const std::string tail = " more connections to " + socketPath + " in the last 0.3 seconds";
+        long total = 0;
+        for (std::size_t at = text.find(tail); at != std::string::npos; at = text.find(tail, at + 1)) {
+            const std::size_t from = text.rfind(head, at);
+            total += std::stol(text.substr(from + head.size(), at - from - head.size()));
+        }
+        return total;
+    };
+    for (int i = 0; i < 50; ++i) {
+        const int refused = Connect(socketPath);
+        EXPECT_EQ(AwaitByteOrEnd(refused), 0);
+        ::close(refused);
+    }
+    EXPECT_TRUE(Eventually([&] { return counted() == 49; })) << captured.Text();
+    EXPECT_EQ(captured.Count(line), 1u) << captured.Text();
+    const std::size_t countLines = captured.Count(" more connections");
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(700)); // an interval with no refusal ends the flood
+    const int later = Connect(socketPath);
+    EXPECT_EQ(AwaitByteOrEnd(later), 0);
+    ::close(later);
+    EXPECT_TRUE(Eventually([&] { return captured.Count(line) == 2; })) << captured.Text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(captured.Count(" more connections"), countLines) << captured.Text();
+
+    server->Close();
+    acceptor.join();
+    ::close(held);
 }
 
 TEST_F(NamedPipeTest, TimeoutsCloseThePipe)

@@ -96,12 +96,18 @@ void NCHost::WorkerEnded()
         sync.NotifyAll();
 }
 
-void NCHost::SetOpeningDeadline(double seconds)
+namespace {
+void StoreDeadline(std::atomic<double>& deadline, double seconds)
 {
     if (!(seconds >= 0.0))
         base::RaiseIllegalArgument("deadline < 0");
-    openingDeadline_.store(seconds);
+    deadline.store(seconds);
 }
+} // namespace
+
+void NCHost::SetOpeningDeadline(double seconds) { StoreDeadline(openingDeadline_, seconds); }
+void NCHost::SetIdleDeadline(double seconds) { StoreDeadline(idleDeadline_, seconds); }
+void NCHost::SetRequestDeadline(double seconds) { StoreDeadline(requestDeadline_, seconds); }
 
 int32_t NCHost::activeCount() const
 {
@@ -166,7 +172,8 @@ void NCHost::serveAll(data::IVCList* channels)
 
 // ---- Worker
 
-NCHost::Worker::Worker(NCHost* host, io::IVCChannel* channel) : host_(Retain(host)), channel_(Retain(channel))
+NCHost::Worker::Worker(NCHost* host, io::IVCChannel* channel)
+    : host_(Retain(host)), channel_(Retain(channel)), timed_(dynamic_cast<io::IVCTimeoutChannel*>(channel))
 {
     host_->WorkerStarted();
 }
@@ -178,6 +185,7 @@ NCHost::Worker::~Worker()
     } catch (...) {
     }
     Release(serializer_);
+    Release(reader_);
     Release(peerHandshake_);
     Release(channel_);
     NCHost* host = host_;
@@ -213,6 +221,10 @@ void NCHost::Worker::Run()
             return;
         while (Step()) {
         }
+    } catch (const io::VCTimeOut& e) {
+        // A client that holds its connection without using it would otherwise keep the slot for good.
+        util::LogAt(util::kLevelWarn, "NComm: connection dropped in thread \"%@\": %@", thread::CurrentThread()->Name(),
+                    e.Message());
     } catch (const base::IVCException& e) {
         delegate->handleError(e);
     }
@@ -221,7 +233,7 @@ void NCHost::Worker::Run()
 bool NCHost::Worker::Open()
 {
     const double deadline = host_->OpeningDeadline();
-    auto* timed = deadline > 0.0 ? dynamic_cast<io::IVCTimeoutChannel*>(channel_) : nullptr;
+    io::IVCTimeoutChannel* timed = deadline > 0.0 ? timed_ : nullptr;
     if (!timed) {
         Hello();
         Handshake();
@@ -256,12 +268,13 @@ void NCHost::Worker::Hello()
     if (protocol != kProtocolVersion)
         base::RaiseError("Connection handshake failed (protocol: %d)", protocol);
     serializer_ = Retain(io::Serializer::Make(reader, writer));
+    reader_ = Retain(reader);
 }
 
 void NCHost::Worker::Handshake()
 {
     Ref<data::Map> own(MakeHandshake());
-    serializer_->Serialize(own);
+    serializer_->Serialize(own); // within the opening deadline
     serializer_->Flush();
     IVCType* peer = serializer_->Deserialize();
     auto* map = dynamic_cast<data::IVCMap*>(peer);
@@ -270,10 +283,69 @@ void NCHost::Worker::Handshake()
     peerHandshake_ = map->Copy();
 }
 
+void NCHost::Worker::Send(IVCType* message)
+{
+    const double deadline = timed_ ? host_->RequestDeadline() : 0.0;
+    if (deadline > 0.0)
+        timed_->SetDeadline(deadline);
+    try {
+        serializer_->Serialize(message);
+        serializer_->Flush();
+    } catch (const io::VCTimeOut&) {
+        base::RaiseTimeOut("the client took no message within %g seconds", deadline);
+    }
+    if (deadline > 0.0)
+        timed_->SetDeadline(0.0);
+}
+
+IVCType* NCHost::Worker::ReadRequest()
+{
+    const double idle = timed_ ? host_->IdleDeadline() : 0.0;
+    const double request = timed_ ? host_->RequestDeadline() : 0.0;
+    if ((idle > 0.0 || request > 0.0) && reader_->Buffered() == 0) {
+        // The request's own deadline starts with its first byte.
+        timed_->SetDeadline(idle);
+        try {
+            reader_->Fill(); // nothing at the end of the stream: the read below reports it
+        } catch (const io::VCTimeOut&) {
+            base::RaiseTimeOut("no request within %g seconds", idle);
+        }
+    }
+    if (timed_)
+        timed_->SetDeadline(request);
+    IVCType* message;
+    try {
+        message = serializer_->Deserialize();
+    } catch (const io::VCTimeOut&) {
+        base::RaiseTimeOut("a request not complete within %g seconds", request);
+    }
+    if (timed_)
+        timed_->SetDeadline(0.0);
+    return message;
+}
+
+void NCHost::Worker::Refuse(const base::IVCException& exception)
+{
+    util::LogAt(util::kLevelWarn, "NComm: request refused in thread \"%@\": %@", thread::CurrentThread()->Name(),
+                exception.Message());
+    Request refused(this, data::MakeLiteral(""), data::TheEmptyMap());
+    refused.fail(exception);
+    IVCType* reply[2] = {data::MakeInt(1), refused.Results()};
+    Ref<data::List> answer(data::List::Make(2, reply));
+    Send(answer);
+}
+
 bool NCHost::Worker::Step()
 {
     base::PoolScope pool;
-    IVCType* message = serializer_->Deserialize();
+    IVCType* message;
+    try {
+        message = ReadRequest();
+    } catch (const base::VCHostileInput& e) {
+        // The rest of the request stays unread, so the connection cannot go on after the reply.
+        Refuse(e);
+        return false;
+    }
     const data::ValueKind kind = data::KindOf(message);
     if (kind == data::ValueKind::kNull) {
         util::LogInfo("VCNative received 'End of Transmission'.");
@@ -310,8 +382,7 @@ bool NCHost::Worker::Step()
 
     IVCType* reply[2] = {data::MakeInt(request.succeeded() ? 0 : 1), request.Results()};
     Ref<data::List> answer(data::List::Make(2, reply));
-    serializer_->Serialize(answer);
-    serializer_->Flush();
+    Send(answer);
     return true;
 }
 
@@ -382,9 +453,7 @@ void NCHost::Request::reportProgress(data::IVCString* taskName, double value)
         Ref<data::Map> detail(data::Map::MakeFromPairs(
             {data::MakeLiteral("taskname"), taskName_, data::MakeLiteral("progress"), progress, nullptr}));
         Ref<data::List> message(data::List::Make({two, detail}));
-        io::IVCSerializer* serializer = worker_->Serializer();
-        serializer->Serialize(message);
-        serializer->Flush();
+        worker_->Send(message);
     } catch (const base::IVCException&) {
         base::RaiseAbort("Ncomm call '%@' cancelled", util::DescribeForLog(name_));
     }

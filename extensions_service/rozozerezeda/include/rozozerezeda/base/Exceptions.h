@@ -63,6 +63,8 @@ ROZ_DECLARE_EXCEPTION(VCIllegalState, VCException, VCException)
 ROZ_DECLARE_EXCEPTION(VCOutOfRange, VCException, VCException)
 ROZ_DECLARE_EXCEPTION(VCUnsupportedOperation, VCException, VCException)
 ROZ_DECLARE_EXCEPTION(VCAbort, VCException, VCException)
+/// Input that would cost far more work than its size warrants (map keys built to share one hash).
+ROZ_DECLARE_EXCEPTION(VCHostileInput, VCException, VCException)
 
 } // namespace base
 
@@ -112,6 +114,7 @@ enum class ExceptionKind
     kNullPtr,
     kOutOfMemory,
     kBadCast,
+    kHostileInput,
 };
 
 /// Formats the message, builds the exception of the kind with a fresh back trace and throws it.
@@ -140,6 +143,10 @@ template <class... A> [[noreturn]] inline void RaiseUnsupported(const char* form
 template <class... A> [[noreturn]] inline void RaiseAbort(const char* format, const A&... a)
 {
     RaiseFormatted(ExceptionKind::kAbort, format, FormatArgPack<A...>(a...).Args());
+}
+template <class... A> [[noreturn]] inline void RaiseHostileInput(const char* format, const A&... a)
+{
+    RaiseFormatted(ExceptionKind::kHostileInput, format, FormatArgPack<A...>(a...).Args());
 }
 template <class... A> [[noreturn]] inline void RaiseEndOfFile(const char* format, const A&... a)
 {

@@ -21,6 +21,12 @@ public:
     /// Capacity hints above this are clamped, so that an announced size never drives the allocation.
     static constexpr int32_t kMaxCapacityHint = 4096;
     static constexpr int32_t kMaxBuckets = 1 << 30;
+    /// Keys that differ but share one hash, at most. Number equality compares as doubles when either side
+    /// is one, so every integer beyond 2^53 hashes as the double it rounds to, and lists of such integers
+    /// share one hash by the million. No order can stand in for the chain walk (a double equals a whole
+    /// run of integers that differ from each other), so the table bounds the walk instead: adding one
+    /// key more raises base::VCHostileInput. A lookup compares at most this many keys.
+    static constexpr int32_t kMaxSameHash = 32;
 
     /// A negative hint raises "size < 0". Buckets start at 8 and double while below (int)(hint / 0.75).
     explicit HashMap(int32_t capacityHint);
@@ -37,7 +43,8 @@ public:
     Entry* Find(const IVCType* key, uint32_t hash) const;
     IVCType* Get(const IVCType* key) const;
     bool ContainsValue(const IVCType* value) const;
-    /// Adds when no equal key exists; answers whether it added.
+    /// Adds when no equal key exists; answers whether it added. The adding operations raise
+    /// base::VCHostileInput when kMaxSameHash keys with the new key's hash are held already.
     bool AddIfAbsent(IVCType* key, IVCType* value);
     void Put(IVCType* key, IVCType* value);
     bool ReplaceIfPresent(const IVCType* key, IVCType* value);

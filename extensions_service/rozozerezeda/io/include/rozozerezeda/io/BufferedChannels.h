@@ -47,6 +47,12 @@ public:
         }
         ReadFullySlowly(buffer, count);
     }
+    /// Bytes read from the channel and not handed out yet.
+    int32_t Buffered() const noexcept { return end_ > position_ ? end_ - position_ : 0; }
+    /// When nothing is buffered, waits for the channel's next bytes and buffers them. Answers the bytes
+    /// buffered: 0 at the end of the channel (and always for a reader without a buffer). A closed reader
+    /// raises base::VCIllegalState "Channel Closed".
+    int32_t Fill();
     /// Raises base::VCUnsupportedOperation "Write() not supported".
     int32_t Write(const void* buffer, int32_t count) override;
     void Flush() override {}

@@ -67,6 +67,9 @@ struct PipeAccess
     gid_t group = kNoGroup;
     /// Live connections at most; a client beyond that is closed at once.
     int32_t maxConnections = 255;
+    /// Refused clients are logged at WARN with one line; further refusals within this many seconds are
+    /// only counted, and the count is logged once per interval while they go on.
+    double refusalLogSeconds = 10.0;
 };
 
 namespace impl { struct PipeRegistry; }
@@ -138,6 +141,12 @@ private:
     WinPipeServer(data::IVCString* name, const PipeAccess& access);
     void Listen();
     bool Admits(int fd) const;
+    /// Logs a refused client, or counts it while a line was written within the interval.
+    template <class... A> void NoteRefusal(const char* format, const A&... a);
+    /// Logs the count of the interval that has ended by `now`; ends the interval when nothing was counted.
+    void ReportRefusals(std::chrono::steady_clock::time_point now);
+    /// Milliseconds until the interval ends (-1 without one), for Accept's wait.
+    int RefusalWaitMillis(std::chrono::steady_clock::time_point now) const;
 
     data::IVCString* name_;
     PipeAccess access_;
@@ -147,6 +156,10 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::shared_ptr<impl::PipeRegistry> registry_;
+    // Refusals in the current interval (under the monitor, as Accept runs).
+    bool refusalInterval_ = false;
+    std::chrono::steady_clock::time_point refusalIntervalEnd_;
+    int64_t refusalsCounted_ = 0;
 };
 
 } // namespace io

@@ -10,7 +10,7 @@
 
 namespace rozozerezeda {
 namespace data { class IVCString; class IVCList; class IVCMap; class IVCMutableMap; class MutableMap; }
-namespace io { class IVCChannel; class IVCChannelServer; class IVCSerializer; }
+namespace io { class IVCChannel; class IVCChannelServer; class IVCSerializer; class IVCTimeoutChannel; class BufferedReader; }
 namespace ncomm {
 
 /// The protocol number of the hello and the handshake.
@@ -114,6 +114,15 @@ public:
     /// A negative value raises base::VCIllegalArgument "deadline < 0".
     void SetOpeningDeadline(double seconds);
     double OpeningDeadline() const noexcept { return openingDeadline_.load(); }
+    /// Seconds that an established connection may wait between requests before it is closed (0: no
+    /// limit, the default). Same rules and log line as the opening deadline.
+    void SetIdleDeadline(double seconds);
+    double IdleDeadline() const noexcept { return idleDeadline_.load(); }
+    /// Seconds that a request may take to arrive once its first byte has come, and that a reply or a
+    /// progress message may take to be taken by the client (0: no limit, the default). The handler's own
+    /// work is not limited. Same rules and log line as the opening deadline.
+    void SetRequestDeadline(double seconds);
+    double RequestDeadline() const noexcept { return requestDeadline_.load(); }
 
     class Worker;
     class Request;
@@ -127,6 +136,8 @@ private:
     IDelegate* delegate_;
     int32_t workers_ = 0; // under the host's monitor
     std::atomic<double> openingDeadline_{0.0};
+    std::atomic<double> idleDeadline_{0.0};
+    std::atomic<double> requestDeadline_{0.0};
 };
 
 /// One connection: hello, handshake, then the request loop. Destroying it closes the channel.
@@ -139,18 +150,26 @@ public:
 
     NCHost* Host() const noexcept { return host_; }
     io::IVCSerializer* Serializer() const noexcept { return serializer_; }
+    /// Writes one message and flushes it, within the host's request deadline.
+    void Send(IVCType* message);
 
 private:
     /// Hello and handshake, within the host's opening deadline; false when the deadline passed.
     bool Open();
     void Hello();
     void Handshake();
-    /// One request and its reply; false at the end of transmission.
+    /// One request and its reply; false at the end of transmission or when the request was refused.
     bool Step();
+    /// The next request, read within the idle and the request deadlines.
+    IVCType* ReadRequest();
+    /// Answers a request that was refused unread with a failure reply.
+    void Refuse(const base::IVCException& exception);
 
     NCHost* host_;
     io::IVCChannel* channel_;
     io::IVCSerializer* serializer_ = nullptr;
+    io::BufferedReader* reader_ = nullptr;
+    io::IVCTimeoutChannel* timed_ = nullptr; // the channel when it takes deadlines (not retained twice)
     data::IVCMap* peerHandshake_ = nullptr;
 };
 
