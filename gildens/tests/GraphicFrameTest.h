@@ -6,6 +6,7 @@
 #include "GildensID.h"
 #include "GraphicStyleDescriptor.h"
 #include "Host.h"
+#include "IAnimationMedia.h"
 #include "IExportOptions.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"

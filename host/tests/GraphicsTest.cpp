@@ -712,6 +712,32 @@ TEST_F(GraphicsTest, AnimationAndMediaAreRecordsThatTravelWithTheirItems)
     DocumentUtils::CloseDocument(again);
 }
 
+TEST_F(GraphicsTest, MediaItemsKeepEveryKindTheyAreGiven)
+{
+    InterfacePtr<IMediaUtils> media(Host::UtilsBossObject(), PMIID(IID_IMEDIAUTILS));
+    const UIDRef frame = Frame();
+    UIDRef item;
+    {
+        CmdUtils::SequenceContext seq;
+        const UID m = db->NewUID(ClassID(kMediaItemBoss));
+        InterfacePtr<IHierarchy>(frame, PMIID(IID_IHIERARCHY))->AddChild(m);
+        item = UIDRef(db, m);
+        ASSERT_EQ(media->PlaceFile(item, 3, IDFile("/films/intro.mp4"), 0), kSuccess);
+        ASSERT_EQ(media->SetKind(item, 5), kSuccess);
+    }
+    InterfacePtr<IMediaData> data(item, PMIID(IID_IMEDIADATA));
+    EXPECT_EQ(data->GetKind(), 5);
+    EXPECT_TRUE(data->GetFilePath().IsEmpty()) << "no file";
+    const IDFile file(folder + "/kinds.pmd");
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
+    InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
+    InterfacePtr<IMediaData> read(::GetDataBase(again), item.GetUID(), PMIID(IID_IMEDIADATA));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetKind(), 5);
+    DocumentUtils::CloseDocument(again);
+    EXPECT_EQ(media->SetKind(UIDRef(db, frame.GetUID()), 5), ErrorCode(kGraphicAttrError)) << "no media item";
+}
+
 TEST_F(GraphicsTest, StoredStylesDropWhatTheyCannotKnow)
 {
     InterfacePtr<ITransparencyUtils> tu(Host::UtilsBossObject(), PMIID(IID_ITRANSPARENCYUTILS));
