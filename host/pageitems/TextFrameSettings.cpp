@@ -149,18 +149,20 @@ void GetSideInsets(IMultiColumnTextFrame* frame, PMReal& left, PMReal& right)
 
 /// Gives a text frame the width that holds its columns at a column width, with its insets and gutters.
 /// The frame keeps its left edge (in its own coordinates); the frame that holds it, when the text frame
-/// fills it, changes with it.
-void FitFrameToColumns(IMultiColumnTextFrame* frame, PMReal columnWidth)
+/// fills it, changes with it. False, with nothing changed, when that width is out of reach.
+bool FitFrameToColumns(IMultiColumnTextFrame* frame, PMReal columnWidth)
 {
     InterfacePtr<IGeometry> geo(frame, PMIID(IID_IGEOMETRY));
     if (!geo)
-        return;
+        return false;
     PMReal left = 0, right = 0;
     GetSideInsets(frame, left, right);
     const int32 n = frame->GetNumberOfColumns();
     const PMRect box = geo->GetPathBoundingBox();
     PMRect wanted = box;
     wanted.right = box.left + left + right + n * columnWidth + (n - 1) * frame->GetGutter();
+    if (!std::isfinite(wanted.right) || !(wanted.right > box.left))
+        return false;
     InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
     InterfacePtr<IHierarchy> parent(node ? node->QueryParent() : nullptr);
     InterfacePtr<IGeometry> holder(parent.get(), PMIID(IID_IGEOMETRY));
@@ -168,12 +170,13 @@ void FitFrameToColumns(IMultiColumnTextFrame* frame, PMReal columnWidth)
         PMRectUtils::Equal(holder->GetPathBoundingBox(), box))
         holder->SetPathBoundingBox(wanted);
     geo->SetPathBoundingBox(wanted);
+    return true;
 }
 
 /// Gives the text frames of the item list the data's columns and gutter, the width that holds columns
 /// of the data's column width when one was set, and the resize settings that were set. Fails for columns
-/// outside 1 to kMaxColumns, a negative gutter, a set column width that is not above 0 or an item without
-/// text frame.
+/// outside 1 to kMaxColumns, a negative gutter, a set column width that is not above 0 or that no frame
+/// can hold, or an item without text frame.
 class ChangeNumberOfColumnsCmd : public Command
 {
 public:
@@ -192,8 +195,8 @@ protected:
             if (!frame)
                 return Fail();
             frame->SetColumns(data->GetNumberOfColumns(), data->GetGutter());
-            if (data->IsColumnWidthSet())
-                FitFrameToColumns(frame, data->GetColumnWidth());
+            if (data->IsColumnWidthSet() && !FitFrameToColumns(frame, data->GetColumnWidth()))
+                return Fail();
             if (data->GetFixedColumnWidth() >= 0)
                 frame->SetSetting(IMultiColumnTextFrame::kFixedColumnWidth, data->GetFixedColumnWidth());
             if (data->GetFlexibleColumnWidth() >= 0)

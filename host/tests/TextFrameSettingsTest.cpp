@@ -282,7 +282,7 @@ TEST_F(TextFrameSettingsTest, ATextFrameHasItsFramesInsetsAndColumnsTakeTheWidth
     EXPECT_DOUBLE_EQ(frameGeo->GetPathBoundingBox().Width(), 170);
     EXPECT_DOUBLE_EQ(sizer->GetColumnWidth(), (170.0 - 4 - 6 - 10) / 2);
     // A given width must be above 0.
-    for (const PMReal bad : {0.0, -5.0, std::nan("")})
+    for (const PMReal bad : {0.0, -5.0, std::nan(""), 1e308})
         EXPECT_EQ(columns(3, 5, &bad), kTextFrameSettingError) << bad;
     EXPECT_EQ(sizer->GetNumberOfColumns(), 2);
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
