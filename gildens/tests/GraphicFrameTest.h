@@ -30,6 +30,7 @@
 #include "PersistUtils.h"
 #include "SwatchUtils.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 #include "TextInset.h"
 
 #include <gtest/gtest.h>

@@ -88,12 +88,11 @@ TEST_F(PassSplineItemStyleCmdTest, EveryGroupArrivesOnBothTargetsAndOneUndoTakes
 
 TEST_F(PassSplineItemStyleCmdTest, ASourcePlacedFromALibraryBringsWhatItUsesAndGoesWithOneUndo)
 {
-    char templ[] = "/tmp/gildensXXXXXX";
-    const std::string folder = mkdtemp(templ);
+    testkit::TempFolder folder{"gildens"};
     InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
     InterfacePtr<ILibraryCmdUtils> lib(LibraryUtils::QueryLibraryCmdUtils());
     ILibrary* made = nullptr;
-    ASSERT_EQ(manager->CreateLibrary(IDFile(folder + "/Looks.pglb"), &made), kSuccess);
+    ASSERT_EQ(manager->CreateLibrary(IDFile(folder.File("Looks.pglb")), &made), kSuccess);
     InterfacePtr<ILibrary> library(made);
     LibraryAssetID id = kInvalidLibraryAssetID;
     ASSERT_EQ(lib->AddPageItems(UIDList(RichSource()), library, PMString("Card"), &id), kSuccess);
@@ -141,7 +140,6 @@ TEST_F(PassSplineItemStyleCmdTest, ASourcePlacedFromALibraryBringsWhatItUsesAndG
     }
     DocumentUtils::CloseDocument(other);
     EXPECT_EQ(manager->CloseLibrary(library), kSuccess);
-    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST_F(PassSplineItemStyleCmdTest, GradientPlacementFollowsTheBoundsItCanMap)

@@ -34,12 +34,11 @@
 #include "PersistUtils.h"
 #include "SwatchUtils.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -60,23 +59,15 @@ class GraphicsTest : public ::testing::Test
 {
 protected:
     testkit::ScopedHost host;
-    std::string folder;
+    testkit::TempFolder temp{"graphics"};
+    const std::string folder = temp.Path();
     InterfacePtr<IDocument> doc{DocumentUtils::NewDocument(PMString("Graphics"))};
     IDataBase* db = ::GetDataBase(doc);
     UIDRef root = PageItemUtils::GetDocumentRoot(db);
     InterfacePtr<IGraphicAttributeUtils> attrs{Host::UtilsBossObject(), PMIID(IID_IGRAPHICATTRIBUTEUTILS)};
     InterfacePtr<IGraphicAttrCmdUtils> cmdUtils{Host::UtilsBossObject(), PMIID(IID_IGRAPHICATTRCMDUTILS)};
 
-    GraphicsTest()
-    {
-        char templ[] = "/tmp/graphicsXXXXXX";
-        folder = mkdtemp(templ);
-    }
-    ~GraphicsTest() override
-    {
-        DocumentUtils::CloseDocument(doc);
-        std::system(("rm -rf '" + folder + "'").c_str());
-    }
+    ~GraphicsTest() override { DocumentUtils::CloseDocument(doc); }
 
     UIDRef Frame(const PMRect& r = Rect(0, 0, 100, 50)) { return PageItemUtils::CreateEmptyFrame(root, r); }
 
