@@ -48,11 +48,11 @@ ErrorCode ResizeFrame(IGeometryUtils* geometry, const UIDRef& parent, const PMRe
     return result;
 }
 
-/// Resizes P to the bounds; a failure throws.
-void Resize(IGeometryUtils* geometry, const UIDRef& parent, const PMRect& bounds, ErrorCode& error)
+/// Resizes P to the bounds; a failure throws (the error stays the result of the last command the pass
+/// processed).
+void Resize(IGeometryUtils* geometry, const UIDRef& parent, const PMRect& bounds)
 {
-    error = ResizeFrame(geometry, parent, bounds);
-    if (error != kSuccess)
+    if (ResizeFrame(geometry, parent, bounds) != kSuccess)
         throw "Could not resize target text frame";
 }
 
@@ -126,7 +126,7 @@ void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef
     if (frameHeight)
         tgtB.bottom = tgtB.top + srcB.Height();
     if (frameWidth || frameHeight)
-        Resize(geometry, parent, tgtB, error);
+        Resize(geometry, parent, tgtB);
     if (!width && !gutter && !columns && !frameWidth)
         return;
 
@@ -151,7 +151,7 @@ void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef
         if (right < -kTolerance)
             right = 0;
         tgtB.right = tgtB.left + left + right + (n - 1) * (w + g) + w;
-        Resize(geometry, parent, tgtB, error);
+        Resize(geometry, parent, tgtB);
     }
     if (!width && (gutter || frameWidth || columns)) {
         // The columns follow the frame's width.

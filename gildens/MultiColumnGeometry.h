@@ -11,8 +11,9 @@ class ITextModel;
 namespace MultiColumnGeometry {
 
 /// Width, height, columns, gutter and column resizing (codes 301, 302, 303, 310, 311, 553): resizes P and
-/// processes the column command on it. The error becomes the result of each resize and command processed.
-/// The global error code is given back its value after each of them.
+/// processes the column command on it. The error becomes the result of the column command; a resize that
+/// fails throws and leaves the error as it was. The global error code is given back its value after each
+/// of them.
 void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef& parent,
                         const K2Vector<int32>& codes, IQvStylingUtils* utils, ErrorCode& error);
 

@@ -61,6 +61,7 @@ public:
             if (!fAdapter)
                 return;
             Descendants(node, true);
+            fList->UpdateEntry(AttributeDataEntry(node.GetCode(), 1), kTrue); // after its descendants
             SetChildBoxes(node, ITriStateControlData::kSelected);
         }
         RefreshAncestors(NodeOf(node.GetCode()), true, fList->GetEntries());

@@ -6,6 +6,7 @@
 #include "GildensID.h"
 #include "GraphicStyleDescriptor.h"
 #include "Host.h"
+#include "IAnimationMedia.h"
 #include "IExportOptions.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
@@ -29,6 +30,7 @@
 #include "PersistUtils.h"
 #include "SwatchUtils.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 #include "TextInset.h"
 
 #include <gtest/gtest.h>

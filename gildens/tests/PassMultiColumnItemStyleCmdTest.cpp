@@ -2,7 +2,9 @@
 #include "CmdUtils.h"
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
+#include "FaultInjector.h"
 #include "GildensID.h"
+#include "GraphicIDs.h"
 #include "Host.h"
 #include "IAttrValue.h"
 #include "IAttributeStrand.h"
@@ -13,6 +15,7 @@
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
 #include "IQvStylingIntDataList.h"
+#include "ITextColumnSizer.h"
 #include "IStoryOptions.h"
 #include "IStyleInfo.h"
 #include "ITextInsetOptions.h"
@@ -35,6 +38,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -279,13 +283,18 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ColumnCodesDecideWhatFollowsWhat)
         const char* expected; // target box, columns and gutter after the pass
     };
     // Source: 200 x 300, 2 columns with gutter 20 (column width 90); target 100 x 100, 3 columns, gutter 10.
+    // The target's insets are 5 and -3, which counts as 0; a fitted column width shares out the target's
+    // width less its insets and gutters, a source column width makes the frame as wide as its columns.
     const Case cases[] = {
-        {{303, 553}, "0 0 200 300 3 10"},
-        {{301}, "0 0 295 100 3 10"}, // 5 + 0 + 2 x (90 + 10) + 90: insets 5 and -3, which counts as 0
-        {{310}, "0 0 100 100 2 10"},
-        {{302}, "0 0 100 100 3 20"},
-        {{301, 302, 310}, "0 0 205 100 2 20"},
-        {{}, "0 0 100 100 3 10"},
+        {{310}, "0 0 100 100 2 10 42.5"},      // (100 - 5 - 10) / 2
+        {{301}, "0 0 295 100 3 10 90"},        // 5 + 0 + 2 x (90 + 10) + 90
+        {{302}, "0 0 100 100 3 20 18.3333"},   // (100 - 5 - 2 x 20) / 3
+        {{303}, "0 0 200 100 3 10 58.3333"},   // (200 - 5 - 2 x 10) / 3
+        {{301, 303}, "0 0 295 100 3 10 90"},   // the source's width: the frame grows to hold the columns
+        {{301, 302, 310}, "0 0 205 100 2 20 90"},
+        {{553}, "0 0 100 300 3 10 25"},        // no column command: (100 - 5 - 2 x 10) / 3
+        {{303, 553}, "0 0 200 300 3 10 58.3333"},
+        {{}, "0 0 100 100 3 10 25"},
     };
     for (const Case& c : cases) {
         const UIDRef source = Frame(Rect(0, 0, 200, 300), "s", 2, 20);
@@ -297,18 +306,45 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ColumnCodesDecideWhatFollowsWhat)
         }
         ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), c.codes), kSuccess);
         InterfacePtr<IGeometry> geo(target, PMIID(IID_IGEOMETRY));
-        InterfacePtr<IMultiColumnTextFrame> text(Item(target), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+        InterfacePtr<ITextColumnSizer> sizer(Item(target), PMIID(IID_ITEXTCOLUMNSIZER));
         PMRect r = geo->GetBoundingBox();
         for (PMReal* v : {&r.left, &r.top, &r.right, &r.bottom})
             *v = std::round(*v * 1e6) / 1e6 + 0.0;
         char buf[128];
-        std::snprintf(buf, sizeof buf, "%g %g %g %g %d %g", r.left, r.top, r.right, r.bottom, text->GetNumberOfColumns(),
-                      double(text->GetGutter()));
+        std::snprintf(buf, sizeof buf, "%g %g %g %g %d %g %g", r.left, r.top, r.right, r.bottom,
+                      sizer->GetNumberOfColumns(), double(sizer->GetGutter()), double(sizer->GetColumnWidth()));
         EXPECT_EQ(std::string(buf), c.expected) << c.codes.size();
         DocumentUtils::CloseDocument(doc);
         doc.reset(DocumentUtils::NewDocument(PMString("Columns")));
         db = ::GetDataBase(doc);
         root = PageItemUtils::GetDocumentRoot(db);
+    }
+}
+
+TEST_F(PassMultiColumnItemStyleCmdTest, AFailedResizeEndsItsGroupButNotThePass)
+{
+    // The height resize fails: refused by the geometry utilities (a source without height), or its
+    // command fails. The column command and the ignore-text-wrap step are skipped; the text-frame
+    // settings, the story options and both sub-commands still run.
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused by the utilities" : "the resize command fails");
+        const UIDRef source = Frame(Rect(0, 0, 300, refused ? 0 : 240), "Head\nEnd", 3, 12);
+        Decorate(source);
+        const UIDRef target = Frame(Rect(0, 0, 100, 100), "a\nb", 1, 0);
+        std::optional<testkit::FaultInjector> fault;
+        if (!refused)
+            fault.emplace(ClassID(kSetGeometryCmdBoss), 1);
+        testkit::CommandJournal journal;
+        ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), K2Vector<int32>{553, 310, 503, 552, 505, 506, 507, 508}),
+                  kSuccess);
+        EXPECT_TRUE(refused || fault->Fired());
+        EXPECT_EQ(journal.Count(ClassID(kChangeNumberOfColumnsCmdBoss)), 0);
+        const std::string got = Describe(target);
+        EXPECT_EQ(got.substr(0, got.find(" | ", got.find("story"))),
+                  "box 0 0 100 100 cols 1 gutter 0 | 2 4.5 3 7 1 8 1 30 1 40 1 0 0 0 | grid 1 18 | notes 6 | wrap 0 "
+                  "| story 1 1");
+        EXPECT_EQ(journal.Count(ClassID(kPassParaStyleSequenceCmdBoss)), 1);
+        EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 1);
     }
 }
 

@@ -88,12 +88,11 @@ TEST_F(PassSplineItemStyleCmdTest, EveryGroupArrivesOnBothTargetsAndOneUndoTakes
 
 TEST_F(PassSplineItemStyleCmdTest, ASourcePlacedFromALibraryBringsWhatItUsesAndGoesWithOneUndo)
 {
-    char templ[] = "/tmp/gildensXXXXXX";
-    const std::string folder = mkdtemp(templ);
+    testkit::TempFolder folder{"gildens"};
     InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
     InterfacePtr<ILibraryCmdUtils> lib(LibraryUtils::QueryLibraryCmdUtils());
     ILibrary* made = nullptr;
-    ASSERT_EQ(manager->CreateLibrary(IDFile(folder + "/Looks.pglb"), &made), kSuccess);
+    ASSERT_EQ(manager->CreateLibrary(IDFile(folder.File("Looks.pglb")), &made), kSuccess);
     InterfacePtr<ILibrary> library(made);
     LibraryAssetID id = kInvalidLibraryAssetID;
     ASSERT_EQ(lib->AddPageItems(UIDList(RichSource()), library, PMString("Card"), &id), kSuccess);
@@ -141,7 +140,6 @@ TEST_F(PassSplineItemStyleCmdTest, ASourcePlacedFromALibraryBringsWhatItUsesAndG
     }
     DocumentUtils::CloseDocument(other);
     EXPECT_EQ(manager->CloseLibrary(library), kSuccess);
-    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST_F(PassSplineItemStyleCmdTest, GradientPlacementFollowsTheBoundsItCanMap)
@@ -221,6 +219,76 @@ TEST_F(PassSplineItemStyleCmdTest, AFailedHostCommandStopsTheRestAndKeepsTheGrou
     EXPECT_EQ(EffectOf(a, 0x4, GAT::kFillScope).i1, 0) << "no effect after the failure";
     InterfacePtr<ITextWrap> wrap(a, PMIID(IID_ITEXTWRAP));
     EXPECT_EQ(wrap->GetMode(), ITextWrap::kNone);
+}
+
+TEST_F(PassSplineItemStyleCmdTest, MediaOfEveryKindReachesTheFirstTargetAndThePassGoesOn)
+{
+    InterfacePtr<IMediaUtils> media(UtilsBoss::QueryUtils<IMediaUtils>());
+    /// A frame holding a media item of a kind, with numbered entries.
+    auto mediaFrame = [&](int32 kind, const char* path, std::initializer_list<int32> entries) {
+        const UIDRef frame = Frame(PMRectUtils::Make(0, 0, 80, 60));
+        CmdUtils::SequenceContext seq;
+        const UID m = db->NewUID(ClassID(kMediaItemBoss));
+        InterfacePtr<IHierarchy>(frame, PMIID(IID_IHIERARCHY))->AddChild(m);
+        InterfacePtr<IMediaData>(db, m, PMIID(IID_IMEDIADATA))->Set(kind, PMString(path));
+        InterfacePtr<IMediaEntries> list(db, m, PMIID(IID_IMEDIAENTRIES));
+        for (int32 v : entries)
+            list->AddEntry(v, 0);
+        return frame;
+    };
+    struct Case
+    {
+        int32 kind;
+        const char* path;
+        const char* expectedPath;
+    };
+    // Kind 3 places the source's file; any other kind but 2 is set without a file.
+    const Case cases[] = {{5, "", ""}, {1, "", ""}, {7, "", ""}, {3, "/films/intro.mp4", "/films/intro.mp4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const UIDRef source = mediaFrame(c.kind, c.path, {10, 20});
+        Set(source, ClassID(GAT::kStrokeWeight), GraphicValue::Real(4));
+        Effect(source, 0x4, GAT::kFillScope, GraphicValue::Int32(1));
+        {
+            CmdUtils::SequenceContext seq;
+            InterfacePtr<ITextWrap>(source, PMIID(IID_ITEXTWRAP))->SetMode(ITextWrap::kBoundingBox);
+        }
+        const UIDRef sourceMedia(db, media->GetMediaItem(source));
+        {
+            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetMediaSettingsCmdBoss)));
+            InterfacePtr<IMediaSettingsData> data(cmd, PMIID(IID_IMEDIASETTINGSDATA));
+            data->SetString(IMediaSettings::kDescription, PMString("Intro"));
+            data->SetInt32(IMediaSettings::kVolume, 70);
+            data->SetBool(IMediaSettings::kLoop, kTrue);
+            cmd->SetItemList(UIDList(sourceMedia));
+            ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+        }
+        const UIDRef first = mediaFrame(3, "/films/old.mp4", {1, 2, 3}), second = mediaFrame(0, "", {});
+        UIDList targets(first);
+        targets.Append(second.GetUID());
+
+        ASSERT_EQ(Pass(source, targets, AllCodes()), kSuccess);
+        const UIDRef firstMedia(db, media->GetMediaItem(first)), secondMedia(db, media->GetMediaItem(second));
+        InterfacePtr<IMediaData> got(firstMedia, PMIID(IID_IMEDIADATA));
+        EXPECT_EQ(got->GetKind(), c.kind);
+        EXPECT_EQ(got->GetFilePath().AsWide().GetUTF8String(), c.expectedPath);
+        InterfacePtr<IMediaEntries> entries(firstMedia, PMIID(IID_IMEDIAENTRIES));
+        ASSERT_EQ(entries->Count(), 2);
+        EXPECT_EQ(entries->GetEntry(0), 10);
+        EXPECT_EQ(entries->GetEntry(1), 20);
+        InterfacePtr<IMediaSettings> settings(firstMedia, PMIID(IID_IMEDIASETTINGS));
+        EXPECT_EQ(settings->GetString(IMediaSettings::kDescription).AsWide().GetUTF8String(), "Intro");
+        EXPECT_EQ(settings->GetInt32(IMediaSettings::kVolume), 70);
+        EXPECT_TRUE(settings->GetBool(IMediaSettings::kLoop));
+        EXPECT_EQ(InterfacePtr<IMediaData>(sourceMedia, PMIID(IID_IMEDIADATA))->CountCloses(), 1);
+        EXPECT_EQ(InterfacePtr<IMediaData>(secondMedia, PMIID(IID_IMEDIADATA))->GetKind(), 0) << "first target only";
+        // The groups after the media ran, on both targets.
+        for (const UIDRef& t : {first, second}) {
+            EXPECT_EQ(Get(t, ClassID(GAT::kStrokeWeight)).x, 4);
+            EXPECT_EQ(EffectOf(t, 0x4, GAT::kFillScope).i1, 1) << "the drop shadow on the fill";
+            EXPECT_EQ(InterfacePtr<ITextWrap>(t, PMIID(IID_ITEXTWRAP))->GetMode(), ITextWrap::kBoundingBox);
+        }
+    }
 }
 
 TEST_F(PassSplineItemStyleCmdTest, PackageCodesSwitchGroupsOffAndCodeZeroSwitchesEverythingOff)

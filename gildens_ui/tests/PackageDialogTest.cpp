@@ -32,7 +32,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -335,14 +334,10 @@ TEST_F(PackageDialogTest, TickingAGroupTicksEverythingBelowItAndMarksItsAncestor
                 d.Expand({1, 360});
             d.Click(1);
             Entries w = d.Working();
-            K2Vector<int32> codes;
-            for (const AttributeDataEntry& e : w)
-                if (e.code != 9 && e.code != 0)
-                    codes.push_back(e.code);
-            std::sort(codes.begin(), codes.end());
-            EXPECT_EQ(codes, (K2Vector<int32>{1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 360, 361, 362, 363, 364, 365, 366,
-                                              367, 368, 369, 370}));
-            EXPECT_EQ(w.back(), AttributeDataEntry(0, 2));
+            // Each group after its descendants, whether the children's own observers run (rows shown) or
+            // not; the ancestor last.
+            EXPECT_EQ(Describe(w), "9:0 2:1 3:1 4:1 5:1 6:1 7:1 8:1 10:1 11:1 12:1 361:1 362:1 363:1 364:1 365:1 "
+                                   "366:1 367:1 368:1 369:1 370:1 360:1 1:1 0:2 ");
             EXPECT_EQ(d.BoxState(0), kMixed);
             EXPECT_EQ(d.BoxState(1), kOn);
             if (shown) {

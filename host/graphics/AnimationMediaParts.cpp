@@ -302,8 +302,6 @@ public:
     {
         s->XferInt32(fKind);
         fPath.ReadWrite(s);
-        if (fKind < 0 || fKind > 3)
-            fKind = 0;
     }
 
 private:
@@ -518,7 +516,7 @@ public:
     ErrorCode SetKind(const UIDRef& mediaItem, int32 kind) const override
     {
         InterfacePtr<IMediaData> media(mediaItem, PMIID(IID_IMEDIADATA));
-        if (!media || kind < 0 || kind > 3)
+        if (!media)
             return kGraphicAttrError;
         media->Set(kind, PMString());
         return kSuccess;

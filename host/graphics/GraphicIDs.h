@@ -11,7 +11,6 @@ enum : uint32 {
     IID_IGRAPHICSTYLEDESCRIPTOR = 0x6E02,
     /// The look-ups that complete graphic values of an item (IGraphicStyleLookup).
     IID_IGRAPHICSTYLELOOKUP = 0x6E03,
-    IID_ITEXTINSET = 0x370C,
     IID_ITEXTWRAP = 0x3703,
     IID_IOBJECTSTYLEREF = 0x1B908,
     IID_IEXPORTOPTIONS = 0x2C75,

@@ -98,8 +98,8 @@ public:
     virtual UIDRef FindItem(const IPMUnknown* start, PMIID iid) const = 0;
 };
 
-/// The media of a media item: its kind (0 none, 1 a placeholder, 2 a link to a resource, 3 a file) and
-/// its file.
+/// The media of a media item: its kind (0 none, 1 a placeholder, 2 a link to a resource, 3 a file; other
+/// kinds are kept as they are given, saved and copied) and its file.
 class IMediaData : public IPMUnknown
 {
 public:
@@ -171,6 +171,6 @@ public:
     virtual ErrorCode PlaceFile(const UIDRef& mediaItem, int32 kind, const IDFile& file, int32 options) const = 0;
     /// Makes a media item a link to a resource (kind 2), keeping what it names.
     virtual ErrorCode ApplyLink(const UIDRef& mediaItem) const = 0;
-    /// Sets a media item to a kind without a file.
+    /// Sets a media item to a kind, any kind, without a file.
     virtual ErrorCode SetKind(const UIDRef& mediaItem, int32 kind) const = 0;
 };

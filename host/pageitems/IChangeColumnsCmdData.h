@@ -2,10 +2,10 @@
 #include "IPMUnknown.h"
 #include "TextFrameIDs.h"
 
-/// The data of the change-number-of-columns command. Columns and gutter are always given; the column
-/// width is the caller's reckoning of the width that results (a frame's column width always follows from
-/// its width, so the command does not store it); the resize settings and the widest column change only
-/// when set.
+/// The data of the change-number-of-columns command. Columns and gutter are always given; a column width,
+/// when set, is the width each column takes, and the frame's width changes to hold its insets, columns
+/// and gutters (a frame's column width follows from its width); the resize settings and the widest column
+/// change only when set.
 class IChangeColumnsCmdData : public IPMUnknown
 {
 public:
@@ -26,4 +26,6 @@ public:
     virtual int16 GetFlexibleColumnWidth() const = 0;
     /// Negative when not set.
     virtual PMReal GetMaxColumnWidth() const = 0;
+    /// Whether a column width was set.
+    virtual bool16 IsColumnWidthSet() const = 0;
 };

@@ -79,7 +79,8 @@ public:
     virtual ITextModel* QueryTextModel() const = 0;
     virtual int32 GetNumberOfColumns() const = 0;
     virtual PMReal GetGutter() const = 0;
-    /// The width of one column: the frame's width less the gutters, shared out; 0 when nothing is left.
+    /// The width of one column: the frame's width less its left and right text insets and the gutters,
+    /// shared out; 0 when nothing is left.
     virtual PMReal GetColumnWidth() const = 0;
 
     /// Host use (commands): these change the frame (PreDirty). Columns below 1 count as 1 and a negative

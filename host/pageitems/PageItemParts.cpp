@@ -18,6 +18,7 @@
 #include "KeptState.h"
 #include "PersistUtils.h"
 #include "SharedUIDList.h"
+#include "TextInset.h"
 
 #include <algorithm>
 
@@ -258,11 +259,10 @@ public:
     PMReal GetGutter() const override { return fGutter; }
     PMReal GetColumnWidth() const override
     {
-        InterfacePtr<IGeometry> geo(this, PMIID(IID_IGEOMETRY));
-        if (!geo)
-            return 0;
-        const PMReal w = (geo->GetPathBoundingBox().Width() - (fColumns - 1) * fGutter) / fColumns;
-        return w > 0 ? w : 0;
+        InterfacePtr<TextInset> insets(this, PMIID(IID_ITEXTINSET));
+        PMReal w = 0;
+        GetFittingColumnWidth(&w, fColumns, fGutter, insets ? insets->GetRectInset() : PMRect());
+        return w;
     }
     void SetTextModelUID(UID story) override
     {

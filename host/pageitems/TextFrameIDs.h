@@ -15,6 +15,8 @@ enum : uint32 {
     IID_IFOOTNOTEFRAMEOPTIONSCMDDATA = 0xCA3F,
     /// Whether a frame ignores the text wrap of others (ITextInsetOptions), and the data of its command.
     IID_ITEXTINSETOPTIONS = 0x370D,
+    /// The text insets of a frame and of the text frame it holds (TextInset), and the data of its command.
+    IID_ITEXTINSET = 0x370C,
 
     // Boss classes: commands
     kChangeNumberOfColumnsCmdBoss = 0x267,
@@ -44,6 +46,7 @@ enum : uint32 {
     kSetFootnoteFrameOptionsCmdImpl = 0x3C7,
     kTextInsetOptionsImpl = 0x3C8,
     kSetIgnoreWrapCmdImpl = 0x3C9,
+    kTextFrameInsetImpl = 0x3CA,
 
     // Error codes
     /// A text-frame setting out of its range, or a command given no text frame.

@@ -10,6 +10,7 @@
 #include "IBoolData.h"
 #include "IChangeColumnsCmdData.h"
 #include "IFootnoteFrameOptions.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IIntData.h"
 #include "IMultiColumnTextFrame.h"
@@ -21,6 +22,7 @@
 #include "PageItemIDs.h"
 #include "PersistUtils.h"
 #include "TextFrameIDs.h"
+#include "TextInset.h"
 #include "TimeIDs.h"
 
 #include <cmath>
@@ -111,8 +113,13 @@ public:
     int32 GetNumberOfColumns() const override { return fColumns; }
     void SetGutter(PMReal gutter) override { fGutter = gutter; }
     PMReal GetGutter() const override { return fGutter; }
-    void SetColumnWidth(PMReal width) override { fWidth = width; }
+    void SetColumnWidth(PMReal width) override
+    {
+        fWidth = width;
+        fWidthSet = true;
+    }
     PMReal GetColumnWidth() const override { return fWidth; }
+    bool16 IsColumnWidthSet() const override { return fWidthSet; }
     void SetFixedColumnWidth(int16 on) override { fFixed = on ? 1 : 0; }
     void SetFlexibleColumnWidth(int16 on) override { fFlexible = on ? 1 : 0; }
     void SetMaxColumnWidth(const PMReal& width) override { fMaxWidth = width; fMaxWidthSet = true; }
@@ -124,14 +131,52 @@ private:
     int32 fColumns = 1;
     PMReal fGutter = 0;
     PMReal fWidth = 0;
+    bool fWidthSet = false;
     int16 fFixed = -1;
     int16 fFlexible = -1;
     PMReal fMaxWidth = 0;
     bool fMaxWidthSet = false;
 };
 
-/// Gives the text frames of the item list the data's columns and gutter, and the resize settings that
-/// were set. Fails for columns outside 1 to kMaxColumns, a negative gutter or an item without text frame.
+/// The left and right text insets of a text frame, each 0 when negative.
+void GetSideInsets(IMultiColumnTextFrame* frame, PMReal& left, PMReal& right)
+{
+    InterfacePtr<TextInset> insets(frame, PMIID(IID_ITEXTINSET));
+    const PMRect r = insets ? insets->GetRectInset() : PMRect();
+    left = r.left > 0 ? r.left : 0;
+    right = r.right > 0 ? r.right : 0;
+}
+
+/// Gives a text frame the width that holds its columns at a column width, with its insets and gutters.
+/// The frame keeps its left edge (in its own coordinates); the frame that holds it, when the text frame
+/// fills it, changes with it. False, with nothing changed, when that width is out of reach.
+bool FitFrameToColumns(IMultiColumnTextFrame* frame, PMReal columnWidth)
+{
+    InterfacePtr<IGeometry> geo(frame, PMIID(IID_IGEOMETRY));
+    if (!geo)
+        return false;
+    PMReal left = 0, right = 0;
+    GetSideInsets(frame, left, right);
+    const int32 n = frame->GetNumberOfColumns();
+    const PMRect box = geo->GetPathBoundingBox();
+    PMRect wanted = box;
+    wanted.right = box.left + left + right + n * columnWidth + (n - 1) * frame->GetGutter();
+    if (!std::isfinite(wanted.right) || !(wanted.right > box.left))
+        return false;
+    InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
+    InterfacePtr<IHierarchy> parent(node ? node->QueryParent() : nullptr);
+    InterfacePtr<IGeometry> holder(parent.get(), PMIID(IID_IGEOMETRY));
+    if (holder && geo->GetInnerToParentMatrix().IsIdentity() &&
+        PMRectUtils::Equal(holder->GetPathBoundingBox(), box))
+        holder->SetPathBoundingBox(wanted);
+    geo->SetPathBoundingBox(wanted);
+    return true;
+}
+
+/// Gives the text frames of the item list the data's columns and gutter, the width that holds columns
+/// of the data's column width when one was set, and the resize settings that were set. Fails for columns
+/// outside 1 to kMaxColumns, a negative gutter, a set column width that is not above 0 or that no frame
+/// can hold, or an item without text frame.
 class ChangeNumberOfColumnsCmd : public Command
 {
 public:
@@ -143,13 +188,15 @@ protected:
         InterfacePtr<IChangeColumnsCmdData> data(this, PMIID(IID_ICHANGECOLUMNSCMDDATA));
         if (!data || fItemList.IsEmpty() || data->GetNumberOfColumns() < 1 ||
             data->GetNumberOfColumns() > IMultiColumnTextFrame::kMaxColumns || !NotNegative(data->GetGutter()) ||
-            !std::isfinite(data->GetColumnWidth()))
+            !std::isfinite(data->GetColumnWidth()) || (data->IsColumnWidthSet() && !(data->GetColumnWidth() > 0)))
             return Fail();
         for (int32 i = 0; i < fItemList.Length(); ++i) {
             InterfacePtr<IMultiColumnTextFrame> frame(QueryTextFrame(fItemList.GetRef(i)));
             if (!frame)
                 return Fail();
             frame->SetColumns(data->GetNumberOfColumns(), data->GetGutter());
+            if (data->IsColumnWidthSet() && !FitFrameToColumns(frame, data->GetColumnWidth()))
+                return Fail();
             if (data->GetFixedColumnWidth() >= 0)
                 frame->SetSetting(IMultiColumnTextFrame::kFixedColumnWidth, data->GetFixedColumnWidth());
             if (data->GetFlexibleColumnWidth() >= 0)
@@ -455,10 +502,50 @@ protected:
     PMString* CreateName() override { return new PMString("Ignore Text Wrap", PMString::kDontTranslateDuringCall); }
 };
 
+/// The text insets of a text frame: those of the frame that holds it (none without one).
+class TextFrameInset : public CPMUnknown<TextInset>
+{
+public:
+    explicit TextFrameInset(IPMUnknown* boss) : CPMUnknown<TextInset>(boss) {}
+    PMReal GetInset() const override
+    {
+        InterfacePtr<TextInset> held(Holder());
+        return held ? held->GetInset() : 0;
+    }
+    const PMRect& GetRectInset() const override
+    {
+        InterfacePtr<TextInset> held(Holder());
+        fRect = held ? held->GetRectInset() : PMRect();
+        return fRect;
+    }
+    void SetInset(PMReal inset) override
+    {
+        if (InterfacePtr<TextInset> held{Holder()})
+            held->SetInset(inset);
+    }
+    void SetRectInset(const PMRect& insets) override
+    {
+        if (InterfacePtr<TextInset> held{Holder()})
+            held->SetRectInset(insets);
+    }
+
+private:
+    /// The holding frame's insets (one reference), or null.
+    TextInset* Holder() const
+    {
+        InterfacePtr<IHierarchy> node(this, PMIID(IID_IHIERARCHY));
+        InterfacePtr<IHierarchy> parent(node ? node->QueryParent() : nullptr);
+        return parent ? static_cast<TextInset*>(parent->QueryInterface(PMIID(IID_ITEXTINSET))) : nullptr;
+    }
+
+    mutable PMRect fRect;
+};
+
 void AtHostStart()
 {
     using namespace HostFactories;
     Register<TextColumnSizer>(kTextColumnSizerImpl);
+    Register<TextFrameInset>(kTextFrameInsetImpl);
     Register<ChangeColumnsCmdData>(kChangeColumnsCmdDataImpl);
     Register<ChangeNumberOfColumnsCmd>(kChangeNumberOfColumnsCmdImpl);
     Register<SetTextFrameOptionCmd>(kSetTextFrameOptionCmdImpl);
@@ -493,6 +580,7 @@ void AtHostStart()
     add(kMultiColumnItemBoss, IID_IBASELINEFRAMEGRIDDATA, kBaselineFrameGridDataImpl);
     add(kMultiColumnItemBoss, IID_IFOOTNOTEFRAMEOPTIONS, kFootnoteFrameOptionsImpl);
     add(kMultiColumnItemBoss, IID_ITEXTINSETOPTIONS, kTextInsetOptionsImpl);
+    add(kMultiColumnItemBoss, IID_ITEXTINSET, kTextFrameInsetImpl);
     add(kSplineItemBoss, IID_ITEXTINSETOPTIONS, kTextInsetOptionsImpl);
 }
 

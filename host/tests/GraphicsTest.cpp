@@ -34,12 +34,11 @@
 #include "PersistUtils.h"
 #include "SwatchUtils.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -60,23 +59,15 @@ class GraphicsTest : public ::testing::Test
 {
 protected:
     testkit::ScopedHost host;
-    std::string folder;
+    testkit::TempFolder temp{"graphics"};
+    const std::string folder = temp.Path();
     InterfacePtr<IDocument> doc{DocumentUtils::NewDocument(PMString("Graphics"))};
     IDataBase* db = ::GetDataBase(doc);
     UIDRef root = PageItemUtils::GetDocumentRoot(db);
     InterfacePtr<IGraphicAttributeUtils> attrs{Host::UtilsBossObject(), PMIID(IID_IGRAPHICATTRIBUTEUTILS)};
     InterfacePtr<IGraphicAttrCmdUtils> cmdUtils{Host::UtilsBossObject(), PMIID(IID_IGRAPHICATTRCMDUTILS)};
 
-    GraphicsTest()
-    {
-        char templ[] = "/tmp/graphicsXXXXXX";
-        folder = mkdtemp(templ);
-    }
-    ~GraphicsTest() override
-    {
-        DocumentUtils::CloseDocument(doc);
-        std::system(("rm -rf '" + folder + "'").c_str());
-    }
+    ~GraphicsTest() override { DocumentUtils::CloseDocument(doc); }
 
     UIDRef Frame(const PMRect& r = Rect(0, 0, 100, 50)) { return PageItemUtils::CreateEmptyFrame(root, r); }
 
@@ -710,6 +701,32 @@ TEST_F(GraphicsTest, AnimationAndMediaAreRecordsThatTravelWithTheirItems)
     ASSERT_EQ(me->Count(), 1);
     EXPECT_EQ(me->GetEntry(0), 20);
     DocumentUtils::CloseDocument(again);
+}
+
+TEST_F(GraphicsTest, MediaItemsKeepEveryKindTheyAreGiven)
+{
+    InterfacePtr<IMediaUtils> media(Host::UtilsBossObject(), PMIID(IID_IMEDIAUTILS));
+    const UIDRef frame = Frame();
+    UIDRef item;
+    {
+        CmdUtils::SequenceContext seq;
+        const UID m = db->NewUID(ClassID(kMediaItemBoss));
+        InterfacePtr<IHierarchy>(frame, PMIID(IID_IHIERARCHY))->AddChild(m);
+        item = UIDRef(db, m);
+        ASSERT_EQ(media->PlaceFile(item, 3, IDFile("/films/intro.mp4"), 0), kSuccess);
+        ASSERT_EQ(media->SetKind(item, 5), kSuccess);
+    }
+    InterfacePtr<IMediaData> data(item, PMIID(IID_IMEDIADATA));
+    EXPECT_EQ(data->GetKind(), 5);
+    EXPECT_TRUE(data->GetFilePath().IsEmpty()) << "no file";
+    const IDFile file(folder + "/kinds.pmd");
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
+    InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
+    InterfacePtr<IMediaData> read(::GetDataBase(again), item.GetUID(), PMIID(IID_IMEDIADATA));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetKind(), 5);
+    DocumentUtils::CloseDocument(again);
+    EXPECT_EQ(media->SetKind(UIDRef(db, frame.GetUID()), 5), ErrorCode(kGraphicAttrError)) << "no media item";
 }
 
 TEST_F(GraphicsTest, StoredStylesDropWhatTheyCannotKnow)

@@ -2,12 +2,14 @@
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "ErrorUtils.h"
+#include "GraphicIDs.h"
 #include "Host.h"
 #include "IAttrValue.h"
 #include "IBaselineFrameGridData.h"
 #include "IBoolData.h"
 #include "IChangeColumnsCmdData.h"
 #include "IFootnoteFrameOptions.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IIntData.h"
 #include "IMultiColumnTextFrame.h"
@@ -25,10 +27,12 @@
 #include "ObjectModel.h"
 #include "TableFixture.h"
 #include "TempFolder.h"
+#include "TextInset.h"
 #include "TextStyleUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -240,6 +244,52 @@ TEST_F(TextFrameSettingsTest, EverySettingGoesThroughItsCommandIsRangeCheckedUnd
 
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
     EXPECT_EQ(Describe(frame), initial) << "one undo takes every setting back";
+}
+
+TEST_F(TextFrameSettingsTest, ATextFrameHasItsFramesInsetsAndColumnsTakeTheWidthTheyAreGiven)
+{
+    const UIDRef item = Content(frame);
+    InterfacePtr<ITextColumnSizer> sizer(item, PMIID(IID_ITEXTCOLUMNSIZER));
+    InterfacePtr<IGeometry> frameGeo(frame, PMIID(IID_IGEOMETRY)), itemGeo(item, PMIID(IID_IGEOMETRY));
+    // The set-text-inset command given the text frame sets the insets of the frame that holds it.
+    ASSERT_EQ(Process(kSetTextInsetCmdBoss, UIDList(item),
+                      [](ICommand* c) {
+                          InterfacePtr<TextInset>(c, PMIID(IID_ITEXTINSET))->SetRectInset(PMRectUtils::Make(4, 1, 6, 2));
+                      }),
+              kSuccess);
+    InterfacePtr<TextInset> frameInsets(frame, PMIID(IID_ITEXTINSET)), itemInsets(item, PMIID(IID_ITEXTINSET));
+    EXPECT_TRUE(PMRectUtils::Equal(frameInsets->GetRectInset(), PMRectUtils::Make(4, 1, 6, 2)));
+    EXPECT_TRUE(PMRectUtils::Equal(itemInsets->GetRectInset(), frameInsets->GetRectInset()));
+    EXPECT_DOUBLE_EQ(sizer->GetColumnWidth(), (200.0 - 4 - 6 - 10) / 2) << "the insets take their share";
+
+    auto columns = [&](int32 count, PMReal gutter, const PMReal* width) {
+        return Process(kChangeNumberOfColumnsCmdBoss, UIDList(frame), [=](ICommand* c) {
+            InterfacePtr<IChangeColumnsCmdData> d(c, PMIID(IID_ICHANGECOLUMNSCMDDATA));
+            d->SetNumberOfColumns(count);
+            d->SetGutter(gutter);
+            if (width)
+                d->SetColumnWidth(*width);
+        });
+    };
+    // A given width: the frame, and the text frame that fills it, take the width of the columns.
+    const PMReal fifty = 50;
+    ASSERT_EQ(columns(3, 5, &fifty), kSuccess);
+    EXPECT_DOUBLE_EQ(sizer->GetColumnWidth(), 50);
+    EXPECT_DOUBLE_EQ(frameGeo->GetPathBoundingBox().Width(), 4 + 3 * 50 + 2 * 5 + 6);
+    EXPECT_TRUE(PMRectUtils::Equal(itemGeo->GetPathBoundingBox(), frameGeo->GetPathBoundingBox()));
+    // Without one, the columns share the frame's width.
+    ASSERT_EQ(columns(2, 10, nullptr), kSuccess);
+    EXPECT_DOUBLE_EQ(frameGeo->GetPathBoundingBox().Width(), 170);
+    EXPECT_DOUBLE_EQ(sizer->GetColumnWidth(), (170.0 - 4 - 6 - 10) / 2);
+    // A given width must be above 0.
+    for (const PMReal bad : {0.0, -5.0, std::nan(""), 1e308})
+        EXPECT_EQ(columns(3, 5, &bad), kTextFrameSettingError) << bad;
+    EXPECT_EQ(sizer->GetNumberOfColumns(), 2);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_DOUBLE_EQ(frameGeo->GetPathBoundingBox().Width(), 200);
+    EXPECT_DOUBLE_EQ(itemGeo->GetPathBoundingBox().Width(), 200);
+    EXPECT_EQ(sizer->GetNumberOfColumns(), 2);
 }
 
 TEST_F(TextFrameSettingsTest, StoryOptionsPassByMaskAndTheDocumentGivesAStylesFullAttributes)
