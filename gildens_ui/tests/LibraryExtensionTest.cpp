@@ -17,8 +17,11 @@
 #include "PersistUtils.h"
 #include "TableFixture.h"
 
+#include "FileFaultInjector.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -275,6 +278,26 @@ TEST_F(LibraryExtensionTest, PackageDataComesBackAfterClosingAndReopeningTheLibr
     EXPECT_EQ(modifiers, 4);
     EXPECT_EQ(utils->GetShortcutVirtualKey(Ref(item), nullptr), VirtualKey(0xC0000035u));
     EXPECT_FALSE(CmdUtils::CanUndo(LibraryDB())) << "reading a converted shortcut writes nothing";
+}
+
+TEST_F(LibraryExtensionTest, PackageDataThatCannotBeSavedAtCloseStaysInTheOpenLibrary)
+{
+    std::ifstream in(File().GetPath(), std::ios::binary);
+    const std::string previous((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{71, 1}}, kTrue, 0xC0000035, 4, nullptr), kSuccess);
+    const std::string stored = Expect("71,1;", 0x65, 4, kStamp, 0xC0000035, 0);
+    {
+        testkit::FileFaultInjector full(AtomicFileWriter::Step::kWrite, ENOSPC);
+        EXPECT_EQ(manager->CloseLibrary(library), kFailure);
+    }
+    std::ifstream again(File().GetPath(), std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()) == previous);
+    EXPECT_EQ(manager->CountLibraries(), 1);
+    EXPECT_EQ(Describe(item), stored);
+    EXPECT_TRUE(CmdUtils::CanUndo(LibraryDB())) << "the library keeps its history too";
+
+    Reopen();
+    EXPECT_EQ(Describe(item), stored);
 }
 
 TEST_F(LibraryExtensionTest, EachChangeIsOneStepOfTheLibrarysOwnHistory)

@@ -1,5 +1,6 @@
 #include "DataBase.h"
 
+#include "AtomicFileWriter.h"
 #include "InterfacePtr.h"
 #include "KeptState.h"
 #include "MemoryXferBytes.h"
@@ -258,16 +259,14 @@ ErrorCode DataBase::SaveAs(const IDFile& file)
         }
         s->Flush();
     }
-    InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(file));
-    if (!out)
+    // The file is replaced in one step: a save that fails leaves the previous file as it was.
+    const std::vector<uint8>& bytes = xfer.Bytes();
+    std::string why;
+    if (file.IsEmpty() || AtomicFileWriter::Replace(file.GetPath(), bytes.data(), bytes.size(), &why) != 0) {
+        fLastSaveError = why.empty() ? "no file to save to" : why;
         return kFailure;
-    std::vector<uint8>& bytes = xfer.Bytes();
-    const uint32 n = static_cast<uint32>(bytes.size());
-    const bool ok = (n == 0 || out->XferByte(bytes.data(), n) == n);
-    out->Flush();
-    out->Close();
-    if (!ok)
-        return kFailure;
+    }
+    fLastSaveError.clear();
     fFile = file;
     fModified = false;
     return kSuccess;

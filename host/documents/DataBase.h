@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 /// The host's database (see IDataBase).
 class PUBLIC_DECL DataBase final : public IDataBase, public IBossOwner
@@ -29,7 +30,11 @@ public:
     void SetRootUID(UID uid) override { fRoot = uid; }
     int32 GetPreDirtyCount() const override { return fPreDirtyCount; }
     bool16 IsModified() const override { return fModified; }
+    /// Replaces the file in one step (see AtomicFileWriter); on failure the file is as it was, the database
+    /// keeps its file and stays modified, and GetLastSaveError says why.
     ErrorCode SaveAs(const IDFile& file) override;
+    /// Why the last save failed, in words; empty after a save that succeeded.
+    const std::string& GetLastSaveError() const { return fLastSaveError; }
     IDFile GetSysFile() const override { return fFile; }
     PMString GetName() const override { return fName; }
     void SetName(const PMString& name) override { fName = name; }
@@ -63,4 +68,5 @@ private:
     bool fModified = false;
     IDFile fFile;
     PMString fName;
+    std::string fLastSaveError;
 };

@@ -38,7 +38,8 @@ public:
     /// True when an object changed since the last save or open.
     virtual bool16 IsModified() const = 0;
 
-    /// Writes every live object to a file; 0 on success, kFailure when the file cannot be written.
+    /// Writes every live object to a file, replacing it in one step; 0 on success, kFailure when the file
+    /// cannot be written (the previous file is then as it was).
     virtual ErrorCode SaveAs(const IDFile& file) = 0;
     /// The file it was last saved to or opened from (empty when none).
     virtual IDFile GetSysFile() const = 0;

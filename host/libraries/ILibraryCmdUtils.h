@@ -8,10 +8,11 @@
 class ILibrary;
 
 /// The library command utilities of the library manager: making libraries and changing and placing
-/// their items. Changes of a library are saved to its file at once. Page items go into and out of
-/// libraries as PageItemUtils::CopyPageItems copies them: with their stories and tables, the styles they
-/// use matched by name in the receiving library or document (a missing one is made there, with the
-/// styles it is based on), and their languages.
+/// their items. Changes of a library are saved to its file at once; a change whose save fails is rolled
+/// back (the library in memory and its file stay as they were) and returns the error. Page items go into
+/// and out of libraries as PageItemUtils::CopyPageItems copies them: with their stories and tables, the
+/// styles they use matched by name in the receiving library or document (a missing one is made there,
+/// with the styles it is based on), and their languages.
 class ILibraryCmdUtils : public IPMUnknown
 {
 public:

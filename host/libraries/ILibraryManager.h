@@ -18,7 +18,8 @@ public:
     virtual ErrorCode OpenLibrary(const IDFile& file, ILibrary** library = nullptr) = 0;
     /// Saves a changed library to its file; kLibraryReadOnlyError for a read-only one.
     virtual ErrorCode SaveLibrary(ILibrary* library) = 0;
-    /// Saves a changed, writable library and closes it: its database and its undo history go.
+    /// Saves a changed, writable library and closes it: its database and its undo history go. When the save
+    /// fails the library stays open with its changes and the error is returned.
     virtual ErrorCode CloseLibrary(ILibrary* library) = 0;
     virtual int32 CountLibraries() const = 0;
     /// An open library (one reference), in opening order; null out of range.

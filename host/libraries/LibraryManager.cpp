@@ -1,5 +1,6 @@
 #include "LibraryUtils.h"
 
+#include "ChangeRecorder.h"
 #include "CmdUtils.h"
 #include "Command.h"
 #include "DataBase.h"
@@ -67,6 +68,26 @@ void Hand(ILibrary* library, ILibrary** out)
     else if (library)
         library->Release();
 }
+
+/// The changes of one library command: rolled back when the command ends without keeping them, so that a
+/// command that fails (its save included) leaves the library in memory as it was.
+class LibraryChange
+{
+public:
+    LibraryChange() { ChangeRecorder::BeginFrame(); }
+    ~LibraryChange() { ChangeRecorder::EndFrame(!fKeep); }
+    LibraryChange(const LibraryChange&) = delete;
+    LibraryChange& operator=(const LibraryChange&) = delete;
+    /// Keeps the changes when the command succeeded; returns its result.
+    ErrorCode Keep(ErrorCode result)
+    {
+        fKeep = result == kSuccess;
+        return result;
+    }
+
+private:
+    bool fKeep = false;
+};
 
 ErrorCode Save(DataBase* db)
 {
@@ -150,10 +171,13 @@ public:
         DataBase* db = FindOpen(library);
         if (!db)
             return kFailure;
-        const ErrorCode saved = db->IsModified() && !library->IsReadOnly() ? Save(db) : kSuccess;
+        // A library whose changes cannot be saved stays open with them.
+        if (db->IsModified() && !library->IsReadOnly())
+            if (const ErrorCode saved = Save(db))
+                return saved;
         auto& open = OpenLibraries();
         open.erase(std::find_if(open.begin(), open.end(), [db](const auto& d) { return d.get() == db; }));
-        return saved;
+        return kSuccess;
     }
 
     int32 CountLibraries() const override { return static_cast<int32>(OpenLibraries().size()); }
@@ -190,13 +214,18 @@ public:
             return FindOpen(library) ? ErrorCode(kLibraryReadOnlyError) : ErrorCode(kFailure);
         if (items.IsEmpty())
             return kFailure;
+        LibraryChange change;
         const UID asset = db->NewUID(ClassID(kLibraryAssetBoss));
         UIDList copies;
-        if (PageItemUtils::CopyPageItems(items, UIDRef(db, asset), copies) != kSuccess) {
-            DeleteAsset(db, asset);
+        LibraryAssetID id = kInvalidLibraryAssetID;
+        if (PageItemUtils::CopyPageItems(items, UIDRef(db, asset), copies) != kSuccess ||
+            Enlist(db, asset, &name, &id) != kSuccess)
             return kFailure;
-        }
-        return Enlist(db, asset, &name, newID);
+        if (const ErrorCode saved = change.Keep(Save(db)))
+            return saved;
+        if (newID)
+            *newID = id;
+        return kSuccess;
     }
 
     ErrorCode RemoveItems(const K2Vector<LibraryAssetID>& ids, ILibrary* library) override
@@ -208,13 +237,14 @@ public:
         for (LibraryAssetID id : ids)
             if (!items || !items->GetItemUID(id).IsValid())
                 return kLibraryAssetNotFoundError;
+        LibraryChange change;
         for (LibraryAssetID id : ids) {
             const UID uid = items->GetItemUID(id);
             if (uid.IsValid()) // an ID listed twice is gone already
                 DeleteAsset(db, uid);
             items->RemoveItem(id);
         }
-        return Save(db);
+        return change.Keep(Save(db));
     }
 
     ErrorCode TransferItems(const K2Vector<LibraryAssetID>& ids, ILibrary* source, ILibrary* target,
@@ -229,6 +259,9 @@ public:
         for (LibraryAssetID id : ids)
             if (!items || !items->GetItemUID(id).IsValid())
                 return kLibraryAssetNotFoundError;
+        // Every item goes, or none does.
+        LibraryChange change;
+        K2Vector<LibraryAssetID> made;
         for (LibraryAssetID id : ids) {
             InterfacePtr<ILibraryAsset> from(static_cast<ILibraryAsset*>(items->QueryItem(id)));
             const UID asset = to->NewUID(ClassID(kLibraryAssetBoss));
@@ -239,14 +272,15 @@ public:
                             (node->ClearChildren(), node->SetParentUID(kInvalidUID), true) &&
                             PageItemUtils::CopyPageItems(from->GetPageItems(), UIDRef(to, asset), copies) == kSuccess;
             LibraryAssetID newID = kInvalidLibraryAssetID;
-            if (!ok || Enlist(to, asset, nullptr, &newID) != kSuccess) {
-                DeleteAsset(to, asset);
-                Save(to);
+            if (!ok || Enlist(to, asset, nullptr, &newID) != kSuccess)
                 return kFailure;
-            }
-            if (newIDs)
-                newIDs->push_back(newID);
+            made.push_back(newID);
         }
+        if (const ErrorCode saved = change.Keep(Save(to)))
+            return saved;
+        if (newIDs)
+            for (LibraryAssetID id : made)
+                newIDs->push_back(id);
         return kSuccess;
     }
 
@@ -271,7 +305,7 @@ public:
     }
 
 private:
-    /// Lists a filled item object in its library under a new ID, names it when a name is given, saves.
+    /// Lists a filled item object in its library under a new ID and names it when a name is given.
     static ErrorCode Enlist(DataBase* db, UID asset, const PMString* name, LibraryAssetID* newID)
     {
         InterfacePtr<ILibraryItems> items(db, db->GetRootUID(), PMIID(IID_ILIBRARYITEMS));
@@ -287,7 +321,7 @@ private:
             itemName->SetName(*name);
         if (newID)
             *newID = id;
-        return Save(db);
+        return kSuccess;
     }
 };
 
@@ -337,11 +371,17 @@ protected:
     PMString* CreateName() override { return new PMString("Place", PMString::kDontTranslateDuringCall); }
 };
 
+/// Saves the changed, writable libraries and closes every library; names those it could not save.
 void CloseAll()
 {
-    for (auto& db : OpenLibraries())
-        if (db->IsModified())
-            Save(db.get());
+    for (auto& db : OpenLibraries()) {
+        InterfacePtr<ILibrary> library(LibraryOf(db.get()));
+        if (!db->IsModified() || (library && library->IsReadOnly()))
+            continue;
+        if (Save(db.get()) != kSuccess)
+            Host::ReportNotSaved("library " + db->GetSysFile().GetPath() + ": " +
+                                 (db->GetLastSaveError().empty() ? std::string("not saved") : db->GetLastSaveError()));
+    }
     OpenLibraries().clear();
 }
 

@@ -82,6 +82,14 @@ std::vector<Host::StopHook>& StopHooks()
     return hooks;
 }
 
+/// What the stop routines of the running stop could not save.
+std::vector<std::string>& NotSaved()
+{
+    // Never destroyed: the host may be stopped from a static destructor.
+    static auto& lines = *new std::vector<std::string>();
+    return lines;
+}
+
 } // namespace
 
 namespace Host {
@@ -118,14 +126,17 @@ void Start()
     HostStartHooks::RunAll();
 }
 
-void Stop()
+std::vector<std::string> Stop()
 {
     std::lock_guard<std::recursive_mutex> lock(gHostMutex);
     if (!gSession)
-        return;
+        return {};
+    NotSaved().clear();
     const std::vector<StopHook> hooks = StopHooks();
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
         (*it)();
+    std::vector<std::string> notSaved;
+    notSaved.swap(NotSaved());
     for (LoadedPlugIn& p : Loaded())
         if (p.plugIn)
             p.plugIn->Terminate();
@@ -140,6 +151,7 @@ void Stop()
     ObjectModel::Instance().Reset();
     StringTableStore::Clear();
     TranslationTable::Clear();
+    return notSaved;
 }
 
 bool IsRunning()
@@ -256,6 +268,12 @@ bool AddStopHook(StopHook hook)
     std::lock_guard<std::recursive_mutex> lock(gHostMutex);
     StopHooks().push_back(hook);
     return true;
+}
+
+void ReportNotSaved(const std::string& what)
+{
+    std::lock_guard<std::recursive_mutex> lock(gHostMutex);
+    NotSaved().push_back(what);
 }
 
 } // namespace Host

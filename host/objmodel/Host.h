@@ -21,7 +21,9 @@ namespace Host {
 /// Starts the host: registers its own implementations and makes the session and the utilities boss.
 PUBLIC_DECL void Start();
 /// Releases the session and the utilities boss and forgets every registration. Loaded modules stay mapped.
-PUBLIC_DECL void Stop();
+/// Returns what the stop routines could not save (see ReportNotSaved), one line each; empty when all went
+/// well or the host was not running.
+PUBLIC_DECL std::vector<std::string> Stop();
 PUBLIC_DECL bool IsRunning();
 
 /// The session's boss and the utilities boss (borrowed; null while stopped). Tests add and remove
@@ -42,5 +44,8 @@ PUBLIC_DECL const std::vector<LoadedPlugIn>& LoadedPlugIns();
 typedef void (*StopHook)();
 /// Adds a routine; returns true so that it can initialise a static.
 PUBLIC_DECL bool AddStopHook(StopHook hook);
+/// Called by a stop routine for a document or library it could not save ("library <file>: <reason>");
+/// Stop returns these lines.
+PUBLIC_DECL void ReportNotSaved(const std::string& what);
 
 } // namespace Host

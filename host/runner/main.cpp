@@ -4,6 +4,7 @@
 #include "ObjectModel.h"
 #include "SampleSession.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
         }
     }
 
+    // A file over the size limit is a failed save that the host reports, not the end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!list) {
         std::string error;
         if (!runner::PrepareSessionFolder(sessionFolder, error)) {
@@ -77,6 +80,10 @@ int main(int argc, char** argv)
         List(folder);
     else if (status == 0)
         status = runner::RunSampleSession(sessionFolder, stdout);
-    Host::Stop();
+    // Libraries still open with changes are saved as the host stops; each one that could not be is named.
+    for (const std::string& what : Host::Stop()) {
+        std::fprintf(stderr, "pagemont: not saved: %s\n", what.c_str());
+        status = 1;
+    }
     return status;
 }

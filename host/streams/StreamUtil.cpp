@@ -1,5 +1,8 @@
 #include "StreamUtil.h"
 
+#include "AtomicFileWriter.h"
+#include "MemoryXferBytes.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -75,6 +78,38 @@ private:
     int32 fState = kStreamStateGood;
 };
 
+/// The bytes of a file being replaced: they gather in memory and replace the file in one step when the
+/// stream closes (or goes, unless a transfer failed); until then the file is as it was.
+class ReplacingXferBytes : public IXferBytes
+{
+public:
+    explicit ReplacingXferBytes(std::unique_ptr<AtomicFileWriter> writer) : fWriter(std::move(writer)) {}
+    ~ReplacingXferBytes() override
+    {
+        if (fWriter && fBytes.GetStreamState() != kStreamStateFailure)
+            Commit();
+    }
+    uint32 Read(void*, uint32) override { return 0; }
+    uint32 Write(void* buffer, uint32 count) override { return fBytes.Write(buffer, count); }
+    uint64 Seek(int64 offset, int32 mode) override { return fBytes.Seek(offset, mode); }
+    void Flush() override {}
+    int32 GetStreamState() override { return fBytes.GetStreamState(); }
+    void SetEndOfStream() override { fBytes.SetEndOfStream(); }
+    /// Writes the bytes to the new file and puts it in the target's place; false when that fails (the
+    /// target is then as it was).
+    bool Commit()
+    {
+        const std::vector<uint8>& bytes = fBytes.Bytes();
+        const bool ok = fWriter->Write(bytes.data(), bytes.size()) && fWriter->Commit();
+        fWriter.reset();
+        return ok;
+    }
+
+private:
+    std::unique_ptr<AtomicFileWriter> fWriter;
+    MemoryXferBytes fBytes;
+};
+
 /// A host stream over a byte container; reference counted on its own.
 class PMStream final : public IPMStream
 {
@@ -83,6 +118,8 @@ public:
         : fBytes(bytes), fWriting(writing), fOwnsBytes(ownsBytes), fInitialState(initialState)
     {
     }
+    /// A stream that replaces a file when it closes.
+    explicit PMStream(ReplacingXferBytes* bytes) : PMStream(bytes, true, true) { fReplacing = bytes; }
     ~PMStream()
     {
         if (fOwnsBytes)
@@ -117,7 +154,7 @@ public:
     {
         if (fInitialState != kGood)
             return fInitialState;
-        return fBytes ? fBytes->GetStreamState() : kClosed;
+        return fBytes ? fBytes->GetStreamState() : fClosedState;
     }
     void Flush() override
     {
@@ -132,6 +169,12 @@ public:
     void Close() override
     {
         Flush();
+        if (fReplacing) {
+            // The file is replaced only by bytes that were all transferred.
+            const bool ok = fReplacing->GetStreamState() != IXferBytes::kStreamStateFailure && fReplacing->Commit();
+            fClosedState = ok ? kClosed : kFailure;
+            fReplacing = nullptr;
+        }
         if (fOwnsBytes)
             delete fBytes;
         fBytes = nullptr;
@@ -142,6 +185,8 @@ private:
     const bool fWriting;
     const bool fOwnsBytes;
     const int32 fInitialState;
+    ReplacingXferBytes* fReplacing = nullptr; // the owned bytes of a file stream that writes
+    int32 fClosedState = kClosed;
     mutable std::atomic<int32> fCount{1};
 };
 
@@ -164,10 +209,10 @@ IPMStream* CreateFileStreamWrite(const IDFile& file, uint32, uint32, uint32)
 {
     if (file.IsEmpty())
         return nullptr;
-    const int fd = ::open(file.GetPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    auto writer = std::make_unique<AtomicFileWriter>(file.GetPath());
+    if (!writer->IsOpen())
         return nullptr;
-    return new PMStream(new FileXferBytes(fd), true, true);
+    return new PMStream(new ReplacingXferBytes(std::move(writer)));
 }
 
 IPMStream* CreateMemoryStreamRead(IXferBytes* bytes, uint32, uint32)

@@ -12,7 +12,10 @@ namespace StreamUtil {
 /// but cannot be opened for reading; a good stream otherwise.
 PUBLIC_DECL IPMStream* CreateFileStreamRead(const IDFile& file, uint32 mode = 1, uint32 fileType = kAnyFileType,
                                             uint32 creator = kAnyFileType);
-/// A stream that writes a file, created or truncated; null when it cannot be opened.
+/// A stream that writes a file. The bytes replace the file in one step when the stream closes (see
+/// AtomicFileWriter); until then the file is as it was. Null when the new file cannot be made (a missing
+/// folder, a target that cannot be written). After Close the state is kClosed when the file was replaced
+/// and kFailure when it was not. A stream released without Close replaces the file unless a transfer failed.
 PUBLIC_DECL IPMStream* CreateFileStreamWrite(const IDFile& file, uint32 mode = 1, uint32 fileType = kAnyFileType,
                                              uint32 creator = kAnyFileType);
 /// Streams over a byte container the caller keeps (and deletes after the stream).

@@ -1,11 +1,14 @@
+#include "FileFaultInjector.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "StreamUtil.h"
 #include "TempFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +91,39 @@ TEST(StreamUtil, ADamagedStringCountStopsAtTheEnd)
     w.ReadWrite(in);
     EXPECT_LE(w.NumUTF16TextChars(), 2);
     EXPECT_NE(in->GetStreamState(), IPMStream::kGood);
+}
+
+TEST(StreamUtil, AFileStreamReplacesTheFileWhenItClosesOrNotAtAll)
+{
+    const testkit::TempFolder temp("streams");
+    const IDFile file(temp.File("data"));
+    std::ofstream(file.GetPath(), std::ios::binary) << "previous";
+    auto contents = [&file] {
+        std::ifstream in(file.GetPath(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto write = [](IPMStream* out) {
+        int32 value = 0x6E6F6E;
+        out->XferInt32(value);
+    };
+    {
+        InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(file));
+        ASSERT_TRUE(out);
+        write(out);
+        EXPECT_EQ(contents(), "previous") << "nothing is written before the stream closes";
+        testkit::FileFaultInjector full(AtomicFileWriter::Step::kWrite, ENOSPC);
+        out->Close();
+        EXPECT_EQ(out->GetStreamState(), IPMStream::kFailure);
+    }
+    EXPECT_EQ(contents(), "previous");
+    {
+        InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(file));
+        write(out);
+        out->Close();
+        EXPECT_EQ(out->GetStreamState(), IPMStream::kClosed);
+    }
+    EXPECT_EQ(contents(), std::string("non\0", 4));
+    EXPECT_EQ(StreamUtil::CreateFileStreamWrite(IDFile(temp.File("no/such/folder/data"))), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 // The pagemont runner as a process: the sample session's report, files and log, its failure report and the
 // plug-in listing.
+#include "DocumentUtils.h"
+#include "ILibrary.h"
+#include "InterfacePtr.h"
+#include "LibraryUtils.h"
+#include "TableFixture.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -35,6 +42,40 @@ Outcome RunPagemont(const std::string& arguments)
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
         run.out.append(buffer, n);
     const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+/// Runs the runner with arguments under a file-size limit (bytes); its exit code (-1 when a signal ended
+/// it) and its standard output and error.
+Outcome RunPagemontUnderFileLimit(const std::vector<std::string>& arguments, rlim_t limit)
+{
+    Outcome run;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit fileLimit{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fileLimit);
+        ::dup2(pipeEnds[1], 1);
+        ::dup2(pipeEnds[1], 2);
+        ::close(pipeEnds[0]);
+        std::vector<char*> argv{const_cast<char*>(PAGEMONT_PROGRAM)};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(PAGEMONT_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        run.out.append(buffer, static_cast<size_t>(n));
+    ::close(pipeEnds[0]);
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
 }
@@ -127,6 +168,45 @@ TEST(SampleSessionTest, AFailingStepIsNamedWithItsReasonAndTheExitCodeIsOne)
     EXPECT_TRUE(Has(run.out, "Step 1 failed: Calcenza is not loaded")) << run.out;
     EXPECT_FALSE(Has(run.out, "Step 2: ")) << run.out;
     EXPECT_FALSE(Has(run.out, "Sample session passed")) << run.out;
+}
+
+TEST(SampleSessionTest, SavesOverTheFileSizeLimitAreReportedAndEveryFileLeftOpens)
+{
+    // The layout document and the library with its package data are larger than 5 KiB; the figures are not.
+    testkit::TempFolder folder("pagemont-session");
+    const std::string out = folder.File("session");
+    const Outcome run = RunPagemontUnderFileLimit({"--out", out, PAGEMONT_PLUGIN_FOLDER}, 5120);
+    ASSERT_EQ(run.status, 1) << "the runner must outlive the limit and report it\n" << run.out;
+    EXPECT_TRUE(Has(run.out, "Step 4 failed: saving the layout gave error 1")) << run.out;
+    EXPECT_TRUE(Has(run.out, "pagemont: not saved: library " + out + "/Style Packages.pglb: ")) << run.out;
+    EXPECT_TRUE(Has(run.out, "File too large")) << run.out;
+
+    // No new file is left behind, and what is there opens: each file is an earlier save, whole.
+    testkit::ScopedHost host;
+    int opened = 0;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string(), path = entry.path().string();
+        EXPECT_NE(name[0], '.') << name;
+        if (entry.path().extension() == ".pgdoc") {
+            ErrorCode error = kSuccess;
+            InterfacePtr<IDocument> doc(DocumentUtils::OpenDocument(IDFile(path), &error));
+            EXPECT_TRUE(doc) << name << " gives error " << error;
+            if (doc)
+                DocumentUtils::CloseDocument(doc);
+            ++opened;
+        } else if (entry.path().extension() == ".pglb") {
+            InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
+            ILibrary* library = nullptr;
+            EXPECT_EQ(manager->OpenLibrary(IDFile(path), &library), kSuccess) << name;
+            if (library) {
+                library->SetReadOnly(kTrue);
+                manager->CloseLibrary(library);
+                library->Release();
+            }
+            ++opened;
+        }
+    }
+    EXPECT_EQ(opened, 2) << "the figures and the library as last saved";
 }
 
 TEST(SampleSessionTest, ListReportsThePlugInsWithoutASessionAndBadOptionsAreRefused)

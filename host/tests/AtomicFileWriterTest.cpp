@@ -1,0 +1,149 @@
+#include "AtomicFileWriter.h"
+
+#include "FileFaultInjector.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Step = AtomicFileWriter::Step;
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> out;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                out.insert(e->d_name);
+        closedir(dir);
+    }
+    return out;
+}
+
+mode_t Mode(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(AtomicFileWriter, AFailureAtAnyStepLeavesThePreviousFileAndRemovesTheNewOne)
+{
+    struct Case
+    {
+        const char* name;
+        Step step;
+        int error;
+        testkit::FileFaultInjector::Mode mode;
+    };
+    const Case cases[] = {
+        {"no file can be made beside", Step::kCreate, EACCES, testkit::FileFaultInjector::kFail},
+        {"full disk", Step::kWrite, ENOSPC, testkit::FileFaultInjector::kFail},
+        {"short write, then a full disk", Step::kWrite, ENOSPC, testkit::FileFaultInjector::kShortWrite},
+        {"write error", Step::kWrite, EIO, testkit::FileFaultInjector::kFail},
+        {"file size limit", Step::kWrite, EFBIG, testkit::FileFaultInjector::kFail},
+        {"sync error", Step::kSync, EIO, testkit::FileFaultInjector::kFail},
+        {"close error", Step::kClose, EIO, testkit::FileFaultInjector::kFail},
+        {"rename error", Step::kRename, EIO, testkit::FileFaultInjector::kFail},
+    };
+    const testkit::TempFolder temp("atomic");
+    const std::string target = temp.File("doc.bin"), fresh = temp.File("fresh.bin");
+    const std::string previous(300 * 1024, 'p'), next(700 * 1024, 'n'); // the new bytes take three writes
+    for (const Case& c : cases) {
+        Put(target, previous);
+        ::unlink(fresh.c_str());
+        {
+            // Every step of the kind fails (the short write: the first write, and every write after it).
+            testkit::FileFaultInjector fault(c.step, c.error, c.mode == testkit::FileFaultInjector::kShortWrite ? 1 : 0,
+                                             c.mode);
+            std::string why;
+            EXPECT_EQ(AtomicFileWriter::Replace(target, next.data(), next.size(), &why), c.error) << c.name;
+            EXPECT_TRUE(fault.Fired()) << c.name;
+            EXPECT_NE(why.find(target), std::string::npos) << c.name << ": " << why;
+            EXPECT_EQ(AtomicFileWriter::Replace(fresh, next.data(), next.size()), c.error) << c.name;
+        }
+        EXPECT_TRUE(Bytes(target) == previous) << c.name << ": the previous file changed";
+        EXPECT_EQ(Entries(temp.Path()), std::set<std::string>{"doc.bin"}) << c.name << ": a file was left or made";
+        // Without the fault the same replacement goes through.
+        EXPECT_EQ(AtomicFileWriter::Replace(target, next.data(), next.size()), 0) << c.name;
+        EXPECT_TRUE(Bytes(target) == next) << c.name;
+    }
+}
+
+TEST(AtomicFileWriter, AFolderSyncFailureIsReportedWithTheNewFileInPlace)
+{
+    const testkit::TempFolder temp("atomic");
+    const std::string target = temp.File("doc.bin");
+    Put(target, "old");
+    testkit::FileFaultInjector fault(Step::kSyncFolder, EIO);
+    EXPECT_EQ(AtomicFileWriter::Replace(target, "new", 3), EIO);
+    EXPECT_EQ(Bytes(target), "new");
+    EXPECT_EQ(Entries(temp.Path()), std::set<std::string>{"doc.bin"});
+}
+
+TEST(AtomicFileWriter, TheReplacementKeepsPermissionsLinksAndRefusesWhatCannotBeWritten)
+{
+    const testkit::TempFolder temp("atomic");
+    const std::string target = temp.File("doc.bin");
+    Put(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(AtomicFileWriter::Replace(target, "new", 3), 0);
+    EXPECT_EQ(Bytes(target), "new");
+    EXPECT_EQ(Mode(target), 0640u);
+
+    // A link stays a link; the file it names is replaced.
+    const std::string link = temp.File("link.bin");
+    ASSERT_EQ(::symlink("doc.bin", link.c_str()), 0);
+    ASSERT_EQ(AtomicFileWriter::Replace(link, "linked", 6), 0);
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Bytes(target), "linked");
+
+    // A file that cannot be written is not replaced behind its back; a missing folder gives an error.
+    EXPECT_EQ(AtomicFileWriter::Replace(temp.File("no/such/file"), "x", 1), ENOENT);
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(target.c_str(), 0440), 0);
+        EXPECT_EQ(AtomicFileWriter::Replace(target, "locked", 6), EACCES);
+        EXPECT_EQ(Bytes(target), "linked");
+    }
+    EXPECT_EQ(AtomicFileWriter::Replace(temp.Path(), "x", 1), EISDIR);
+    EXPECT_EQ(Entries(temp.Path()), (std::set<std::string>{"doc.bin", "link.bin"}));
+}
+
+TEST(AtomicFileWriter, AWriterThatGoesWithoutCommittingChangesNothing)
+{
+    const testkit::TempFolder temp("atomic");
+    const std::string target = temp.File("doc.bin");
+    Put(target, "old");
+    {
+        AtomicFileWriter out(target);
+        ASSERT_TRUE(out.IsOpen());
+        EXPECT_TRUE(out.Write("new", 3));
+        EXPECT_NE(Entries(temp.Path()).size(), 1u); // the new file is beside the target
+    }
+    EXPECT_EQ(Bytes(target), "old");
+    EXPECT_EQ(Entries(temp.Path()), std::set<std::string>{"doc.bin"});
+}
+
+} // namespace
