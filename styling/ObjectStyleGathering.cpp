@@ -1,6 +1,7 @@
 #include "ObjectStyleGathering.h"
 
 #include "GraphicStyleDescriptor.h"
+#include "IAttributeValueUtils.h"
 #include "IGeometryUtils.h"
 #include "IGraphicStyleLookup.h"
 #include "ISession.h"
@@ -47,6 +48,7 @@ int32 GatherObjectStyleAttributes(const IGraphicStyleLookup* lookup, const Graph
     if (group < 0 || group > 9)
         return kSuccess;
     InterfacePtr<ITransparencyUtils> utils(UtilsBoss::QueryUtils<ITransparencyUtils>());
+    InterfacePtr<IAttributeValueUtils> values(UtilsBoss::QueryUtils<IAttributeValueUtils>());
     if (!utils)
         return kFailure;
     int32 result = kSuccess;
@@ -55,15 +57,19 @@ int32 GatherObjectStyleAttributes(const IGraphicStyleLookup* lookup, const Graph
         if (!(placeMask & (1 << bit)))
             continue;
         for (int32 id : GroupAttributeIDs(group)) {
-            const int32 key = utils->MakeKey(id, bit + 1);
             ITransparencyUtils::Record record;
-            record.kind = utils->GetValueKind(key);
-            result = utils->ReadValue(key, &record, style);
-            // A colour names its swatch with its class, so that the write checks it in the targets.
-            if (result == kSuccess && lookup && !lookup->CompleteValue(record.value))
-                record.value.ref = kInvalidUID;
-            if (result == kSuccess)
-                records.push_back(record);
+            record.key = utils->MakeKey(id, bit + 1);
+            record.kind = utils->GetValueKind(record.key);
+            result = utils->ReadValue(record.key, &record, style);
+            // A read that failed is gathered as what the source shows without its own setting.
+            if (result != kSuccess && values)
+                values->GetDefaultValue(record.key, &record.value);
+            // A colour names its swatch with its class, so that the write checks it in the targets; one the
+            // source's database does not hold reads as none.
+            if (record.kind == static_cast<int32>(GraphicValueType::kSwatch) &&
+                (!lookup || !lookup->CompleteValue(record.value)))
+                record.value = GraphicValue::Swatch(kInvalidUID);
+            records.push_back(record);
         }
     }
     return records.empty() ? result : utils->WriteValues(records, targets, 0, 0);

@@ -1,6 +1,7 @@
 #include "CQvException.h"
 #include "CmdUtils.h"
 #include "Command.h"
+#include "ErrorUtils.h"
 #include "IBoolData.h"
 #include "IHierarchy.h"
 #include "IQvCreateCmd2PassStyle.h"
@@ -37,11 +38,14 @@ public:
 protected:
     void Do() override
     {
+        // A failure ends the pass: what already passed stays, and the command itself does not fail.
+        const ErrorCode atStart = ErrorUtils::PMGetGlobalErrorCode();
         try {
             DoPass();
         } catch (...) {
-            // A missing datum or interface ends the pass quietly; what already passed stays.
+            // A missing datum or interface ends the pass quietly.
         }
+        ErrorUtils::PMSetGlobalErrorCode(atStart);
     }
     void DoNotify() override {}
     PMString* CreateName() override { return new PMString("kPassElementStyleCmd", PMString::kDontTranslateDuringCall); }

@@ -119,7 +119,7 @@ private:
     UIDList CollectStoryTables(ITextModel* story);
     ITextModel* QueryStoryOfFrame(IHierarchy* hier, bool throwWhenNotText);
     void PassTableStyles(const UIDRef& source, const UIDRef& target, const GridArea& area);
-    void CheckTarget(ITableModel* source, ITableModel* target, const GridArea& area);
+    void CheckTarget(ITableModel* target, const GridArea& area);
 
     void DoTableAttributes(ITableModel* source, ITableAttrAccessor* sourceAttrs, ITableModel* target,
                            ITableCommands* targetCmds);
@@ -241,19 +241,12 @@ UIDList PassTableStylesCmd::CollectStoryTables(ITextModel* story)
     return tables;
 }
 
-void PassTableStylesCmd::CheckTarget(ITableModel* source, ITableModel* target, const GridArea& area)
+void PassTableStylesCmd::CheckTarget(ITableModel* target, const GridArea& area)
 {
-    // Bad input is refused before anything changes.
-    if (!target->GetTotalArea().Contains(area) || area.IsEmpty())
+    // An area that is not the table's own would have rows, columns and cells styled that the table does not
+    // hold: refused before anything changes.
+    if (area.IsEmpty() || !target->GetTotalArea().Contains(area))
         throw "Selected area is outside the table";
-    if (source->GetBodyRows().count < 1 || target->GetBodyRows().count < 1)
-        throw "Table has no body rows";
-    const RowRange body = target->GetBodyRows();
-    const GridArea repeating(std::max(area.topRow, body.start), area.leftCol, std::min(area.bottomRow, body.End()),
-                             area.rightCol);
-    for (CellIterator it = target->begin(repeating); it != target->end(repeating); ++it)
-        if (target->GetCellSpan(*it).rowSpan > 1)
-            throw "Target has cells merged across body rows";
 }
 
 void PassTableStylesCmd::PassTableStyles(const UIDRef& sourceRef, const UIDRef& targetRef, const GridArea& area)
@@ -264,7 +257,7 @@ void PassTableStylesCmd::PassTableStyles(const UIDRef& sourceRef, const UIDRef& 
     RequiredInterfacePtr<ITableAttrAccessor> sourceAttrs(source, PMIID(IID_ITABLEATTRACCESSOR));
     RequiredInterfacePtr<ITableModel> target(targetObject, PMIID(IID_ITABLEMODEL));
     RequiredInterfacePtr<ITableCommands> targetCmds(target, PMIID(IID_ITABLECOMMANDS));
-    CheckTarget(source, target, area);
+    CheckTarget(target, area);
 
     fWholeTable = area == target->GetTotalArea() ? kTrue : kFalse;
     fArea = area;

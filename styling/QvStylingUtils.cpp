@@ -26,6 +26,9 @@
 #include "IReapplyGildenCmdData.h"
 #include "IViewUtils.h"
 #include "IDocument.h"
+#include "ICellTextSuite.h"
+#include "IFrontSelectionSuite.h"
+#include "ISelectTextCell.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
@@ -37,7 +40,6 @@
 #include "ImplementationFactory.h"
 #include "ObjectStyleGathering.h"
 #include "InterfacePtr.h"
-#include "LibraryFlavorData.h"
 #include "LibraryUtils.h"
 #include "PageItemIDs.h"
 #include "SourceElements.h"
@@ -173,6 +175,21 @@ ErrorCode DeleteItems(const UIDList& items)
     return CmdUtils::ProcessCommand(del);
 }
 
+/// Deletes a placed source that a failure left behind where no sequence can be undone: the host's error
+/// code is cleared for the delete and put back after it.
+void RemovePlacedSource(const UIDList& placed)
+{
+    if (placed.IsEmpty())
+        return;
+    const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    try {
+        DeleteItems(placed);
+    } catch (...) {
+    }
+    ErrorUtils::PMSetGlobalErrorCode(before);
+}
+
 /// Names a sequence with a key and the host string's translate argument (0: translated during the call).
 void SetSequenceName(ICommandSequence* seq, const char* key, int32 translate)
 {
@@ -204,12 +221,13 @@ public:
         if (seq)
             SetSequenceName(seq, "ApplyGdtoLayoutSelectionNameKey", 0);
         ErrorCode status = seq ? kSuccess : kFailure;
-        UIDList sources;
+        UIDList placed, sources;
+        bool sourceDeleted = false;
         try {
-            DoPlaceLibraryItems(items, library, sources);
-            if (sources.IsEmpty())
+            DoPlaceLibraryItems(items, library, placed);
+            if (placed.IsEmpty())
                 throw "ProcessLibraryPlaceItemsCmd failed - No Source UID list available";
-            sources = TextTypes::ExpandGroups(sources);
+            sources = TextTypes::ExpandGroups(placed);
             bool paired = false;
             if (sources.Length() > 1 || targets.Length() > 1) {
                 const SourceMap map = TextTypes::MapSourcesByTextType(sources);
@@ -243,11 +261,14 @@ public:
                 TagItemsWithGilden(targets, library, itemName);
             RemoveSourceElements(sources);
             DeleteItems(sources);
+            sourceDeleted = true;
         } catch (...) {
             ErrorUtils::PMSetGlobalErrorCode(kFailure);
         }
         if (seq)
             CmdUtils::EndCommandSequence(seq);
+        else if (!sourceDeleted)
+            RemovePlacedSource(placed);
     }
 
     void ApplyToTableSelection(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes, ILibrary* library,
@@ -260,8 +281,9 @@ public:
         ICommandSequence* seq = CmdUtils::BeginCommandSequence();
         if (seq)
             SetSequenceName(seq, "ApplyGildensCmdNameKey", 1);
+        UIDList placed;
+        bool sourceDeleted = false;
         try {
-            UIDList placed;
             DoPlaceLibraryItems(items, library, placed);
             if (placed.IsEmpty())
                 throw "ProcessLibraryPlaceItemsCmd failed - No Source UID list available";
@@ -269,15 +291,19 @@ public:
             if (tag)
                 TagItemsWithGilden(targets, library, itemName);
             RemoveSourceElements(placed);
-            if (result == kSuccess)
+            if (result == kSuccess) {
                 DeleteItems(placed);
-            else
+                sourceDeleted = true;
+            } else {
                 ErrorUtils::PMSetGlobalErrorCode(kFailure);
+            }
         } catch (...) {
             ErrorUtils::PMSetGlobalErrorCode(kFailure);
         }
         if (seq)
             CmdUtils::EndCommandSequence(seq);
+        else if (!sourceDeleted)
+            RemovePlacedSource(placed);
     }
 
     void ReapplyGilden(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes, ILibrary* library,
@@ -361,6 +387,7 @@ private:
     /// The library suite and the view to place with; logs what is missing under the operation's name.
     bool GetPlacing(const char* op, InterfacePtr<ILibrarySuite>& suite, InterfacePtr<IControlView>& view);
     void AddArticleMembers(UIDList& targets);
+    bool DeletePlaced(const UIDList& placed, ErrorCode& status);
 };
 
 bool QvStylingUtils::GetPlacing(const char* op, InterfacePtr<ILibrarySuite>& suite, InterfacePtr<IControlView>& view)
@@ -381,6 +408,14 @@ void QvStylingUtils::DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& items, 
     FlavorSwitchOff flavorOff;
     InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
     InterfacePtr<ISelectionManager> manager(selection ? selection->QueryActiveSelection() : nullptr);
+    // Text selected in a table cell gives way to the cell.
+    InterfacePtr<ICellTextSuite> cellText(
+        manager ? static_cast<ICellTextSuite*>(manager->QueryIntegratorSuite(PMIID(IID_ICELLTEXTSUITE))) : nullptr);
+    if (cellText && cellText->IsTextInTableCell()) {
+        InterfacePtr<ISelectTextCell> selectCell(manager, PMIID(IID_ISELECTTEXTCELL));
+        if (selectCell)
+            selectCell->SelectCellOfText();
+    }
     InterfacePtr<ILibrarySuite> suite;
     InterfacePtr<IControlView> view;
     if (GetPlacing("DoPlaceLibraryItems", suite, view)) {
@@ -396,6 +431,10 @@ void QvStylingUtils::DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& items, 
         if (canPlace) {
             if (textSuite && !textSuite->IsSelectionEmpty())
                 textSuite->CollapseTextSelection();
+            // A selection in another document than the one placed into ends.
+            InterfacePtr<IFrontSelectionSuite> front(selection ? selection->QueryFrontSelectionSuite() : nullptr);
+            if (front && !front->IsInFrontDocument())
+                front->LeaveOtherDocument();
             UIDList made;
             const ErrorCode error = suite->DoPlaceLibraryItems(items, library, made, view);
             if (error != kSuccess || made.IsEmpty()) {
@@ -473,14 +512,14 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
     ErrorCode result = kFailure;
     if (targets.IsEmpty()) {
         StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - targetItemList is empty>");
-        log.Exit(" errCode=[%d]", static_cast<int>(result));
+        log.Leave();
         return result;
     }
     AcquireWaitCursor waitCursor;
     ICommandSequence* seq = CmdUtils::BeginCommandSequence();
     if (!seq) {
         StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - cmdSequence is nil>");
-        log.Exit(" errCode=[%d]", static_cast<int>(result));
+        log.Leave();
         return result;
     }
     SetSequenceName(seq, "ApplyGildensCmdNameKey", 1);
@@ -557,7 +596,7 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
                     core->ApplyParagraphStyleSequence(selected, target, range.Start(), range.End(), leading, repeating,
                                                       trailing);
                     result = DeleteItems(placed);
-                    sourceDeleted = true;
+                    sourceDeleted = result == kSuccess;
                     if (result != kSuccess)
                         StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - kDeleteCmdBoss fails with errCode=[%d]",
                                          static_cast<int>(result));
@@ -568,13 +607,9 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
         // A source that gives no styling (no paragraph strand, no style) ends the operation as a failure.
         result = kFailure;
     }
-    if (!placed.IsEmpty() && !sourceDeleted) {
-        // The source never stays in the document, whatever stopped the operation.
-        const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-        DeleteItems(placed);
-        ErrorUtils::PMSetGlobalErrorCode(before);
-    }
+    // The source never stays in the document, whatever stopped the operation.
+    if (!sourceDeleted)
+        RemovePlacedSource(placed);
     if (result != kSuccess)
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     CmdUtils::EndCommandSequence(seq);
@@ -589,12 +624,14 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
     ErrorCode status = kFailure;
     if (targets.IsEmpty()) {
         StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - itemList is empty>");
+        log.Leave();
         return kFalse;
     }
     AcquireWaitCursor waitCursor;
     ICommandSequence* seq = CmdUtils::BeginCommandSequence();
     if (!seq) {
         StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - cmdSequence is nil>");
+        log.Leave();
         return kFalse;
     }
     SetSequenceName(seq, "ApplyGildensCmdNameKey", 1);
@@ -634,17 +671,38 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
                              "with error code=[%d]>",
                              static_cast<int>(placing));
         } else if (range.End() == range.Start()) {
-            ErrorCode passed = DoApplyElementStyle(targets, codes, placed.GetRef(0));
-            if (passed != kSuccess) {
-                status = passed;
-                StylingLog::Line(8,
-                                 "<QvStylingUtils::ApplyAssetToSelection - kQvStyling_PassElementStyleCmdBoss command "
-                                 "fails with errCode=[%d]",
-                                 static_cast<int>(passed));
-            } else {
-                status = DeleteItems(placed);
-                sourceDeleted = true;
+            // No pairing by text type: the first placed item styles every target.
+            bool passed = true;
+            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)));
+            if (cmd) {
+                cmd->SetItemList(targets);
+                InterfacePtr<IUIDData> sourceData(cmd, PMIID(IID_IUIDDATA));
+                InterfacePtr<IQvStylingIntDataList> codeData(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
+                // A command without its data passes nothing: a failure, not a success.
+                if (!sourceData) {
+                    StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - cmdData is nil ");
+                    status = kFailure;
+                    passed = false;
+                } else if (!codeData) {
+                    StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - attributeBossListData is nil ");
+                    status = kFailure;
+                    passed = false;
+                } else {
+                    sourceData->Set(placed.GetRef(0));
+                    codeData->SetCodes(codes);
+                    const ErrorCode error = CmdUtils::ProcessCommand(cmd);
+                    if (error != kSuccess) {
+                        status = error;
+                        passed = false;
+                        StylingLog::Line(8,
+                                         "<QvStylingUtils::ApplyAssetToSelection - kQvStyling_PassElementStyleCmdBoss "
+                                         "command fails with errCode=[%d]",
+                                         static_cast<int>(error));
+                    }
+                }
             }
+            if (passed)
+                sourceDeleted = DeletePlaced(placed, status);
         } else {
             SourceStory from = FindSourceStory(placed.GetRef(0));
             InterfacePtr<ITextModel> target(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
@@ -660,22 +718,31 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
                 selected.codes = codes;
                 core->ApplyParagraphStyleSequence(selected, target, range.Start(), range.End(), leading, repeating,
                                                   trailing);
-                status = DeleteItems(placed);
-                sourceDeleted = true;
+                sourceDeleted = DeletePlaced(placed, status);
             }
         }
     } catch (...) {
         status = kFailure;
     }
-    if (!placed.IsEmpty() && !sourceDeleted) {
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-        DeleteItems(placed);
-    }
+    // The source never stays in the document, whatever stopped the operation.
+    if (!sourceDeleted)
+        RemovePlacedSource(placed);
     if (status != kSuccess)
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     CmdUtils::EndCommandSequence(seq);
     log.Exit(" errCode=[%d]", static_cast<int>(status));
     return status == kSuccess;
+}
+
+/// Deletes the placed source of an asset application; its result becomes the status. Whether it went.
+bool QvStylingUtils::DeletePlaced(const UIDList& placed, ErrorCode& status)
+{
+    status = DeleteItems(placed);
+    if (status == kSuccess)
+        return true;
+    StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - kDeleteCmdBoss command fails with errCode=[%d]",
+                     static_cast<int>(status));
+    return false;
 }
 
 void QvStylingUtils::ReapplyGilden(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes,

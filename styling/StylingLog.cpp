@@ -65,6 +65,15 @@ void Scope::Exit(const char* format, ...)
     Line(2, "</%s>%s", fName, tail);
 }
 
+void Scope::Leave()
+{
+    if (fExited)
+        return;
+    fExited = true;
+    delete fIndent;
+    fIndent = nullptr;
+}
+
 Indent::Indent()
 {
     if (IsEnabled(2))

@@ -21,6 +21,8 @@ public:
     /// The exit line ("</name>" followed by the text given), once; without it the destructor writes "</name>".
     void Exit(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void Exit() { Exit("%s", ""); }
+    /// Lowers the indentation without an exit line (a way out that writes none).
+    void Leave();
 
 private:
     const char* fName;

@@ -18,6 +18,7 @@ pagemont_add_test(styling_table_tests
     tests/TablePassFixture.cpp
     tests/TablePassTest.cpp
     tests/TablePathTest.cpp
+    tests/LogRecorder.cpp
     ${QV_TABLE_STYLING_SOURCES}
   LIBS qv_styling_shared qv_logging_helpers pagemont_host_testkit pagemont_host)
 target_include_directories(styling_table_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)

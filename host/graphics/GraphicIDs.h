@@ -52,6 +52,8 @@ enum : uint32 {
     IID_IANIMATIONTIMINGUTILS = 0x20537,
     IID_IITEMSEARCHUTILS = 0x14532,
     IID_IMEDIAUTILS = 0x14007,
+    /// The second attribute utilities: completing attribute values (IAttributeValueUtils).
+    IID_IATTRIBUTEVALUEUTILS = 0x14534,
 
     // Command data
     IID_IGRAPHICATTRCMDDATA = 0x1C6,
@@ -148,6 +150,7 @@ enum : uint32 {
     kTextWrapOffsetsDataImpl = 0x1CA,
     kReferencePointUtilsImpl = 0x1BE,
     kObjectStyleApplyUtilsImpl = 0x1BF,
+    kAttributeValueUtilsImpl = 0x1D0,
 
     // Error codes
     /// A graphic value that does not fit its attribute (a swatch of the wrong kind, a reference to

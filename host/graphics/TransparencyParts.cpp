@@ -5,6 +5,7 @@
 #include "HostFactories.h"
 #include "HostStartHooks.h"
 #include "GraphicStyleDescriptor.h"
+#include "IAttributeValueUtils.h"
 #include "IGraphicStyleLookup.h"
 #include "ITransparencyResetData.h"
 #include "ITransparencyUtils.h"
@@ -231,6 +232,21 @@ private:
     }
 };
 
+class AttributeValueUtils : public CPMUnknown<IAttributeValueUtils>
+{
+public:
+    explicit AttributeValueUtils(IPMUnknown* boss) : CPMUnknown<IAttributeValueUtils>(boss) {}
+
+    ErrorCode GetDefaultValue(int32 key, GraphicValue* value) const override
+    {
+        const GAT::TransparencyEntry* e = GAT::FindTransparency(GAT::KeyID(key));
+        if (!value || !e || GAT::MakeKey(e->id, GAT::KeyScope(key)) != key)
+            return kGraphicAttrError;
+        *value = GAT::DefaultValue(*e);
+        return kSuccess;
+    }
+};
+
 void AtHostStart()
 {
     using namespace HostFactories;
@@ -238,6 +254,7 @@ void AtHostStart()
     Register<ResetTransparencyCmd>(kResetTransparencyCmdImpl);
     Register<TransparencyResetData>(kResetTransparencyDataImpl);
     Register<TransparencyUtils>(kTransparencyUtilsImpl);
+    Register<AttributeValueUtils>(kAttributeValueUtilsImpl);
     DefineClass(kApplyTransparencyCmdBoss, "kApplyTransparencyCmdBoss", {{IID_ICOMMAND, kApplyTransparencyCmdImpl}});
     DefineClass(kResetObjectTransparencyCmdBoss, "kResetObjectTransparencyCmdBoss",
                 {{IID_ICOMMAND, kResetTransparencyCmdImpl},
@@ -248,6 +265,8 @@ void AtHostStart()
                 {{IID_ICOMMAND, kResetTransparencyCmdImpl}, {IID_IFEATHERRESETDATA, kResetTransparencyDataImpl}});
     ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_ITRANSPARENCYUTILS),
                                                 ImplementationID(kTransparencyUtilsImpl));
+    ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_IATTRIBUTEVALUEUTILS),
+                                                ImplementationID(kAttributeValueUtilsImpl));
 }
 
 const bool gHooked = HostStartHooks::Add(&AtHostStart);

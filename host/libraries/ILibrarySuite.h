@@ -14,7 +14,8 @@ class ILibrarySuite : public IPMUnknown
 public:
     DECLARE_DEFAULT_IID(IID_ILIBRARYSUITE);
 
-    /// True when there is a document to place into and every ID names an item of the library.
+    /// True when there is a document to place into, every ID names an item of the library, and no text (a
+    /// caret or a range) is selected in a story locked against insertion.
     virtual bool16 CanPlaceLibraryItems(const K2Vector<LibraryAssetID>& ids, ILibrary* library,
                                         IControlView* view) const = 0;
     /// Places the items; the placed top-level copies are appended to placed. 0 on success.

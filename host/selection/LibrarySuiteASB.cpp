@@ -8,6 +8,10 @@
 #include "ILibrarySuite.h"
 #include "IServiceRegistry.h"
 #include "ISession.h"
+#include "IItemLockData.h"
+#include "ISelectionManager.h"
+#include "ITextModel.h"
+#include "ITextTarget.h"
 #include "InterfacePtr.h"
 #include "LibraryUtils.h"
 #include "PersistUtils.h"
@@ -40,6 +44,18 @@ bool IsOpen(const ILibrary* library)
     return false;
 }
 
+/// Whether the selected text of a selection manager refuses placed items: items placed while text is
+/// selected go to the text's place, which a story locked against insertion does not give.
+bool TextRefusesPlacing(const ISelectionManager* manager)
+{
+    InterfacePtr<ITextTarget> text(
+        manager ? static_cast<ITextTarget*>(manager->QueryConcreteSelection(PMIID(IID_ITEXTTARGET))) : nullptr);
+    if (!text || !text->HasTextSelection())
+        return false;
+    InterfacePtr<IItemLockData> lock(text->GetTextModel(), PMIID(IID_IITEMLOCKDATA));
+    return lock && lock->GetInsertLock();
+}
+
 /// The library suite on the abstract selection: placing library items into the document of a view. The host
 /// is headless: its one view shows the front document, which is the document of every view given.
 class LibrarySuiteASB : public CPMUnknown<ILibrarySuite>
@@ -51,6 +67,9 @@ public:
     {
         InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
         if (!items || ids.empty() || !IsOpen(library) || !DocumentUtils::GetFrontDocument())
+            return kFalse;
+        InterfacePtr<ISelectionManager> manager(this, PMIID(IID_ISELECTIONMANAGER));
+        if (TextRefusesPlacing(manager))
             return kFalse;
         return std::all_of(ids.begin(), ids.end(),
                            [&items](LibraryAssetID id) { return items->GetItemUID(id).IsValid(); });

@@ -16,6 +16,12 @@ enum : uint32 {
     IID_ISELECTIONUTILS = 0x16103,
     IID_ISELECTIONMANAGER = 0x80,
     IID_ITEXTFOCUS = 0x81,
+    /// Whether the selection lies in the front document (on the abstract-selection boss).
+    IID_IFRONTSELECTIONSUITE = 0x82,
+    /// Whether the selection is text in one table cell (an integrator suite on the abstract-selection boss).
+    IID_ICELLTEXTSUITE = 0x1055A,
+    /// Selecting the table cell that holds the selected text (on the abstract-selection boss).
+    IID_ISELECTTEXTCELL = 0x1052E,
 
     // Boss classes
     /// The selection manager of a context and the abstract parts of the selection suites.
@@ -41,6 +47,9 @@ enum : uint32 {
     /// The library suite (ILibrarySuite) on the abstract selection.
     kLibrarySuiteASBImpl = 0x89,
     kLayoutSelectionTargetImpl = 0x8A,
+    kCellTextSuiteImpl = 0x8B,
+    kSelectTextCellImpl = 0x8C,
+    kFrontSelectionSuiteImpl = 0x8D,
 };
 
 /// Selection extensions live in their own interface-ID space: a suite's extension is bound on a concrete

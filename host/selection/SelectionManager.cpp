@@ -22,7 +22,9 @@
 #include "LibrarySuiteASB.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
+#include "SelectionModes.h"
 #include "SelectionTargets.h"
+#include "IFrontSelectionSuite.h"
 
 #include "CommandIDs.h"
 #include "TableIDs.h"
@@ -244,6 +246,11 @@ public:
         }
         return manager ? manager->QueryIntegratorSuite(suite) : nullptr;
     }
+
+    IFrontSelectionSuite* QueryFrontSelectionSuite() const override
+    {
+        return static_cast<IFrontSelectionSuite*>(QuerySuite(PMIID(IID_IFRONTSELECTIONSUITE), nullptr));
+    }
 };
 
 void ForgetDataBase(DataBase* db)
@@ -260,10 +267,14 @@ void AtHostStart()
     Register<IntegratorTarget>(kIntegratorTargetImpl);
     Register<SelectionUtils>(kSelectionUtilsImpl);
     RegisterLibrarySuiteASB();
+    RegisterSelectionModes();
     DefineClass(kAbstractSelectionBoss, "kAbstractSelectionBoss",
                 {{IID_ISELECTIONMANAGER, kSelectionManagerImpl},
                  {IID_IINTEGRATORTARGET, kIntegratorTargetImpl},
-                 {IID_ILIBRARYSUITE, kLibrarySuiteASBImpl}});
+                 {IID_ILIBRARYSUITE, kLibrarySuiteASBImpl},
+                 {IID_ICELLTEXTSUITE, kCellTextSuiteImpl},
+                 {IID_ISELECTTEXTCELL, kSelectTextCellImpl},
+                 {IID_IFRONTSELECTIONSUITE, kFrontSelectionSuiteImpl}});
     DefineClass(kTableSelectionBoss, "kTableSelectionBoss",
                 {{IID_ITABLETARGET, kTableSelectionTargetImpl},
                  {IID_IUIDDATA, kUIDDataImpl},

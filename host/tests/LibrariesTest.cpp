@@ -20,7 +20,9 @@
 #include "ILibraryItemName.h"
 #include "ILibraryItems.h"
 #include "ILibraryMetaData.h"
+#include "IItemLockData.h"
 #include "ILibrarySuite.h"
+#include "ISelectionManager.h"
 #include "ISelectionUtils.h"
 #include "IServiceRegistry.h"
 #include "ISession.h"
@@ -302,6 +304,51 @@ TEST_F(LibrariesTest, SuiteOfTheSelectionPlacesIntoTheFrontDocument)
     EXPECT_EQ(Children(root), std::vector<UID>{placed[0]});
     EXPECT_NE(suite->DoPlaceLibraryItems(K2Vector<LibraryAssetID>{id, 7}, library, placed, nullptr), kSuccess);
     EXPECT_EQ(placed.Length(), 1);
+}
+
+TEST_F(LibrariesTest, TextSelectedInAStoryLockedAgainstInsertionRefusesPlacing)
+{
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    InterfacePtr<ILibrary> library = MakeLibrary("Text", &id);
+    const UIDRef frame =
+        PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 0, 100, 40), WideString::FromUTF8("one two"));
+    InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
+    InterfacePtr<IMultiColumnTextFrame> text(UIDRef(db, node->GetChildUID(0)), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+    InterfacePtr<ITextModel> story(text->QueryTextModel());
+    const UIDRef storyRef = ::GetUIDRef(story);
+    InterfacePtr<IItemLockData> lock(story, PMIID(IID_IITEMLOCKDATA));
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<ISelectionManager> manager(selection->QueryActiveSelection());
+    InterfacePtr<ILibrarySuite> suite(selection->QuerySuite<ILibrarySuite>());
+    const K2Vector<LibraryAssetID> ids{id};
+
+    struct Case
+    {
+        RangeData range;
+        bool locked;
+        bool places;
+    };
+    const Case cases[] = {
+        {RangeData(0, 3), false, true},
+        {RangeData(2, 2), false, true},
+        {RangeData(2, 2), true, false}, // the story refuses insertion
+        {RangeData(0, 3), true, false},
+    };
+    for (const Case& c : cases) {
+        lock->SetInsertLock(c.locked ? kTrue : kFalse);
+        ASSERT_TRUE(manager->SelectText(storyRef, c.range));
+        EXPECT_EQ(suite->CanPlaceLibraryItems(ids, library, nullptr), c.places ? kTrue : kFalse)
+            << c.range.Start() << "-" << c.range.End() << (c.locked ? " locked" : "");
+        UIDList placed;
+        EXPECT_EQ(suite->DoPlaceLibraryItems(ids, library, placed, nullptr) == kSuccess, c.places);
+        EXPECT_EQ(placed.Length(), c.places ? 1 : 0);
+    }
+    manager->DeselectAll(nullptr);
+    lock->SetInsertLock(kTrue);
+    EXPECT_TRUE(suite->CanPlaceLibraryItems(ids, library, nullptr)) << "a locked story without a selection";
+    ASSERT_TRUE(manager->SelectPageItems(UIDList(frame)));
+    EXPECT_TRUE(suite->CanPlaceLibraryItems(ids, library, nullptr)) << "page items";
+    manager->DeselectAll(nullptr);
 }
 
 TEST_F(LibrariesTest, PlacingAMissingItemPlacesNothing)

@@ -1,5 +1,10 @@
 #include "CPMUnknown.h"
+#include "DocumentUtils.h"
 #include "HostFactories.h"
+#include "ICellTextSuite.h"
+#include "IDocument.h"
+#include "IFrontSelectionSuite.h"
+#include "ISelectTextCell.h"
 #include "IIntegratorTarget.h"
 #include "ISelectionExtension.h"
 #include "ISelectionManager.h"
@@ -148,6 +153,48 @@ TEST_F(SelectionTest, TextSelectionHasATableTargetOnlyInACell)
     EXPECT_FALSE(manager->SelectText(fx->Story(), RangeData(own, story->TotalLength() + 1)));
     EXPECT_FALSE(manager->SelectText(fx->Table(), RangeData(0, 0)));
     EXPECT_EQ(text->GetRange().Start(), own);
+}
+
+TEST_F(SelectionTest, TextInACellGivesWayToTheCellAndOtherDocumentsSelectionsEnd)
+{
+    InterfacePtr<ICellTextSuite> cellText(
+        static_cast<ICellTextSuite*>(manager->QueryIntegratorSuite(PMIID(IID_ICELLTEXTSUITE))));
+    InterfacePtr<ISelectTextCell> selectCell(manager.get(), PMIID(IID_ISELECTTEXTCELL));
+    InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<IFrontSelectionSuite> front(utils->QueryFrontSelectionSuite());
+    ASSERT_TRUE(cellText && selectCell && front);
+
+    // Nothing selected, then text outside the table: no cell, nothing changes.
+    EXPECT_FALSE(cellText->IsTextInTableCell());
+    InterfacePtr<ITextModel> story = fx->Text();
+    const int32 own = story->GetPrimaryStoryThreadStart();
+    ASSERT_TRUE(manager->SelectText(fx->Story(), RangeData(own, own + 2)));
+    EXPECT_FALSE(cellText->IsTextInTableCell());
+    selectCell->SelectCellOfText();
+    EXPECT_EQ(manager->GetSelectionClass(), ClassID(kTextSelectionBoss));
+
+    // A caret in the merged cell: the whole merged cell is selected instead.
+    const int32 wide = CellStart(GridAddress(2, 1));
+    ASSERT_TRUE(manager->SelectText(fx->Story(), RangeData(wide + 1, wide + 1)));
+    EXPECT_TRUE(cellText->IsTextInTableCell());
+    selectCell->SelectCellOfText();
+    EXPECT_EQ(manager->GetSelectionClass(), ClassID(kTableSelectionBoss));
+    InterfacePtr<ITableTarget> cells(
+        static_cast<ITableTarget*>(manager->QueryConcreteSelection(PMIID(IID_ITABLETARGET))));
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(cells->GetRange(), GridArea(2, 1, 3, 3));
+    EXPECT_FALSE(cellText->IsTextInTableCell()) << "cells are no text";
+
+    // The fixture's document is the front one until another is made.
+    EXPECT_TRUE(front->IsInFrontDocument());
+    front->LeaveOtherDocument();
+    EXPECT_EQ(manager->GetSelectionClass(), ClassID(kTableSelectionBoss));
+    InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("Other")));
+    EXPECT_FALSE(front->IsInFrontDocument());
+    front->LeaveOtherDocument();
+    EXPECT_EQ(manager->GetSelectionClass(), kInvalidClass);
+    EXPECT_TRUE(front->IsInFrontDocument()) << "nothing selected";
+    DocumentUtils::CloseDocument(other);
 }
 
 TEST_F(SelectionTest, ExtensionsHearWhenTheirSelectionStartsChangesAndEnds)

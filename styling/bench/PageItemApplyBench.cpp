@@ -2,6 +2,7 @@
 // target frames through the engine, beside the same host edits made directly (per target: the paragraph
 // style over its story, and the tag command). Prints the cost per target at each size, its growth from
 // the smallest size, and the ratio to the direct edits.
+#include "TempFolder.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "Host.h"
@@ -52,10 +53,7 @@ public:
         fDb = ::GetDataBase(fDoc);
         for (const char* name : {"Body", "C"})
             fStyles[name] = TextStyleUtils::CreateStyle(fDb, kParagraphStyle, PMString(name), kInvalidUID, AttributeBossList());
-        char folder[] = "/tmp/qvbenchXXXXXX";
-        if (!mkdtemp(folder))
-            throw std::runtime_error("no temporary folder");
-        fFolder = folder;
+        fFolder = fTemp.Path();
         InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
         InterfacePtr<ILibraryCmdUtils> libCmds(LibraryUtils::QueryLibraryCmdUtils());
         ILibrary* made = nullptr;
@@ -81,7 +79,6 @@ public:
         DocumentUtils::CloseDocument(fDoc);
         fDoc.reset();
         Host::Stop();
-        std::system(("rm -rf '" + fFolder + "'").c_str());
     }
 
     /// A text frame typed Body whose story has the style given.
@@ -155,6 +152,7 @@ private:
     InterfacePtr<IDocument> fDoc;
     IDataBase* fDb = nullptr;
     std::map<std::string, UID> fStyles;
+    testkit::TempFolder fTemp{"qvbench"};
     std::string fFolder;
     InterfacePtr<ILibrary> fLibrary;
     LibraryAssetID fCard = kInvalidLibraryAssetID;

@@ -17,20 +17,61 @@
 #include "ISession.h"
 #include "LibraryFlavorData.h"
 #include "LibraryUtils.h"
+#include "LogRecorder.h"
 #include "ArticleUtils.h"
 #include "ForeignPlugIns.h"
 #include "PageItemFixture.h"
 #include "IQvStylingSelectionSuite.h"
 #include "ISelectionManager.h"
+#include "ILibrarySuite.h"
 #include "ISelectionUtils.h"
 #include "PersistUtils.h"
+#include "ITableModel.h"
+#include "ITableTarget.h"
+#include "ITableTextContainer.h"
+#include "ITextTarget.h"
+#include "ObjectModel.h"
 #include "SpreadUtils.h"
+#include "TableUtils.h"
+#include "TempFolder.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 namespace {
+
+/// No command sequence can be begun while it lives.
+class NoCommandSequences
+{
+public:
+    NoCommandSequences()
+    {
+        ObjectModel::Instance().RemoveInterfaceFromClass(ClassID(kCommandSequenceBoss), PMIID(IID_ICOMMANDSEQUENCE));
+    }
+    ~NoCommandSequences()
+    {
+        ObjectModel::Instance().AddInterfaceToClass(ClassID(kCommandSequenceBoss), PMIID(IID_ICOMMANDSEQUENCE),
+                                                    ImplementationID(kCommandSequenceImpl));
+    }
+};
+
+/// A boss class without one of its interfaces while it lives.
+class WithoutInterface
+{
+public:
+    WithoutInterface(uint32 cls, uint32 iid, uint32 impl) : fClass(cls), fIID(iid), fImpl(impl)
+    {
+        ObjectModel::Instance().RemoveInterfaceFromClass(ClassID(fClass), PMIID(fIID));
+    }
+    ~WithoutInterface()
+    {
+        ObjectModel::Instance().AddInterfaceToClass(ClassID(fClass), PMIID(fIID), ImplementationID(fImpl));
+    }
+
+private:
+    uint32 fClass, fIID, fImpl;
+};
 
 std::string FileBytes(const std::string& path)
 {
@@ -46,9 +87,7 @@ protected:
     void SetUp() override
     {
         PageItemStylingTest::SetUp();
-        char folder[] = "/tmp/qvapplyXXXXXX";
-        ASSERT_TRUE(mkdtemp(folder));
-        fFolder = folder;
+        fFolder = fTemp.Path();
         InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
         fLibCmds.reset(LibraryUtils::QueryLibraryCmdUtils());
         ILibrary* made = nullptr;
@@ -67,7 +106,6 @@ protected:
         fLibrary.reset();
         fLibCmds.reset();
         PageItemStylingTest::TearDown();
-        std::system(("rm -rf '" + fFolder + "'").c_str());
     }
     void Apply(const UIDList& targets, const K2Vector<int32>& codes = {71}, bool16 tag = kTrue)
     {
@@ -115,6 +153,7 @@ protected:
         return id;
     }
 
+    testkit::TempFolder fTemp{"qvapply"};
     std::string fFolder;
     InterfacePtr<ILibraryCmdUtils> fLibCmds;
     InterfacePtr<ILibrary> fLibrary;
@@ -177,7 +216,8 @@ TEST_F(ApplyPackageTest, AFailureInTheMiddleLeavesNothingBehind)
     const std::string before = Saved("before.pgdoc");
     const int32 items = PageItemCount();
     const int32 uids = static_cast<int32>(fDb->GetUIDs().size());
-    testkit::FaultInjector fault(ClassID(PassStandIns::kTestPassCmdBoss), 2);
+    // The second element pass command itself fails.
+    testkit::FaultInjector fault(ClassID(kQvStyling_PassElementStyleCmdBoss), 2);
     Apply(List({fBody, fHead, fNone}));
     EXPECT_TRUE(fault.Fired());
     EXPECT_EQ(StyleOf(fBody), "C");
@@ -186,6 +226,23 @@ TEST_F(ApplyPackageTest, AFailureInTheMiddleLeavesNothingBehind)
     EXPECT_EQ(static_cast<int32>(fDb->GetUIDs().size()), uids);
     EXPECT_FALSE(CmdUtils::CanUndo(fDb));
     EXPECT_EQ(Saved("after.pgdoc"), before);
+}
+
+TEST_F(ApplyPackageTest, AFailedCommandInsideAnElementPassEndsOnlyThatPass)
+{
+    const int32 items = PageItemCount();
+    // The pass command that the second pairing's element pass makes fails: that pass stops, the element
+    // pass ends with the error code it began with, and the application goes on.
+    testkit::FaultInjector fault(ClassID(PassStandIns::kTestPassCmdBoss), 2);
+    Apply(List({fBody, fHead, fNone}));
+    EXPECT_TRUE(fault.Fired());
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    EXPECT_EQ(StyleOf(fBody), "Body") << "styled before the failure";
+    EXPECT_EQ(StyleOf(fHead), "C") << "the failed pass";
+    for (const UIDRef& t : {fBody, fHead, fNone})
+        EXPECT_EQ(TagOf(t), "Kit/Card") << "the application went on";
+    EXPECT_EQ(PageItemCount(), items) << "the source is deleted";
+    EXPECT_EQ(CmdUtils::CountUndoSteps(fDb), 1);
 }
 
 TEST_F(ApplyPackageTest, ADamagedOrEmptyPackageChangesNothing)
@@ -219,7 +276,7 @@ TEST_F(ApplyPackageTest, ReapplyRestylesTaggedItemsOnEverySpreadEachAlone)
 
     testkit::CommandJournal journal;
     // The second application fails: it alone is undone.
-    testkit::FaultInjector fault(ClassID(PassStandIns::kTestPassCmdBoss), 2);
+    testkit::FaultInjector fault(ClassID(kQvStyling_PassElementStyleCmdBoss), 2);
     fUtils->ReapplyGilden(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, PMString("card"));
     EXPECT_TRUE(fault.Fired());
     EXPECT_EQ(journal.Count(ClassID(kPlaceLibraryItemsCmdBoss)), 4) << "one application per tagged item";
@@ -353,7 +410,8 @@ TEST_F(ApplyPackageTest, ArticleMembersOfTheTargetsAreStyledWhenTheSessionAsksFo
 {
     const UIDRef partner = Frame("Head", "C"), grouped = Frame("Body", "C"), loose = Frame("Head", "C");
     const UIDRef group = PageItemUtils::GroupItems(UIDList(grouped));
-    ASSERT_NE(ArticleUtils::CreateArticle(fDoc, PMString("Story"), List({fBody, partner, group})), UIDRef());
+    const UIDRef storyArticle = ArticleUtils::CreateArticle(fDoc, PMString("Story"), List({fBody, partner, group}));
+    ASSERT_NE(storyArticle, UIDRef());
     CmdUtils::ClearHistory(fDb);
 
     Apply(UIDList(fHead));
@@ -365,7 +423,34 @@ TEST_F(ApplyPackageTest, ArticleMembersOfTheTargetsAreStyledWhenTheSessionAsksFo
     // The other plug-in's session interface switches the widening on.
     testkit::ScopedSessionInterface widening;
     testkit::CommandJournal journal;
+    LogRecorder log;
     Apply(UIDList(fBody));
+    {
+        auto n = [](const UIDRef& item) { return std::to_string(item.GetUID().Get()); };
+        const std::string article = n(storyArticle);
+        const std::string add = "<QvPagemontArticleUtils::AddChildGroupsAndSplines> ";
+        EXPECT_EQ(log.Lines(),
+                  (std::vector<std::string>{
+                      "2 <QvStylingUtils::DoPlaceLibraryItems>",
+                      "2 </QvStylingUtils::DoPlaceLibraryItems>",
+                      "2 <PagemontArticleUtils::GetArticleUID>",
+                      "2   <QvPagemontArticleUtils::GetFirstSplineOfThread> Passed Spline:[" + n(fBody) + "]",
+                      "2   <QvPagemontArticleUtils::GetFirstSplineOfThread> Found Spline:[" + n(fBody) + "]",
+                      "2 </PagemontArticleUtils::GetArticleUID> number of Pagemont Articles that contains the itemRef "
+                      "whose UID=[" + n(fBody) + "] is [1]",
+                      "2 <QvPagemontArticleUtils::GetMembersOfPagemontArticle> Passed Pagemont Article:[" + article +
+                          "] Including Groups:[false]",
+                      "2   " + add + "Passed Item:[" + n(fBody) + "], Including Groups:[false], Number of members:[0]",
+                      "2   " + add + "Number of members:[1]",
+                      "2   " + add + "Passed Item:[" + n(partner) + "], Including Groups:[false], Number of members:[1]",
+                      "2   " + add + "Number of members:[2]",
+                      "2   " + add + "Passed Item:[" + n(group) + "], Including Groups:[false], Number of members:[2]",
+                      "2     " + add + "Passed Item:[" + n(grouped) + "], Including Groups:[false], Number of members:[2]",
+                      "2     " + add + "Number of members:[3]",
+                      "2   " + add + "Number of members:[3]",
+                      "2 <QvPagemontArticleUtils::GetMembersOfPagemontArticle> Number of found members:[3]",
+                  }));
+    }
     EXPECT_EQ(StyleOf(partner), "Head");
     EXPECT_EQ(StyleOf(grouped), "Body") << "members of a group in the article";
     EXPECT_EQ(StyleOf(loose), "C");
@@ -413,7 +498,7 @@ TEST_F(ApplyPackageTest, ApplyingAnAssetInOneCallStylesEveryTargetFromTheFirstIt
     EXPECT_EQ(journal.Count(ClassID(kQvStyling_PassElementStyleCmdBoss)), 1);
 
     // A failed pass is reported, and the source does not stay.
-    testkit::FaultInjector fault(ClassID(PassStandIns::kTestPassCmdBoss), 1);
+    testkit::FaultInjector fault(ClassID(kQvStyling_PassElementStyleCmdBoss), 1);
     EXPECT_FALSE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(fNone),
                                                RangeData()));
     EXPECT_EQ(PageItemCount(), 3);
@@ -514,6 +599,325 @@ TEST_F(ApplyPackageTest, FlavorFollowsTheMetadataWhileTheSwitchIsOn)
         EXPECT_EQ(value, PMString("QvPageItemFlavor"));
     }
     EXPECT_FALSE(fUtils->IsGildenFlavor(nullptr));
+}
+
+
+TEST_F(ApplyPackageTest, WithoutACommandSequenceNoSourceStaysBehind)
+{
+    const int32 items = PageItemCount();
+    {
+        NoCommandSequences none;
+        // One target and one source type: no pairing runs, and without a sequence the application fails.
+        Apply(UIDList(fNone));
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
+        EXPECT_EQ(StyleOf(fNone), "C");
+        EXPECT_EQ(PageItemCount(), items) << "the placed source is removed";
+        // The table path never passes without a sequence.
+        fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(Content(fNone)),
+                                      GridArea(0, 0, 1, 1), PMString("Card"), kFalse);
+        EXPECT_EQ(StyleOf(fNone), "C");
+        EXPECT_EQ(PageItemCount(), items) << "the placed source is removed";
+        // Text and asset applications begin nothing and place nothing.
+        LogRecorder log;
+        InterfacePtr<ITextModel> story(StoryOf(fNone));
+        EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary,
+                                            UIDList(::GetUIDRef(story)), RangeData(0, 3)),
+                  kFailure);
+        EXPECT_FALSE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(fNone),
+                                                   RangeData()));
+        EXPECT_EQ(PageItemCount(), items);
+        EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                                   "2 <QvStylingUtils::ApplyGildenToText>",
+                                   "8   <QvStylingUtils::ApplyGildenToText - cmdSequence is nil>",
+                                   "2 <QvStylingUtils::ApplyAssetToSelection>",
+                                   "8   <QvStylingUtils::ApplyAssetToSelection - cmdSequence is nil>",
+                               }))
+            << "no exit lines, and the indentation is back";
+    }
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    Apply(UIDList(fNone));
+    EXPECT_EQ(StyleOf(fNone), "Head") << "with a sequence again";
+}
+
+TEST_F(ApplyPackageTest, PlacingWritesTheLinesOfItsSteps)
+{
+    LogRecorder log;
+    Apply(List({fBody, fHead}));
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"2 <QvStylingUtils::DoPlaceLibraryItems>",
+                                                     "2 </QvStylingUtils::DoPlaceLibraryItems>"}));
+
+    // A package without text is used as it is; a locked story that cannot be unlocked ends the preparing.
+    const UIDRef empty = PageItemUtils::CreateEmptyFrame(PageItemUtils::GetDocumentRoot(fDb), PMRectUtils::Make(0, 0, 9, 9));
+    const UIDRef locked = Frame("Body", "Body");
+    {
+        InterfacePtr<ITextModel> story(StoryOf(locked));
+        InterfacePtr<IItemLockData> lock(story, PMIID(IID_IITEMLOCKDATA));
+        lock->SetInsertLock(kTrue);
+    }
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    ASSERT_EQ(fLibCmds->AddPageItems(List({empty, locked}), fLibrary, PMString("Mixed"), &id), kSuccess);
+    ASSERT_EQ(PageItemUtils::DeleteItems(List({empty, locked})), kSuccess);
+    log.Clear();
+    {
+        testkit::FaultInjector fault(ClassID(kSetItemLockDataCmdBoss), 1);
+        fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(fNone), PMString("Mixed"),
+                                       kFalse);
+    }
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "2 <QvStylingUtils::DoPlaceLibraryItems>",
+                               "8   <QvStylingUtils::DoPlaceLibraryItems - srcTextFrame is nil ",
+                               "8   <QvStylingUtils::DoPlaceLibraryItems - kSetItemLockDataCmdBoss command fails with "
+                               "errCode=[1]",
+                               "2 </QvStylingUtils::DoPlaceLibraryItems>",
+                           }));
+
+    // A place command that fails.
+    log.Clear();
+    {
+        testkit::FaultInjector fault(ClassID(kPlaceLibraryItemsCmdBoss), 1);
+        Apply(UIDList(fNone));
+    }
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "2 <QvStylingUtils::DoPlaceLibraryItems>",
+                               "8   <QvStylingUtils::DoPlaceLibraryItems - ILibrarySuite::DoPlaceLibraryItems() fails "
+                               "with error code=[1]>",
+                               "2 </QvStylingUtils::DoPlaceLibraryItems>",
+                           }));
+}
+
+TEST_F(ApplyPackageTest, TextApplicationWritesItsEntryExitAndFailureLines)
+{
+    LogRecorder log;
+    const LibraryAssetID prose = AddProse();
+    InterfacePtr<ITextModel> story(MakeStory("Intro\tX\nStep 1: a\n"));
+    const UIDList target(::GetUIDRef(story));
+    const RangeData all(0, story->TotalLength() - 1);
+    const UIDRef empty = PageItemUtils::CreateEmptyFrame(PageItemUtils::GetDocumentRoot(fDb), PMRectUtils::Make(0, 0, 9, 9));
+    LibraryAssetID noText = kInvalidLibraryAssetID;
+    ASSERT_EQ(fLibCmds->AddPageItems(UIDList(empty), fLibrary, PMString("Empty"), &noText), kSuccess);
+    ASSERT_EQ(PageItemUtils::DeleteItems(UIDList(empty)), kSuccess);
+    const int32 items = PageItemCount();
+
+    struct Case
+    {
+        K2Vector<LibraryAssetID> ids;
+        bool withTarget;
+        ErrorCode result;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {{prose}, true, kSuccess,
+         {"2 <QvStylingUtils::ApplyGildenToText>", "2 </QvStylingUtils::ApplyGildenToText> errCode=[0]"}},
+        {{prose}, false, kFailure,
+         {"2 <QvStylingUtils::ApplyGildenToText>", "8   <QvStylingUtils::ApplyGildenToText - targetItemList is empty>"}},
+        {{}, true, kFailure,
+         {"2 <QvStylingUtils::ApplyGildenToText>",
+          "8   <QvStylingUtils::ApplyGildenToText - ILibrarySuite::DoPlaceLibraryItems() fails with error code=[1]>",
+          "2 </QvStylingUtils::ApplyGildenToText> errCode=[1]"}},
+        {{noText}, true, kSuccess,
+         {"2 <QvStylingUtils::ApplyGildenToText>", "8   <QvStylingUtils::ApplyGildenToText - srcTextFrame is nil ",
+          "2 </QvStylingUtils::ApplyGildenToText> errCode=[0]"}},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        EXPECT_EQ(fUtils->ApplyGildenToText(c.ids, {71}, fLibrary, c.withTarget ? target : UIDList(fDb), all), c.result);
+        EXPECT_EQ(log.Lines(), c.lines);
+        EXPECT_EQ(PageItemCount(), items);
+    }
+
+    // A source that cannot be deleted: logged, the result is its error, and the source still goes.
+    log.Clear();
+    {
+        testkit::FaultInjector fault(ClassID(kDeleteCmdBoss), 1);
+        EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{prose}, {71}, fLibrary, target, all), kFailure);
+    }
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "2 <QvStylingUtils::ApplyGildenToText>",
+                               "8   <QvStylingUtils::ApplyGildenToText - kDeleteCmdBoss fails with errCode=[1]",
+                               "2 </QvStylingUtils::ApplyGildenToText> errCode=[1]",
+                           }));
+    EXPECT_EQ(PageItemCount(), items);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+}
+
+TEST_F(ApplyPackageTest, AssetApplicationWritesItsLinesAndNeverKeepsTheSource)
+{
+    LogRecorder log;
+    const int32 items = PageItemCount();
+    const K2Vector<LibraryAssetID> card{fCard};
+    EXPECT_FALSE(fUtils->ApplyAssetToSelection(card, {71}, fLibrary, UIDList(fDb), RangeData()));
+    EXPECT_TRUE(fUtils->ApplyAssetToSelection(card, {71}, fLibrary, UIDList(fNone), RangeData()));
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "2 <QvStylingUtils::ApplyAssetToSelection>",
+                               "8   <QvStylingUtils::ApplyAssetToSelection - itemList is empty>",
+                               "2 <QvStylingUtils::ApplyAssetToSelection>",
+                               "2 </QvStylingUtils::ApplyAssetToSelection> errCode=[0]",
+                           }));
+
+    // An element pass command without its source datum or its codes passes nothing: a failure.
+    struct Missing
+    {
+        uint32 iid, impl;
+        const char* line;
+    };
+    const Missing missing[] = {
+        {IID_IUIDDATA, kUIDDataImpl, "8   <QvStylingUtils::ApplyAssetToSelection - cmdData is nil "},
+        {IID_IQVSTYLINGINTDATALIST, kQvStylingIntDataListImpl,
+         "8   <QvStylingUtils::ApplyAssetToSelection - attributeBossListData is nil "},
+    };
+    for (const Missing& m : missing) {
+        log.Clear();
+        WithoutInterface without(kQvStyling_PassElementStyleCmdBoss, m.iid, m.impl);
+        EXPECT_FALSE(fUtils->ApplyAssetToSelection(card, {71}, fLibrary, UIDList(fBody), RangeData()));
+        EXPECT_EQ(log.Lines(), (std::vector<std::string>{"2 <QvStylingUtils::ApplyAssetToSelection>", m.line,
+                                                         "2 </QvStylingUtils::ApplyAssetToSelection> errCode=[1]"}));
+        EXPECT_EQ(StyleOf(fBody), "C");
+        EXPECT_EQ(PageItemCount(), items) << m.line;
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    }
+
+    // A failed element pass, and a delete that fails once.
+    struct Fault
+    {
+        uint32 cls;
+        const char* line;
+    };
+    const Fault faults[] = {
+        {kQvStyling_PassElementStyleCmdBoss,
+         "8   <QvStylingUtils::ApplyAssetToSelection - kQvStyling_PassElementStyleCmdBoss command fails with "
+         "errCode=[1]"},
+        {kDeleteCmdBoss, "8   <QvStylingUtils::ApplyAssetToSelection - kDeleteCmdBoss command fails with errCode=[1]"},
+    };
+    for (const Fault& f : faults) {
+        log.Clear();
+        testkit::FaultInjector fault(ClassID(f.cls), 1);
+        EXPECT_FALSE(fUtils->ApplyAssetToSelection(card, {71}, fLibrary, UIDList(fHead), RangeData()));
+        EXPECT_EQ(log.Lines(), (std::vector<std::string>{"2 <QvStylingUtils::ApplyAssetToSelection>", f.line,
+                                                         "2 </QvStylingUtils::ApplyAssetToSelection> errCode=[1]"}));
+        EXPECT_EQ(PageItemCount(), items) << f.line;
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    }
+}
+
+TEST_F(ApplyPackageTest, PlacingMakesRoomInTheSelectionFirst)
+{
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<ISelectionManager> manager(selection->QueryActiveSelection());
+    // A table in the Head frame's story, whose first cell holds "abc".
+    InterfacePtr<ITextModel> headStory(StoryOf(fHead));
+    const UIDRef headStoryRef = ::GetUIDRef(headStory);
+    const UIDRef table = TableUtils::CreateTable(headStoryRef, 0, 2, 0, 2);
+    ASSERT_NE(table, UIDRef());
+    ASSERT_EQ(TableUtils::SetCellText(table, GridAddress(0, 0), W("abc")), kSuccess);
+    int32 cell = 0;
+    InterfacePtr<ITableTextContainer> cells(table, PMIID(IID_ITABLETEXTCONTAINER));
+    ASSERT_EQ(cells->GetCellText(GridArea(0, 0, 1, 1), &cell), 3);
+    InterfacePtr<ITextModel> bodyStory(StoryOf(fBody));
+    const UIDRef bodyStoryRef = ::GetUIDRef(bodyStory);
+    InterfacePtr<ITextModel> noneStory(StoryOf(fNone));
+    InterfacePtr<IItemLockData> lock(bodyStory, PMIID(IID_IITEMLOCKDATA));
+
+    struct Case
+    {
+        RangeData range; // in the Body story; an empty range at -1: page items
+        bool locked;
+        bool applied;
+        ClassID after;
+        RangeData left;
+        const char* what;
+    };
+    const ClassID text = ClassID(kTextSelectionBoss), items = ClassID(kLayoutSelectionBoss);
+    const Case cases[] = {
+        {RangeData(0, 3), false, true, text, RangeData(0, 0), "a range collapses to its start"},
+        {RangeData(2, 2), false, true, text, RangeData(2, 2), "a caret stays"},
+        {RangeData(2, 2), true, true, kInvalidClass, RangeData(), "refused, the caret dropped, asked again"},
+        {RangeData(0, 3), true, false, text, RangeData(0, 3), "refused, and a range is not dropped"},
+        {RangeData(-1, -1), false, true, items, RangeData(), "page items stay selected"},
+    };
+    for (const Case& c : cases) {
+        StyleParagraphs(noneStory, {"C", "C"});
+        lock->SetInsertLock(c.locked ? kTrue : kFalse);
+        CmdUtils::ClearHistory(fDb);
+        if (c.range.Start() < 0)
+            ASSERT_TRUE(manager->SelectPageItems(List({fBody, fHead})));
+        else
+            ASSERT_TRUE(manager->SelectText(bodyStoryRef, c.range));
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        Apply(UIDList(fNone), {71}, kFalse);
+        EXPECT_EQ(StyleOf(fNone), c.applied ? "Head" : "C") << c.what;
+        EXPECT_EQ(CmdUtils::CanUndo(fDb), c.applied) << c.what;
+        EXPECT_EQ(PageItemCount(), 3) << c.what;
+        EXPECT_EQ(manager->GetSelectionClass(), c.after) << c.what;
+        RangeData left;
+        InterfacePtr<IQvStylingSelectionSuite> suite(selection->QuerySuite<IQvStylingSelectionSuite>());
+        if (c.after == text && suite->GetTextSelection(left)) {
+            EXPECT_EQ(left.Start(), c.left.Start()) << c.what;
+            EXPECT_EQ(left.End(), c.left.End()) << c.what;
+        }
+        manager->DeselectAll(nullptr);
+    }
+    lock->SetInsertLock(kFalse);
+
+    // Text selected in a table cell gives way to the cell before placing.
+    StyleParagraphs(noneStory, {"C", "C"});
+    ASSERT_TRUE(manager->SelectText(headStoryRef, RangeData(cell, cell + 2)));
+    Apply(UIDList(fNone), {71}, kFalse);
+    EXPECT_EQ(StyleOf(fNone), "Head");
+    InterfacePtr<ITableTarget> cellTarget(
+        static_cast<ITableTarget*>(manager->QueryConcreteSelection(PMIID(IID_ITABLETARGET))));
+    ASSERT_TRUE(cellTarget);
+    EXPECT_EQ(manager->GetSelectionClass(), ClassID(kTableSelectionBoss));
+    EXPECT_EQ(cellTarget->GetModelRef(), table);
+    EXPECT_TRUE(cellTarget->GetRange() == GridArea(0, 0, 1, 1));
+    manager->DeselectAll(nullptr);
+
+    // A selection in another document than the one placed into ends.
+    ASSERT_TRUE(manager->SelectPageItems(List({fBody})));
+    InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("Other")));
+    IDataBase* odb = ::GetDataBase(other);
+    const UIDRef root = PageItemUtils::GetDocumentRoot(odb);
+    const UIDRef target = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 0, 100, 40), W("one\rtwo"));
+    testkit::CommandJournal journal;
+    fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(target), PMString("Card"),
+                                   kFalse);
+    EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 1) << journal.Describe();
+    InterfacePtr<IHierarchy> otherRoot(root, PMIID(IID_IHIERARCHY));
+    EXPECT_EQ(otherRoot->GetChildCount(), 1) << "the source placed into the other document is gone";
+    EXPECT_EQ(manager->GetSelectionClass(), kInvalidClass);
+    DocumentUtils::CloseDocument(other);
+}
+
+TEST_F(ApplyPackageTest, TextIsDeselectedWhenPlacingIsRefusedWhileARangeIsSelected)
+{
+    const LibraryAssetID id = AddProse();
+    InterfacePtr<ITextModel> story(MakeStory("Intro\tX\nStep 1: a\nStep 2: bb\nBye, now\n"));
+    const UIDRef storyRef = ::GetUIDRef(story);
+    // A range of a story locked against insertion is selected; the text goes to another story.
+    InterfacePtr<ITextModel> locked(StoryOf(fBody));
+    InterfacePtr<IItemLockData> lock(locked, PMIID(IID_IITEMLOCKDATA));
+    lock->SetInsertLock(kTrue);
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<ISelectionManager> manager(selection->QueryActiveSelection());
+    InterfacePtr<ILibrarySuite> library(selection->QuerySuite<ILibrarySuite>());
+    ASSERT_TRUE(manager->SelectText(::GetUIDRef(locked), RangeData(0, 3)));
+    ASSERT_FALSE(library->CanPlaceLibraryItems(K2Vector<LibraryAssetID>{id}, fLibrary, nullptr));
+
+    EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(storyRef),
+                                        RangeData(0, story->TotalLength() - 1)),
+              kSuccess);
+    EXPECT_EQ(ParaStyles(story), (std::vector<std::string>{"Head", "Body", "Body", "Foot"}));
+    EXPECT_EQ(manager->GetSelectionClass(), kInvalidClass) << "the selection was dropped to place";
+    EXPECT_EQ(PageItemCount(), 3);
+
+    // A caret there is not dropped: the text cannot be placed.
+    ASSERT_TRUE(manager->SelectText(::GetUIDRef(locked), RangeData(2, 2)));
+    EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(storyRef),
+                                        RangeData(0, story->TotalLength() - 1)),
+              kFailure);
+    EXPECT_EQ(manager->GetSelectionClass(), ClassID(kTextSelectionBoss));
+    EXPECT_EQ(PageItemCount(), 3);
+    lock->SetInsertLock(kFalse);
+    manager->DeselectAll(nullptr);
 }
 
 } // namespace

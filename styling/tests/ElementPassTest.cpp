@@ -1,5 +1,6 @@
 #include "CmdUtils.h"
 #include "CommandJournal.h"
+#include "ErrorUtils.h"
 #include "FaultInjector.h"
 #include "HostFactories.h"
 #include "IDataBase.h"
@@ -74,18 +75,23 @@ TEST_F(ElementPassTest, ATableFrameWithoutHierarchyTakesTheWholeSource)
     EXPECT_TRUE(passes[0]->Data<IBoolData>()->GetBool());
 }
 
-TEST_F(ElementPassTest, AFailedElementCommandEndsThePassAndFailsTheCommand)
+TEST_F(ElementPassTest, AFailedElementCommandEndsThePassButNotTheCommand)
 {
     const UIDRef source = Frame("Body", "Body");
     const UIDRef a = Frame("Body", "C"), b = Frame("Body", "C"), c = Frame("Body", "C");
     CmdUtils::ClearHistory(fDb);
     testkit::CommandJournal journal;
     testkit::FaultInjector fault(ClassID(PassStandIns::kTestPassCmdBoss), 2);
-    EXPECT_NE(Pass(source, List({a, b, c})), kSuccess);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(Pass(source, List({a, b, c})), kSuccess) << "the command ends with the error code it began with";
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
     EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 2) << "the first target is never visited";
-    for (const UIDRef& t : {a, b, c})
-        EXPECT_EQ(StyleOf(t), "C") << "a failed command leaves nothing";
-    EXPECT_FALSE(CmdUtils::CanUndo(fDb));
+    EXPECT_EQ(StyleOf(c), "Body") << "the target styled before the failure keeps its styling";
+    EXPECT_EQ(StyleOf(b), "C") << "the failed command leaves nothing";
+    EXPECT_EQ(StyleOf(a), "C");
+    ASSERT_TRUE(CmdUtils::CanUndo(fDb));
+    ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
+    EXPECT_EQ(StyleOf(c), "C");
 }
 
 } // namespace

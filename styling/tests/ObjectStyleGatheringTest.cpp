@@ -1,6 +1,7 @@
 #include "CmdUtils.h"
 #include "CommandJournal.h"
 #include "GraphicStyleDescriptor.h"
+#include "IAttributeValueUtils.h"
 #include "IGeometry.h"
 #include "IGeometryUtils.h"
 #include "IGraphicStyleLookup.h"
@@ -94,6 +95,39 @@ TEST_F(ObjectStyleGatheringTest, AnEffectKindPassesOnTheMaskedPlacesOnly)
     }
     ASSERT_EQ(Gather(source, 5, 1 | 8, targets), kSuccess);
     EXPECT_EQ(Read(a, 0x2905, GAT::kTextScope).i1, 1);
+}
+
+TEST_F(ObjectStyleGatheringTest, ReadsThatFailAreGatheredAsWhatAnItemWithoutSettingsShows)
+{
+    const UID red = SwatchUtils::CreateColorSwatch(fDb, PMString("Red"), {0, 100, 100, 0});
+    const UIDRef target = Frame(PMRectUtils::Make(0, 0, 10, 10));
+    Write(target, 0x4, GAT::kFillScope, GraphicValue::Int32(1));
+    Write(target, 0x6, GAT::kFillScope, GraphicValue::Real(30));
+    Write(target, 0xA, GAT::kFillScope, GraphicValue::Swatch(red));
+    Write(target, 0xC, GAT::kFillScope, GraphicValue::Real(2));
+
+    // A source without a graphic style: every read of the drop shadow fails, and each is gathered.
+    testkit::CommandJournal journal;
+    {
+        CmdUtils::SequenceContext seq;
+        EXPECT_EQ(fUtils->GatherObjectStyleAttributes(nullptr, nullptr, 1, 4, UIDList(target)), kSuccess);
+    }
+    EXPECT_EQ(journal.Size(), 1);
+    EXPECT_EQ(Read(target, 0x4, GAT::kFillScope).i1, 0) << "the drop shadow's default mode: off";
+    EXPECT_EQ(Read(target, 0x6, GAT::kFillScope).x, 75.0);
+    EXPECT_FALSE(Read(target, 0xA, GAT::kFillScope).ref.IsValid());
+    EXPECT_EQ(Read(target, 0xC, GAT::kFillScope).x, 2.0) << "the feather is another kind";
+
+    // The second attribute utilities give each key's default, of its kind.
+    InterfacePtr<IAttributeValueUtils> values(UtilsBoss::QueryUtils<IAttributeValueUtils>());
+    ASSERT_TRUE(values);
+    GraphicValue v = GraphicValue::Real(3);
+    EXPECT_EQ(values->GetDefaultValue(tu->MakeKey(0x5, GAT::kFillScope), &v), kSuccess);
+    EXPECT_EQ(v, GraphicValue::Int32(2));
+    EXPECT_EQ(values->GetDefaultValue(tu->MakeKey(0xA, GAT::kFillScope), &v), kSuccess);
+    EXPECT_EQ(v, GraphicValue::Swatch(kInvalidUID));
+    EXPECT_EQ(values->GetDefaultValue(0x7FFF0006, &v), kGraphicAttrError);
+    EXPECT_EQ(v, GraphicValue::Swatch(kInvalidUID)) << "unchanged";
 }
 
 TEST_F(ObjectStyleGatheringTest, GeometryMatchesTheSourceAboutEachTargetsCentre)

@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "CommandJournal.h"
@@ -76,9 +77,8 @@ TEST_F(PackageTagTest, TagIsSavedWithTheDocumentAndComesWithCopies)
     const UIDRef frame = NewFrame();
     ASSERT_EQ(SetTag(frame, "Kit \xC3\xA9", "Card"), kSuccess);
 
-    char folder[] = "/tmp/qvtagXXXXXX";
-    ASSERT_TRUE(mkdtemp(folder));
-    const IDFile file(std::string(folder) + "/tagged.pgdoc");
+    testkit::TempFolder folder("qvtag");
+    const IDFile file(folder.File("tagged.pgdoc"));
     ASSERT_EQ(DocumentUtils::SaveDocument(fDoc, file), kSuccess);
     InterfacePtr<IDocument> reopened(DocumentUtils::OpenDocument(file));
     ASSERT_TRUE(reopened);
@@ -87,8 +87,6 @@ TEST_F(PackageTagTest, TagIsSavedWithTheDocumentAndComesWithCopies)
     EXPECT_EQ(tag->GetLibraryName(), PMString(W("Kit \xC3\xA9")));
     EXPECT_EQ(tag->GetItemName(), PMString("Card"));
     DocumentUtils::CloseDocument(reopened);
-    std::remove(file.GetPath().c_str());
-    rmdir(folder);
 
     UIDList copies(fDb);
     ASSERT_EQ(PageItemUtils::CopyPageItems(UIDList(frame), PageItemUtils::GetDocumentRoot(fDb), copies), kSuccess);

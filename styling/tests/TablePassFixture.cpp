@@ -35,8 +35,7 @@ void TablePassTest::SetUp()
     TableStylingTest::SetUp();
     fDoc.reset(DocumentUtils::NewDocument());
     fDb = ::GetDataBase(fDoc);
-    char tmpl[] = "/tmp/tablepassXXXXXX";
-    fFolder = mkdtemp(tmpl);
+    fFolder = fTemp.Path();
 
     for (const char* name : {"PH", "PA", "PB", "PF"})
         fStyles[name] = TextStyleUtils::CreateStyle(fDb, kParagraphStyle, PMString(name), kInvalidUID, AttributeBossList());

@@ -1,4 +1,5 @@
 #pragma once
+#include "TempFolder.h"
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "TableStylingSupport.h"
@@ -43,6 +44,7 @@ protected:
 
     InterfacePtr<IDocument> fDoc;
     IDataBase* fDb = nullptr;
+    testkit::TempFolder fTemp{"tablepass"};
     std::string fFolder;
     UIDRef fSourceFrame, fSource;
     std::map<std::string, UID> fStyles;

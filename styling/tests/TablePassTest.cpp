@@ -1,13 +1,6 @@
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "FaultInjector.h"
-#include "CPMUnknown.h"
-#include "HostFactories.h"
-#include "IQvLogging.h"
-#include "ObjectModel.h"
-
-#include <cstdarg>
-#include <cstdio>
 #include "IStyleTable.h"
 #include "TextStyleUtils.h"
 #include "IStyleInfo.h"
@@ -28,6 +21,7 @@
 #include "ITableModel.h"
 #include "ITableStyleUtils.h"
 #include "ISession.h"
+#include "LogRecorder.h"
 #include "TablePassFixture.h"
 #include "TableUtils.h"
 
@@ -214,18 +208,13 @@ TEST_F(TablePassTest, APartialPassStylesTheAreaAndCopiesEdgesToItsNeighbours)
 
 TEST_F(TablePassTest, BadInputChangesNothing)
 {
-    UIDRef merged, zeroBody, plain;
-    MakeTableFrame(0, 4, 0, 2, &merged);
-    InterfacePtr<ITableModel>(merged, PMIID(IID_ITABLEMODEL))->MergeCells(GridArea(1, 0, 3, 1));
-    MakeTableFrame(1, 0, 1, 2, &zeroBody);
+    UIDRef plain;
     MakeTableFrame(0, 3, 0, 2, &plain);
     const UIDRef noTable = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(fDb),
                                                           PMRectUtils::Make(0, 0, 10, 10), WideString::FromUTF8("t"));
     CmdUtils::ClearHistory(fDb);
     const std::string before = Bytes("before.pgdoc");
     const GridArea outside(2, 0, 5, 2);
-    EXPECT_EQ(Pass(UIDList(merged), AllTableCodes()), kSuccess);
-    EXPECT_EQ(Pass(UIDList(zeroBody), AllTableCodes()), kSuccess);
     EXPECT_EQ(Pass(UIDList(plain), AllTableCodes(), &outside), kSuccess);
     const UIDRef keep = fSourceFrame;
     fSourceFrame = noTable;
@@ -235,58 +224,65 @@ TEST_F(TablePassTest, BadInputChangesNothing)
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 }
 
-/// A logging service that keeps the lines of the area "Calcenzo" at level 2.
-class RecordingLogging : public CPMUnknown<IQvLogging>
+TEST_F(TablePassTest, MergedCellsAndTablesWithoutBodyRowsAreStyled)
 {
-public:
-    explicit RecordingLogging(IPMUnknown* boss) : CPMUnknown<IQvLogging>(boss) {}
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    bool IsEnabled(const char* area, int32 level) override { return std::string(area) == "Calcenzo" && level == 2; }
-    bool IsEnabled(const UTF16TextChar*, int32) override { return false; }
-    void LogV(const char*, int32, const char* format, va_list args) override
-    {
-        char line[256];
-        std::vsnprintf(line, sizeof line, format, args);
-        Lines().push_back(line);
-    }
-    void Log(const char* area, int32 level, const char* format, ...) override
-    {
-        va_list args;
-        va_start(args, format);
-        LogV(area, level, format, args);
-        va_end(args);
-    }
-    void LogV(const UTF16TextChar*, int32, const UTF16TextChar*, va_list) override {}
-    void Log(const UTF16TextChar*, int32, const UTF16TextChar*, ...) override {}
-    void ReadSettings() override {}
-    void IncreaseIndent() override {}
-    void DecreaseIndent() override {}
-    int32 GetIndent() override { return 0; }
-};
+    // A whole-table pass over a cell merged across two body rows: each row styles the one cell in turn.
+    UIDRef merged;
+    MakeTableFrame(0, 6, 0, 2, &merged);
+    InterfacePtr<ITableModel> model(merged, PMIID(IID_ITABLEMODEL));
+    ASSERT_EQ(model->MergeCells(GridArea(2, 0, 4, 1)), kSuccess);
+    CmdUtils::ClearHistory(fDb);
+    const std::string before = Bytes("before.pgdoc");
+    ASSERT_EQ(Pass(UIDList(merged), AllTableCodes()), kSuccess);
+    EXPECT_EQ(Rows(merged, kRowFillTint), (std::vector<double>{10, 20, 30, 20, 30, 40}));
+    EXPECT_EQ(model->GetHeaderRows().count, 1);
+    EXPECT_EQ(model->GetFooterRows().count, 1);
+    EXPECT_EQ(model->GetCellSpan(GridAddress(2, 0)), GridSpan(2, 1)) << "still merged";
+    EXPECT_EQ(model->GetTotalArea(), GridArea(0, 0, 6, 2));
+    EXPECT_EQ(CellValue(merged, 2, 0, kLeftWeight), 2) << "the later row (A) styles the merged cell last";
+    EXPECT_EQ(CellStyle(merged, 2, 0), "CA");
+    EXPECT_EQ(CellValue(merged, 2, 1, kLeftWeight), 3);
+    EXPECT_EQ(CellStyle(merged, 3, 1), "CA");
+    ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
+    EXPECT_EQ(Bytes("undone.pgdoc"), before);
+
+    // A one-cell area whose cell is merged over three rows: its edges reach the neighbours beside the area
+    // only.
+    UIDRef tall;
+    MakeTableFrame(0, 5, 0, 3, &tall);
+    InterfacePtr<ITableModel> tallModel(tall, PMIID(IID_ITABLEMODEL));
+    ASSERT_EQ(tallModel->MergeCells(GridArea(1, 1, 4, 2)), kSuccess);
+    const GridArea one(1, 1, 2, 2);
+    ASSERT_EQ(Pass(UIDList(tall), AllTableCodes(), &one), kSuccess);
+    EXPECT_EQ(CellValue(tall, 1, 1, kLeftWeight), 1) << "the area's one row takes the first source row";
+    EXPECT_EQ(CellStyle(tall, 1, 1), "CH");
+    EXPECT_EQ(CellValue(tall, 1, 0, 0xB646), 1) << "the left neighbour beside the area";
+    EXPECT_TRUE(std::isnan(CellValue(tall, 2, 0, 0xB646))) << "below the area: untouched";
+    EXPECT_EQ(tallModel->GetCellSpan(GridAddress(1, 1)), GridSpan(3, 1));
+
+    // A table of a header and a footer row only.
+    UIDRef noBody;
+    MakeTableFrame(1, 0, 1, 2, &noBody);
+    ASSERT_EQ(Pass(UIDList(noBody), AllTableCodes()), kSuccess);
+    EXPECT_EQ(Rows(noBody, kRowFillTint), (std::vector<double>{10, 40}));
+    EXPECT_EQ(CellStyle(noBody, 1, 0), "CF");
+}
 
 TEST_F(TablePassTest, EachSearchWritesItsLineToTheLog)
 {
-    const uint32 kRecordingLoggingImpl = 0x7E360;
-    HostFactories::Register<RecordingLogging>(kRecordingLoggingImpl);
-    ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_IQVLOGGING),
-                                                ImplementationID(kRecordingLoggingImpl));
-    RecordingLogging::Lines().clear();
+    LogRecorder log;
     UIDRef target;
     MakeTableFrame(0, 3, 0, 1, &target);
     ASSERT_EQ(Pass(UIDList(target), {203, 204, 205}), kSuccess);
-    ObjectModel::Instance().RemoveInterfaceFromClass(ClassID(kUtilsBoss), PMIID(IID_IQVLOGGING));
-    const std::vector<std::string> lines = RecordingLogging::Lines();
+    const std::vector<std::string> lines = log.Lines("Calcenzo");
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "DoRowAttributes::FindRepeatingStyle start 1, length 2, end 5");
-    EXPECT_EQ(lines[1], "DoColumnAttributes::FindRepeatingStyle start 1, length 1, end 2");
-    EXPECT_EQ(lines[2], "DoCellAttributes::FindRepeatingStyle start 1, length 2, end 5");
-    EXPECT_EQ(lines[3], "ApplyCellAttrForRow::FindRepeatingStyle start 0, length 1, end 2");
+    EXPECT_EQ(lines[0], "2 DoRowAttributes::FindRepeatingStyle start 1, length 2, end 5");
+    EXPECT_EQ(lines[1], "2 DoColumnAttributes::FindRepeatingStyle start 1, length 1, end 2");
+    EXPECT_EQ(lines[2], "2 DoCellAttributes::FindRepeatingStyle start 1, length 2, end 5");
+    EXPECT_EQ(lines[3], "2 ApplyCellAttrForRow::FindRepeatingStyle start 0, length 1, end 2");
     ASSERT_EQ(lines.size(), 10u) << "one line per target row of the cell steps";
-    EXPECT_EQ(lines[6], "DoCellTextStyles::FindRepeatingStyle start 1, length 2, end 5") << "cell text has no gate";
+    EXPECT_EQ(lines[6], "2 DoCellTextStyles::FindRepeatingStyle start 1, length 2, end 5") << "cell text has no gate";
+    EXPECT_TRUE(log.Lines("default").empty()) << "the pass writes nothing else";
 }
 
 TEST_F(TablePassTest, AFailedHostCommandEndsThePassAndKeepsWhatWasDone)
