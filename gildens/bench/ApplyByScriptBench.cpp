@@ -60,6 +60,9 @@ public:
         InterfacePtr<ILibraryItems> items(fLibrary.get(), PMIID(IID_ILIBRARYITEMS));
         fItem.reset(static_cast<IScript*>(UIDRef(::GetDataBase(fLibrary), items->GetItemUID(card)).Instantiate(PMIID(IID_ISCRIPT))));
         fTarget = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 60, 100, 100), WideString("one\rtwo"));
+        // One call first, so that neither size pays for what the first call sets up.
+        SetLongTag(kShortName);
+        Apply();
         CmdUtils::ClearHistory(fDb);
     }
     ~Session()
@@ -140,7 +143,7 @@ void BM_ApplyByScript(benchmark::State& state)
     state.counters["name"] = static_cast<double>(state.range(0));
 }
 
-BENCHMARK(BM_ApplyByScript)->Name("Qeas")->Arg(kShortName)->Arg(kLongName)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyByScript)->Name("Qeas")->Arg(kShortName)->Arg(kLongName)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 /// Keeps the seconds per call of each name length for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter
