@@ -9,7 +9,8 @@
 #include "InterfacePtr.h"
 #include "ScriptData.h"
 
-/// The property "Qpsl" of libraries: whether the library is a package library (its flavor).
+/// The property "Qpsl" of libraries: whether the library is a package library (its flavor). A closed library
+/// is refused (kScriptObjectGoneError), and a read-only one takes no write (kLibraryReadOnlyError).
 class LibraryScriptProvider : public CScriptProvider
 {
 public:
@@ -20,6 +21,8 @@ public:
     {
         if (property != ScriptID(kPackageLibraryPropertyScriptID))
             return CScriptProvider::AccessProperty(property, data, object);
+        if (object && object->IsGone())
+            return kScriptObjectGoneError;
         InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
         InterfacePtr<ILibrary> library(object, PMIID(IID_ILIBRARY));
         if (!data || !utils || !library)
@@ -31,6 +34,8 @@ public:
             return kSuccess;
         }
         if (data->IsPropertyPut()) {
+            if (library->IsReadOnly())
+                return kLibraryReadOnlyError;
             ScriptData given;
             data->ExtractRequestData(property, given);
             bool16 package = kFalse;

@@ -81,17 +81,6 @@ UIDRef PageItemTarget(IScript* object)
     return item;
 }
 
-/// The paragraph that holds a caret, without the end of its text (the story's last CR or a cell's end);
-/// the caret itself when no paragraph holds it.
-RangeData ParagraphAt(const ITextModel* story, int32 index)
-{
-    int32 start = 0, end = 0;
-    if (!story->GetParagraph(index, &start, &end))
-        return RangeData(index, index);
-    const RangeData text = story->GetRangeOfIndex(index);
-    return RangeData(start, end > text.End() ? text.End() : end);
-}
-
 /// Walks the objects in order: table cells or text end the walk and become the one target; every other
 /// object adds its page item. Page items of another document than the first target's, and objects outside
 /// documents (such as library items), are left out.
@@ -111,9 +100,10 @@ ApplyTargets CollectTargets(const ScriptList& objects)
         if (text && (text->GetTextModel() == UIDRef::gNull || InDocument(text->GetTextModel()))) {
             InterfacePtr<ITextModel> story(text->QueryTextModel());
             if (story) {
+                // A caret stands for the range the text model gives for it: the text that holds it.
                 targets.range = text->GetRange();
                 if (targets.range.IsInsertionPoint())
-                    targets.range = ParagraphAt(story, targets.range.Start());
+                    targets.range = story->GetRangeOfIndex(targets.range.Start());
                 targets.items = UIDList(::GetUIDRef(story));
                 targets.mode = ApplyMode::kText;
             }
@@ -130,11 +120,30 @@ ApplyTargets CollectTargets(const ScriptList& objects)
     return targets;
 }
 
+/// True when any of the objects is gone (its document or library was closed).
+bool AnyGone(const ScriptList& objects)
+{
+    for (const InterfacePtr<IScript>& object : objects)
+        if (object && object->IsGone())
+            return true;
+    return false;
+}
+
+/// The library that holds a library item's object (one reference), or null.
+ILibrary* QueryLibraryOf(IScript* object)
+{
+    InterfacePtr<ILibraryAsset> asset(object, PMIID(IID_ILIBRARYASSET));
+    InterfacePtr<IPMUnknown> holder(asset ? asset->QueryHolder() : nullptr);
+    return holder ? static_cast<ILibrary*>(holder->QueryInterface(PMIID(IID_ILIBRARY))) : nullptr;
+}
+
 } // namespace
 
 /// The package properties of library items ("Qsal" the attribute entries as text, "Qsvk" the shortcut's
 /// host key, "Qsvm" its modifiers) and the method "Qeas", which applies the item to objects of a document.
-/// Every change of package data goes through the undoable package-data command.
+/// Every change of package data goes through the undoable package-data command. Items of a closed library, and
+/// targets of a closed document, are refused (kScriptObjectGoneError); writes to an item of a read-only
+/// library are refused with kLibraryReadOnlyError.
 class PageItemScriptProvider : public CScriptProvider
 {
 public:
@@ -145,10 +154,15 @@ public:
     {
         if (method != ScriptID(kApplyPackageMethodScriptID))
             return CScriptProvider::HandleMethod(method, data, object);
+        if (object && object->IsGone())
+            return kScriptObjectGoneError;
         ScriptData value;
         if (!data || data->ExtractRequestData(ScriptID(kApplyPackageTargetsParamScriptID), value) != kSuccess)
             return kFailure;
-        const ApplyTargets targets = CollectTargets(TargetObjects(value));
+        const ScriptList objects = TargetObjects(value);
+        if (AnyGone(objects))
+            return kScriptObjectGoneError;
+        const ApplyTargets targets = CollectTargets(objects);
         if (targets.items.IsEmpty())
             return kSuccess;
 
@@ -183,14 +197,21 @@ public:
         if (property != ScriptID(kAttributeListPropertyScriptID) && property != ScriptID(kShortcutKeyPropertyScriptID) &&
             property != ScriptID(kShortcutModifiersPropertyScriptID))
             return CScriptProvider::AccessProperty(property, data, object);
+        if (object && object->IsGone())
+            return kScriptObjectGoneError;
         InterfacePtr<ILibraryExtension> package(object, PMIID(IID_ILIBRARYEXTENSION));
-        InterfacePtr<ILibraryExtensionUtils> utils(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
-        if (!data || !package || !utils)
+        if (!data || !package)
+            return kFailure;
+        const bool entriesOnly = data->IsPropertyGet() && property == ScriptID(kAttributeListPropertyScriptID);
+        // Reading the entries needs the package data alone; the shortcut and every write need the utilities.
+        InterfacePtr<ILibraryExtensionUtils> utils(entriesOnly ? nullptr
+                                                               : UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
+        if (!entriesOnly && !utils)
             return kFailure;
         const UIDRef item = ::GetUIDRef(object);
         if (data->IsPropertyGet()) {
             ScriptData reply;
-            if (property == ScriptID(kAttributeListPropertyScriptID)) {
+            if (entriesOnly) {
                 reply.SetPMString(PackageEntriesText::Format(package->GetEntries()));
             } else {
                 int16 modifiers = 0;
@@ -201,6 +222,9 @@ public:
             return kSuccess;
         }
         if (data->IsPropertyPut()) {
+            InterfacePtr<ILibrary> library(QueryLibraryOf(object));
+            if (library && library->IsReadOnly())
+                return kLibraryReadOnlyError;
             int16 modifiers = 0;
             int32 key = utils->GetShortcutKey(item, &modifiers);
             ScriptData given;

@@ -1,5 +1,7 @@
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
+#include "IDataBase.h"
+#include "ILibrary.h"
 #include "ILibraryExtension.h"
 #include "ILibraryExtensionExt.h"
 #include "ILibraryExtensionUtils.h"
@@ -28,8 +30,11 @@ public:
             int16 storedModifiers = 0;
             data->GetShortcut(&storedModifiers);
             const GlobalTime stamp = data->GetTimeStamp();
-            SetPackageData(item, data->GetEntries(), kTrue, KeypadShortcut::OldCodeToHostKey(oldKey), storedModifiers,
-                           &stamp);
+            const int32 hostKey = KeypadShortcut::OldCodeToHostKey(oldKey);
+            // An item of a read-only library is read converted all the same, and stays as it is.
+            if (InReadOnlyLibrary(item) ||
+                SetPackageData(item, data->GetEntries(), kTrue, hostKey, storedModifiers, &stamp) != kSuccess)
+                return hostKey;
         }
         return dataExt->GetKey();
     }
@@ -63,6 +68,15 @@ public:
             data->SetTimeStamp(stamp);
         }
         return CmdUtils::ProcessCommand(cmd);
+    }
+
+private:
+    static bool InReadOnlyLibrary(const UIDRef& item)
+    {
+        IDataBase* db = item.GetDataBase();
+        InterfacePtr<ILibrary> library(
+            db ? static_cast<ILibrary*>(db->Instantiate(db->GetRootUID(), PMIID(IID_ILIBRARY))) : nullptr);
+        return library && library->IsReadOnly();
     }
 };
 

@@ -3,39 +3,59 @@
 #include "CPMUnknown.h"
 #include "IPMStream.h"
 #include "ImplementationFactory.h"
+#include "KeptState.h"
 
-/// The package tag of a page item, saved with the document: library name, then item name.
-class GildenPersistInfo : public CPMUnknown<IGildenPersistInfo>
+#include <memory>
+
+/// The package tag of a page item, saved with the document: library name, then item name. The names are
+/// shared until they change, so that undo keeps them (IKeptState) without writing them out: a command that
+/// changes the item in another way costs the same for a name of any length.
+class GildenPersistInfo : public CPMUnknown<IGildenPersistInfo>, public IKeptState
 {
 public:
-    explicit GildenPersistInfo(IPMUnknown* boss) : CPMUnknown<IGildenPersistInfo>(boss) {}
+    explicit GildenPersistInfo(IPMUnknown* boss) : CPMUnknown<IGildenPersistInfo>(boss), fNames(std::make_shared<const Names>())
+    {
+    }
 
-    PMString GetLibraryName() const override { return fLibraryName; }
+    PMString GetLibraryName() const override { return fNames->library; }
     void SetLibraryName(const PMString& name) override
     {
-        if (!(name != fLibraryName))
+        if (!(name != fNames->library))
             return;
         PreDirty();
-        fLibraryName = name;
+        fNames = std::make_shared<const Names>(Names{name, fNames->item});
     }
-    PMString GetItemName() const override { return fItemName; }
+    PMString GetItemName() const override { return fNames->item; }
     void SetItemName(const PMString& name) override
     {
-        if (!(name != fItemName))
+        if (!(name != fNames->item))
             return;
         PreDirty();
-        fItemName = name;
+        fNames = std::make_shared<const Names>(Names{fNames->library, name});
+    }
+
+    std::shared_ptr<const void> KeepState() const override { return fNames; }
+    void PutState(const std::shared_ptr<const void>& kept) override
+    {
+        fNames = std::static_pointer_cast<const Names>(kept);
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
-        fLibraryName.ReadWrite(stream);
-        fItemName.ReadWrite(stream);
+        Names names = *fNames;
+        names.library.ReadWrite(stream);
+        names.item.ReadWrite(stream);
+        if (!stream->IsWriting())
+            fNames = std::make_shared<const Names>(std::move(names));
     }
 
 private:
-    PMString fLibraryName;
-    PMString fItemName;
+    struct Names
+    {
+        PMString library;
+        PMString item;
+    };
+    std::shared_ptr<const Names> fNames;
 };
 
 CREATE_PERSIST_PMINTERFACE(GildenPersistInfo, kGildenPersistInfoImpl);

@@ -18,6 +18,7 @@
 #include "IMultiColumnTextFrame.h"
 #include "IQvStylingIntDataList.h"
 #include "IQvStylingUtils.h"
+#include "IScriptProvider.h"
 #include "ISession.h"
 #include "ITableScriptUtils.h"
 #include "ITextModel.h"
@@ -31,6 +32,7 @@
 #include "ScriptRequestData.h"
 #include "Scripting.h"
 #include "TableFixture.h"
+#include "TableUtils.h"
 #include "TextStrandIDs.h"
 #include "TextStyleUtils.h"
 
@@ -630,20 +632,21 @@ TEST_F(PackageScriptTest, TableCellsTakeTheTablePathAloneWhateverCameBefore)
     EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
 }
 
-TEST_F(PackageScriptTest, TextTakesThePackageOverItsRangeAndACaretOverItsParagraph)
+TEST_F(PackageScriptTest, TextTakesThePackageOverItsRangeAndACaretOverTheTextThatHoldsIt)
 {
     struct Case
     {
         int32 start, end;
         const char* styles;
     };
-    // The story: "one\rtwo\rthree" and its final CR.
+    // The story: "one\rtwo\rthree" and its final CR. A caret stands for the range the text model gives for
+    // its index: the story's text.
     const Case cases[] = {
         {4, 6, "CHC"},  // a range inside the second paragraph
         {2, 5, "HHC"},  // a range over two paragraphs
-        {5, 5, "CHC"},  // a caret: its paragraph
-        {0, 0, "HCC"},
-        {12, 12, "CCH"}, // the last paragraph, before the story's end
+        {5, 5, "HHH"},  // a caret
+        {0, 0, "HHH"},
+        {13, 13, "HHH"}, // before the story's final CR
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.styles);
@@ -666,6 +669,32 @@ TEST_F(PackageScriptTest, TextTakesThePackageOverItsRangeAndACaretOverItsParagra
         ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
         EXPECT_EQ(Styles(story), "CCC");
     }
+}
+
+TEST_F(PackageScriptTest, ACaretInACellStandsForThatCellsText)
+{
+    const UIDRef holder = Frame("", body);
+    InterfacePtr<ITextModel> story(StoryOf(holder));
+    const UIDRef table = testkit::TableFixtureBuilder({{"a", "b"}, {"c", "d"}}).BuildIn(::GetUIDRef(story));
+    InterfacePtr<IAttributeStrand> paras(static_cast<IAttributeStrand*>(
+        story->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
+    int32 start = 0, end = 0, otherStart = 0, otherEnd = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(1, 0), &start, &end));
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &otherStart, &otherEnd));
+    for (int32 at : {start, otherStart}) {
+        InterfacePtr<ICommand> apply(TextStyleUtils::ApplyStyleCmd(story, at, 1, body, ClassID(kParaAttrStrandBoss),
+                                                                   kFalse, kFalse, kTrue));
+        ASSERT_EQ(CmdUtils::ProcessCommand(apply), kSuccess);
+    }
+    CmdUtils::ClearHistory(db);
+
+    InterfacePtr<ITextScriptUtils> texts(UtilsBoss::QueryUtils<ITextScriptUtils>());
+    InterfacePtr<IScript> caret(texts->CreateTextScriptObject(::GetUIDRef(story), start + 1, start + 1));
+    const ScriptData targets = Objects({caret.get()});
+    ASSERT_EQ(Call(ItemObject(card), &targets), kSuccess);
+    EXPECT_EQ(paras->GetStyleUID(start), head) << "the cell that holds the caret";
+    EXPECT_EQ(paras->GetStyleUID(otherStart), body) << "another cell";
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
 }
 
 TEST_F(PackageScriptTest, TargetsThatNameNoObjectApplyNothing)
@@ -707,6 +736,199 @@ TEST_F(PackageScriptTest, TargetsThatNameNoObjectApplyNothing)
     journal.Clear();
     EXPECT_EQ(Scripting::CallMethod(ObjectOf(a), kQeas, other.get()), kSuccess);
     EXPECT_EQ(journal.Size(), 0);
+}
+
+// --- Objects that outlived their document or library ---
+
+/// Every script provider's answer for an object, asked directly (not through the host's dispatch): none may
+/// succeed, and at least one must say the object is gone.
+void ExpectRefusedByEveryProvider(IScript* object, ScriptID id, ScriptRequestData::Kind kind, const ScriptData* value)
+{
+    bool gone = false;
+    for (ClassID cls : ObjectModel::Instance().ServiceProviders(ServiceID(kScriptProviderService))) {
+        InterfacePtr<IScriptProvider> provider(
+            static_cast<IScriptProvider*>(ObjectModel::Instance().CreateObject(cls, PMIID(IID_ISCRIPTPROVIDER))));
+        if (!provider)
+            continue;
+        InterfacePtr<ScriptRequestData> request(ScriptRequestData::Create(kind));
+        if (value)
+            request->SetRequestData(kind == ScriptRequestData::kMethod ? kQpsa : id, *value);
+        const ErrorCode result = kind == ScriptRequestData::kMethod ? provider->HandleMethod(id, request.get(), object)
+                                                                    : provider->AccessProperty(id, request.get(), object);
+        EXPECT_NE(result, kSuccess) << std::hex << cls.Get();
+        gone = gone || result == kScriptObjectGoneError;
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(PackageScriptTest, TargetsOfAClosedDocumentAreRefusedWithoutTouchingIt)
+{
+    const UIDRef live = Frame("live", body);
+    InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("Closed")));
+    IDataBase* otherDB = ::GetDataBase(other);
+    const UIDRef frame =
+        PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(otherDB), PMRectUtils::Make(0, 0, 100, 40),
+                                       WideString("one\rtwo"));
+    InterfacePtr<ITextModel> story(StoryOf(frame));
+    const UIDRef table = testkit::TableFixtureBuilder({{"1", "2"}, {"3", "4"}}).BuildIn(::GetUIDRef(story));
+    InterfacePtr<ITableScriptUtils> tables(UtilsBoss::QueryUtils<ITableScriptUtils>());
+    InterfacePtr<ITextScriptUtils> texts(UtilsBoss::QueryUtils<ITextScriptUtils>());
+    InterfacePtr<IScript> cells(tables->CreateCellsScriptObject(table, GridArea(0, 0, 1, 2)));
+    InterfacePtr<IScript> range(texts->CreateTextScriptObject(::GetUIDRef(story), 0, 3));
+    InterfacePtr<IScript> caret(texts->CreateTextScriptObject(::GetUIDRef(story), 2, 2));
+    InterfacePtr<IScript> item(ObjectOf(frame));
+    ASSERT_TRUE(cells && range && caret && item);
+    EXPECT_FALSE(cells->IsGone() || range->IsGone() || item->IsGone());
+    story.reset();
+    DocumentUtils::CloseDocument(other);
+    other.reset();
+    // A new document, which may take the closed one's memory.
+    InterfacePtr<IDocument> next(DocumentUtils::NewDocument(PMString("Next")));
+    CmdUtils::ClearHistory(db);
+
+    testkit::CommandJournal journal;
+    const std::vector<std::pair<const char*, IScript*>> gone = {
+        {"cells", cells.get()}, {"a text range", range.get()}, {"a caret", caret.get()}, {"a page item", item.get()}};
+    for (const auto& g : gone) {
+        SCOPED_TRACE(g.first);
+        EXPECT_TRUE(g.second->IsGone());
+        const ScriptData alone = Objects({g.second});
+        EXPECT_EQ(Call(ItemObject(card), &alone), kScriptObjectGoneError);
+        const ScriptData afterLive = Objects({ObjectOf(live).get(), g.second});
+        EXPECT_EQ(Call(ItemObject(card), &afterLive), kScriptObjectGoneError);
+        ExpectRefusedByEveryProvider(ItemObject(card), kQeas, ScriptRequestData::kMethod, &afterLive);
+        // Asked of the gone object itself, every request is refused.
+        EXPECT_EQ(Get(g.second, kQsal).GetType(), ScriptData::kNothing);
+        ErrorCode result = kSuccess;
+        Get(g.second, MakeScriptID("Qssn"), &result);
+        EXPECT_EQ(result, kScriptObjectGoneError);
+        EXPECT_EQ(Put(g.second, MakeScriptID("Qlin"), Text("x")), kScriptObjectGoneError);
+    }
+    EXPECT_EQ(journal.Size(), 0) << journal.Describe();
+    EXPECT_EQ(TagOf(live), "/");
+    EXPECT_FALSE(CmdUtils::CanUndo(db));
+    // What they address reads as nothing.
+    InterfacePtr<ITableCellScriptTarget> cellTarget(cells.get(), PMIID(IID_ITABLECELLSCRIPTTARGET));
+    EXPECT_EQ(cellTarget->GetTable(), UIDRef::gNull);
+    EXPECT_FALSE(InterfacePtr<ITableModel>(cellTarget->QueryTableModel()));
+    InterfacePtr<ITextModel> noStory(texts->QueryTextModel(range));
+    EXPECT_FALSE(noStory);
+    DocumentUtils::CloseDocument(next);
+}
+
+TEST_F(PackageScriptTest, ItemsAndLibrariesThatWereClosedAreRefused)
+{
+    SetPackage(card, Entries{{71, 1}}, 0xC0000035, 4, kStamp - 100);
+    const UIDRef live = Frame("live", body);
+    CmdUtils::ClearHistory(db);
+    InterfacePtr<IScript> item(ItemObject(card));
+    InterfacePtr<IScript> kit(LibraryObject());
+    ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
+    library.reset();
+
+    testkit::CommandJournal journal;
+    const ScriptData targets = Objects({ObjectOf(live).get()});
+    EXPECT_EQ(Call(item, &targets), kScriptObjectGoneError);
+    ExpectRefusedByEveryProvider(item, kQeas, ScriptRequestData::kMethod, &targets);
+    for (ScriptID property : {kQsal, kQsvk, kQsvm}) {
+        ErrorCode result = kSuccess;
+        Get(item, property, &result);
+        EXPECT_EQ(result, kScriptObjectGoneError);
+        EXPECT_EQ(Put(item, property, Number(1)), kScriptObjectGoneError);
+        ExpectRefusedByEveryProvider(item, property, ScriptRequestData::kPropertyGet, nullptr);
+        const ScriptData one = Number(1);
+        ExpectRefusedByEveryProvider(item, property, ScriptRequestData::kPropertyPut, &one);
+    }
+    ErrorCode result = kSuccess;
+    Get(kit, kQpsl, &result);
+    EXPECT_EQ(result, kScriptObjectGoneError);
+    EXPECT_EQ(Put(kit, kQpsl, Boolean(kTrue)), kScriptObjectGoneError);
+    const ScriptData yes = Boolean(kTrue);
+    ExpectRefusedByEveryProvider(kit, kQpsl, ScriptRequestData::kPropertyPut, &yes);
+    EXPECT_EQ(journal.Size(), 0) << journal.Describe();
+    EXPECT_EQ(TagOf(live), "/");
+    EXPECT_FALSE(CmdUtils::CanUndo(db));
+
+    // The library reopened is as it was closed.
+    ILibrary* opened = nullptr;
+    ASSERT_EQ(manager->OpenLibrary(File(), &opened), kSuccess);
+    library.reset(opened);
+    EXPECT_EQ(Describe(card), Expect("71,1;", 0x65, 4, kStamp - 100, 0xC0000035));
+}
+
+// --- Read-only libraries ---
+
+TEST_F(PackageScriptTest, AReadOnlyLibraryTakesNoPackageDataAndNoScriptWrites)
+{
+    SetPackage(card, Entries{{71, 1}, {9, 0}}, 0xC0000035, 4, kStamp - 100);
+    const std::string start = Expect("71,1;9,0;", 0x65, 4, kStamp - 100, 0xC0000035);
+    library->SetReadOnly(kTrue);
+    const int32 changes = LibraryDB()->GetPreDirtyCount();
+    InterfacePtr<IQvStylingUtils> engine(UtilsBoss::QueryUtils<IQvStylingUtils>());
+    const bool16 flavor = engine->IsGildenFlavor(library);
+
+    const std::vector<std::pair<ScriptID, ScriptData>> writes = {
+        {kQsal, Text("30,1")}, {kQsvk, Number(static_cast<int32>(0xC0000032u))}, {kQsvm, Number(2)}};
+    for (const auto& w : writes) {
+        EXPECT_EQ(Put(ItemObject(card), w.first, w.second), ErrorCode(kLibraryReadOnlyError)) << std::hex << w.first.Get();
+        EXPECT_EQ(Describe(card), start);
+    }
+    EXPECT_EQ(Put(LibraryObject(), kQpsl, Boolean(!flavor)), ErrorCode(kLibraryReadOnlyError));
+    EXPECT_EQ(engine->IsGildenFlavor(library), flavor);
+    // The package-data command itself refuses, with the code adding an item gives.
+    InterfacePtr<ILibraryExtensionUtils> utils(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
+    EXPECT_EQ(utils->SetPackageData(Item(card), Entries{{1, 1}}, kTrue, 0, 0, nullptr), ErrorCode(kLibraryReadOnlyError));
+    InterfacePtr<ILibraryCmdUtils> cmds(LibraryUtils::QueryLibraryCmdUtils());
+    EXPECT_EQ(cmds->AddPageItems(UIDList(Frame("x", body)), library, PMString("More"), nullptr),
+              ErrorCode(kLibraryReadOnlyError));
+    EXPECT_EQ(Describe(card), start);
+    EXPECT_EQ(LibraryDB()->GetPreDirtyCount(), changes) << "nothing changed in memory";
+    EXPECT_FALSE(CmdUtils::CanUndo(LibraryDB()));
+
+    // Reading and applying go on.
+    EXPECT_EQ(GetText(ItemObject(card), kQsal), "71,1;9,0");
+    EXPECT_EQ(GetNumber(ItemObject(card), kQsvk), static_cast<int32>(0xC0000035u));
+    const UIDRef target = Frame("t", body);
+    const ScriptData targets = Objects({ObjectOf(target).get()});
+    ASSERT_EQ(Call(ItemObject(card), &targets), kSuccess);
+    EXPECT_EQ(TagOf(target), "Kit/Card");
+    EXPECT_EQ(LibraryDB()->GetPreDirtyCount(), changes);
+}
+
+TEST_F(PackageScriptTest, AnOldFormShortcutOfAReadOnlyLibraryIsReadConvertedAndLeftAsItIs)
+{
+    {
+        InterfacePtr<ILibraryExtension> data(Item(card), PMIID(IID_ILIBRARYEXTENSION));
+        data->SetEntries(Entries{{71, 1}});
+        data->SetShortcut(0x5B, 6); // the Mac keypad's 8
+        data->SetTimeStamp(GlobalTime(kStamp - 9));
+    }
+    CmdUtils::ClearHistory(LibraryDB());
+    library->SetReadOnly(kTrue);
+    const std::string before = Describe(card);
+    EXPECT_EQ(GetNumber(ItemObject(card), kQsvk), static_cast<int32>(0xC0000038u));
+    EXPECT_EQ(GetNumber(ItemObject(card), kQsvm), 6);
+    EXPECT_EQ(Describe(card), before);
+    EXPECT_FALSE(CmdUtils::CanUndo(LibraryDB()));
+}
+
+TEST_F(PackageScriptTest, TheAttributeListReadsWithoutTheShortcutUtilities)
+{
+    SetPackage(card, Entries{{71, 1}, {9, 0}}, 0xC0000035, 4, kStamp - 100);
+    const std::string start = Describe(card);
+    Host::UtilsBossObject()->RemoveInterface(PMIID(IID_ILIBRARYEXTENSIONUTILS));
+    ASSERT_FALSE(InterfacePtr<ILibraryExtensionUtils>(UtilsBoss::QueryUtils<ILibraryExtensionUtils>()));
+
+    EXPECT_EQ(GetText(ItemObject(card), kQsal), "71,1;9,0");
+    // The shortcut and every write need them.
+    for (ScriptID property : {kQsvk, kQsvm}) {
+        ErrorCode result = kSuccess;
+        Get(ItemObject(card), property, &result);
+        EXPECT_EQ(result, kFailure);
+    }
+    for (ScriptID property : {kQsal, kQsvk, kQsvm})
+        EXPECT_EQ(Put(ItemObject(card), property, Number(1)), kFailure);
+    EXPECT_EQ(Describe(card), start);
 }
 
 } // namespace

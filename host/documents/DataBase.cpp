@@ -9,6 +9,7 @@
 #include "StreamUtil.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -28,6 +29,7 @@ DataBase::DataBase() = default;
 
 DataBase::~DataBase()
 {
+    fLife.reset();
     for (auto listener : CloseListeners())
         listener(this);
     ChangeRecorder::ForgetDataBase(this);
@@ -45,7 +47,7 @@ void DataBase::AddCloseListener(void (*listener)(DataBase*))
 
 UID DataBase::NewUID(ClassID cls)
 {
-    if (!ObjectModel::Instance().IsClassDefined(cls))
+    if (fNextUID == 0 || fNextUID > kLastUID || !ObjectModel::Instance().IsClassDefined(cls))
         return kInvalidUID;
     const UID uid(fNextUID++);
     ChangeRecorder::WillChange(this, uid);
@@ -119,7 +121,15 @@ void DataBase::ImplementationMade(BossObject* boss, ImplementationID impl, IPMUn
         return;
     auto stored = it->second.stored.find(impl);
     if (stored != it->second.stored.end()) {
-        PersistUtils::ReadImplementation(object, impl, stored->second);
+        if (!PersistUtils::ReadImplementation(object, impl, stored->second)) {
+            // Kept as stored: the object holds what it was made with, and saves write the stored bytes
+            // back until the implementation is set anew.
+            std::fprintf(stderr, "%s: object %u of class 0x%X: the record of implementation 0x%X cannot be read; "
+                                 "it is kept as stored\n",
+                         fFile.GetPath().empty() ? "database" : fFile.GetPath().c_str(), uid,
+                         it->second.cls.Get(), impl.Get());
+            it->second.unread[impl] = {std::move(stored->second), PersistUtils::WriteImplementation(object, impl)};
+        }
         it->second.stored.erase(stored);
     }
     if (ChangeRecorder::Depth() > 0 && ChangeRecorder::WantsImplementation(this, UID(uid), impl))
@@ -131,6 +141,35 @@ void DataBase::BossWillChange(BossObject* boss)
     ++fPreDirtyCount;
     fModified = true;
     ChangeRecorder::WillChange(this, UID(boss->GetOwnerUID()));
+}
+
+std::vector<UnreadRecord> DataBase::GetUnreadRecords() const
+{
+    std::vector<UnreadRecord> out;
+    for (const auto& e : fEntries) {
+        if (!e.second.alive || !e.second.boss)
+            continue;
+        for (const auto& made : e.second.boss->MadeImplementations()) {
+            auto unread = e.second.unread.find(made.first);
+            if (unread != e.second.unread.end() &&
+                PersistUtils::WriteImplementation(made.second, made.first) == unread->second.second)
+                out.push_back({UID(e.first), e.second.cls, made.first});
+        }
+    }
+    return out;
+}
+
+void DataBase::KeepUnread(const Entry& e, ImplementationID impl, std::vector<uint8>& written) const
+{
+    auto unread = e.unread.find(impl);
+    if (unread != e.unread.end() && written == unread->second.second)
+        written = unread->second.first;
+}
+
+std::weak_ptr<const void> DataBase::LifeOf(const IDataBase* db)
+{
+    const DataBase* own = dynamic_cast<const DataBase*>(db);
+    return own ? std::weak_ptr<const void>(own->fLife) : std::weak_ptr<const void>();
 }
 
 IKeptState::~IKeptState() = default;
@@ -162,8 +201,10 @@ ObjectState DataBase::CaptureState(UID uid, bool written)
     if (!boss)
         return state;
     if (written) {
-        for (auto& impl : PersistUtils::CaptureImplementations(boss))
+        for (auto& impl : PersistUtils::CaptureImplementations(boss)) {
+            KeepUnread(it->second, impl.first, impl.second);
             state.impls[impl.first] = std::move(impl.second);
+        }
         return state;
     }
     // Boss() made every persistent implementation of the class when the boss was made.
@@ -204,6 +245,7 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
         e.boss->SetOwner(nullptr, 0);
         e.boss->Release();
         e.boss = nullptr;
+        e.unread.clear();
     }
     e.cls = state.cls;
     e.alive = true;
@@ -309,7 +351,9 @@ std::unique_ptr<DataBase> DataBase::Open(const IDFile& file, ErrorCode* error)
         s->XferID(uid);
         s->XferID(cls);
         s->XferInt32(n);
-        if (s->GetStreamState() != IPMStream::kGood || uid == 0 || n < 0 || db->fEntries.count(uid))
+        // A UID out of range, given twice, or not below the next UID: the file cannot be trusted.
+        if (s->GetStreamState() != IPMStream::kGood || uid == 0 || uid > kLastUID || uid >= next || n < 0 ||
+            db->fEntries.count(uid))
             return fail();
         Entry& e = db->fEntries[uid];
         e.cls = ClassID(cls);
@@ -326,14 +370,15 @@ std::unique_ptr<DataBase> DataBase::Open(const IDFile& file, ErrorCode* error)
                 return fail();
             e.stored[ImplementationID(id)] = std::move(data);
         }
-        if (uid >= next)
-            next = uid + 1;
     }
     if (!db->IsValidUID(UID(root)))
         return fail();
     db->fRoot = UID(root);
     db->fNextUID = next;
     db->fFile = file;
+    // Every object is read now, so that the open reports each record it cannot read.
+    for (auto& e : db->fEntries)
+        db->Boss(e.first, e.second);
     db->fModified = false;
     if (error)
         *error = kSuccess;

@@ -17,8 +17,14 @@ public:
     DataBase(const DataBase&) = delete;
     DataBase& operator=(const DataBase&) = delete;
 
-    /// Reads a saved database; null with an error code when the file is missing or malformed.
+    /// Reads a saved database; null with an error code when the file is missing or damaged (bad counts or
+    /// lengths, a UID of 0 or 0xFFFFFFFF, a UID given twice, a next UID not above every stored one). Every
+    /// object is read at once; a record that cannot be read is reported on standard error and kept (see
+    /// GetUnreadRecords).
     static std::unique_ptr<DataBase> Open(const IDFile& file, ErrorCode* error);
+
+    /// The highest UID a database hands out; NewUID fails once it is used.
+    static constexpr uint32 kLastUID = 0xFFFFFFFE;
 
     UID NewUID(ClassID cls) override;
     bool16 DeleteUID(UID uid) override;
@@ -38,6 +44,11 @@ public:
     IDFile GetSysFile() const override { return fFile; }
     PMString GetName() const override { return fName; }
     void SetName(const PMString& name) override { fName = name; }
+    std::vector<UnreadRecord> GetUnreadRecords() const override;
+
+    /// A token that lives exactly as long as the database: a weak reference to it tells whether a database
+    /// is still open without touching it.
+    static std::weak_ptr<const void> LifeOf(const IDataBase* db);
 
     void ImplementationMade(BossObject* boss, ImplementationID impl, IPMUnknown* object) override;
     void BossWillChange(BossObject* boss) override;
@@ -58,8 +69,14 @@ private:
         bool alive = false;
         BossObject* boss = nullptr;
         std::map<ImplementationID, std::vector<uint8>> stored;
+        /// Records that could not be read: the stored bytes, and the bytes the object wrote right after the
+        /// failed read. While it still writes those, the stored bytes are written in their place.
+        std::map<ImplementationID, std::pair<std::vector<uint8>, std::vector<uint8>>> unread;
     };
     BossObject* Boss(uint32 uid, Entry& e);
+    /// The bytes to write for an implementation: its stored bytes while a record that could not be read
+    /// has not been set anew, else what it writes.
+    void KeepUnread(const Entry& e, ImplementationID impl, std::vector<uint8>& written) const;
 
     std::map<uint32, Entry> fEntries;
     uint32 fNextUID = 1;
@@ -69,4 +86,5 @@ private:
     IDFile fFile;
     PMString fName;
     std::string fLastSaveError;
+    std::shared_ptr<const bool> fLife = std::make_shared<const bool>(true);
 };

@@ -60,7 +60,8 @@ bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const std::ve
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(&xfer));
     stream->SetReferenceMap(map);
     factory.readWrite(object, stream, impl);
-    return stream->GetStreamState() != IPMStream::kFailure;
+    // A record that ends before its fields do is damaged as much as one that fails.
+    return stream->GetStreamState() == IPMStream::kGood;
 }
 
 std::vector<uint8> WriteImplementation(IPMUnknown* object, ImplementationID impl, IReferenceMap* map)

@@ -39,7 +39,7 @@ PUBLIC_DECL std::map<ImplementationID, std::vector<uint8>> CaptureImplementation
 PUBLIC_DECL bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, std::vector<uint8>>& impls,
                                         IReferenceMap* map = nullptr);
 /// Reads bytes into one implementation object through its factory's read/write function (the references
-/// read through the map when one is given).
+/// read through the map when one is given); false when the bytes end before the fields or cannot be read.
 PUBLIC_DECL bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const std::vector<uint8>& bytes,
                                     IReferenceMap* map = nullptr);
 /// Writes one implementation object's fields (the references written through the map when one is given).

@@ -94,6 +94,7 @@ void BossObject::RemoveInterface(PMIID iid)
 void BossObject::SetOwner(IBossOwner* owner, uint32 uid)
 {
     std::lock_guard<std::recursive_mutex> lock(fMutex);
+    fLeftOwner = owner == nullptr && (fOwner != nullptr || fLeftOwner);
     fOwner = owner;
     fOwnerUID = uid;
 }

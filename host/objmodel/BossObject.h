@@ -51,6 +51,9 @@ public:
     void SetOwner(IBossOwner* owner, uint32 uid);
     IBossOwner* GetOwner() const { return fOwner; }
     uint32 GetOwnerUID() const { return fOwnerUID; }
+    /// True when the boss belonged to a database and no longer does: the database was closed, or undo took
+    /// the object back. Such a boss is a stale object; nothing should be asked of it or done to it.
+    bool IsDetached() const { return fLeftOwner; }
 
     /// Marks the boss changed: counts the call and tells the owner first, so that it can record the state
     /// before the change.
@@ -83,6 +86,7 @@ private:
     mutable std::vector<Made> fMade;
     IBossOwner* fOwner = nullptr;
     uint32 fOwnerUID = 0;
+    bool fLeftOwner = false;
     std::atomic<int32> fPreDirtyCount{0};
 };
 

@@ -153,10 +153,10 @@ protected:
         }
         std::sort(members.begin(), members.end());
         const UID group = db->NewUID(ClassID(kGroupItemBoss));
-        parent->AddChild(group, members.front().first);
         InterfacePtr<IHierarchy> groupNode(db, group, PMIID(IID_IHIERARCHY));
         if (!groupNode)
             return Fail();
+        parent->AddChild(group, members.front().first);
         for (const auto& m : members) {
             parent->RemoveChild(m.second);
             groupNode->AddChild(m.second);

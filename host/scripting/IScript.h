@@ -1,4 +1,5 @@
 #pragma once
+#include "BossObject.h"
 #include "IPMUnknown.h"
 #include "ScriptID.h"
 #include "ScriptingIDs.h"
@@ -10,4 +11,12 @@ public:
     DECLARE_DEFAULT_IID(IID_ISCRIPT);
     /// The object's type.
     virtual ScriptID GetObjectType() const = 0;
+    /// True when the object stands for what no longer exists: an object of a document or library that was
+    /// closed (or that undo took back), or cells or text of a closed document. Nothing is asked of such an
+    /// object; requests on it fail with kScriptObjectGoneError.
+    virtual bool16 IsGone() const
+    {
+        const BossObject* boss = BossObject::FromInterface(this);
+        return boss && boss->IsDetached() ? kTrue : kFalse;
+    }
 };

@@ -59,11 +59,15 @@ IScript* CreateScriptObject(ScriptID type)
 
 ErrorCode CallMethod(IScript* object, ScriptID method, IScriptRequestData* data)
 {
+    if (object && object->IsGone())
+        return kScriptObjectGoneError;
     return Dispatch([&](IScriptProvider* p) { return p->HandleMethod(method, data, object); });
 }
 
 ErrorCode AccessProperty(IScript* object, ScriptID property, IScriptRequestData* data)
 {
+    if (object && object->IsGone())
+        return kScriptObjectGoneError;
     return Dispatch([&](IScriptProvider* p) { return p->AccessProperty(property, data, object); });
 }
 

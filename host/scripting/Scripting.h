@@ -8,9 +8,11 @@ namespace Scripting {
 
 /// A new script object of the given type (one reference).
 PUBLIC_DECL IScript* CreateScriptObject(ScriptID type);
-/// Runs a method; kScriptNotHandledError when no provider handles it.
+/// Runs a method; kScriptNotHandledError when no provider handles it, kScriptObjectGoneError (no provider
+/// asked) when the object is gone.
 PUBLIC_DECL ErrorCode CallMethod(IScript* object, ScriptID method, IScriptRequestData* data);
-/// Reads or writes a property; kScriptNotHandledError when no provider handles it.
+/// Reads or writes a property; kScriptNotHandledError when no provider handles it, kScriptObjectGoneError
+/// (no provider asked) when the object is gone.
 PUBLIC_DECL ErrorCode AccessProperty(IScript* object, ScriptID property, IScriptRequestData* data);
 
 } // namespace Scripting

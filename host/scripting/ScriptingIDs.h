@@ -38,4 +38,6 @@ enum : int32 {
     kScriptDataTypeMismatchError = 0x7714,
     /// A file value names no existing file where one is required.
     kScriptFileNotFoundError = 0x7716,
+    /// The script object stands for what no longer exists (its document or library was closed).
+    kScriptObjectGoneError = 0x7717,
 };

@@ -12,7 +12,7 @@ class ITableCellScriptTarget : public IPMUnknown
 public:
     DECLARE_DEFAULT_IID(IID_ITABLECELLSCRIPTTARGET);
 
-    /// The table.
+    /// The table; gNull once its document was closed.
     virtual UIDRef GetTable() const = 0;
     /// The table's model (one reference); null when the table is gone.
     virtual ITableModel* QueryTableModel() const = 0;

@@ -441,8 +441,12 @@ UIDRef CreateTable(const UIDRef& story, int32 headerRows, int32 bodyRows, int32 
     TableModel* impl = dynamic_cast<TableModel*>(model.get());
     if (!impl)
         return UIDRef::gNull;
-    impl->Init(story.GetUID(), headerRows, bodyRows, footerRows, columns);
     const UID frame = db->NewUID(ClassID(kTableFrameBoss));
+    if (!frame.IsValid()) {
+        db->DeleteUID(uid);
+        return UIDRef::gNull;
+    }
+    impl->Init(story.GetUID(), headerRows, bodyRows, footerRows, columns);
     impl->SetFrame(frame);
     if (InterfacePtr<ITableFrame> f{db, frame, PMIID(IID_ITABLEFRAME)})
         f->SetModelUID(uid);

@@ -4,12 +4,13 @@
 #include "ITableModel.h"
 #include "ITableScriptUtils.h"
 #include "InterfacePtr.h"
+#include "WatchedUIDRef.h"
 
 #include <atomic>
 
 namespace {
 
-/// A script object for an area of a table's cells.
+/// A script object for an area of a table's cells. It may outlive the table's document: it is gone then.
 class TableCellsScriptObject final : public IScript, public ITableCellScriptTarget
 {
 public:
@@ -34,16 +35,17 @@ public:
     }
 
     ScriptID GetObjectType() const override { return kTableCellsObjectScriptElement; }
-    UIDRef GetTable() const override { return fTable; }
+    bool16 IsGone() const override { return fTable.IsGone() ? kTrue : kFalse; }
+    UIDRef GetTable() const override { return fTable.Get(); }
     ITableModel* QueryTableModel() const override
     {
-        return static_cast<ITableModel*>(fTable.Instantiate(PMIID(IID_ITABLEMODEL)));
+        return static_cast<ITableModel*>(fTable.Get().Instantiate(PMIID(IID_ITABLEMODEL)));
     }
     GridArea GetGridArea() const override { return fArea; }
 
 private:
     ~TableCellsScriptObject() = default;
-    const UIDRef fTable;
+    const WatchedUIDRef fTable;
     const GridArea fArea;
     mutable std::atomic<int32> fCount{1};
 };

@@ -1,5 +1,6 @@
 #include "BossObject.h"
 #include "CPMUnknown.h"
+#include "DataBase.h"
 #include "DocumentUtils.h"
 #include "FactoryTemplates.h"
 #include "Host.h"
@@ -16,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -253,6 +257,197 @@ TEST_F(DocumentsTest, MalformedOrMissingFilesDoNotOpen)
     ErrorCode error = kSuccess;
     EXPECT_EQ(DocumentUtils::OpenDocument(IDFile(dir + "/missing"), &error), nullptr);
     EXPECT_NE(error, kSuccess);
+}
+
+/// A saved database file taken apart: header, then each object with its implementations' records.
+struct SavedFile
+{
+    struct Object
+    {
+        uint32 uid = 0, cls = 0;
+        std::vector<std::pair<uint32, std::string>> records;
+    };
+    uint32 magic = 0, version = 0, root = 0, next = 0;
+    std::vector<Object> objects;
+
+    static uint32 Take(const std::string& bytes, size_t& at)
+    {
+        uint32 v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= uint32(uint8(bytes.at(at + i))) << (8 * i);
+        at += 4;
+        return v;
+    }
+    static void Put(std::string& bytes, uint32 v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes += char((v >> (8 * i)) & 0xFF);
+    }
+    static SavedFile Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SavedFile f;
+        size_t at = 0;
+        f.magic = Take(bytes, at);
+        f.version = Take(bytes, at);
+        f.root = Take(bytes, at);
+        f.next = Take(bytes, at);
+        for (uint32 i = 0, n = Take(bytes, at); i < n; ++i) {
+            Object o;
+            o.uid = Take(bytes, at);
+            o.cls = Take(bytes, at);
+            for (uint32 k = 0, m = Take(bytes, at); k < m; ++k) {
+                const uint32 id = Take(bytes, at), len = Take(bytes, at);
+                o.records.emplace_back(id, bytes.substr(at, len));
+                at += len;
+            }
+            f.objects.push_back(o);
+        }
+        return f;
+    }
+    void Write(const std::string& path) const
+    {
+        std::string bytes;
+        for (uint32 v : {magic, version, root, next, uint32(objects.size())})
+            Put(bytes, v);
+        for (const Object& o : objects) {
+            for (uint32 v : {o.uid, o.cls, uint32(o.records.size())})
+                Put(bytes, v);
+            for (const auto& r : o.records) {
+                Put(bytes, r.first);
+                Put(bytes, uint32(r.second.size()));
+                bytes += r.second;
+            }
+        }
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    Object* Find(UID uid)
+    {
+        for (Object& o : objects)
+            if (o.uid == uid.Get())
+                return &o;
+        return nullptr;
+    }
+};
+
+TEST_F(DocumentsTest, FilesWhoseUIDsCannotBeTrustedAreRefused)
+{
+    const std::string dir = TempDir();
+    const UID a = NewNote("a", 1);
+    const UID b = NewNote("b", 2);
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, IDFile(dir + "/good.pmd")), kSuccess);
+    const SavedFile good = SavedFile::Read(dir + "/good.pmd");
+    ASSERT_EQ(good.next, b.Get() + 1);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(SavedFile&)> damage;
+    };
+    const Case cases[] = {
+        {"the next UID is the last stored one", [&](SavedFile& f) { f.next = b.Get(); }},
+        {"the next UID lies below a stored one", [&](SavedFile& f) { f.next = a.Get(); }},
+        {"the next UID is 0", [](SavedFile& f) { f.next = 0; }},
+        {"a UID of 0", [&](SavedFile& f) { f.Find(a)->uid = 0; }},
+        {"a UID of 0xFFFFFFFF", [&](SavedFile& f) { f.Find(b)->uid = 0xFFFFFFFF; }},
+        {"a UID of 0xFFFFFFFF and a next UID that wraps",
+         [&](SavedFile& f) {
+             f.Find(b)->uid = 0xFFFFFFFF;
+             f.next = 0;
+         }},
+        {"a UID given twice", [&](SavedFile& f) { f.Find(b)->uid = a.Get(); }},
+    };
+    for (const Case& c : cases) {
+        SavedFile damaged = good;
+        c.damage(damaged);
+        const std::string path = dir + "/damaged.pmd";
+        damaged.Write(path);
+        ErrorCode error = kSuccess;
+        IDocument* opened = DocumentUtils::OpenDocument(IDFile(path), &error);
+        EXPECT_EQ(opened, nullptr) << c.name;
+        EXPECT_EQ(error, kFailure) << c.name;
+        if (opened)
+            DocumentUtils::CloseDocument(opened);
+    }
+    // The same file put together again opens.
+    good.Write(dir + "/again.pmd");
+    InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(IDFile(dir + "/again.pmd")));
+    ASSERT_TRUE(again);
+    DocumentUtils::CloseDocument(again);
+}
+
+TEST_F(DocumentsTest, UIDsThatAreUsedUpMakeNoObjectsAndNeverWrap)
+{
+    const std::string dir = TempDir();
+    const UID a = NewNote("a", 1);
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, IDFile(dir + "/doc.pmd")), kSuccess);
+    SavedFile file = SavedFile::Read(dir + "/doc.pmd");
+    file.Find(a)->uid = DataBase::kLastUID; // the last UID there is, and nothing after it
+    file.next = 0xFFFFFFFF;
+    file.Write(dir + "/full.pmd");
+
+    InterfacePtr<IDocument> full(DocumentUtils::OpenDocument(IDFile(dir + "/full.pmd")));
+    ASSERT_TRUE(full);
+    IDataBase* fullDB = ::GetDataBase(full);
+    const std::vector<UID> before = fullDB->GetUIDs();
+    EXPECT_EQ(TextOf(fullDB, UID(DataBase::kLastUID)).GetUTF8String(), "a");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fullDB->NewUID(kNoteBoss), kInvalidUID) << i;
+    EXPECT_EQ(fullDB->GetUIDs(), before);
+    EXPECT_EQ(TextOf(fullDB, UID(DataBase::kLastUID)).GetUTF8String(), "a");
+    EXPECT_FALSE(fullDB->IsModified());
+    DocumentUtils::CloseDocument(full);
+}
+
+TEST_F(DocumentsTest, ARecordThatCannotBeReadIsReportedAndWrittenBackAsStoredUntilSetAnew)
+{
+    const std::string dir = TempDir();
+    const UID cut = NewNote("kept as stored", 5);
+    const UID whole = NewNote("whole", 6);
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, IDFile(dir + "/doc.pmd")), kSuccess);
+    SavedFile file = SavedFile::Read(dir + "/doc.pmd");
+    ASSERT_EQ(file.Find(cut)->records.size(), 1u);
+    std::string& record = file.Find(cut)->records[0].second;
+    record.resize(record.size() - 2); // the number ends early
+    const std::string stored = record;
+    file.Write(dir + "/cut.pmd");
+
+    testing::internal::CaptureStderr();
+    InterfacePtr<IDocument> opened(DocumentUtils::OpenDocument(IDFile(dir + "/cut.pmd")));
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened);
+    IDataBase* openedDB = ::GetDataBase(opened);
+    EXPECT_NE(log.find("cut.pmd: object " + std::to_string(cut.Get()) + " of class 0x7E101"), std::string::npos) << log;
+    EXPECT_NE(log.find("implementation 0x7E101 cannot be read"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    const std::vector<UnreadRecord> unread = openedDB->GetUnreadRecords();
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(unread[0].uid, cut);
+    EXPECT_EQ(unread[0].cls, kNoteBoss);
+    EXPECT_EQ(unread[0].impl, ImplementationID(kNoteImpl));
+    EXPECT_EQ(TextOf(openedDB, whole).GetUTF8String(), "whole");
+
+    // Saved again (with another change), the record goes back byte for byte.
+    InterfacePtr<IDocTestNote> other(openedDB, whole, PMIID(IDocTestNote::kDefaultIID));
+    other->Set(WideString("changed"), 7);
+    ASSERT_EQ(DocumentUtils::SaveDocument(opened, IDFile(dir + "/resaved.pmd")), kSuccess);
+    SavedFile resaved = SavedFile::Read(dir + "/resaved.pmd");
+    EXPECT_EQ(resaved.Find(cut)->records[0].second, stored);
+
+    // Set anew, it is written as set.
+    InterfacePtr<IDocTestNote> note(openedDB, cut, PMIID(IDocTestNote::kDefaultIID));
+    note->Set(WideString("set anew"), 8);
+    EXPECT_TRUE(openedDB->GetUnreadRecords().empty());
+    ASSERT_EQ(DocumentUtils::SaveDocument(opened, IDFile(dir + "/set.pmd")), kSuccess);
+    DocumentUtils::CloseDocument(opened);
+    InterfacePtr<IDocument> set(DocumentUtils::OpenDocument(IDFile(dir + "/set.pmd")));
+    ASSERT_TRUE(set);
+    InterfacePtr<IDocTestNote> read(::GetDataBase(set), cut, PMIID(IDocTestNote::kDefaultIID));
+    EXPECT_EQ(read->GetText().GetUTF8String(), "set anew");
+    EXPECT_EQ(read->GetNumber(), 8);
+    EXPECT_TRUE(::GetDataBase(set)->GetUnreadRecords().empty());
+    DocumentUtils::CloseDocument(set);
 }
 
 TEST_F(DocumentsTest, SessionDataRoundTrips)

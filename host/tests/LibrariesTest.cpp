@@ -469,6 +469,43 @@ TEST_F(LibrariesTest, OpenRefusesWhatIsNoLibrary)
     EXPECT_EQ(manager->CountLibraries(), 0);
 }
 
+TEST_F(LibrariesTest, ALibraryWhoseUIDsAreUsedUpRefusesNewItemsAndStaysWhole)
+{
+    LibraryAssetID id = kInvalidLibraryAssetID;
+    InterfacePtr<ILibrary> library = MakeLibrary("Full", &id);
+    ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
+    library.reset();
+    // The header's next UID (after magic, version and root): the last there is.
+    std::fstream file(folder + "/Full.pglb", std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(12);
+    file.write("\xff\xff\xff\xff", 4);
+    file.close();
+
+    ILibrary* opened = nullptr;
+    ASSERT_EQ(manager->OpenLibrary(File("Full.pglb"), &opened), kSuccess);
+    library.reset(opened);
+    IDataBase* libraryDB = ::GetDataBase(library);
+    const std::vector<UID> uids = libraryDB->GetUIDs();
+    const UIDRef frame = PageItemUtils::CreateTextFrame(root, Rect(0, 0, 100, 50), WideString("More"), 1, 1);
+    for (int i = 0; i < 2; ++i) {
+        LibraryAssetID more = 77;
+        EXPECT_NE(utils->AddPageItems(UIDList(frame), library, PMString("More"), &more), kSuccess) << i;
+        EXPECT_EQ(more, kInvalidLibraryAssetID) << i;
+    }
+    InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
+    EXPECT_EQ(items->CountItems(), 1);
+    EXPECT_EQ(libraryDB->GetUIDs(), uids);
+    EXPECT_TRUE(::GetDataBase(library) == libraryDB && libraryDB->GetClass(libraryDB->GetRootUID()) == ClassID(kLibraryBoss));
+    ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
+    library.reset();
+    ASSERT_EQ(manager->OpenLibrary(File("Full.pglb"), &opened), kSuccess);
+    library.reset(opened);
+    InterfacePtr<ILibraryItems> reopened(library, PMIID(IID_ILIBRARYITEMS));
+    ASSERT_EQ(reopened->CountItems(), 1);
+    EXPECT_EQ(reopened->GetNthItemID(0), id);
+    ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
+}
+
 TEST_F(LibrariesTest, ManagerKeepsOneLibraryPerFile)
 {
     ILibrary* made = nullptr;

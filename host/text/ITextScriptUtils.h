@@ -19,6 +19,7 @@ class ITextScriptTarget : public IPMUnknown
 public:
     DECLARE_DEFAULT_IID(IID_ITEXTSCRIPTTARGET);
 
+    /// The story; gNull once its document was closed.
     virtual UIDRef GetStory() const = 0;
     virtual int32 GetStart() const = 0;
     virtual int32 GetEnd() const = 0;

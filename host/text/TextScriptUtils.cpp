@@ -8,12 +8,14 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "ISession.h"
+#include "WatchedUIDRef.h"
 
 #include <atomic>
 
 namespace {
 
-/// A script object for a range of a story. Like a text selection, it answers the text target (0x27E) too.
+/// A script object for a range of a story. Like a text selection, it answers the text target (0x27E) too. It
+/// may outlive the story's document: it is gone then, and addresses no story.
 class TextScriptObject final : public IScript, public ITextScriptTarget, public ITextTarget
 {
 public:
@@ -40,17 +42,18 @@ public:
     }
 
     ScriptID GetObjectType() const override { return ScriptID(kTextScriptObjectType); }
-    UIDRef GetStory() const override { return fStory; }
+    bool16 IsGone() const override { return fStory.IsGone() ? kTrue : kFalse; }
+    UIDRef GetStory() const override { return fStory.Get(); }
     int32 GetStart() const override { return fStart; }
     int32 GetEnd() const override { return fEnd; }
-    UIDRef GetTextModel() const override { return fStory; }
+    UIDRef GetTextModel() const override { return fStory.Get(); }
     RangeData GetRange() const override { return RangeData(fStart, fEnd); }
     ITextFocus* QueryTextFocus() const override { return nullptr; }
     ITextModel* QueryTextModel() const override
     {
-        return static_cast<ITextModel*>(fStory.Instantiate(PMIID(IID_ITEXTMODEL)));
+        return static_cast<ITextModel*>(fStory.Get().Instantiate(PMIID(IID_ITEXTMODEL)));
     }
-    bool16 HasTextSelection() const override { return fStory.ExistsInDB() ? kTrue : kFalse; }
+    bool16 HasTextSelection() const override { return fStory.Get().ExistsInDB() ? kTrue : kFalse; }
     /// Selects through the active context, like the text selection's own target.
     void SelectText(const UIDRef& story, const RangeData& range, bool16 makeVisible) override
     {
@@ -66,7 +69,7 @@ public:
 
 private:
     ~TextScriptObject() = default;
-    const UIDRef fStory;
+    const WatchedUIDRef fStory;
     const int32 fStart;
     const int32 fEnd;
     mutable std::atomic<int32> fCount{1};
