@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+class IKeptState;
+
 /// The host's database (see IDataBase).
 class PUBLIC_DECL DataBase final : public IDataBase, public IBossOwner
 {
@@ -53,6 +55,11 @@ private:
         bool alive = false;
         BossObject* boss = nullptr;
         std::map<ImplementationID, std::vector<uint8>> stored;
+        /// The boss's persistent implementations (made with the boss), found on its first capture: each
+        /// with its IKeptState, or null when it is kept as written bytes.
+        std::vector<std::pair<ImplementationID, IPMUnknown*>> persistent;
+        std::vector<IKeptState*> keeping;
+        bool persistentKnown = false;
     };
     BossObject* Boss(uint32 uid, Entry& e);
 
