@@ -271,6 +271,9 @@ template <bool kCommands>
 void BM_Sort(benchmark::State& state)
 {
     TheSession();
+    // One untimed sort of each path first, so that the smallest size does not pay for first use.
+    static const bool warm = (RunSort(100, kCommands), true);
+    (void)warm;
     Measure(state, "sort (rows)", kCommands, [](int32 rows) { return RunSort(rows, kCommands); });
 }
 template <bool kCommands>
