@@ -98,9 +98,13 @@ void CalcenzaSortEngine::CreateCollator(int16 languageIndex)
                                    : icu::Locale("en", "US");
     UErrorCode status = U_ZERO_ERROR;
     fCollator.reset(icu::Collator::createInstance(locale, status));
-    fNumericCollation = false;
-    if (fCollator)
-        fCollator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_OFF, status);
+    fNumericCollator.reset();
+    if (!fCollator)
+        return;
+    fCollator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_OFF, status);
+    fNumericCollator.reset(fCollator->clone());
+    if (fNumericCollator)
+        fNumericCollator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
 }
 
 int32 CalcenzaSortEngine::Sort()
@@ -243,17 +247,13 @@ bool16 CalcenzaSortEngine::CompareSortRows(const TblSortRowData& a, const TblSor
             const int32 order = QvStringUtils::CompareText(ta, caseSensitive, tb);
             c = order < 0 ? -1 : order > 0 ? 1 : 0;
         } else {
-            UErrorCode status = U_ZERO_ERROR;
-            const bool numeric = key.type == 1;
-            if (numeric != fNumericCollation) {
-                fCollator->setAttribute(UCOL_NUMERIC_COLLATION, numeric ? UCOL_ON : UCOL_OFF, status);
-                fNumericCollation = numeric;
-            }
+            // Numeric collation on for a key of type 1 only.
+            icu::Collator* collator = key.type == 1 && fNumericCollator ? fNumericCollator.get() : fCollator.get();
             // Read-only aliases of the prepared texts.
             const icu::UnicodeString ua(false, ta.GrabUTF16Buffer(), ta.NumUTF16TextChars());
             const icu::UnicodeString ub(false, tb.GrabUTF16Buffer(), tb.NumUTF16TextChars());
-            status = U_ZERO_ERROR;
-            c = fCollator->compare(ua, ub, status);
+            UErrorCode status = U_ZERO_ERROR;
+            c = collator->compare(ua, ub, status);
         }
         if (c != 0)
             return key.ascending ? (c < 0 ? kTrue : kFalse) : (c > 0 ? kTrue : kFalse);

@@ -115,7 +115,8 @@ private:
     bool16 fCaseSensitive = kFalse;
     int32 fScope = 0;
     std::unique_ptr<icu::Collator> fCollator;
-    /// Whether the collator compares digit runs as numbers now.
-    mutable bool fNumericCollation = false;
+    /// A copy of the collator that compares digit runs as numbers, for numeric keys: switching one
+    /// collator's attribute between keys costs more than the comparison itself.
+    std::unique_ptr<icu::Collator> fNumericCollator;
     InterfacePtr<ICalcenzaFormulaUtils> fFormulaUtils;
 };

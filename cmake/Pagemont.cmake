@@ -8,13 +8,24 @@ function(pagemont_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
-# pagemont_add_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark executable (built, not run by CTest).
+# pagemont_add_benchmark(<name> SOURCES ... LIBS ... [JSON_CHECK <filter>]): a Google Benchmark executable
+# (built, not run by CTest). With JSON_CHECK, CTest runs the benchmarks that the filter picks once with
+# --benchmark_format=json and checks that standard output is JSON.
 function(pagemont_add_benchmark name)
   if(NOT PAGEMONT_BENCHMARKS)
     return()
   endif()
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "JSON_CHECK" "SOURCES;LIBS" ${ARGN})
+  if(B_JSON_CHECK)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME ${name}_json_output
+             COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/bench/check_json_output.py
+                     $<TARGET_FILE:${name}> ${B_JSON_CHECK})
+    set_tests_properties(${name}_json_output PROPERTIES TIMEOUT 300)
+  endif()
   add_executable(${name} ${B_SOURCES})
+  # DisplayReporter.h: the reporter of benchmarks that print ratios after their runs.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/bench)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
 endfunction()
 

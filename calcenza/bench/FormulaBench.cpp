@@ -9,6 +9,8 @@
 #include "TableFixture.h"
 #include "TableFormulaCells.h"
 
+#include "DisplayReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -134,7 +136,7 @@ void BM_ParseNestedFormula(benchmark::State& state)
 BENCHMARK(BM_ParseNestedFormula)->Arg(1)->Arg(CalcenzaFormulaParser::kMaxFunctionNesting)->Unit(benchmark::kMicrosecond);
 
 /// Keeps the time of every run beside printing it.
-class KeepingReporter : public benchmark::ConsoleReporter
+class KeepingReporter : public benchkit::DisplayReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -142,7 +144,7 @@ public:
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
                 fTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        DisplayReporter::ReportRuns(runs);
     }
     double Time(const std::string& name) const
     {
@@ -168,7 +170,7 @@ int main(int argc, char** argv)
     const double deep =
         reporter.Time("BM_ParseNestedFormula/" + std::to_string(CalcenzaFormulaParser::kMaxFunctionNesting));
     if (flat > 0 && deep > 0)
-        std::printf("\nRatio nested %d deep / one call, same numbers: %.2f  (goal: about 1, far below the depth)\n",
+        std::fprintf(reporter.Summary(), "\nRatio nested %d deep / one call, same numbers: %.2f  (goal: about 1, far below the depth)\n",
                     CalcenzaFormulaParser::kMaxFunctionNesting, deep / flat);
     return 0;
 }

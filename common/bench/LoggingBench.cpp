@@ -3,6 +3,8 @@
 // the log's goals are stated in.
 #include "TessalyFixture.h"
 
+#include "DisplayReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
@@ -116,7 +118,7 @@ LOG_BENCHMARK(BM_EnabledWideLine);
 BENCHMARK(BM_RawWrite)->Setup(SetUpEnvironment)->Teardown(TearDownEnvironment)->Threads(1)->UseRealTime();
 
 /// Keeps the CPU time per call of every run beside printing it.
-class KeepingReporter : public benchmark::ConsoleReporter
+class KeepingReporter : public benchkit::DisplayReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -124,7 +126,7 @@ public:
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
                 fNanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
+        DisplayReporter::ReportRuns(runs);
     }
     /// The CPU time per call of a run, or -1 when it did not run.
     double Nanoseconds(const std::string& name) const
@@ -137,11 +139,11 @@ private:
     std::map<std::string, double> fNanoseconds;
 };
 
-void PrintRatio(const char* what, double measured, double baseline, double goal)
+void PrintRatio(std::FILE* out, const char* what, double measured, double baseline, double goal)
 {
     if (measured < 0 || baseline <= 0)
         return;
-    std::printf("%-58s %8.2f  (goal: at most %.1f)\n", what, measured / baseline, goal);
+    std::fprintf(out, "%-58s %8.2f  (goal: at most %.1f)\n", what, measured / baseline, goal);
 }
 
 } // namespace
@@ -158,12 +160,12 @@ int main(int argc, char** argv)
     const auto ns = [&](const char* name, int threads) {
         return reporter.Nanoseconds(std::string(name) + "/real_time/threads:" + std::to_string(threads));
     };
-    std::printf("\nRatios (CPU time per call of one thread):\n");
+    std::fprintf(reporter.Summary(), "\nRatios (CPU time per call of one thread):\n");
     for (const char* name : {"BM_DisabledIsEnabled", "BM_DisabledByLevel"}) {
-        PrintRatio((std::string(name) + ", 1 thread / 10 ns").c_str(), ns(name, 1), 10.0, 1.0);
-        PrintRatio((std::string(name) + ", 8 threads / 1 thread").c_str(), ns(name, 8), ns(name, 1), 1.0);
+        PrintRatio(reporter.Summary(), (std::string(name) + ", 1 thread / 10 ns").c_str(), ns(name, 1), 10.0, 1.0);
+        PrintRatio(reporter.Summary(), (std::string(name) + ", 8 threads / 1 thread").c_str(), ns(name, 8), ns(name, 1), 1.0);
     }
     for (const char* name : {"BM_EnabledLine", "BM_EnabledWideLine"})
-        PrintRatio((std::string(name) + " / BM_RawWrite").c_str(), ns(name, 1), ns("BM_RawWrite", 1), 2.0);
+        PrintRatio(reporter.Summary(), (std::string(name) + " / BM_RawWrite").c_str(), ns(name, 1), ns("BM_RawWrite", 1), 2.0);
     return 0;
 }

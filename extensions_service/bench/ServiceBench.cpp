@@ -9,6 +9,8 @@
 #include "ServiceClient.h"
 #include "TempFolder.h"
 
+#include "DisplayReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -212,12 +214,12 @@ BENCHMARK(BM_ServicePing)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kR
 BENCHMARK(BM_RawEcho)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
 
 /// Keeps the best round-trip rate of each benchmark so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public benchkit::DisplayReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        DisplayReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
@@ -251,7 +253,7 @@ int main(int argc, char** argv)
         const auto service = reporter.rates.find(std::string("BM_ServicePing/") + threads);
         const auto raw = reporter.rates.find(std::string("BM_RawEcho/") + threads);
         if (service != reporter.rates.end() && raw != reporter.rates.end() && service->second > 0)
-            std::printf("NCOMM_PING over %s: best %.0f round trips/s, raw echo %.0f/s, time ratio %.3f (goal: at "
+            std::fprintf(reporter.Summary(), "NCOMM_PING over %s: best %.0f round trips/s, raw echo %.0f/s, time ratio %.3f (goal: at "
                         "most 1.2)\n",
                         threads, service->second, raw->second, raw->second / service->second);
     }

@@ -225,7 +225,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
     const auto commands = TheSession().CommandsPerFrame();
-    std::printf("host commands per frame: pass %.1f, baseline %.1f; pass/baseline per command %.2f (at 1000 frames)\n",
+    std::fprintf(reporter.Summary(), "host commands per frame: pass %.1f, baseline %.1f; pass/baseline per command %.2f (at 1000 frames)\n",
                 commands.first, commands.second, reporter.Ratio(1000) * commands.second / commands.first);
     SessionHolder().reset();
     benchmark::Shutdown();

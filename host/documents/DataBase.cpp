@@ -84,6 +84,7 @@ BossObject* DataBase::Boss(uint32 uid, Entry& e)
 {
     if (!e.boss) {
         e.boss = new BossObject(e.cls);
+        e.persistentKnown = false;
         e.boss->AddRef();
         e.boss->SetOwner(this, uid);
         // Every persistent implementation is made now and reads its stored fields (ImplementationMade).
@@ -207,15 +208,29 @@ ObjectState DataBase::CaptureState(UID uid, bool written)
         }
         return state;
     }
-    // Boss() made every persistent implementation of the class when the boss was made.
-    for (const auto& made : boss->MadeImplementations()) {
-        if (auto* keeping = dynamic_cast<IKeptState*>(made.second)) {
-            state.kept[made.first] = keeping->KeepState();
-            state.impls.erase(made.first);
-        } else {
+    Entry& e = it->second;
+    if (!e.persistentKnown) {
+        // Boss() made every persistent implementation of the class when the boss was made, so the list
+        // holds for the boss's life.
+        e.persistent.clear();
+        e.keeping.clear();
+        for (const auto& made : boss->MadeImplementations()) {
+            auto* keeping = dynamic_cast<IKeptState*>(made.second);
             FactoryInfo factory;
-            if (ObjectModel::Instance().FindFactory(made.first, factory) && factory.readWrite)
-                state.impls[made.first] = PersistUtils::WriteImplementation(made.second, made.first);
+            if (keeping || (ObjectModel::Instance().FindFactory(made.first, factory) && factory.readWrite)) {
+                e.persistent.push_back(made);
+                e.keeping.push_back(keeping);
+            }
+        }
+        e.persistentKnown = true;
+    }
+    for (size_t i = 0; i < e.persistent.size(); ++i) {
+        const ImplementationID impl = e.persistent[i].first;
+        if (IKeptState* keeping = e.keeping[i]) {
+            state.kept[impl] = keeping->KeepState();
+            state.impls.erase(impl);
+        } else {
+            state.impls[impl] = PersistUtils::WriteImplementation(e.persistent[i].second, impl);
         }
     }
     return state;
@@ -246,6 +261,7 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
         e.boss->Release();
         e.boss = nullptr;
         e.unread.clear();
+        e.persistentKnown = false;
     }
     e.cls = state.cls;
     e.alive = true;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class IKeptState;
+
 /// The host's database (see IDataBase).
 class PUBLIC_DECL DataBase final : public IDataBase, public IBossOwner
 {
@@ -72,6 +74,11 @@ private:
         /// Records that could not be read: the stored bytes, and the bytes the object wrote right after the
         /// failed read. While it still writes those, the stored bytes are written in their place.
         std::map<ImplementationID, std::pair<std::vector<uint8>, std::vector<uint8>>> unread;
+        /// The boss's persistent implementations (made with the boss), found on its first capture: each
+        /// with its IKeptState, or null when it is kept as written bytes.
+        std::vector<std::pair<ImplementationID, IPMUnknown*>> persistent;
+        std::vector<IKeptState*> keeping;
+        bool persistentKnown = false;
     };
     BossObject* Boss(uint32 uid, Entry& e);
     /// The bytes to write for an implementation: its stored bytes while a record that could not be read

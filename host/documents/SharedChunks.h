@@ -206,10 +206,19 @@ public:
     void Assign(It first, It last)
     {
         auto body = std::make_shared<Body>();
+        constexpr bool kSized =
+            std::is_base_of_v<std::forward_iterator_tag, typename std::iterator_traits<It>::iterator_category>;
+        size_t left = 0;
+        if constexpr (kSized)
+            left = static_cast<size_t>(std::distance(first, last));
         while (first != last) {
             Chunk chunk;
             chunk.items = std::make_shared<std::vector<Slot>>();
-            chunk.items->reserve(kChunk);
+            // Only what the chunk takes: a story of a few characters must not hold a whole chunk's room.
+            if constexpr (kSized) {
+                chunk.items->reserve(std::min(kChunk, left));
+                left -= std::min(kChunk, left);
+            }
             for (size_t k = 0; k < kChunk && first != last; ++k, ++first)
                 chunk.items->push_back(Box(*first));
             body->size += chunk.items->size();

@@ -1,5 +1,5 @@
 #pragma once
-#include <benchmark/benchmark.h>
+#include "DisplayReporter.h"
 
 #include <cstdio>
 #include <map>
@@ -9,10 +9,11 @@
 
 namespace testkit {
 
-/// The console reporter of benchmarks that do N items one way beside a baseline way. Each run names its
-/// item count in a counter; the summary prints the cost per item of both ways at each size, their ratio
-/// and the measured way's growth from the smallest size.
-class PerItemReporter : public benchmark::ConsoleReporter
+/// The reporter of benchmarks that do N items one way beside a baseline way. Each run names its item count
+/// in a counter; the summary prints the cost per item of both ways at each size, their ratio and the
+/// measured way's growth from the smallest size (beside the console table, or on standard error when the
+/// runs are reported as JSON or CSV).
+class PerItemReporter : public benchkit::DisplayReporter
 {
 public:
     /// counter: the runs' counter that holds the item count ("frames"); item: one item ("frame");
@@ -25,7 +26,7 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        DisplayReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find(fCounter);
             if (it == run.counters.end() || run.iterations == 0 || it->second.value <= 0)
@@ -58,12 +59,13 @@ public:
             return;
         const int smallest = measured->second.begin()->first;
         const double first = measured->second.begin()->second;
-        std::printf("\n%10s  %10s us/%s  %10s us/%s  %s/%s  growth from %d\n", fCounter.c_str(), fMeasured.c_str(),
+        std::FILE* out = Summary();
+        std::fprintf(out, "\n%10s  %10s us/%s  %10s us/%s  %s/%s  growth from %d\n", fCounter.c_str(), fMeasured.c_str(),
                     fItem.c_str(), fBaseline.c_str(), fItem.c_str(), fMeasured.c_str(), fBaseline.c_str(), smallest);
         for (const auto& kv : measured->second)
-            std::printf("%10d  %14.2f  %14.2f  %12.2fx  %8.2fx\n", kv.first, kv.second * 1e6,
+            std::fprintf(out, "%10d  %14.2f  %14.2f  %12.2fx  %8.2fx\n", kv.first, kv.second * 1e6,
                         PerItem(fBaseline, kv.first) * 1e6, Ratio(kv.first), kv.second / first);
-        std::printf("goal: %s cost per %s flat within 1.5x across sizes\n", fMeasured.c_str(), fItem.c_str());
+        std::fprintf(out, "goal: %s cost per %s flat within 1.5x across sizes\n", fMeasured.c_str(), fItem.c_str());
     }
 
 private:

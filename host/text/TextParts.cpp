@@ -59,8 +59,11 @@ int32 TextThread::GetTextStart() const
 
 int32 TextThread::GetTextSpan() const
 {
-    int32 start = 0, span = 0;
-    return Locate(&start, &span) ? span : 0;
+    // The span alone: finding where the thread starts costs more than finding the thread.
+    InterfacePtr<ITextModel> model(fStory, PMIID(IID_ITEXTMODEL));
+    const TextStory* story = dynamic_cast<TextStory*>(model.get());
+    const int32 at = story ? story->FindThread(fOwner, fKey, nullptr) : -1;
+    return at < 0 ? 0 : story->Threads()[static_cast<size_t>(at)].span;
 }
 
 UIDRef TextThread::GetOwnerRef() const

@@ -12,6 +12,8 @@
 #include "PCDInitLists.h"
 #include "SendrelConnectorAppInfoList.h"
 
+#include "DisplayReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -196,12 +198,12 @@ void BM_Launch(benchmark::State& state)
 BENCHMARK(BM_Launch)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 /// Keeps each run's cost per record so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public benchkit::DisplayReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        DisplayReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto counter = run.counters.find("per_record");
             if (counter != run.counters.end() && !run.error_occurred)
@@ -246,12 +248,12 @@ int main(int argc, char** argv)
         };
         const double a = find(pair.small), b = find(pair.large);
         if (a > 0 && b > 0)
-            std::printf("%s: %.0f ns per record at the small size, %.0f ns at the large, ratio %.2f\n", pair.name,
+            std::fprintf(reporter.Summary(), "%s: %.0f ns per record at the small size, %.0f ns at the large, ratio %.2f\n", pair.name,
                         a * 1e9, b * 1e9, b / a);
         // The resolution's own cost: what a walk pays beyond copying its records.
         const double copyA = find("BM_CopyRecords/1000"), copyB = find("BM_CopyRecords/100000");
         if (std::strncmp(pair.small, "BM_Resolve", 10) == 0 && a > copyA && b > copyB && copyA > 0)
-            std::printf("%s beyond the copies: %.0f ns per record, %.0f ns, ratio %.2f\n", pair.name,
+            std::fprintf(reporter.Summary(), "%s beyond the copies: %.0f ns per record, %.0f ns, ratio %.2f\n", pair.name,
                         (a - copyA) * 1e9, (b - copyB) * 1e9, (b - copyB) / (a - copyA));
     }
     benchmark::Shutdown();

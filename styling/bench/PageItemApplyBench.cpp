@@ -1,7 +1,8 @@
 // Applying one package (a library item with a text frame typed Body, styled Body) to 100, 1000 and 4000
 // target frames through the engine, beside the same host edits made directly (per target: the paragraph
 // style over its story, and the tag command). Prints the cost per target at each size, its growth from
-// the smallest size, and the ratio to the direct edits.
+// the smallest size, and the ratio to the direct edits. Times are the CPU time of the thread that makes the
+// edits, so that other work on a busy machine does not count.
 #include "TempFolder.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
@@ -23,11 +24,11 @@
 #include "TextStyleUtils.h"
 
 #include "PerItemReporter.h"
+#include "ThreadClock.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -178,12 +179,12 @@ void BM_ApplyToFrames(benchmark::State& state)
         double best = 0;
         for (int round = 0; round < 3; ++round) {
             const UIDList targets = session.Targets(frames);
-            const auto begin = std::chrono::steady_clock::now();
+            const double begin = testkit::ThreadSeconds();
             if (kEngine)
                 session.ThroughEngine(targets);
             else
                 session.Direct(targets);
-            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            const double took = testkit::ThreadSeconds() - begin;
             best = round == 0 ? took : std::min(best, took);
             if (!session.Styled(targets))
                 state.SkipWithError("a target was not styled");

@@ -1,6 +1,8 @@
 // Filling a map with 40,000 keys of the kinds a peer could pick to make them collide (lists of one
 // length, texts that differ only in the middle, integers that differ only above 32 bits), beside
 // 40,000 consecutive integer keys. The time ratio of each kind to the integers is printed last.
+#include "DisplayReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,12 +60,12 @@ void BM_FillMap(benchmark::State& state)
 }
 BENCHMARK(BM_FillMap)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public benchkit::DisplayReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        DisplayReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
                 times[run.report_label] = run.GetAdjustedRealTime();
@@ -82,7 +84,7 @@ int main(int argc, char** argv)
     for (const char* kind : {"lists", "texts", "high integers"}) {
         const auto t = reporter.times.find(kind);
         if (ints != reporter.times.end() && t != reporter.times.end() && ints->second > 0)
-            std::printf("%d keys of %s: %.2f ms, integers %.2f ms, ratio %.2f\n", kKeys, kind, t->second,
+            std::fprintf(reporter.Summary(), "%d keys of %s: %.2f ms, integers %.2f ms, ratio %.2f\n", kKeys, kind, t->second,
                         ints->second, t->second / ints->second);
     }
     benchmark::Shutdown();
