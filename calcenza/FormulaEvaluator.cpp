@@ -74,13 +74,16 @@ double EvaluateFunction(const CalcenzaFormulaParser& parser, FormulaToken& funct
         arguments.pop_back();
         if (factor == 0)
             Fail();
-        const double x = EvaluateTokens(parser, arguments, argumentDecimals);
-        if (joiner.fText.UTF16() == u"*")
-            value = static_cast<double>(Trunc32(x * factor + 0.5)) / factor;
-        else if (joiner.fText.UTF16() == u"/")
-            value = static_cast<double>(Trunc32(x / factor + 0.5)) * factor;
-        else
+        const bool places = joiner.fText.UTF16() == u"*";
+        if (!places && joiner.fText.UTF16() != u"/")
             Fail();
+        // ROUND(x,n) is rewritten to x*10^n, ROUND(x,-n) to x/10^n: rounded there, then scaled back.
+        const double x = EvaluateTokens(parser, arguments, argumentDecimals);
+        const double scaled = places ? x * factor : x / factor;
+        if (!(std::fabs(scaled) < 0x1p52))
+            value = x; // whole at that place already (or not finite)
+        else
+            value = places ? RoundHalfAwayFromZero(scaled) / factor : RoundHalfAwayFromZero(scaled) * factor;
         break;
     }
     case kAVERAGE: {
@@ -96,7 +99,7 @@ double EvaluateFunction(const CalcenzaFormulaParser& parser, FormulaToken& funct
         value = std::fabs(EvaluateTokens(parser, arguments, argumentDecimals));
         break;
     case kINT:
-        value = static_cast<double>(static_cast<float>(Trunc32(EvaluateTokens(parser, arguments, argumentDecimals))));
+        value = TruncateTowardZero(EvaluateTokens(parser, arguments, argumentDecimals));
         break;
     case kSUM:
     case kPRODUCT:

@@ -33,13 +33,21 @@ std::string PrintFixed(double value, int32 decimals)
     return text;
 }
 
-int32 Trunc32(double value)
+double RoundHalfAwayFromZero(double value)
 {
-    const double t = std::trunc(value);
-    if (!(t >= static_cast<double>(std::numeric_limits<int32>::min()) &&
-          t <= static_cast<double>(std::numeric_limits<int32>::max())))
-        return std::numeric_limits<int32>::min();
-    return static_cast<int32>(t);
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 0x1p52))
+        return value;
+    const double whole = std::trunc(value);
+    const double fraction = magnitude - std::fabs(whole);
+    const bool half = fraction >= 0.5 || 0.5 - fraction <= magnitude * 4 * std::numeric_limits<double>::epsilon();
+    // Adding +0 turns a negative zero into +0, which prints without a sign.
+    return (half ? whole + std::copysign(1.0, value) : whole) + 0.0;
+}
+
+double TruncateTowardZero(double value)
+{
+    return std::trunc(value) + 0.0;
 }
 
 bool ToInt32Exact(double value, int32& out)

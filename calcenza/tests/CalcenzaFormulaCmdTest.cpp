@@ -194,6 +194,21 @@ TEST_F(FormulaTest, UpdateAllRecomputesEveryTableOfTheDocumentInOneStep)
     EXPECT_EQ(U8(text), "8 ");
 }
 
+TEST_F(FormulaTest, RoundKeepsItsStoredFormulaAndRoundsNegativeHalvesAway)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"-3.333", "-2.5"}, {"", ""}}).Build();
+    ASSERT_EQ(InsertFormula(*fx, 1, 0, "=ROUND(GRID[-1,0],1)"), kSuccess);
+    ASSERT_EQ(InsertFormula(*fx, 1, 1, "=ROUND(GRID[-1,0],0)"), kSuccess);
+    EXPECT_EQ(fx->Grid()[1], (std::vector<std::string>{"-3.3 ", "-3 "}));
+
+    // The attribute keeps the formula as written, not its rewritten arguments; an update recomputes.
+    ASSERT_EQ(TableUtils::SetCellText(fx->Table(), GridAddress(0, 0), W("-4.761")), kSuccess);
+    ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(::GetUIDRef(fx->Document())), kSuccess);
+    EXPECT_EQ(fx->Grid()[1], (std::vector<std::string>{"-4.8 ", "-3 "}));
+    EXPECT_EQ(CellAttributes(*fx, 1, 0), "=ROUND(GRID[-1,0],1)|FormatNone;=ROUND(GRID[-1,0],1)|FormatNone;"
+                                         "=ROUND(GRID[-1,0],1)|FormatNone;=ROUND(GRID[-1,0],1)|FormatNone;");
+}
+
 TEST_F(FormulaTest, WriteResultTextRules)
 {
     auto fx = testkit::TableFixtureBuilder(Grid{{"abc"}}).Build();

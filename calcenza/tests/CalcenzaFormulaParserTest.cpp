@@ -202,8 +202,8 @@ TEST_F(FormulaTest, FormulasEvaluateAgainstTheCells)
         {below, "=ABS(C3)", "3.7"},
         {below, "=INT(C3)", "-3"},
         {below, "=ROUND(2.5,0)", "3"},
-        {below, "=ROUND(A3,0)", "-2"},
-        {below, "=ROUND(C4,2)", "-1.22"},
+        {below, "=ROUND(A3,0)", "-3"},
+        {below, "=ROUND(C4,2)", "-1.23"},
         {below, "=ROUND(1234,-2)", "1200"},
         {below, "=ROUND(A1+A2,2)", "5"},
         {below, "=ROUND(1.23456,9)", "1.23"},
@@ -212,15 +212,14 @@ TEST_F(FormulaTest, FormulasEvaluateAgainstTheCells)
         {below, "=A4", "1234"},
         {below, "=C2+1", "1"},
         {below, "=SUM(ROUND(B3,1),1)", "2.1"},
-        {below, "=ROUND(ROUND(C4,2),1)", "-1.1"}, // negatives: trunc(x*f+0.5)/f
+        {below, "=ROUND(ROUND(C4,2),1)", "-1.2"},
         {below, "=SUM(ABS(C3:C4),AVERAGE(A1,B1))", "6.434"},
         {first, "=SUM(ABOVE)", "0"},
         {first, "=PRODUCT(LEFT)", "0"},
         {third, "=SUM(LEFT)", "-2.5"},
-        // Conversions to int32 are defined outside its range: the lowest int32.
-        {below, "=ROUND(3000000000,0)", "-2147483648"},
-        {below, "=INT(5000000000)", "-2147483648"},
-        {below, "=INT(16777217)", "16777216"},
+        {below, "=ROUND(3000000000,0)", "3000000000"},
+        {below, "=INT(5000000000)", "5000000000"},
+        {below, "=INT(16777217)", "16777217"},
         // Syntax errors
         {below, "=-5", kSyntax},
         {below, "=2*-3", kSyntax},
@@ -252,6 +251,54 @@ TEST_F(FormulaTest, FormulasEvaluateAgainstTheCells)
     EXPECT_EQ(EvaluateStored(t, third, W("=GRID[1E400,0]")), "#error");
     EXPECT_EQ(EvaluateStored(t, third, W("=GRID[NAN,0]")), kSyntax);
     EXPECT_EQ(EvaluateStored(t, third, W("=GRID[0,-1]+1")), "-1.5");
+}
+
+TEST_F(FormulaTest, RoundGoesHalfAwayFromZeroAndIntTruncatesAtEveryMagnitude)
+{
+    // Negative numbers come from cells: the language has no unary minus.
+    auto fx = testkit::TableFixtureBuilder({
+                                               {"-1.234", "-3.333", "-2.5", "3000000000"},
+                                               {"16777217.5", "2.675", "-1250", "1250"},
+                                               {"-0.004", "-0.5", "-16777217.5", "1.005"},
+                                               {"", "", "", ""},
+                                           })
+                  .Build();
+    const UIDRef t = fx->Table();
+    const GridAddress cell(3, 0);
+    const struct
+    {
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"=ROUND(A1,2)", "-1.23"},
+        {"=ROUND(B1,1)", "-3.3"},
+        {"=ROUND((290-300)/300*100,1)", "-3.3"},
+        {"=ROUND(C1,0)", "-3"},
+        {"=ROUND(2.5,0)", "3"},
+        {"=ROUND(D1,0)", "3000000000"},
+        {"=ROUND(D1*1000000,9)", "3000000000000000"},
+        {"=ROUND(A1,9)", "-1.234"},
+        // Negative places divide by the factor ("/" joiner), round there and multiply back.
+        {"=ROUND(C2,-2)", "-1300"},
+        {"=ROUND(D2,-2)", "1300"},
+        {"=ROUND(C2,-1)", "-1250"},
+        {"=ROUND(D1+500000000,-9)", "4000000000"},
+        {"=ROUND(C1*1000,-3)", "-3000"},
+        // Halves written in decimal round away although their binary value lies just below the half.
+        {"=ROUND(B2,2)", "2.68"},
+        {"=ROUND(D3,2)", "1.01"},
+        {"=ROUND(1.005,2)", "1.01"},
+        {"=ROUND(1.00499999999,2)", "1"},
+        // A negative value that rounds to zero shows no sign.
+        {"=ROUND(A3,2)", "0"},
+        {"=INT(B3)", "0"},
+        {"=INT(A2)", "16777217"},
+        {"=INT(C3)", "-16777217"},
+        {"=INT(C1)", "-2"},
+        {"=INT(D1*10)", "30000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Result(t, cell, c.typed), c.result) << c.typed;
 }
 
 TEST_F(FormulaTest, ResultsTakeTheirFormat)

@@ -124,6 +124,7 @@ TEST(SampleSessionTest, RunsEveryStepReportsItAndLeavesItsFilesAndLog)
         "$\xC2\xA0" "1,271.75 -> Total | $\xC2\xA0" "270.00 | $\xC2\xA0" "590.00 | ",
         "$\xC2\xA0" "144.00 | $\xC2\xA0" "1,261.25\n",
         "-> Item | \xC3\x84pfel | Apfelsaft | Birnen | \xC3\x96l | Zitronen | Sum",
+        "after sorting: Growth | -3.3% | 25.0% | 19.1% | -4.8% | 25.0% | ",
         "undo steps recorded: Figures 21",
         // the library, its package data, the applications, re-apply, undo and redo
         "new package library \"Style Packages.pglb\" through the save dialog, marked as a package library",
