@@ -20,7 +20,7 @@ build-sanitize: setup
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/host/pagemont
+	$(BUILD)/runner/pagemont
 
 test-plain: build
 	cd $(BUILD) && ctest $(CTEST_ARGS)

@@ -16,20 +16,22 @@ namespace {
 
 constexpr std::uint64_t kLimit = 1 << 20;
 
-// A folder of its own for the whole run: <sandbox>/store/staging is the extraction folder.
+// A folder of its own for the whole run: <sandbox>/store/staging is the extraction folder. The path is never
+// destroyed, so the removal at exit still finds it whatever order static objects end in.
 const fs::path& Sandbox()
 {
-    static const fs::path sandbox = [] {
+    static const fs::path* const sandbox = [] {
         std::string pattern = (fs::temp_directory_path() / "package-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
+        auto* made = new fs::path(pattern);
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(Sandbox(), ec);
         });
-        return fs::path(pattern);
+        return made;
     }();
-    return sandbox;
+    return *sandbox;
 }
 
 } // namespace
