@@ -57,49 +57,10 @@ TextStory* StoryOf(const UIDRef& ref)
     return dynamic_cast<TextStory*>(model.get()); // the document keeps it
 }
 
-/// The host and Calcenza for the whole run, and what the runs keep between sizes; main takes it down
-/// before the program ends.
-class Session
+/// The host with Calcenza loaded, for the whole run.
+testkit::undocost::Session& TheSession()
 {
-public:
-    Session()
-    {
-        Host::Start();
-        std::string error;
-        if (!Host::LoadPlugIn(CALCENZA_MODULE, error))
-            throw std::runtime_error(error);
-    }
-    ~Session()
-    {
-        for (auto& keep : fKept)
-            keep.reset();
-        fKept.clear();
-        Host::Stop();
-    }
-    /// Keeps an object alive until the session ends.
-    template <class T>
-    T* Keep(std::unique_ptr<T> object)
-    {
-        T* raw = object.get();
-        fKept.push_back(std::shared_ptr<void>(std::move(object)));
-        return raw;
-    }
-
-private:
-    std::vector<std::shared_ptr<void>> fKept;
-};
-
-std::unique_ptr<Session>& SessionSlot()
-{
-    static std::unique_ptr<Session> session;
-    return session;
-}
-
-Session& TheSession()
-{
-    if (!SessionSlot())
-        SessionSlot() = std::make_unique<Session>();
-    return *SessionSlot();
+    return testkit::undocost::TheSession({CALCENZA_MODULE});
 }
 
 // ---- sort --------------------------------------------------------------------------------------------
@@ -303,7 +264,7 @@ int main(int argc, char** argv)
     benchkit::DisplayReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     testkit::undocost::PrintSummary(reporter.Summary());
-    SessionSlot().reset();
+    testkit::undocost::EndSession();
     benchmark::Shutdown();
     return 0;
 }

@@ -70,47 +70,7 @@ ErrorCode Process(ICommand* cmd)
     return cmd ? CmdUtils::ProcessCommand(cmd) : kFailure;
 }
 
-/// The host for the whole run, and what the runs keep between sizes; main takes it down before the
-/// program ends.
-class Session
-{
-public:
-    Session()
-    {
-        Host::Start();
-    }
-    ~Session()
-    {
-        for (auto& keep : fKept)
-            keep.reset();
-        fKept.clear();
-        Host::Stop();
-    }
-    /// Keeps an object alive until the session ends.
-    template <class T>
-    T* Keep(std::unique_ptr<T> object)
-    {
-        T* raw = object.get();
-        fKept.push_back(std::shared_ptr<void>(std::move(object)));
-        return raw;
-    }
-
-private:
-    std::vector<std::shared_ptr<void>> fKept;
-};
-
-std::unique_ptr<Session>& SessionSlot()
-{
-    static std::unique_ptr<Session> session;
-    return session;
-}
-
-Session& TheSession()
-{
-    if (!SessionSlot())
-        SessionSlot() = std::make_unique<Session>();
-    return *SessionSlot();
-}
+using testkit::undocost::TheSession;
 
 // ---- paragraphs --------------------------------------------------------------------------------------
 
@@ -278,7 +238,7 @@ int main(int argc, char** argv)
     benchkit::DisplayReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     testkit::undocost::PrintSummary(reporter.Summary());
-    SessionSlot().reset();
+    testkit::undocost::EndSession();
     benchmark::Shutdown();
     return 0;
 }

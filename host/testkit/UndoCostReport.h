@@ -1,5 +1,6 @@
 #pragma once
 #include "DisplayReporter.h"
+#include "Host.h"
 #include "ThreadClock.h"
 
 #include <benchmark/benchmark.h>
@@ -7,7 +8,10 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -18,6 +22,59 @@ namespace testkit {
 namespace undocost {
 
 using testkit::ThreadSeconds;
+
+/// The host (with the plug-in modules a family needs) for the whole run, and what the runs keep between
+/// sizes. Made on first use by TheSession; main ends it with EndSession before the program ends.
+class Session
+{
+public:
+    explicit Session(const std::vector<std::string>& modules)
+    {
+        Host::Start();
+        for (const auto& module : modules) {
+            std::string error;
+            if (!Host::LoadPlugIn(module, error))
+                throw std::runtime_error(error);
+        }
+    }
+    ~Session()
+    {
+        for (auto& keep : fKept)
+            keep.reset();
+        fKept.clear();
+        Host::Stop();
+    }
+    /// Keeps an object alive until the session ends.
+    template <class T>
+    T* Keep(std::unique_ptr<T> object)
+    {
+        T* raw = object.get();
+        fKept.push_back(std::shared_ptr<void>(std::move(object)));
+        return raw;
+    }
+
+private:
+    std::vector<std::shared_ptr<void>> fKept;
+};
+
+inline std::unique_ptr<Session>& SessionSlot()
+{
+    static std::unique_ptr<Session> session;
+    return session;
+}
+
+/// The run's session, started with the given modules on first use.
+inline Session& TheSession(const std::vector<std::string>& modules = {})
+{
+    if (!SessionSlot())
+        SessionSlot() = std::make_unique<Session>(modules);
+    return *SessionSlot();
+}
+
+inline void EndSession()
+{
+    SessionSlot().reset();
+}
 
 /// Seconds per item, by family, path ("commands" or "direct") and size.
 inline std::map<std::string, std::map<std::string, std::map<int, double>>>& Results()
