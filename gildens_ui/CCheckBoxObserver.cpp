@@ -20,7 +20,8 @@ typedef K2Vector<AttributeDataEntry> Entries;
 enum : int32 { kMatchWidth = 303, kMatchSize = 344, kMatchLines = 551, kMatchHeight = 553 };
 
 /// What ticking or unticking a frame-size code switches: codes switched on (each only when its condition
-/// code is ticked, or always when that is 0) and codes switched off, each in order.
+/// code is ticked, or always when that is 0) and codes switched off, each in order. A row that does not
+/// hold in group ticks is skipped when its code is ticked as a leaf below a ticked group.
 struct FollowUp
 {
     int32 code;
@@ -32,6 +33,7 @@ struct FollowUp
     };
     std::vector<On> on;
     std::vector<int32> off;
+    bool inGroupTicks = true;
 };
 
 const FollowUp kFollowUps[] = {
@@ -39,11 +41,21 @@ const FollowUp kFollowUps[] = {
     {kMatchWidth, false, {}, {kMatchSize}},
     {kMatchSize, true, {{kMatchHeight, 0}, {kMatchWidth, 0}}, {kMatchLines}},
     {kMatchSize, false, {}, {kMatchHeight, kMatchWidth}},
-    {kMatchLines, true, {}, {kMatchHeight, kMatchSize}},
+    {kMatchLines, true, {}, {kMatchHeight, kMatchSize}, false},
     {kMatchLines, false, {}, {}},
     {kMatchHeight, true, {{kMatchSize, kMatchWidth}}, {kMatchLines}},
     {kMatchHeight, false, {}, {kMatchSize}},
 };
+
+/// Whether ticking (or unticking) a code switches other codes; inGroup: the code is ticked as a leaf
+/// below a group.
+bool HasFollowUps(int32 code, bool ticked, bool inGroup)
+{
+    for (const FollowUp& f : kFollowUps)
+        if (f.code == code && f.ticked == ticked && (!f.on.empty() || !f.off.empty()) && (!inGroup || f.inGroupTicks))
+            return true;
+    return false;
+}
 
 /// The rules of one tick or untick, with what the observer found around its box.
 class TickRules
@@ -65,8 +77,7 @@ public:
             SetChildBoxes(node, ITriStateControlData::kSelected);
         }
         RefreshAncestors(NodeOf(node.GetCode()), true, fList->GetEntries());
-        if (node.GetCode() == kMatchSize || node.GetCode() == kMatchLines || node.GetCode() == kMatchHeight ||
-            node.GetCode() == kMatchWidth)
+        if (HasFollowUps(node.GetCode(), true, false))
             ApplyFollowUps(node.GetCode());
     }
 
@@ -80,7 +91,7 @@ public:
             SetChildBoxes(node, ITriStateControlData::kUnselected);
         }
         RefreshAncestors(NodeOf(node.GetCode()), false, fList->GetEntries());
-        if (node.GetCode() == kMatchSize || node.GetCode() == kMatchHeight || node.GetCode() == kMatchWidth)
+        if (HasFollowUps(node.GetCode(), false, false))
             ApplyFollowUps(node.GetCode());
     }
 
@@ -115,7 +126,7 @@ private:
             return;
         }
         fList->UpdateEntry(AttributeDataEntry(node.GetCode(), add ? 1 : 0), add);
-        if (node.GetCode() == kMatchWidth || node.GetCode() == kMatchSize || node.GetCode() == kMatchHeight)
+        if (HasFollowUps(node.GetCode(), add, true))
             ApplyFollowUps(node.GetCode());
     }
 

@@ -357,6 +357,20 @@ TEST_F(PackageDialogTest, TickingAGroupTicksEverythingBelowItAndMarksItsAncestor
     }
 }
 
+TEST_F(PackageDialogTest, LeavesTickedWithTheirGroupFollowTheFrameSizeRulesButMatchNumberOfLinesDoesNot)
+{
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{9, 0}}, kFalse, 0, 0, nullptr), kSuccess);
+    ASSERT_TRUE(Run(Ref(item), [&](Dialog& d) {
+        d.Expand({0, 340, 500});
+        d.Click(344); // match size: match height and match width follow
+        d.Click(550); // the frame-height group with its rows collapsed
+        // 551 is ticked as a leaf of the group without switching 553 and 344 off; 553, ticked after it,
+        // switches 551 off again.
+        EXPECT_EQ(Describe(d.Working()), "9:0 344:1 340:2 303:1 300:2 552:1 553:1 551:0 550:1 500:2 0:2 ");
+        EXPECT_TRUE(d.Driver().PressCancel());
+    }));
+}
+
 TEST_F(PackageDialogTest, ColumnCodesAskBeforeTheyAreCompletedAndCancelKeepsTheDialogOpen)
 {
     struct Case
