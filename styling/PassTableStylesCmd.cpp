@@ -147,7 +147,6 @@ private:
 
     K2Vector<int32> fCodes;
     bool16 fWholeTable = kFalse;
-    GridArea fArea;
     InterfacePtr<IQvStylingUtils> fUtils;
 };
 
@@ -260,7 +259,6 @@ void PassTableStylesCmd::PassTableStyles(const UIDRef& sourceRef, const UIDRef& 
     CheckTarget(target, area);
 
     fWholeTable = area == target->GetTotalArea() ? kTrue : kFalse;
-    fArea = area;
     if (fWholeTable)
         DoTableAttributes(source, sourceAttrs, target, targetCmds);
     DoRowAttributes(source, sourceAttrs, target, targetCmds, area.topRow, area.bottomRow - area.topRow);
@@ -417,7 +415,6 @@ void PassTableStylesCmd::DoCellAttributes(ITableModel* source, ITableModel* targ
 void PassTableStylesCmd::ApplyCellAttrForRow(ITableModel* target, ITableCommands* targetCmds, int32 row, int32 first,
                                              int32 count, const std::vector<AttrRecord>& record)
 {
-    RequiredInterfacePtr<ITableAttrAccessor> accessor(target, PMIID(IID_ITABLEATTRACCESSOR));
     std::unique_ptr<CellEdgeApplier> applier;
     if (record.empty())
         throw "This row does not have cell style...";
@@ -533,7 +530,6 @@ void PassTableStylesCmd::DoCellStyles(ITableModel* source, ITableModel* target, 
 void PassTableStylesCmd::ApplyCellStylesForRow(ITableModel* target, int32 row, int32 first, int32 count,
                                                const std::vector<UIDRef>& record)
 {
-    RequiredInterfacePtr<ITableAttrAccessor> accessor(target, PMIID(IID_ITABLEATTRACCESSOR));
     RequiredInterfacePtr<ICellStyleUtils> cells(InterfacePtr<IPMUnknown>(UtilsBoss::QueryUtils(PMIID(IID_ICELLSTYLEUTILS))),
                                                 PMIID(IID_ICELLSTYLEUTILS));
     std::unique_ptr<CellEdgeApplier> applier;
