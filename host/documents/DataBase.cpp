@@ -27,6 +27,15 @@ std::vector<void (*)(DataBase*)>& CloseListeners()
 
 DataBase::DataBase() = default;
 
+void DataBase::ReleaseBoss(Entry& e)
+{
+    if (!e.boss)
+        return;
+    e.boss->SetOwner(nullptr, 0);
+    e.boss->Release();
+    e.boss = nullptr;
+}
+
 DataBase::~DataBase()
 {
     fLife.reset();
@@ -34,10 +43,7 @@ DataBase::~DataBase()
         listener(this);
     ChangeRecorder::ForgetDataBase(this);
     for (auto& e : fEntries)
-        if (e.second.boss) {
-            e.second.boss->SetOwner(nullptr, 0);
-            e.second.boss->Release();
-        }
+        ReleaseBoss(e.second);
 }
 
 void DataBase::AddCloseListener(void (*listener)(DataBase*))
@@ -245,10 +251,7 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
         // The newest object going back to nothing gives its UID back, so that undoing the steps that made
         // objects leaves the database as it was before them.
         if (it != fEntries.end() && uid.Get() + 1 == fNextUID) {
-            if (it->second.boss) {
-                it->second.boss->SetOwner(nullptr, 0);
-                it->second.boss->Release();
-            }
+            ReleaseBoss(it->second);
             fEntries.erase(it);
             --fNextUID;
         }
@@ -257,9 +260,7 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
     }
     Entry& e = fEntries[uid.Get()];
     if (e.boss && e.cls != state.cls) {
-        e.boss->SetOwner(nullptr, 0);
-        e.boss->Release();
-        e.boss = nullptr;
+        ReleaseBoss(e);
         e.unread.clear();
         e.persistentKnown = false;
     }

@@ -81,6 +81,8 @@ private:
         bool persistentKnown = false;
     };
     BossObject* Boss(uint32 uid, Entry& e);
+    /// Lets go of an entry's boss, if it has one: it no longer belongs to this database.
+    static void ReleaseBoss(Entry& e);
     /// The bytes to write for an implementation: its stored bytes while a record that could not be read
     /// has not been set anew, else what it writes.
     void KeepUnread(const Entry& e, ImplementationID impl, std::vector<uint8>& written) const;
