@@ -6,10 +6,8 @@
 #include "IObserver.h"
 #include "ISubject.h"
 #include "IViewUtils.h"
+#include "TempFolder.h"
 #include "TextDrawing.h"
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -92,9 +90,8 @@ TEST_F(FormulaSettingsTest, TheSessionFlagIsTheDefaultOfNewDocumentsOnly)
     EXPECT_FALSE(Settings(made.get())->GetShowFormulas());
     EXPECT_EQ(WorkSpaceSubject(made.get())->CountObservers(), 1);
 
-    char folder[] = "/tmp/calcenza_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const IDFile file(std::string(folder) + "/doc.pgm");
+    const testkit::TempFolder folder("calcenza_settings");
+    const IDFile file(folder.File("doc.pgm"));
     ASSERT_EQ(DocumentUtils::SaveDocument(made.get(), file), kSuccess);
     InterfacePtr<ISubject> madeSubject = WorkSpaceSubject(made.get());
     DocumentUtils::CloseDocument(made.get());
@@ -110,8 +107,6 @@ TEST_F(FormulaSettingsTest, TheSessionFlagIsTheDefaultOfNewDocumentsOnly)
     ASSERT_EQ(SetShow(kTrue, ::GetUIDRef(opened.get())), kSuccess);
     EXPECT_EQ(DocumentViews::CountInvalidations(::GetDataBase(opened.get())), 1);
     DocumentUtils::CloseDocument(opened.get());
-    std::remove(file.GetPath().c_str());
-    rmdir(folder);
 }
 
 } // namespace

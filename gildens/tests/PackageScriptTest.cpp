@@ -35,6 +35,7 @@
 #include "TableUtils.h"
 #include "TextStrandIDs.h"
 #include "TextStyleUtils.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,8 @@ class PackageScriptTest : public ::testing::Test
 {
 protected:
     testkit::ScopedHost host;
-    std::string folder;
+    const testkit::TempFolder temp{"gildensscript"};
+    const std::string folder = temp.Path();
     InterfacePtr<ILibraryManager> manager;
     InterfacePtr<ILibrary> library;
     InterfacePtr<IDocument> doc;
@@ -117,8 +119,6 @@ protected:
         std::string error;
         for (const char* module : {QVSTYLING_MODULE, GILDENS_MODULE, GILDENS_UI_MODULE})
             ASSERT_TRUE(Host::LoadPlugIn(module, error)) << error;
-        char templ[] = "/tmp/gildensscriptXXXXXX";
-        folder = mkdtemp(templ);
         manager.reset(LibraryUtils::QueryLibraryManager());
         ILibrary* made = nullptr;
         ASSERT_EQ(manager->CreateLibrary(File(), &made), kSuccess);
@@ -142,7 +142,6 @@ protected:
             DocumentUtils::CloseDocument(doc);
         library.reset();
         manager.reset();
-        std::system(("rm -rf '" + folder + "'").c_str());
     }
 
     IDFile File() const { return IDFile(folder + "/Kit.pglb"); }

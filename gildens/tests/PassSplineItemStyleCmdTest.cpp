@@ -1,8 +1,24 @@
 #include "GraphicFrameTest.h"
 
+#include <utility>
+
 namespace {
 
 using namespace gildens_test;
+
+/// Runs a clean-up when the scope ends, whether the assertions before it passed or not.
+template <class F>
+class AtExit
+{
+public:
+    explicit AtExit(F f) : fCleanUp(std::move(f)) {}
+    ~AtExit() { fCleanUp(); }
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+
+private:
+    F fCleanUp;
+};
 
 class PassSplineItemStyleCmdTest : public GraphicFrameTest
 {
@@ -94,11 +110,13 @@ TEST_F(PassSplineItemStyleCmdTest, ASourcePlacedFromALibraryBringsWhatItUsesAndG
     ILibrary* made = nullptr;
     ASSERT_EQ(manager->CreateLibrary(IDFile(folder.File("Looks.pglb")), &made), kSuccess);
     InterfacePtr<ILibrary> library(made);
+    const AtExit closeLibrary([&] { EXPECT_EQ(manager->CloseLibrary(library), kSuccess); });
     LibraryAssetID id = kInvalidLibraryAssetID;
     ASSERT_EQ(lib->AddPageItems(UIDList(RichSource()), library, PMString("Card"), &id), kSuccess);
 
     // Another document, with frames of its own and nothing else.
     InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("Other")));
+    const AtExit closeOther([&] { DocumentUtils::CloseDocument(other); });
     IDataBase* odb = ::GetDataBase(other);
     const UIDRef oroot = PageItemUtils::GetDocumentRoot(odb);
     const UIDRef a = PageItemUtils::CreateEmptyFrame(oroot, PMRectUtils::Make(0, 0, 80, 80));
@@ -138,8 +156,6 @@ TEST_F(PassSplineItemStyleCmdTest, ASourcePlacedFromALibraryBringsWhatItUsesAndG
         EXPECT_FALSE(Get(t, ClassID(GAT::kFillRendering)).ref.IsValid());
         EXPECT_NEAR(Rotation(t), 0, 1e-9);
     }
-    DocumentUtils::CloseDocument(other);
-    EXPECT_EQ(manager->CloseLibrary(library), kSuccess);
 }
 
 TEST_F(PassSplineItemStyleCmdTest, GradientPlacementFollowsTheBoundsItCanMap)

@@ -16,6 +16,7 @@
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 
 #include "FileFaultInjector.h"
 
@@ -152,7 +153,8 @@ class LibraryExtensionTest : public ::testing::Test
 {
 protected:
     testkit::ScopedHost host;
-    std::string folder;
+    const testkit::TempFolder temp{"gildensui"};
+    const std::string folder = temp.Path();
     InterfacePtr<ILibraryManager> manager;
     InterfacePtr<ILibraryExtensionUtils> utils;
     InterfacePtr<ILibrary> library;
@@ -163,8 +165,6 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(Host::LoadPlugIn(GILDENS_UI_MODULE, error)) << error;
-        char templ[] = "/tmp/gildensuiXXXXXX";
-        folder = mkdtemp(templ);
         manager.reset(LibraryUtils::QueryLibraryManager());
         utils.reset(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
         ASSERT_TRUE(manager && utils);
@@ -187,7 +187,6 @@ protected:
         library.reset();
         utils.reset();
         manager.reset();
-        std::system(("rm -rf '" + folder + "'").c_str());
     }
 
     IDFile File() const { return IDFile(folder + "/Packages.pglb"); }

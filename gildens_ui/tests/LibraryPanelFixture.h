@@ -18,6 +18,7 @@
 #include "PersistUtils.h"
 #include "SystemBeep.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ class LibraryPanelTest : public ::testing::Test
 {
 protected:
     testkit::ScopedHost host;
-    std::string folder;
+    const testkit::TempFolder temp{"gildenspanel"};
+    const std::string folder = temp.Path();
     InterfacePtr<ILibraryManager> manager;
     InterfacePtr<ILibrary> library, second;
     InterfacePtr<IDocument> doc;
@@ -45,8 +47,6 @@ protected:
         std::string error;
         ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
         ASSERT_TRUE(Host::LoadPlugIn(GILDENS_UI_MODULE, error)) << error;
-        char templ[] = "/tmp/gildenspanelXXXXXX";
-        folder = mkdtemp(templ);
         manager.reset(LibraryUtils::QueryLibraryManager());
         InterfacePtr<ILibraryCmdUtils> cmdUtils(LibraryUtils::QueryLibraryCmdUtils());
         ASSERT_TRUE(manager && cmdUtils);
@@ -74,7 +74,6 @@ protected:
         second.reset();
         library.reset();
         manager.reset();
-        std::system(("rm -rf '" + folder + "'").c_str());
     }
 
     static InterfacePtr<IPanelMgr> Panels()

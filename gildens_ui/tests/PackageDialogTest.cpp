@@ -29,6 +29,7 @@
 #include "PersistUtils.h"
 #include "SystemBeep.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,8 @@ class PackageDialogTest : public ::testing::Test
 {
 protected:
     testkit::ScopedHost host;
-    std::string folder;
+    const testkit::TempFolder temp{"gildensdlg"};
+    const std::string folder = temp.Path();
     InterfacePtr<ILibraryManager> manager;
     InterfacePtr<ILibraryExtensionUtils> utils;
     InterfacePtr<ILibrary> library, second;
@@ -129,8 +131,6 @@ protected:
         std::string error;
         ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
         ASSERT_TRUE(Host::LoadPlugIn(GILDENS_UI_MODULE, error)) << error;
-        char templ[] = "/tmp/gildensdlgXXXXXX";
-        folder = mkdtemp(templ);
         manager.reset(LibraryUtils::QueryLibraryManager());
         utils.reset(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
         ASSERT_TRUE(manager && utils);
@@ -157,7 +157,6 @@ protected:
         library.reset();
         utils.reset();
         manager.reset();
-        std::system(("rm -rf '" + folder + "'").c_str());
     }
 
     UIDRef Ref(ILibrary* lib, LibraryAssetID id) const

@@ -96,6 +96,7 @@ void AtHostStart()
     HostFactories::Register<CommandSequence>(kCommandSequenceImpl);
     HostFactories::DefineClass(kCommandSequenceBoss, "kCommandSequenceBoss",
                                {{IID_ICOMMANDSEQUENCE, kCommandSequenceImpl}});
+    DataBase::AddCloseListener(&ForgetDataBase);
 }
 
 void AtHostStop()
@@ -103,8 +104,7 @@ void AtHostStop()
     Histories().clear();
 }
 
-const bool gHooked = HostStartHooks::Add(&AtHostStart) && Host::AddStopHook(&AtHostStop) &&
-                     (DataBase::AddCloseListener(&ForgetDataBase), true);
+const bool gHooked = HostStartHooks::Add(&AtHostStart) && Host::AddStopHook(&AtHostStop);
 
 /// Opens a level: at top level the global error code starts clear.
 void OpenLevelFor(ICommandSequence* seq)

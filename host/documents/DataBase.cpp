@@ -48,7 +48,9 @@ DataBase::~DataBase()
 
 void DataBase::AddCloseListener(void (*listener)(DataBase*))
 {
-    CloseListeners().push_back(listener);
+    std::vector<void (*)(DataBase*)>& listeners = CloseListeners();
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
 }
 
 UID DataBase::NewUID(ClassID cls)

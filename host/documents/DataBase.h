@@ -61,7 +61,8 @@ public:
     /// Puts an object into a recorded state.
     void RestoreState(UID uid, const ObjectState& state);
 
-    /// Functions called when any database is destroyed.
+    /// Functions called when any database is destroyed; a function added again is kept once. A listener
+    /// stays across host restarts: databases that callers still hold may go after the host has stopped.
     static void AddCloseListener(void (*listener)(DataBase*));
 
 private:

@@ -267,22 +267,24 @@ public:
     }
 
 private:
+    // The mutable members are a cache that const readers fill in, for every copy sharing the body: the
+    // structure is single-threaded (no two threads may touch copies that share a body).
     struct Chunk
     {
         std::shared_ptr<std::vector<Slot>> items;
-        int64 weight = 0;
-        bool weightKnown = false;
+        mutable int64 weight = 0;
+        mutable bool weightKnown = false;
     };
     /// The chunk list and its index; shared by copies until one of them changes.
     struct Body
     {
         std::vector<Chunk> chunks;
         size_t size = 0;
-        std::vector<size_t> countEnds;
-        std::vector<int64> weightEnds;
-        bool countsValid = true;
-        bool weightsValid = true;
-        size_t hint = 0;
+        mutable std::vector<size_t> countEnds;
+        mutable std::vector<int64> weightEnds;
+        mutable bool countsValid = true;
+        mutable bool weightsValid = true;
+        mutable size_t hint = 0;
     };
 
     void Detach()
@@ -320,7 +322,7 @@ private:
     // The index is derived from the chunks alone, so copies that share a body may build it for each other.
     void Counts() const
     {
-        Body& b = *fBody;
+        const Body& b = *fBody;
         if (b.countsValid)
             return;
         b.countEnds.resize(b.chunks.size());
@@ -331,13 +333,13 @@ private:
     }
     void Index() const
     {
-        Body& b = *fBody;
+        const Body& b = *fBody;
         if (b.weightsValid)
             return;
         b.weightEnds.resize(b.chunks.size());
         int64 at = 0;
         const Weight weight;
-        for (Chunk& chunk : b.chunks) {
+        for (const Chunk& chunk : b.chunks) {
             if (!chunk.weightKnown) {
                 chunk.weight = 0;
                 for (const Slot& item : *chunk.items)
@@ -356,7 +358,7 @@ private:
     size_t ChunkOf(size_t i) const
     {
         Counts();
-        Body& b = *fBody;
+        const Body& b = *fBody;
         const std::vector<size_t>& ends = b.countEnds;
         size_t& hint = b.hint;
         if (hint < ends.size() && i < ends[hint] && i >= (hint ? ends[hint - 1] : 0))

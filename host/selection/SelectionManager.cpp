@@ -289,6 +289,7 @@ void AtHostStart()
     DefineClass(kLayoutSelectionBoss, "kLayoutSelectionBoss", {{IID_ILAYOUTTARGET, kLayoutSelectionTargetImpl}});
     ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_ISELECTIONUTILS),
                                                 ImplementationID(kSelectionUtilsImpl));
+    DataBase::AddCloseListener(&ForgetDataBase);
 }
 
 void AtHostStop()
@@ -299,7 +300,6 @@ void AtHostStop()
         active->Release();
 }
 
-const bool gHooked = HostStartHooks::Add(&AtHostStart) && Host::AddStopHook(&AtHostStop) &&
-                     (DataBase::AddCloseListener(&ForgetDataBase), true);
+const bool gHooked = HostStartHooks::Add(&AtHostStart) && Host::AddStopHook(&AtHostStop);
 
 } // namespace

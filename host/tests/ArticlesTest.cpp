@@ -6,10 +6,10 @@
 #include "PersistUtils.h"
 #include "TableFixture.h"
 #include "TextUtils.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -100,8 +100,8 @@ TEST_F(ArticlesTest, ArticlesAreUndoneAndSaved)
     ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
     ASSERT_EQ(ArticleCount(), 1);
 
-    char templ[] = "/tmp/articlesXXXXXX";
-    const std::string path = std::string(mkdtemp(templ)) + "/doc.pgmd";
+    const testkit::TempFolder folder("articles");
+    const std::string path = folder.File("doc.pgmd");
     ASSERT_EQ(DocumentUtils::SaveDocument(doc, IDFile(path)), kSuccess);
     DocumentUtils::CloseDocument(doc);
     doc.reset(DocumentUtils::OpenDocument(IDFile(path)));
@@ -112,7 +112,6 @@ TEST_F(ArticlesTest, ArticlesAreUndoneAndSaved)
     const UIDRef reopened(db, list->GetNthArticleUID(0));
     EXPECT_EQ(InterfacePtr<IArticle>(reopened, PMIID(IID_IARTICLE))->GetName(), PMString("Lead"));
     EXPECT_EQ(Members(reopened), std::vector<UID>{f1.GetUID()});
-    std::remove(path.c_str());
 }
 
 TEST_F(ArticlesTest, BadArticlesAndMembersChangeNothing)

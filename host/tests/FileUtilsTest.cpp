@@ -1,4 +1,5 @@
 #include "FileUtils.h"
+#include "TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,14 +13,6 @@ namespace {
 class FileUtilsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fileutils-XXXXXX";
-        ASSERT_TRUE(mkdtemp(&pattern[0]));
-        fRoot = pattern;
-    }
-    void TearDown() override { fs::remove_all(fRoot); }
 
     void Write(const std::string& path, const std::string& text)
     {
@@ -31,7 +24,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string fRoot;
+    const testkit::TempFolder fTemp{"fileutils"};
+    const std::string fRoot = fTemp.Path();
 };
 
 TEST(FileUtilsNames, BaseNameExtensionAndParent)

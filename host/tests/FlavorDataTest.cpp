@@ -9,6 +9,7 @@
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,11 @@ class FlavorDataTest : public ::testing::Test
 {
 protected:
     testkit::ScopedHost host;
-    std::string folder;
+    const testkit::TempFolder temp{"flavor"};
+    const std::string folder = temp.Path();
     InterfacePtr<ILibraryManager> manager{LibraryUtils::QueryLibraryManager()};
     InterfacePtr<ILibraryCmdUtils> utils{LibraryUtils::QueryLibraryCmdUtils()};
 
-    FlavorDataTest()
-    {
-        char templ[] = "/tmp/flavorXXXXXX";
-        folder = mkdtemp(templ);
-    }
-    ~FlavorDataTest() override { std::system(("rm -rf '" + folder + "'").c_str()); }
 
     IDFile File() const { return IDFile(folder + "/Flavors.pglb"); }
 

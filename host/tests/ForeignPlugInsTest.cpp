@@ -6,10 +6,10 @@
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -68,8 +68,8 @@ TEST(ForeignPlugIns, TextTypeStandInIsKeptWithThePageItem)
     EXPECT_EQ(NameOf(frame), "Undefined");
     ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
 
-    char templ[] = "/tmp/foreignXXXXXX";
-    const std::string path = std::string(mkdtemp(templ)) + "/doc.pgmd";
+    const testkit::TempFolder folder("foreign");
+    const std::string path = folder.File("doc.pgmd");
     ASSERT_EQ(DocumentUtils::SaveDocument(doc, IDFile(path)), kSuccess);
     DocumentUtils::CloseDocument(doc);
     doc.reset(DocumentUtils::OpenDocument(IDFile(path)));
@@ -79,7 +79,6 @@ TEST(ForeignPlugIns, TextTypeStandInIsKeptWithThePageItem)
     InterfacePtr<ITextTypeReader> face(reopened, PMIID(testkit::kForeignTextTypeIID));
     EXPECT_TRUE(face->GetTextType().GetFlag());
     DocumentUtils::CloseDocument(doc);
-    std::remove(path.c_str());
 }
 
 TEST(ForeignPlugIns, SessionInterfaceIsPresentForTheScopeOnly)

@@ -24,6 +24,7 @@
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -275,14 +276,9 @@ class DocumentScriptObjects : public ::testing::Test
 {
 protected:
     testkit::ScopedHost host;
-    std::string folder;
+    const testkit::TempFolder temp{"scriptobjects"};
+    const std::string folder = temp.Path();
 
-    DocumentScriptObjects()
-    {
-        char templ[] = "/tmp/scriptobjectsXXXXXX";
-        folder = mkdtemp(templ);
-    }
-    ~DocumentScriptObjects() override { std::system(("rm -rf '" + folder + "'").c_str()); }
 
     /// The value a script sends, read back the way a provider reads it: through a request.
     static ScriptData ThroughRequest(const ScriptData& value)

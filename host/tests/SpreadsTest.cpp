@@ -9,10 +9,10 @@
 #include "PersistUtils.h"
 #include "SpreadUtils.h"
 #include "TableFixture.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -129,8 +129,8 @@ TEST_F(SpreadsTest, NewSpreadIsOneUndoStepAndIsSaved)
     ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
     ASSERT_EQ(spreads->GetSpreadCount(), 1);
 
-    char templ[] = "/tmp/spreadsXXXXXX";
-    const std::string path = std::string(mkdtemp(templ)) + "/doc.pgmd";
+    const testkit::TempFolder folder("spreads");
+    const std::string path = folder.File("doc.pgmd");
     ASSERT_EQ(DocumentUtils::SaveDocument(doc, IDFile(path)), kSuccess);
     DocumentUtils::CloseDocument(doc);
     doc.reset(DocumentUtils::OpenDocument(IDFile(path)));
@@ -141,7 +141,6 @@ TEST_F(SpreadsTest, NewSpreadIsOneUndoStepAndIsSaved)
     InterfacePtr<ISpread> s(db, reopened->GetNthSpreadUID(0), PMIID(IID_ISPREAD));
     ASSERT_EQ(s->GetNumPages(), 3);
     EXPECT_TRUE(PMRectUtils::Equal(s->GetPageBounds(2), PMRectUtils::Make(400, 0, 600, 300)));
-    std::remove(path.c_str());
 }
 
 TEST_F(SpreadsTest, BadSpreadsChangeNothing)

@@ -307,8 +307,8 @@ TEST_F(TextTest, LongStoriesEditUndoAndRollBackLikeAPlainModel)
     EXPECT_EQ(Runs(bigChars), expectedRuns());
 
     // Saved and read back, the story writes the same bytes and undo starts afresh from them.
-    char tmpl[] = "/tmp/textXXXXXX";
-    const IDFile file(std::string(mkdtemp(tmpl)) + "/long.pmd");
+    const testkit::TempFolder folder("text");
+    const IDFile file(folder.File("long.pmd"));
     ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
     InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
     ASSERT_TRUE(again);

@@ -367,10 +367,8 @@ TEST_F(UiTest, ShortcutTextsNameModifiersThenTheKeyAndReadBack)
 
 TEST_F(UiTest, ViewResourcesHoldOneWidgetWithFramesAndTreeKinds)
 {
-    char path[] = "/tmp/uiviewXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const testkit::TempFolder folder("uiview");
+    const std::string path = folder.File("view.xml");
     auto read = [&](const std::string& body, PluginUIResources& out, std::string& error) {
         std::ofstream(path) << "<plugin name=\"P\" id=\"0x7E500\">" << body << "</plugin>";
         return PluginUIResources::Read(path, out, error);
@@ -413,7 +411,6 @@ TEST_F(UiTest, ViewResourcesHoldOneWidgetWithFramesAndTreeKinds)
         EXPECT_FALSE(read(bad, r, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
-    std::remove(path);
 }
 
 } // namespace
