@@ -258,13 +258,5 @@ BENCHMARK_TEMPLATE(BM_UpdateAll, false)->Name("UpdateAll/direct")->Arg(1000)->Ar
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchkit::DisplayReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    testkit::undocost::PrintSummary(reporter.Summary());
-    testkit::undocost::EndSession();
-    benchmark::Shutdown();
-    return 0;
+    return testkit::undocost::RunBenchmarks(argc, argv);
 }

@@ -2,7 +2,7 @@
 #include "BossObject.h"
 #include "CPMUnknown.h"
 #include "HostFactories.h"
-#include "IQvLogging.h"
+#include "LogRecorder.h"
 #include "CmdUtils.h"
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
@@ -428,46 +428,9 @@ TEST_F(PassMultiColumnItemStyleCmdTest, BadInputEndsCleanly)
 
 namespace {
 
-/// A logging service that keeps the lines of the area "error" while it is bound to the utilities boss.
-class ErrorLineRecorder : public CPMUnknown<IQvLogging>
-{
-public:
-    explicit ErrorLineRecorder(IPMUnknown* boss) : CPMUnknown<IQvLogging>(boss) {}
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    bool IsEnabled(const char* area, int32 level) override { return std::string(area) == "error" && level == 8; }
-    bool IsEnabled(const UTF16TextChar*, int32) override { return false; }
-    void LogV(const char* area, int32 level, const char* format, va_list args) override
-    {
-        char text[256];
-        std::vsnprintf(text, sizeof text, format, args);
-        Lines().push_back(std::string(area) + " " + std::to_string(level) + " " + text);
-    }
-    void Log(const char* area, int32 level, const char* format, ...) override
-    {
-        va_list args;
-        va_start(args, format);
-        LogV(area, level, format, args);
-        va_end(args);
-    }
-    void LogV(const UTF16TextChar*, int32, const UTF16TextChar*, va_list) override {}
-    void Log(const UTF16TextChar*, int32, const UTF16TextChar*, ...) override {}
-    void ReadSettings() override {}
-    void IncreaseIndent() override {}
-    void DecreaseIndent() override {}
-    int32 GetIndent() override { return 0; }
-};
-
 TEST_F(PassMultiColumnItemStyleCmdTest, ASourceWithoutFootnoteOptionsIsLoggedAndSkipsTheSubCommands)
 {
-    const uint32 kRecorderImpl = 0x7E3B0;
-    HostFactories::Register<ErrorLineRecorder>(kRecorderImpl);
-    ObjectModel::Instance().AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_IQVLOGGING),
-                                                ImplementationID(kRecorderImpl));
-    ErrorLineRecorder::Lines().clear();
+    LogRecorder log;
     const UIDRef source = Frame(Rect(0, 0, 300, 240), "a", 3, 12);
     const UIDRef target = Frame(Rect(400, 10, 500, 110), "b", 1, 0);
     // The source's multi-column item loses its footnote options.
@@ -479,8 +442,7 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ASourceWithoutFootnoteOptionsIsLoggedAnd
     }
     testkit::CommandJournal journal;
     ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), K2Vector<int32>{505, 508, 71, 211}), kSuccess);
-    ObjectModel::Instance().RemoveInterfaceFromClass(ClassID(kUtilsBoss), PMIID(IID_IQVLOGGING));
-    EXPECT_EQ(ErrorLineRecorder::Lines(), std::vector<std::string>{"error 8 Could not get Footnote Options of source item."});
+    EXPECT_EQ(log.Lines("error"), std::vector<std::string>{"8 Could not get Footnote Options of source item."});
     EXPECT_EQ(journal.Count(ClassID(kPassParaStyleSequenceCmdBoss)), 0) << "the error skips the sub-commands";
     EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 0);
 }

@@ -232,13 +232,5 @@ BENCHMARK_TEMPLATE(BM_Cells, false)->Name("Cells/direct")->Arg(400 * kColumns)->
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchkit::DisplayReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    testkit::undocost::PrintSummary(reporter.Summary());
-    testkit::undocost::EndSession();
-    benchmark::Shutdown();
-    return 0;
+    return testkit::undocost::RunBenchmarks(argc, argv);
 }

@@ -124,5 +124,19 @@ inline void PrintSummary(std::FILE* out)
         std::fprintf(out, "\ngoals: growth of the command path's cost per item within 1.5x; commands/direct within 3x\n");
 }
 
+/// The whole run of an undo-cost benchmark program: the families, the summary, then the session's end.
+inline int RunBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchkit::DisplayReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter.Summary());
+    EndSession();
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace undocost
 } // namespace testkit
