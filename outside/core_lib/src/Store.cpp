@@ -86,6 +86,22 @@ bool WriteAtomically(const std::string& path, const std::string& data, bool shar
     return true;
 }
 
+// The rest of an open file appended to text; false on a read error.
+bool ReadAll(int fd, std::string& text)
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+}
+
 // The whole file into text (empty when the file is missing); false when it cannot be read.
 bool ReadWhole(const std::string& path, std::string& text)
 {
@@ -93,21 +109,9 @@ bool ReadWhole(const std::string& path, std::string& text)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text.append(chunk, static_cast<size_t>(n));
-    }
+    const bool read = ReadAll(fd, text);
     ::close(fd);
-    return true;
+    return read;
 }
 
 bool Exists(const fs::path& path)
@@ -237,22 +241,13 @@ const Store::Snapshot* Store::Current(std::int32_t& status) const
         return &fSnapshot;
     }
     std::string text;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            fSnapshot.valid = false;
-            status = kPlugroveRegistryDamaged;
-            return nullptr;
-        }
-        if (n == 0)
-            break;
-        text.append(chunk, static_cast<size_t>(n));
-    }
+    const bool read = ReadAll(fd, text);
     ::close(fd);
+    if (!read) {
+        fSnapshot.valid = false;
+        status = kPlugroveRegistryDamaged;
+        return nullptr;
+    }
 
     Snapshot fresh;
     status = ParseRegistry(text, fresh.entries);
