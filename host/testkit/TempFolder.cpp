@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +25,21 @@ TempFolder::~TempFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(fPath, ignored);
+}
+
+std::set<std::string> TempFolder::Names() const
+{
+    std::set<std::string> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(fPath, ec))
+        out.insert(entry.path().filename().string());
+    return out;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 } // namespace testkit

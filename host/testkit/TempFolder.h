@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 
 namespace testkit {
@@ -17,9 +18,14 @@ public:
     const std::string& Path() const { return fPath; }
     /// The path of a name inside the folder.
     std::string File(const std::string& name) const { return fPath + "/" + name; }
+    /// The names of what the folder holds now.
+    std::set<std::string> Names() const;
 
 private:
     std::string fPath;
 };
+
+/// A file's whole content (empty when it cannot be read).
+std::string FileBytes(const std::string& path);
 
 } // namespace testkit

@@ -18,27 +18,11 @@ namespace {
 
 using Step = AtomicFileWriter::Step;
 
-std::string Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testkit::FileBytes;
 
 void Put(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::set<std::string> Entries(const std::string& folder)
-{
-    std::set<std::string> out;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* e = readdir(dir))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                out.insert(e->d_name);
-        closedir(dir);
-    }
-    return out;
 }
 
 mode_t Mode(const std::string& path)
@@ -82,11 +66,11 @@ TEST(AtomicFileWriter, AFailureAtAnyStepLeavesThePreviousFileAndRemovesTheNewOne
             EXPECT_NE(why.find(target), std::string::npos) << c.name << ": " << why;
             EXPECT_EQ(AtomicFileWriter::Replace(fresh, next.data(), next.size()), c.error) << c.name;
         }
-        EXPECT_TRUE(Bytes(target) == previous) << c.name << ": the previous file changed";
-        EXPECT_EQ(Entries(temp.Path()), std::set<std::string>{"doc.bin"}) << c.name << ": a file was left or made";
+        EXPECT_TRUE(FileBytes(target) == previous) << c.name << ": the previous file changed";
+        EXPECT_EQ(temp.Names(), std::set<std::string>{"doc.bin"}) << c.name << ": a file was left or made";
         // Without the fault the same replacement goes through.
         EXPECT_EQ(AtomicFileWriter::Replace(target, next.data(), next.size()), 0) << c.name;
-        EXPECT_TRUE(Bytes(target) == next) << c.name;
+        EXPECT_TRUE(FileBytes(target) == next) << c.name;
     }
 }
 
@@ -97,8 +81,8 @@ TEST(AtomicFileWriter, AFolderSyncFailureIsReportedWithTheNewFileInPlace)
     Put(target, "old");
     testkit::FileFaultInjector fault(Step::kSyncFolder, EIO);
     EXPECT_EQ(AtomicFileWriter::Replace(target, "new", 3), EIO);
-    EXPECT_EQ(Bytes(target), "new");
-    EXPECT_EQ(Entries(temp.Path()), std::set<std::string>{"doc.bin"});
+    EXPECT_EQ(FileBytes(target), "new");
+    EXPECT_EQ(temp.Names(), std::set<std::string>{"doc.bin"});
 }
 
 TEST(AtomicFileWriter, TheReplacementKeepsPermissionsLinksAndRefusesWhatCannotBeWritten)
@@ -108,7 +92,7 @@ TEST(AtomicFileWriter, TheReplacementKeepsPermissionsLinksAndRefusesWhatCannotBe
     Put(target, "old");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     ASSERT_EQ(AtomicFileWriter::Replace(target, "new", 3), 0);
-    EXPECT_EQ(Bytes(target), "new");
+    EXPECT_EQ(FileBytes(target), "new");
     EXPECT_EQ(Mode(target), 0640u);
 
     // A link stays a link; the file it names is replaced.
@@ -118,17 +102,17 @@ TEST(AtomicFileWriter, TheReplacementKeepsPermissionsLinksAndRefusesWhatCannotBe
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(Bytes(target), "linked");
+    EXPECT_EQ(FileBytes(target), "linked");
 
     // A file that cannot be written is not replaced behind its back; a missing folder gives an error.
     EXPECT_EQ(AtomicFileWriter::Replace(temp.File("no/such/file"), "x", 1), ENOENT);
     if (::geteuid() != 0) {
         ASSERT_EQ(::chmod(target.c_str(), 0440), 0);
         EXPECT_EQ(AtomicFileWriter::Replace(target, "locked", 6), EACCES);
-        EXPECT_EQ(Bytes(target), "linked");
+        EXPECT_EQ(FileBytes(target), "linked");
     }
     EXPECT_EQ(AtomicFileWriter::Replace(temp.Path(), "x", 1), EISDIR);
-    EXPECT_EQ(Entries(temp.Path()), (std::set<std::string>{"doc.bin", "link.bin"}));
+    EXPECT_EQ(temp.Names(), (std::set<std::string>{"doc.bin", "link.bin"}));
 }
 
 TEST(AtomicFileWriter, AWriterThatGoesWithoutCommittingChangesNothing)
@@ -140,10 +124,10 @@ TEST(AtomicFileWriter, AWriterThatGoesWithoutCommittingChangesNothing)
         AtomicFileWriter out(target);
         ASSERT_TRUE(out.IsOpen());
         EXPECT_TRUE(out.Write("new", 3));
-        EXPECT_NE(Entries(temp.Path()).size(), 1u); // the new file is beside the target
+        EXPECT_NE(temp.Names().size(), 1u); // the new file is beside the target
     }
-    EXPECT_EQ(Bytes(target), "old");
-    EXPECT_EQ(Entries(temp.Path()), std::set<std::string>{"doc.bin"});
+    EXPECT_EQ(FileBytes(target), "old");
+    EXPECT_EQ(temp.Names(), std::set<std::string>{"doc.bin"});
 }
 
 } // namespace

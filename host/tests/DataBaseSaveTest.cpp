@@ -28,23 +28,7 @@ namespace {
 
 using Step = AtomicFileWriter::Step;
 
-std::string Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::set<std::string> Entries(const std::string& folder)
-{
-    std::set<std::string> out;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* e = readdir(dir))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                out.insert(e->d_name);
-        closedir(dir);
-    }
-    return out;
-}
+using testkit::FileBytes;
 
 /// A document with one text frame whose story holds the given number of characters (two bytes each in the
 /// file), saved as "Doc.pgdoc".
@@ -129,7 +113,7 @@ TEST_F(DataBaseSaveTest, AFailedSaveReportsItAndLeavesThePreviousFile)
     IDataBase* db = ::GetDataBase(doc);
     InterfacePtr<ITextModel> story = Story(frame);
     for (const auto& c : cases) {
-        const std::string previous = Bytes(path);
+        const std::string previous = FileBytes(path);
         const int32 savedLength = story->TotalLength();
         story->Insert(0, WideString("more "));
         {
@@ -137,8 +121,8 @@ TEST_F(DataBaseSaveTest, AFailedSaveReportsItAndLeavesThePreviousFile)
             EXPECT_EQ(DocumentUtils::SaveDocument(doc, IDFile(path)), kFailure) << c.name;
             EXPECT_TRUE(fault.Fired()) << c.name;
         }
-        EXPECT_TRUE(Bytes(path) == previous) << c.name << ": the previous file changed";
-        EXPECT_EQ(Entries(temp.Path()), std::set<std::string>{"Doc.pgdoc"}) << c.name;
+        EXPECT_TRUE(FileBytes(path) == previous) << c.name << ": the previous file changed";
+        EXPECT_EQ(temp.Names(), std::set<std::string>{"Doc.pgdoc"}) << c.name;
         EXPECT_TRUE(db->IsModified()) << c.name;
         EXPECT_EQ(SavedLength(path), savedLength) << c.name;
         // The data is still in memory: the next save writes it.
@@ -151,7 +135,7 @@ TEST_F(DataBaseSaveTest, AFailedSaveReportsItAndLeavesThePreviousFile)
 TEST_F(DataBaseSaveTest, ASaveOverTheFileSizeLimitFailsAndLeavesThePreviousFile)
 {
     Make(1000 * 1000); // about 2 MB
-    const std::string previous = Bytes(path);
+    const std::string previous = FileBytes(path);
     ASSERT_GT(previous.size(), 2000000u);
     Story(frame)->Insert(0, WideString("more "));
     const int status = SaveInChild([] {
@@ -161,15 +145,15 @@ TEST_F(DataBaseSaveTest, ASaveOverTheFileSizeLimitFailsAndLeavesThePreviousFile)
     });
     ASSERT_TRUE(WIFEXITED(status)) << "the save killed the process: status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 3) << "the save did not report the failure";
-    EXPECT_TRUE(Bytes(path) == previous) << "the previous file changed";
-    EXPECT_EQ(Entries(temp.Path()), std::set<std::string>{"Doc.pgdoc"});
+    EXPECT_TRUE(FileBytes(path) == previous) << "the previous file changed";
+    EXPECT_EQ(temp.Names(), std::set<std::string>{"Doc.pgdoc"});
     EXPECT_EQ(SavedLength(path), 1000 * 1000 + 1);
 }
 
 TEST_F(DataBaseSaveTest, AProcessKilledInTheMiddleOfALargeSaveLeavesTheOldFileOpenable)
 {
     Make(1000 * 1000);
-    const std::string previous = Bytes(path);
+    const std::string previous = FileBytes(path);
     Story(frame)->Insert(0, WideString("more "));
     // The child dies before its third write, with more than half a megabyte of the new file written.
     const int status = SaveInChild([] {
@@ -181,7 +165,7 @@ TEST_F(DataBaseSaveTest, AProcessKilledInTheMiddleOfALargeSaveLeavesTheOldFileOp
         });
     });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-    EXPECT_TRUE(Bytes(path) == previous) << "the previous file changed";
+    EXPECT_TRUE(FileBytes(path) == previous) << "the previous file changed";
     EXPECT_EQ(SavedLength(path), 1000 * 1000 + 1);
     // Only the killed process's new file is left beside it; the next save goes through.
     ASSERT_EQ(DocumentUtils::SaveDocument(doc, IDFile(path)), kSuccess);

@@ -27,11 +27,7 @@ namespace {
 
 using Step = AtomicFileWriter::Step;
 
-std::string Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testkit::FileBytes;
 
 std::string Utf8(const PMString& s)
 {
@@ -109,7 +105,7 @@ TEST_F(LibrarySavesTest, ACommandWhoseSaveFailsIsRolledBackAndTheFileKept)
     };
     for (const Case& c : cases) {
         IDataBase* db = ::GetDataBase(c.changed);
-        const std::string file = c.changed->GetSysFile().GetPath(), previous = Bytes(file);
+        const std::string file = c.changed->GetSysFile().GetPath(), previous = FileBytes(file);
         const std::vector<UID> uids = db->GetUIDs();
         const int32 count = Count(c.changed);
         K2Vector<LibraryAssetID> ids;
@@ -118,7 +114,7 @@ TEST_F(LibrarySavesTest, ACommandWhoseSaveFailsIsRolledBackAndTheFileKept)
             EXPECT_EQ(c.run(&ids), kFailure) << c.name;
             EXPECT_TRUE(fault.Fired()) << c.name;
         }
-        EXPECT_TRUE(Bytes(file) == previous) << c.name << ": the file changed";
+        EXPECT_TRUE(FileBytes(file) == previous) << c.name << ": the file changed";
         EXPECT_EQ(Count(c.changed), count) << c.name;
         EXPECT_EQ(db->GetUIDs(), uids) << c.name << ": objects of the failed command stayed";
         for (LibraryAssetID id : ids)
@@ -148,13 +144,13 @@ TEST_F(LibrarySavesTest, ALibraryThatCannotBeSavedAtCloseStaysOpenWithItsChanges
 {
     LibraryAssetID id = kInvalidLibraryAssetID;
     InterfacePtr<ILibrary> library = Make("Kept.pglb", &id);
-    const std::string file = library->GetSysFile().GetPath(), previous = Bytes(file);
+    const std::string file = library->GetSysFile().GetPath(), previous = FileBytes(file);
     Mark(library, "changed");
     {
         testkit::FileFaultInjector fault(Step::kRename, EIO);
         EXPECT_EQ(manager->CloseLibrary(library), kFailure);
     }
-    EXPECT_TRUE(Bytes(file) == previous);
+    EXPECT_TRUE(FileBytes(file) == previous);
     EXPECT_EQ(manager->CountLibraries(), 1);
     InterfacePtr<ILibrary> open(manager->QueryLibraryByFile(IDFile(file)));
     EXPECT_EQ(open.get(), library.get());
@@ -186,7 +182,7 @@ TEST(LibrarySavesAtStop, TheStoppingHostNamesEveryLibraryItCouldNotSave)
                 data->SetValue(PMString("Mark"), PMString(name));
             }
             files.push_back(library->GetSysFile().GetPath());
-            previous.push_back(Bytes(files.back()));
+            previous.push_back(FileBytes(files.back()));
         }
     }
     std::vector<std::string> notSaved;
@@ -200,7 +196,7 @@ TEST(LibrarySavesAtStop, TheStoppingHostNamesEveryLibraryItCouldNotSave)
         EXPECT_NE(notSaved[i].find("No space left on device"), std::string::npos) << notSaved[i];
     }
     for (size_t i = 0; i < files.size(); ++i)
-        EXPECT_TRUE(Bytes(files[i]) == previous[i]) << files[i];
+        EXPECT_TRUE(FileBytes(files[i]) == previous[i]) << files[i];
     EXPECT_TRUE(Host::Stop().empty()) << "a stopped host has nothing to report";
 }
 
