@@ -19,6 +19,8 @@
 
 #include "TempFolder.h"
 
+#include "DisplayReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -146,12 +148,12 @@ void BM_ApplyByScript(benchmark::State& state)
 BENCHMARK(BM_ApplyByScript)->Name("Qeas")->Arg(kShortName)->Arg(kLongName)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 /// Keeps the seconds per call of each name length for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public benchkit::DisplayReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        DisplayReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find("name");
             if (it != run.counters.end() && run.iterations > 0)
@@ -163,7 +165,7 @@ public:
         const auto shortRun = fSeconds.find(kShortName), longRun = fSeconds.find(kLongName);
         if (shortRun == fSeconds.end() || longRun == fSeconds.end() || shortRun->second <= 0)
             return;
-        std::fprintf(stderr, "\n\"Qeas\" on a frame tagged with a name of %lld characters: %.3f ms; of %lld: %.3f ms; "
+        std::fprintf(Summary(), "\n\"Qeas\" on a frame tagged with a name of %lld characters: %.3f ms; of %lld: %.3f ms; "
                              "ratio %.2fx (goal: a few ms)\n",
                      static_cast<long long>(kLongName), longRun->second * 1e3, static_cast<long long>(kShortName),
                      shortRun->second * 1e3, longRun->second / shortRun->second);
@@ -178,6 +180,8 @@ private:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
