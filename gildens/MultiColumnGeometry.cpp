@@ -1,6 +1,7 @@
 #include "MultiColumnGeometry.h"
 
 #include "AttributeBossList.h"
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "IAttrValue.h"
@@ -88,8 +89,9 @@ void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef
                         const K2Vector<int32>& codes, IQvStylingUtils* utils, ErrorCode& error)
 {
     auto has = [&](int32 code) { return utils->ContainsAttributeCode(codes, code) != kFalse; };
-    const bool width = has(301), gutter = has(302), columns = has(310), frameWidth = has(303);
-    const bool frameHeight = has(553), resize = has(311);
+    const bool width = has(AttributeCodes::kMatchWidthOfColumns), gutter = has(AttributeCodes::kMatchWidthOfGutter),
+               columns = has(AttributeCodes::kMatchNumberOfColumns), frameWidth = has(AttributeCodes::kMatchWidth);
+    const bool frameHeight = has(AttributeCodes::kMatchHeight), resize = has(AttributeCodes::kMatchResizeBehavior);
 
     InterfacePtr<IMultiColumnTextFrame> sourceFrame(source, PMIID(IID_IMULTICOLUMNTEXTFRAME));
     if (!sourceFrame)

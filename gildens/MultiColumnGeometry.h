@@ -10,14 +10,14 @@ class ITextModel;
 /// Failures are thrown as plain texts.
 namespace MultiColumnGeometry {
 
-/// Width, height, columns, gutter and column resizing (codes 301, 302, 303, 310, 311, 553): resizes P and
+/// Width, height, columns, gutter and column resizing (the frame-width codes and kMatchHeight): resizes P and
 /// processes the column command on it. The error becomes the result of the column command; a resize that
 /// fails throws and leaves the error as it was. The global error code is given back its value after each
 /// of them.
 void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef& parent,
                         const K2Vector<int32>& codes, IQvStylingUtils* utils, ErrorCode& error);
 
-/// The line-count height (code 551): P takes the height that holds as many lines of the target's story
+/// The line-count height (kMatchNumberOfLines): P takes the height that holds as many lines of the target's story
 /// as SP holds of the source's. S0's database holds the source story, the item list's the target's.
 void PassLineCountHeight(const UIDRef& source, IDataBase* sourceStoryDB, const UIDRef& target,
                          const UIDRef& parent, IDataBase* targetDB);

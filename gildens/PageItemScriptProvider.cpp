@@ -180,13 +180,14 @@ public:
                                                                              : utils->GetDefaultAttributeCodes();
         switch (targets.mode) {
         case ApplyMode::kTable:
-            utils->ApplyToTableSelection(items, codes, library, targets.items, targets.area, itemName, kTrue);
+            utils->ApplyToTableSelection(items, codes, library, targets.items, targets.area, itemName,
+                                         IQvStylingUtils::kTagItems);
             break;
         case ApplyMode::kText:
             utils->ApplyGildenToText(items, codes, library, targets.items, targets.range);
             break;
         case ApplyMode::kPageItems:
-            utils->ApplyToLayoutSelection(items, codes, library, targets.items, itemName, kTrue);
+            utils->ApplyToLayoutSelection(items, codes, library, targets.items, itemName, IQvStylingUtils::kTagItems);
             break;
         }
         return kSuccess;

@@ -1,5 +1,6 @@
 #include "CPassItemStyleCmd.h"
 
+#include "AttributeCodeNames.h"
 #include "GildensID.h"
 #include "IQvStylingIntDataList.h"
 #include "IQvStylingUtils.h"
@@ -11,7 +12,7 @@
 #include "ErrorUtils.h"
 #include "ISession.h"
 
-/// Passes the text wrap of a source image to target images (codes 0, the master switch, and 60).
+/// Passes the text wrap of a source image to target images (the object-style master switch and text wrap).
 class PassImageItemStyleCmd : public CPassItemStyleCmd
 {
 public:
@@ -44,7 +45,8 @@ private:
             if (!sourceData)
                 throw "Missing IUIDData on PassImageItemStyleCmd boss";
             const UIDRef source = sourceData->GetRef();
-            if (!utils->ContainsAttributeCode(codes, 0) || !utils->ContainsAttributeCode(codes, 60))
+            if (!utils->ContainsAttributeCode(codes, AttributeCodes::kObjectStyle) ||
+                !utils->ContainsAttributeCode(codes, AttributeCodes::kTextWrap))
                 return;
             if (!source.GetDataBase())
                 return;

@@ -1,5 +1,6 @@
 #include "CPassItemStyleCmd.h"
 
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "GildensID.h"
@@ -30,12 +31,14 @@
 
 namespace {
 
-/// Writes a failure of the auto-size or footnote pass, when the "error" area logs at level 8.
+namespace Code = AttributeCodes;
+
+/// Writes a failure of the auto-size or footnote pass, when the "error" area logs errors.
 void LogError(const char* text)
 {
     InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
-    if (logging && logging->IsEnabled("error", 8))
-        LogLine(logging, "error", 8, "%s", text);
+    if (logging && logging->IsEnabled("error", kQvLogError))
+        LogLine(logging, "error", kQvLogError, "%s", text);
 }
 
 /// Processes a command; gives back the global error code it found, so that later steps can still run.
@@ -149,7 +152,7 @@ private:
         try { // frame group
             if (!lookedUp)
                 MultiColumnGeometry::PassColumnsAndSize(source, target, parent, codes, utils, error);
-            if (error == kSuccess && has(503))
+            if (error == kSuccess && has(Code::kIgnoreTextWrap))
                 PassIgnoreWrap(source, parent, error);
         } catch (const char*) {
         }
@@ -167,7 +170,7 @@ private:
         if (error == kSuccess)
             error = RunSubCommand(kPassTableStylesCmdBoss, codes, s0, "Could not create PassTableStylesCmdBoss.",
                                   "Could not reach PassTableStylesCmdBoss UID data.");
-        if (error == kSuccess && has(551)) {
+        if (error == kSuccess && has(Code::kMatchNumberOfLines)) {
             try {
                 MultiColumnGeometry::PassLineCountHeight(source, s0.GetDataBase(), target, parent,
                                                          fItemList.GetDataBase());
@@ -197,12 +200,12 @@ private:
         if (!frameUID.IsValid())
             throw "Could not get TextFrame of target item.";
         const UIDList frame(UIDRef(fItemList.GetDataBase(), frameUID));
-        if (!has(552) && !has(505))
+        if (!has(Code::kFirstBaseline) && !has(Code::kVerticalJustification))
             return;
         InterfacePtr<IMultiColumnTextFrame> sourceFrame(source, PMIID(IID_IMULTICOLUMNTEXTFRAME));
         if (!sourceFrame)
             throw "Could not get TextFrame of source item.";
-        if (has(552) && error == kSuccess) {
+        if (has(Code::kFirstBaseline) && error == kSuccess) {
             error = ProcessWithDatum<IIntData>(kSetFirstLineCmdBoss, IID_ICOMMANDINTDATA,
                                                sourceFrame->GetFirstLineOffsetKind(), frame,
                                                "Could not create SetFirstLineCmd.",
@@ -213,7 +216,7 @@ private:
                     frame, "Could not create kSetFrameMinFirstLineOffsetCmdBoss.",
                     "Could not reach kSetFrameMinFirstLineOffsetCmdBoss command data.");
         }
-        if (!has(505))
+        if (!has(Code::kVerticalJustification))
             return;
         if (error == kSuccess) {
             error = ProcessWithDatum<IIntData>(kSetFrameVertJustifyCmdBoss, IID_ICOMMANDINTDATA,
@@ -226,11 +229,11 @@ private:
                     "Could not create kSetMaxVJInterParaSpaceCmdBoss.",
                     "Could not reach kSetMaxVJInterParaSpaceCmdBoss\t command data.");
         }
-        if (has(506) && error == kSuccess)
+        if (has(Code::kBaselineGrid) && error == kSuccess)
             error = PassBaselineGrid(source);
-        if (has(507) && error == kSuccess)
+        if (has(Code::kAutoSizing) && error == kSuccess)
             error = PassAutoSize(source);
-        if (has(508) && error == kSuccess)
+        if (has(Code::kFootnotes) && error == kSuccess)
             error = PassFootnotes(source);
     }
 

@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "Command.h"
 #include "CQvException.h"
@@ -23,7 +24,7 @@
 #include <algorithm>
 
 /// Passes the paragraph and character styling of a source text frame's story to the stories of target text
-/// frames as a paragraph-style sequence, and with code 75 the source story's optical margin alignment.
+/// frames as a paragraph-style sequence, and with the optical-margin code the source story's optical margin alignment.
 class PassParaStyleSequenceCmd : public Command
 {
 public:
@@ -48,8 +49,6 @@ protected:
     }
 
 private:
-    enum : int32 { kOpticalMarginCode = 75 };
-
     /// The story of the text frame of an item, found through its hierarchy; null when it has none.
     static ITextModel* QueryStory(IHierarchy* node, IDataBase* db, ITextFrameUtils* frames)
     {
@@ -121,7 +120,8 @@ private:
         // The source's final CR is left out of the range.
         core->GetParagraphStyleSequence(sourceStory, sourceStart, sourceEnd - 1, leading, repeating, trailing);
 
-        const bool opticalMargins = std::find(fCodes.begin(), fCodes.end(), int32(kOpticalMarginCode)) != fCodes.end();
+        const bool opticalMargins =
+            std::find(fCodes.begin(), fCodes.end(), AttributeCodes::kOpticalMarginAlignment) != fCodes.end();
         ErrorCode error = kSuccess;
         for (int32 i = fItemList.Length() - 1; i >= 0; --i) {
             InterfacePtr<IHierarchy> node(fItemList.GetRef(i), PMIID(IID_IHIERARCHY));

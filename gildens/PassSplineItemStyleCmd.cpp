@@ -1,5 +1,6 @@
 #include "CPassItemStyleCmd.h"
 
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "FileUtils.h"
@@ -38,6 +39,8 @@
 namespace {
 
 namespace GAT = GraphicAttributeTable;
+namespace Code = AttributeCodes;
+using U = IQvStylingUtils;
 
 constexpr PMReal kTolerance = 1e-8;
 constexpr PMReal kPi = 3.141592653589793;
@@ -53,11 +56,11 @@ public:
 
     void Run()
     {
-        if (!Has(0))
+        if (!Has(Code::kObjectStyle))
             return;
-        if (Has(66))
+        if (Has(Code::kNativeIDObjectStyle))
             ObjectStyle();
-        if (fError == kSuccess && Has(501))
+        if (fError == kSuccess && Has(Code::kInsetSpacing))
             TextInsets();
         TakeDescriptor();
         if (fError == kSuccess)
@@ -74,15 +77,15 @@ public:
             Gradients();
         if (fError == kSuccess)
             Unconditional();
-        if (fError == kSuccess && Has(320))
+        if (fError == kSuccess && Has(Code::kFrameFitting))
             Fitting();
         if (fError == kSuccess)
             Transform();
-        if (fError == kSuccess && Has(60))
+        if (fError == kSuccess && Has(Code::kTextWrap))
             fError = TextWrapTransfer::Pass(fSource, fTargets);
-        if (fError == kSuccess && Has(420))
+        if (fError == kSuccess && Has(Code::kObjectConstraints))
             Constraints();
-        if (fError == kSuccess && Has(601))
+        if (fError == kSuccess && Has(Code::kObjectExportOptions))
             ExportOptions();
     }
 
@@ -178,25 +181,28 @@ private:
     // Group 4.
     void StrokeWeightColourTint()
     {
-        Steps([&] { if (Has(5)) PassValue(ClassID(GAT::kStrokeWeight)); },
-              [&] { if (Has(2) && fStrokeClass != ClassID(kGradientBoss)) PassValue(ClassID(GAT::kStrokeRendering)); },
-              [&] { if (Has(3)) PassValue(ClassID(GAT::kStrokeTint)); },
+        Steps([&] { if (Has(Code::kStrokeWeight)) PassValue(ClassID(GAT::kStrokeWeight)); },
+              [&] {
+                  if (Has(Code::kStrokeColor) && fStrokeClass != ClassID(kGradientBoss))
+                      PassValue(ClassID(GAT::kStrokeRendering));
+              },
+              [&] { if (Has(Code::kStrokeTint)) PassValue(ClassID(GAT::kStrokeTint)); },
               [&] { Corners(GAT::CornerSizeClass); },
-              [&] { if (Has(4)) PassValue(ClassID(GAT::kStrokeOverprint)); });
+              [&] { if (Has(Code::kStrokeOverprint)) PassValue(ClassID(GAT::kStrokeOverprint)); });
     }
     void Corners(ClassID (*classOf)(int32))
     {
         for (int32 corner = 1; corner <= 4 && fError == kSuccess; ++corner)
-            if (Has(8))
+            if (Has(Code::kStrokeCornerEffects))
                 PassValue(classOf(corner));
     }
 
     // Group 5.
     void StrokeShape()
     {
-        Steps([&] { if (Has(6)) PassAll({GAT::kMiterLimit, GAT::kEndCap, GAT::kEndJoin}); },
+        Steps([&] { if (Has(Code::kStrokeCapJoinMiter)) PassAll({GAT::kMiterLimit, GAT::kEndCap, GAT::kEndJoin}); },
               [&] {
-                  if (!Has(10))
+                  if (!Has(Code::kStrokeGapColorTintOverprint))
                       return;
                   GraphicValue gap;
                   if (fAttrs->GetValue(ClassID(GAT::kGapRendering), &gap, fStyle) == kSuccess && gap.ref.IsValid())
@@ -204,9 +210,9 @@ private:
                   if (fError == kSuccess)
                       PassAll({GAT::kGapTint, GAT::kGapOverprint});
               },
-              [&] { if (Has(11)) PassValue(ClassID(GAT::kStrokeAlignment)); },
+              [&] { if (Has(Code::kStrokeAlignment)) PassValue(ClassID(GAT::kStrokeAlignment)); },
               [&] {
-                  if (Has(7))
+                  if (Has(Code::kStrokeLineTypeStartEnd))
                       PassAll({GAT::kStrokeType, GAT::kLineStart, GAT::kLineEnd, GAT::kLineStartScale,
                                GAT::kLineEndScale, GAT::kLineEndAlignment});
               },
@@ -224,10 +230,13 @@ private:
     // Group 6.
     void Fill()
     {
-        Steps([&] { if (Has(23)) PassValue(ClassID(GAT::kFillOverprint)); },
-              [&] { if (Has(21) && fFillClass != ClassID(kGradientBoss)) PassValue(ClassID(GAT::kFillRendering)); },
-              [&] { if (Has(22)) PassValue(ClassID(GAT::kFillTint)); },
-              [&] { if (Has(30)) PassValue(ClassID(GAT::kNonPrinting)); });
+        Steps([&] { if (Has(Code::kFillOverprint)) PassValue(ClassID(GAT::kFillOverprint)); },
+              [&] {
+                  if (Has(Code::kFillColor) && fFillClass != ClassID(kGradientBoss))
+                      PassValue(ClassID(GAT::kFillRendering));
+              },
+              [&] { if (Has(Code::kFillTint)) PassValue(ClassID(GAT::kFillTint)); },
+              [&] { if (Has(Code::kNonprinting)) PassValue(ClassID(GAT::kNonPrinting)); });
     }
 
     // Group 7: interactive animation and media, first target only.
@@ -235,9 +244,9 @@ private:
     {
         if (fTargets.IsEmpty())
             return;
-        if (Has(34))
+        if (Has(Code::kInteractiveAnimation))
             Animation();
-        if (fError == kSuccess && Has(36))
+        if (fError == kSuccess && Has(Code::kInteractiveMedia))
             Media();
     }
     void Animation()
@@ -359,42 +368,78 @@ private:
         if (!tu)
             return;
         Steps([&] {
-                  if (!Has(43))
+                  if (!Has(Code::kObjectTransparency))
                       return;
                   if (tu->GetBlendMode(fStyle) == 0 && std::fabs(tu->GetOpacity(fStyle) - 100.0) < kTolerance)
                       Reset(kResetObjectTransparencyCmdBoss, IID_IOBJECTTRANSPARENCYRESETDATA, true);
                   else
                       fError = tu->CopyObjectTransparency(fLookup, fTargets, 1);
               },
-              [&] { Gather(0, {0, 361, 401, TextBitAllowed() ? 431 : 0}); },
               [&] {
-                  if (!Has(41))
+                  Gather(U::kTransparencyEffect, {kNoPlace, Code::kStrokeTransparency, Code::kFillTransparency,
+                                                  TextBitAllowed() ? Code::kTextTransparency : kNoPlace});
+              },
+              [&] {
+                  if (!Has(Code::kObjectDropShadow))
                       return;
                   if (tu->GetDropShadowMode(fStyle) != 0)
                       fError = tu->CopyDropShadow(fLookup, fTargets, 1);
                   else
                       Reset(kResetDropShadowCmdBoss, IID_IDROPSHADOWRESETDATA, false);
               },
-              [&] { Gather(1, {0, 362, 402, 432}); },
               [&] {
-                  if (!Has(42))
+                  Gather(U::kDropShadowEffect,
+                         {kNoPlace, Code::kStrokeDropShadow, Code::kFillDropShadow, Code::kTextDropShadow});
+              },
+              [&] {
+                  if (!Has(Code::kObjectFeather))
                       return;
                   if (tu->GetFeatherMode(fStyle) != 0)
                       fError = tu->CopyFeather(fLookup, fTargets, 1);
                   else
                       Reset(kResetFeatherCmdBoss, IID_IFEATHERRESETDATA, false);
               },
-              [&] { Gather(2, {0, 368, 408, 438}); }, [&] { Gather(5, {45, 365, 405, 435}); },
-              [&] { Gather(3, {39, 363, 403, 433}); }, [&] { Gather(4, {44, 364, 404, 434}); },
-              [&] { Gather(6, {46, 366, 406, 436}); }, [&] { Gather(7, {47, 367, 407, 437}); },
-              [&] { Gather(8, {48, 369, 409, 439}); }, [&] { Gather(9, {49, 370, 410, 440}); });
+              [&] {
+                  Gather(U::kFeatherEffect, {kNoPlace, Code::kStrokeFeather, Code::kFillFeather, Code::kTextFeather});
+              },
+              [&] {
+                  Gather(U::kInnerGlowEffect, {Code::kObjectInnerGlow, Code::kStrokeInnerGlow, Code::kFillInnerGlow,
+                                               Code::kTextInnerGlow});
+              },
+              [&] {
+                  Gather(U::kInnerShadowEffect, {Code::kObjectInnerShadow, Code::kStrokeInnerShadow,
+                                                 Code::kFillInnerShadow, Code::kTextInnerShadow});
+              },
+              [&] {
+                  Gather(U::kOuterGlowEffect, {Code::kObjectOuterGlow, Code::kStrokeOuterGlow, Code::kFillOuterGlow,
+                                               Code::kTextOuterGlow});
+              },
+              [&] {
+                  Gather(U::kBevelAndEmbossEffect, {Code::kObjectBevelAndEmboss, Code::kStrokeBevelAndEmboss,
+                                                    Code::kFillBevelAndEmboss, Code::kTextBevelAndEmboss});
+              },
+              [&] {
+                  Gather(U::kSatinEffect,
+                         {Code::kObjectSatin, Code::kStrokeSatin, Code::kFillSatin, Code::kTextSatin});
+              },
+              [&] {
+                  Gather(U::kDirectionalFeatherEffect,
+                         {Code::kObjectDirectionalFeather, Code::kStrokeDirectionalFeather,
+                          Code::kFillDirectionalFeather, Code::kTextDirectionalFeather});
+              },
+              [&] {
+                  Gather(U::kGradientFeatherEffect, {Code::kObjectGradientFeather, Code::kStrokeGradientFeather,
+                                                     Code::kFillGradientFeather, Code::kTextGradientFeather});
+              });
     }
-    /// The codes of a kind by place (object, stroke, fill, text; 0 for a place not passed here).
+    /// A place of an effect kind that this pass does not gather.
+    static constexpr int32 kNoPlace = -1;
+    /// The codes of a kind by place (object, stroke, fill, text; kNoPlace for a place not passed here).
     void Gather(int32 kind, std::initializer_list<int32> placeCodes)
     {
         int32 mask = 0, bit = 1;
         for (int32 code : placeCodes) {
-            if (code && Has(code))
+            if (code != kNoPlace && Has(code))
                 mask |= bit;
             bit <<= 1;
         }
@@ -434,7 +479,7 @@ private:
     // Group 9: gradients, placed on the first target's bounds.
     void Gradients()
     {
-        const bool stroke = Has(12), fill = Has(24);
+        const bool stroke = Has(Code::kStrokeGradient), fill = Has(Code::kFillGradient);
         if (!stroke && !fill)
             return;
         if (fill && fFillClass == ClassID(kGradientBoss))
@@ -520,7 +565,7 @@ private:
         const int32 position = ReferencePosition();
         const PMPoint pt = points->GetReferencePoint(First(), position);
         const PMPoint ps = points->GetReferencePoint(UIDList(fSource), position);
-        const bool geometry = Has(341), matchSize = Has(344);
+        const bool geometry = Has(Code::kGeometry), matchSize = Has(Code::kMatchSize);
         if (geometry || matchSize) {
             const PMReal rs = Angle(tu, UIDList(fSource), true), rt = Angle(tu, fTargets, true);
             const PMReal ss = Angle(tu, UIDList(fSource), false), st = Angle(tu, fTargets, false);
@@ -537,9 +582,10 @@ private:
             if ((fError = result) != kSuccess)
                 return;
         }
-        if (Has(342) && (fError = SetAngle(tu, fTargets, Angle(tu, UIDList(fSource), true), true, pt)) != kSuccess)
+        if (Has(Code::kRotate) &&
+            (fError = SetAngle(tu, fTargets, Angle(tu, UIDList(fSource), true), true, pt)) != kSuccess)
             return;
-        if (Has(343))
+        if (Has(Code::kShear))
             fError = SetAngle(tu, fTargets, Angle(tu, UIDList(fSource), false), false, pt);
     }
     struct AngleStep
@@ -617,11 +663,11 @@ private:
             for (int32 s = first; s <= last; ++s)
                 to->Set(O::Setting(s), from->Get(O::Setting(s)));
         };
-        if (Has(602))
+        if (Has(Code::kAltText))
             copy(O::kAltTextSource, O::kAltText);
-        if (Has(603))
+        if (Has(Code::kTaggedPDF))
             copy(O::kPDFTagType, O::kActualText);
-        if (Has(604))
+        if (Has(Code::kEPUBAndHTML))
             copy(O::kEpubUseCustomSize, O::kEpubInterlace);
     }
 

@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "AttributeCodeTree.h"
 #include "AttributeGroupState.h"
 #include "CObserver.h"
@@ -17,10 +18,15 @@ namespace {
 typedef K2Vector<AttributeDataEntry> Entries;
 
 /// The frame-size codes whose ticks switch one another.
-enum : int32 { kMatchWidth = 303, kMatchSize = 344, kMatchLines = 551, kMatchHeight = 553 };
+using AttributeCodes::kMatchHeight;
+using AttributeCodes::kMatchNumberOfLines;
+using AttributeCodes::kMatchSize;
+using AttributeCodes::kMatchWidth;
+/// The condition of a code that a tick always switches on.
+constexpr int32 kAlways = -1;
 
 /// What ticking or unticking a frame-size code switches: codes switched on (each only when its condition
-/// code is ticked, or always when that is 0) and codes switched off, each in order. A row that does not
+/// code is ticked, or always when that is kAlways) and codes switched off, each in order. A row that does not
 /// hold in group ticks is skipped when its code is ticked as a leaf below a ticked group.
 struct FollowUp
 {
@@ -39,11 +45,11 @@ struct FollowUp
 const FollowUp kFollowUps[] = {
     {kMatchWidth, true, {{kMatchSize, kMatchHeight}}, {}},
     {kMatchWidth, false, {}, {kMatchSize}},
-    {kMatchSize, true, {{kMatchHeight, 0}, {kMatchWidth, 0}}, {kMatchLines}},
+    {kMatchSize, true, {{kMatchHeight, kAlways}, {kMatchWidth, kAlways}}, {kMatchNumberOfLines}},
     {kMatchSize, false, {}, {kMatchHeight, kMatchWidth}},
-    {kMatchLines, true, {}, {kMatchHeight, kMatchSize}, false},
-    {kMatchLines, false, {}, {}},
-    {kMatchHeight, true, {{kMatchSize, kMatchWidth}}, {kMatchLines}},
+    {kMatchNumberOfLines, true, {}, {kMatchHeight, kMatchSize}, false},
+    {kMatchNumberOfLines, false, {}, {}},
+    {kMatchHeight, true, {{kMatchSize, kMatchWidth}}, {kMatchNumberOfLines}},
     {kMatchHeight, false, {}, {kMatchSize}},
 };
 
@@ -68,12 +74,13 @@ public:
 
     void Ticked(const GildenUINodeID& node, bool group)
     {
-        fList->UpdateEntry(AttributeDataEntry(node.GetCode(), 1), kTrue);
+        fList->UpdateEntry(AttributeDataEntry(node.GetCode(), 1), IAttributeDataList::kAppend);
         if (group) {
             if (!fAdapter)
                 return;
             Descendants(node, true);
-            fList->UpdateEntry(AttributeDataEntry(node.GetCode(), 1), kTrue); // after its descendants
+            // After its descendants.
+            fList->UpdateEntry(AttributeDataEntry(node.GetCode(), 1), IAttributeDataList::kAppend);
             SetChildBoxes(node, ITriStateControlData::kSelected);
         }
         RefreshAncestors(NodeOf(node.GetCode()), true, fList->GetEntries());
@@ -83,7 +90,7 @@ public:
 
     void Unticked(const GildenUINodeID& node, bool group)
     {
-        fList->UpdateEntry(AttributeDataEntry(node.GetCode(), 0), kFalse);
+        fList->UpdateEntry(AttributeDataEntry(node.GetCode(), 0), IAttributeDataList::kRemoveOnly);
         if (group) {
             if (!fAdapter)
                 return;
@@ -188,7 +195,7 @@ private:
             for (int32 t : f.off)
                 SwitchOff(t);
             for (const FollowUp::On& u : f.on)
-                if (u.onlyWhenTicked == 0 || AttributeGroupState::IsTicked(u.onlyWhenTicked, fList->GetEntries()))
+                if (u.onlyWhenTicked == kAlways || AttributeGroupState::IsTicked(u.onlyWhenTicked, fList->GetEntries()))
                     SwitchOn(u.code);
         }
     }
@@ -197,7 +204,7 @@ private:
     {
         if (!AttributeGroupState::IsTicked(code, fList->GetEntries()))
             return;
-        fList->UpdateEntry(AttributeDataEntry(code, 0), kTrue);
+        fList->UpdateEntry(AttributeDataEntry(code, 0), IAttributeDataList::kAppend);
         RefreshAncestors(NodeOf(code), false, fList->GetEntries());
         InterfacePtr<ITriStateControlData> box(QueryBox(NodeOf(code)));
         if (box)
@@ -208,7 +215,7 @@ private:
     {
         if (AttributeGroupState::IsTicked(code, fList->GetEntries()))
             return;
-        fList->UpdateEntry(AttributeDataEntry(code, 1), kTrue);
+        fList->UpdateEntry(AttributeDataEntry(code, 1), IAttributeDataList::kAppend);
         RefreshAncestors(NodeOf(code), true, fList->GetEntries());
         InterfacePtr<ITriStateControlData> box(QueryBox(NodeOf(code)));
         if (box)

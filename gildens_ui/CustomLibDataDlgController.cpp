@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "AutoSelectAlerts.h"
 #include "CDialogController.h"
 #include "IAttributeDataList.h"
@@ -26,8 +27,7 @@ namespace {
 
 typedef K2Vector<AttributeDataEntry> Entries;
 
-/// The column-matching codes under the frame width.
-enum : int32 { kWidthOfColumns = 301, kWidthOfGutter = 302, kMatchWidth = 303, kNumberOfColumns = 310 };
+namespace Code = AttributeCodes;
 
 bool Ticked(int32 code, const Entries& entries)
 {
@@ -98,19 +98,21 @@ public:
         InterfacePtr<IAttributeDataList> list(QueryWorkingList());
         if (list) {
             const Entries entries = list->GetEntries();
-            const bool columns = Ticked(kWidthOfColumns, entries), gutter = Ticked(kWidthOfGutter, entries),
-                       number = Ticked(kNumberOfColumns, entries), width = Ticked(kMatchWidth, entries);
+            const bool columns = Ticked(Code::kMatchWidthOfColumns, entries),
+                       gutter = Ticked(Code::kMatchWidthOfGutter, entries),
+                       number = Ticked(Code::kMatchNumberOfColumns, entries),
+                       width = Ticked(Code::kMatchWidth, entries);
             if (width) {
                 int32 missing = 0;
                 const char* label = nullptr;
                 if (!number && columns && gutter) {
-                    missing = kNumberOfColumns;
+                    missing = Code::kMatchNumberOfColumns;
                     label = "0x49640Match Number of Columns";
                 } else if (number && !columns && gutter) {
-                    missing = kWidthOfColumns;
+                    missing = Code::kMatchWidthOfColumns;
                     label = "0x49640Match Width of Columns";
                 } else if (number && columns && !gutter) {
-                    missing = kWidthOfGutter;
+                    missing = Code::kMatchWidthOfGutter;
                     label = "0x49640Match Width of Gutter";
                 }
                 if (missing) {
@@ -119,14 +121,14 @@ public:
                     InterfacePtr<IQvPanelUIUtils> panels(UtilsBoss::QueryUtils<IQvPanelUIUtils>());
                     if (!(panels ? panels->ConfirmAutoSelect(translated) : AutoSelectAlerts::ConfirmAutoSelect(translated)))
                         return WidgetID(IID_ITEXTCONTROLDATA);
-                    list->UpdateEntry(AttributeDataEntry(missing, 1), kTrue);
+                    list->UpdateEntry(AttributeDataEntry(missing, 1), IAttributeDataList::kAppend);
                 }
                 if (columns && !gutter && !number) {
                     InterfacePtr<IQvPanelUIUtils> panels(UtilsBoss::QueryUtils<IQvPanelUIUtils>());
                     if (!(panels ? panels->ConfirmAutoSelectBoth() : AutoSelectAlerts::ConfirmAutoSelectBoth()))
                         return WidgetID(IID_ITEXTCONTROLDATA);
-                    list->UpdateEntry(AttributeDataEntry(kWidthOfGutter, 1), kTrue);
-                    list->UpdateEntry(AttributeDataEntry(kNumberOfColumns, 1), kTrue);
+                    list->UpdateEntry(AttributeDataEntry(Code::kMatchWidthOfGutter, 1), IAttributeDataList::kAppend);
+                    list->UpdateEntry(AttributeDataEntry(Code::kMatchNumberOfColumns, 1), IAttributeDataList::kAppend);
                 }
             }
         }

@@ -211,7 +211,7 @@ ErrorCode DDTargetFlavorHelper::ProcessDragDropCommand(IDragDropTarget* target, 
         if (suite && IsOverSelectedCells(ref, controller, suite))
             suite->ApplyGilden(items, codes, library, targets, name);
         else
-            styling->ApplyToLayoutSelection(items, codes, library, targets, name, kTrue);
+            styling->ApplyToLayoutSelection(items, codes, library, targets, name, IQvStylingUtils::kTagItems);
         return kSuccess;
     }
     UIDList selected;
@@ -227,7 +227,7 @@ ErrorCode DDTargetFlavorHelper::ProcessDragDropCommand(IDragDropTarget* target, 
         if (hasTextSelection)
             suite->SelectText(selected.GetRef(0), RangeData(range.Start(), range.Start()));
     }
-    styling->ApplyToLayoutSelection(items, codes, library, targets, name, kTrue);
+    styling->ApplyToLayoutSelection(items, codes, library, targets, name, IQvStylingUtils::kTagItems);
     return kSuccess;
 }
 

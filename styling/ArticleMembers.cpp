@@ -34,7 +34,7 @@ int Num(UID uid)
 
 bool16 Search(const UIDRef& member, UID item, int32 depth)
 {
-    StylingLog::Line(2, "<QvPagemontArticleUtils::SearchItemInArticle> Item to search:[%d]", Num(item));
+    StylingLog::Line(kQvLogTrace, "<QvPagemontArticleUtils::SearchItemInArticle> Item to search:[%d]", Num(item));
     bool16 found = kFalse;
     {
         StylingLog::Indent indent;
@@ -45,13 +45,13 @@ bool16 Search(const UIDRef& member, UID item, int32 depth)
             found = child.GetUID() == item || (childGroup && Search(child, item, depth + 1));
         }
     }
-    StylingLog::Line(2, "</QvPagemontArticleUtils::SearchItemInArticle> bFoundItem is:[%s]", Flag(found));
+    StylingLog::Line(kQvLogTrace, "</QvPagemontArticleUtils::SearchItemInArticle> bFoundItem is:[%s]", Flag(found));
     return found;
 }
 
 void AddMember(const UIDRef& member, const bool16& includeGroups, UIDList& members, int32 depth)
 {
-    StylingLog::Line(2,
+    StylingLog::Line(kQvLogTrace,
                      "<QvPagemontArticleUtils::AddChildGroupsAndSplines> Passed Item:[%d], Including Groups:[%s], "
                      "Number of members:[%d]",
                      Num(member.GetUID()), Flag(includeGroups), members.Length());
@@ -67,13 +67,13 @@ void AddMember(const UIDRef& member, const bool16& includeGroups, UIDList& membe
             members.Append(member.GetUID());
         }
     }
-    StylingLog::Line(2, "<QvPagemontArticleUtils::AddChildGroupsAndSplines> Number of members:[%d]", members.Length());
+    StylingLog::Line(kQvLogTrace, "<QvPagemontArticleUtils::AddChildGroupsAndSplines> Number of members:[%d]", members.Length());
 }
 } // namespace
 
 UIDRef GetFirstSplineOfThread(const UIDRef& item)
 {
-    StylingLog::Line(2, "<QvPagemontArticleUtils::GetFirstSplineOfThread> Passed Spline:[%d]", Num(item.GetUID()));
+    StylingLog::Line(kQvLogTrace, "<QvPagemontArticleUtils::GetFirstSplineOfThread> Passed Spline:[%d]", Num(item.GetUID()));
     UIDRef result = item;
     {
         StylingLog::Indent indent;
@@ -89,13 +89,13 @@ UIDRef GetFirstSplineOfThread(const UIDRef& item)
                 result = first;
         }
     }
-    StylingLog::Line(2, "<QvPagemontArticleUtils::GetFirstSplineOfThread> Found Spline:[%d]", Num(result.GetUID()));
+    StylingLog::Line(kQvLogTrace, "<QvPagemontArticleUtils::GetFirstSplineOfThread> Found Spline:[%d]", Num(result.GetUID()));
     return result;
 }
 
 K2Vector<UID> GetArticleUID(const UIDRef& item, bool16 firstOnly)
 {
-    StylingLog::Line(2, "<PagemontArticleUtils::GetArticleUID>");
+    StylingLog::Line(kQvLogTrace, "<PagemontArticleUtils::GetArticleUID>");
     K2Vector<UID> result;
     IDataBase* db = item.GetDataBase();
     if (db) {
@@ -119,7 +119,7 @@ K2Vector<UID> GetArticleUID(const UIDRef& item, bool16 firstOnly)
                 break;
         }
     }
-    StylingLog::Line(2,
+    StylingLog::Line(kQvLogTrace,
                      "</PagemontArticleUtils::GetArticleUID> number of Pagemont Articles that contains the itemRef "
                      "whose UID=[%d] is [%d]",
                      Num(item.GetUID()), static_cast<int>(result.size()));
@@ -133,7 +133,7 @@ bool16 SearchItemInArticle(const UIDRef& member, UID item)
 
 int32 GetMembersOfPagemontArticle(const UIDRef& article, const bool16& includeGroups, UIDList& members)
 {
-    StylingLog::Line(2,
+    StylingLog::Line(kQvLogTrace,
                      "<QvPagemontArticleUtils::GetMembersOfPagemontArticle> Passed Pagemont Article:[%d] Including "
                      "Groups:[%s]",
                      Num(article.GetUID()), Flag(includeGroups));
@@ -143,7 +143,7 @@ int32 GetMembersOfPagemontArticle(const UIDRef& article, const bool16& includeGr
         for (int32 m = 0; object && m < object->GetMemberCount(); ++m)
             AddMember(UIDRef(article.GetDataBase(), object->GetNthMemberUID(m)), includeGroups, members, 0);
     }
-    StylingLog::Line(2, "<QvPagemontArticleUtils::GetMembersOfPagemontArticle> Number of found members:[%d]",
+    StylingLog::Line(kQvLogTrace, "<QvPagemontArticleUtils::GetMembersOfPagemontArticle> Number of found members:[%d]",
                      members.Length());
     return members.Length();
 }

@@ -54,7 +54,8 @@ void RunLayer::ApplyStyle(const CharInfo& run, int32 start, int32 end)
     start = std::max(start, fStart);
     end = std::min(end, fEnd);
     if (end > start)
-        TextCommands::ApplyStyle(fTarget, start, end - start, run.style, kChars, kTrue, kFalse, kTrue);
+        TextCommands::ApplyStyle(fTarget, start, end - start, run.style, kChars,
+                                 TextCommands::kClearConflicting | TextCommands::kKeepCharStyles);
 }
 
 void RunLayer::ApplySettings(const AttributeBossList& list, int32 start, int32 end)
@@ -180,7 +181,8 @@ void Apply(const TextGroups& groups, const ParaInfo& record, ITextModel* target,
 
 void ResetCharacterStyling(ITextModel* target, int32 start, int32 length)
 {
-    TextCommands::ApplyStyle(target, start, length, DefaultCharacterStyle(target), kChars, kTrue, kFalse, kTrue);
+    TextCommands::ApplyStyle(target, start, length, DefaultCharacterStyle(target), kChars,
+                             TextCommands::kClearConflicting | TextCommands::kKeepCharStyles);
     InterfacePtr<IStrand> runs(static_cast<IStrand*>(target->QueryStrand(kChars, PMIID(IID_ISTRAND))));
     InterfacePtr<IAttributeStrand> attrs(static_cast<IAttributeStrand*>(target->QueryStrand(kChars, PMIID(IID_IATTRIBUTESTRAND))));
     const int32 end = start + length;

@@ -120,7 +120,8 @@ public:
         InterfacePtr<ITableModel> model(target ? target->QueryModel() : nullptr);
         InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
         if (model && utils)
-            utils->ApplyToTableSelection(items, codes, library, targets, target->GetRange(), itemName, kTrue);
+            utils->ApplyToTableSelection(items, codes, library, targets, target->GetRange(), itemName,
+                                         IQvStylingUtils::kTagItems);
     }
     bool16 IsPointInText(const UIDRef&, const PMPoint&) override { return kFalse; }
     bool16 IsPointInTable(const UIDRef& item, const PMPoint& point) override
@@ -235,7 +236,7 @@ public:
     {
         InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
         if (utils)
-            utils->ApplyToLayoutSelection(items, codes, library, targets, itemName, kTrue);
+            utils->ApplyToLayoutSelection(items, codes, library, targets, itemName, IQvStylingUtils::kTagItems);
     }
     bool16 IsPointInText(const UIDRef&, const PMPoint&) override { return kFalse; }
     bool16 IsPointInTable(const UIDRef&, const PMPoint&) override { return kFalse; }

@@ -24,6 +24,10 @@ public:
     virtual K2Vector<int32> GetDefaultAttributeCodes() = 0;
     /// True when some element of the list equals the code; an empty list holds no code.
     virtual bool16 ContainsAttributeCode(const K2Vector<int32>& codes, const int32& code) = 0;
+    /// The tag argument of the apply operations: whether the styled items are tagged with the package.
+    static constexpr bool16 kTagItems = kTrue;
+    static constexpr bool16 kNoTag = kFalse;
+
     /// Applies the library items to page items in one command sequence: the items are placed as a
     /// temporary source, the targets are paired with the source items by text type and styled by element
     /// pass commands, tagged when asked, and the source is deleted. Failures show in the global error code
@@ -48,7 +52,20 @@ public:
     virtual void SetGildenFlavor(IPMUnknown* object, bool16 package) = 0;
     /// Tags the items that can be tagged with the library's name and the item name; the first error.
     virtual ErrorCode TagItemsWithGilden(const UIDList& items, ILibrary* library, const PMString& itemName) = 0;
-    /// Copies one kind of transparency effect (group 0 transparency ... 9 gradient feather) of a source,
+    /// The effect groups of GatherObjectStyleAttributes.
+    enum EffectGroup : int32 {
+        kTransparencyEffect = 0,
+        kDropShadowEffect = 1,
+        kFeatherEffect = 2,
+        kInnerShadowEffect = 3,
+        kOuterGlowEffect = 4,
+        kInnerGlowEffect = 5,
+        kBevelAndEmbossEffect = 6,
+        kSatinEffect = 7,
+        kDirectionalFeatherEffect = 8,
+        kGradientFeatherEffect = 9,
+    };
+    /// Copies one kind of transparency effect (an EffectGroup; a number above 9 is none) of a source,
     /// on the places the mask names (object 1, stroke 2, fill 4, text 8; higher bits ignored), to the
     /// targets: every attribute of the kind is read from the source's style (completed through its look-up)
     /// and all are written with one host command. 0 for a group above 9 or no place; else the first

@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "CQvException.h"
 #include "CellEdgeApplier.h"
 #include "ClearOverrides.h"
@@ -49,15 +50,19 @@ namespace {
 
 /// The attribute groups of the table pass.
 enum : int32 {
-    kTableSettingsCode = 202,
-    kCellsCode = 203,
-    kRowsCode = 204,
-    kColumnsCode = 205,
-    kTableStylesCode = 211,
-    kCellStylesCode = 212,
+    kTableSettingsCode = AttributeCodes::kTable,
+    kCellsCode = AttributeCodes::kTableCell,
+    kRowsCode = AttributeCodes::kTableRow,
+    kColumnsCode = AttributeCodes::kTableColumn,
+    kTableStylesCode = AttributeCodes::kTableStyles,
+    kCellStylesCode = AttributeCodes::kTableCellStyles,
 };
 
-/// The table-level attribute classes of rows (code 204) and of columns (code 205).
+/// How a cell style is laid on target cells: the overrides of the classes it sets go, the others stay.
+constexpr bool16 kKeepOtherOverrides = kFalse;
+constexpr bool16 kClearConflicting = kTrue;
+
+/// The table-level attribute classes of rows (kRowsCode) and of columns (kColumnsCode).
 const uint32 kRowClasses[] = {0xB684,  0xB685,  0xB686,  0xB687,  0xB688,  0xB689,  0xB690,  0xB691,
                               0xB6B4,  0xB6B5,  0xB6C6,  0xB6C7,  0xB6E2,  0xB6E3,  0x1041C, 0x1041D,
                               0x1042D, 0x1042E, 0x1043E, 0x1043F, 0xB67B,  0xB67C,  0xB67D,  0xB67E,
@@ -540,7 +545,7 @@ void PassTableStylesCmd::ApplyCellStylesForRow(ITableModel* target, int32 row, i
     const UIDRef targetRef = ::GetUIDRef(target);
     TableStyleSearch::LayRepeatingStyle(record, found, count, [&](int32 i, const UIDRef& style) {
         const GridArea at = Cell(row, first + i);
-        cells->ApplyCellStyle(style, targetRef, at, kFalse, kTrue);
+        cells->ApplyCellStyle(style, targetRef, at, kKeepOtherOverrides, kClearConflicting);
         if (CellEdgeApplier* edges = EdgeApplier(target, applier))
             edges->ApplyEdges(at);
     });

@@ -120,7 +120,7 @@ private:
         if (groups.paragraphStyles) {
             CJKGildenHandler::SavedRuns saved;
             cjk.CollectCJKRuns(target, ps, pl, saved);
-            TextCommands::ApplyStyle(target, ps, pl, record.style, kParas, kFalse, kFalse, kTrue);
+            TextCommands::ApplyStyle(target, ps, pl, record.style, kParas, TextCommands::kKeepCharStyles);
             if (!saved.empty())
                 cjk.ReapplyCJKRuns(target, saved);
         }

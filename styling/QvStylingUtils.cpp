@@ -397,7 +397,7 @@ bool QvStylingUtils::GetPlacing(const char* op, InterfacePtr<ILibrarySuite>& sui
     view.reset(QueryActiveView());
     if (suite && view)
         return true;
-    StylingLog::Line(8, "<QvStylingUtils::%s - Failed to get ILibrarySuite or IControlView interface>", op);
+    StylingLog::Line(kQvLogError, "<QvStylingUtils::%s - Failed to get ILibrarySuite or IControlView interface>", op);
     return false;
 }
 
@@ -438,7 +438,7 @@ void QvStylingUtils::DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& items, 
             UIDList made;
             const ErrorCode error = suite->DoPlaceLibraryItems(items, library, made, view);
             if (error != kSuccess || made.IsEmpty()) {
-                StylingLog::Line(8,
+                StylingLog::Line(kQvLogError,
                                  "<QvStylingUtils::DoPlaceLibraryItems - ILibrarySuite::DoPlaceLibraryItems() fails "
                                  "with error code=[%d]>",
                                  static_cast<int>(error));
@@ -448,19 +448,19 @@ void QvStylingUtils::DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& items, 
                 for (int32 i = 0; i < placed.Length(); ++i) {
                     SourceStory source = FindSourceStory(placed.GetRef(i));
                     if (!source.story) {
-                        StylingLog::Line(8, "<QvStylingUtils::DoPlaceLibraryItems - %s is nil ", source.missing);
+                        StylingLog::Line(kQvLogError, "<QvStylingUtils::DoPlaceLibraryItems - %s is nil ", source.missing);
                         continue;
                     }
                     const ErrorCode unlocked = UnlockStory(source.story);
                     if (unlocked != kSuccess) {
-                        StylingLog::Line(8,
+                        StylingLog::Line(kQvLogError,
                                          "<QvStylingUtils::DoPlaceLibraryItems - kSetItemLockDataCmdBoss command "
                                          "fails with errCode=[%d]",
                                          static_cast<int>(unlocked));
                         break;
                     }
                     if (RemoveConditions(source.story, source.end) != kSuccess) {
-                        StylingLog::Line(8, "<QvStylingUtils::DoPlaceLibraryItems - failed to remove conditoonal text "
+                        StylingLog::Line(kQvLogError, "<QvStylingUtils::DoPlaceLibraryItems - failed to remove conditoonal text "
                                             "from source story>");
                         break;
                     }
@@ -511,14 +511,14 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
     StylingLog::Scope log("QvStylingUtils::ApplyGildenToText");
     ErrorCode result = kFailure;
     if (targets.IsEmpty()) {
-        StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - targetItemList is empty>");
+        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - targetItemList is empty>");
         log.Leave();
         return result;
     }
     AcquireWaitCursor waitCursor;
     ICommandSequence* seq = CmdUtils::BeginCommandSequence();
     if (!seq) {
-        StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - cmdSequence is nil>");
+        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - cmdSequence is nil>");
         log.Leave();
         return result;
     }
@@ -558,7 +558,7 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
         }
         flavorOff.Restore();
         if (placed.IsEmpty() || result != kSuccess) {
-            StylingLog::Line(8,
+            StylingLog::Line(kQvLogError,
                              "<QvStylingUtils::ApplyGildenToText - ILibrarySuite::DoPlaceLibraryItems() fails with "
                              "error code=[%d]>",
                              static_cast<int>(result));
@@ -574,14 +574,14 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
             }
             SourceStory from = FindSourceStory(source);
             if (!from.story) {
-                StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - %s is nil ", from.missing);
+                StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - %s is nil ", from.missing);
             } else if ((result = UnlockStory(from.story)) != kSuccess) {
-                StylingLog::Line(8,
+                StylingLog::Line(kQvLogError,
                                  "<QvStylingUtils::ApplyGildenToText - kSetItemLockDataCmdBoss command fails with "
                                  "errCode=[%d]",
                                  static_cast<int>(result));
             } else if (RemoveConditions(from.story, from.end) != kSuccess) {
-                StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - IConditionalTextFacade::ApplyConditionsToText() "
+                StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - IConditionalTextFacade::ApplyConditionsToText() "
                                     "fails");
             } else {
                 InterfacePtr<IQvStylingCoreUtils> core(UtilsBoss::QueryUtils<IQvStylingCoreUtils>());
@@ -589,7 +589,7 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
                 core->GetParagraphStyleSequence(from.story, 0, from.end, leading, repeating, trailing);
                 InterfacePtr<ITextModel> target(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
                 if (!target) {
-                    StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - targetStory is nil ");
+                    StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - targetStory is nil ");
                 } else {
                     StyleCodeSelection selected;
                     selected.codes = codes;
@@ -598,7 +598,7 @@ ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& item
                     result = DeleteItems(placed);
                     sourceDeleted = result == kSuccess;
                     if (result != kSuccess)
-                        StylingLog::Line(8, "<QvStylingUtils::ApplyGildenToText - kDeleteCmdBoss fails with errCode=[%d]",
+                        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - kDeleteCmdBoss fails with errCode=[%d]",
                                          static_cast<int>(result));
                 }
             }
@@ -623,14 +623,14 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
     StylingLog::Scope log("QvStylingUtils::ApplyAssetToSelection");
     ErrorCode status = kFailure;
     if (targets.IsEmpty()) {
-        StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - itemList is empty>");
+        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - itemList is empty>");
         log.Leave();
         return kFalse;
     }
     AcquireWaitCursor waitCursor;
     ICommandSequence* seq = CmdUtils::BeginCommandSequence();
     if (!seq) {
-        StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - cmdSequence is nil>");
+        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - cmdSequence is nil>");
         log.Leave();
         return kFalse;
     }
@@ -649,7 +649,7 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
             if (range.End() > range.Start()) {
                 InterfacePtr<ITextModel> story(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
                 if (!story) {
-                    StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - targetStory is nil>");
+                    StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - targetStory is nil>");
                     stop = true;
                 } else {
                     InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
@@ -666,7 +666,7 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
         if (stop) {
             ErrorUtils::PMSetGlobalErrorCode(kSuccess);
         } else if (placing != kSuccess || placed.IsEmpty()) {
-            StylingLog::Line(8,
+            StylingLog::Line(kQvLogError,
                              "<QvStylingUtils::ApplyAssetToSelection - ILibrarySuite::DoPlaceLibraryItems() fails "
                              "with error code=[%d]>",
                              static_cast<int>(placing));
@@ -680,11 +680,11 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
                 InterfacePtr<IQvStylingIntDataList> codeData(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
                 // A command without its data passes nothing: a failure, not a success.
                 if (!sourceData) {
-                    StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - cmdData is nil ");
+                    StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - cmdData is nil ");
                     status = kFailure;
                     passed = false;
                 } else if (!codeData) {
-                    StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - attributeBossListData is nil ");
+                    StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - attributeBossListData is nil ");
                     status = kFailure;
                     passed = false;
                 } else {
@@ -694,7 +694,7 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
                     if (error != kSuccess) {
                         status = error;
                         passed = false;
-                        StylingLog::Line(8,
+                        StylingLog::Line(kQvLogError,
                                          "<QvStylingUtils::ApplyAssetToSelection - kQvStyling_PassElementStyleCmdBoss "
                                          "command fails with errCode=[%d]",
                                          static_cast<int>(error));
@@ -707,9 +707,9 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
             SourceStory from = FindSourceStory(placed.GetRef(0));
             InterfacePtr<ITextModel> target(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
             if (!from.story) {
-                StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - %s is nil ", from.missing);
+                StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - %s is nil ", from.missing);
             } else if (!target) {
-                StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - targetStory is nil ");
+                StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - targetStory is nil ");
             } else {
                 InterfacePtr<IQvStylingCoreUtils> core(UtilsBoss::QueryUtils<IQvStylingCoreUtils>());
                 IQvStylingCoreUtils::ParaInfoList leading, repeating, trailing;
@@ -740,7 +740,7 @@ bool QvStylingUtils::DeletePlaced(const UIDList& placed, ErrorCode& status)
     status = DeleteItems(placed);
     if (status == kSuccess)
         return true;
-    StylingLog::Line(8, "<QvStylingUtils::ApplyAssetToSelection - kDeleteCmdBoss command fails with errCode=[%d]",
+    StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - kDeleteCmdBoss command fails with errCode=[%d]",
                      static_cast<int>(status));
     return false;
 }

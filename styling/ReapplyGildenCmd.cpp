@@ -49,7 +49,8 @@ protected:
                     InterfacePtr<IGildenPersistInfo> tag(item, PMIID(IID_IGILDENPERSISTINFO));
                     if (tag && tag->GetLibraryName().IsEqual(libraryName, kFalse, kFalse) &&
                         tag->GetItemName().IsEqual(itemName, kFalse, kFalse))
-                        utils->ApplyToLayoutSelection(ids, codes, library, UIDList(item), itemName, kFalse);
+                        utils->ApplyToLayoutSelection(ids, codes, library, UIDList(item), itemName,
+                                                      IQvStylingUtils::kNoTag);
                 }
             }
         }

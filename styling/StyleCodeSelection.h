@@ -1,4 +1,5 @@
 #pragma once
+#include "AttributeCodeNames.h"
 #include "K2Vector.h"
 
 /// The attribute groups to pass to text: the package's codes, and whether the text lies in table cells,
@@ -8,20 +9,24 @@ struct StyleCodeSelection
     K2Vector<int32> codes;
     bool16 inTableCell = kFalse;
 
-    /// The code of each text group: selected text, text in table cells.
-    enum : int32 {
-        kParagraphStyles = 71,
-        kCharacterStyles = 72,
-        kParagraphSettings = 73,
-        kCharacterSettings = 74,
-        kCellParagraphStyles = 207,
-        kCellCharacterStyles = 208,
-        kCellParagraphSettings = 209,
-        kCellCharacterSettings = 210,
-    };
+    /// The code of each text group: that of selected text, or that of text in table cells.
+    int32 ParagraphStylesCode() const
+    {
+        return Pick(AttributeCodes::kParagraphStyles, AttributeCodes::kTableParagraphStyles);
+    }
+    int32 CharacterStylesCode() const
+    {
+        return Pick(AttributeCodes::kCharacterStyles, AttributeCodes::kTableCharacterStyles);
+    }
+    int32 ParagraphSettingsCode() const
+    {
+        return Pick(AttributeCodes::kParagraphSettings, AttributeCodes::kTableParagraphSettings);
+    }
+    int32 CharacterSettingsCode() const
+    {
+        return Pick(AttributeCodes::kCharacterSettings, AttributeCodes::kTableCharacterSettings);
+    }
 
-    int32 ParagraphStylesCode() const { return inTableCell ? kCellParagraphStyles : kParagraphStyles; }
-    int32 CharacterStylesCode() const { return inTableCell ? kCellCharacterStyles : kCharacterStyles; }
-    int32 ParagraphSettingsCode() const { return inTableCell ? kCellParagraphSettings : kParagraphSettings; }
-    int32 CharacterSettingsCode() const { return inTableCell ? kCellCharacterSettings : kCharacterSettings; }
+private:
+    int32 Pick(int32 inText, int32 inTable) const { return inTableCell ? inTable : inText; }
 };

@@ -34,11 +34,11 @@ void Line(int32 level, const char* format, ...)
     va_end(args);
 }
 
-Scope::Scope(const char* name) : fName(name), fEnabled(IsEnabled(2))
+Scope::Scope(const char* name) : fName(name), fEnabled(IsEnabled(kQvLogTrace))
 {
     if (!fEnabled)
         return;
-    Line(2, "<%s>", fName);
+    Line(kQvLogTrace, "<%s>", fName);
     fIndent = new IndentIncreaser();
 }
 
@@ -62,7 +62,7 @@ void Scope::Exit(const char* format, ...)
     va_start(args, format);
     vsnprintf(tail, sizeof tail, format, args);
     va_end(args);
-    Line(2, "</%s>%s", fName, tail);
+    Line(kQvLogTrace, "</%s>%s", fName, tail);
 }
 
 void Scope::Leave()
@@ -76,7 +76,7 @@ void Scope::Leave()
 
 Indent::Indent()
 {
-    if (IsEnabled(2))
+    if (IsEnabled(kQvLogTrace))
         fIndent = new IndentIncreaser();
 }
 

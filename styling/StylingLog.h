@@ -6,11 +6,11 @@ class IndentIncreaser;
 /// The engine's log lines, in the area "default", written only when that level is enabled.
 namespace StylingLog {
 
-/// Whether lines of the level are written.
+/// Whether lines of the level (kQvLogTrace, kQvLogError, ...) are written.
 bool IsEnabled(int32 level);
 void Line(int32 level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-/// An operation's entry and exit lines at level 2, with the indentation raised between them.
+/// An operation's entry and exit lines at the trace level, with the indentation raised between them.
 class Scope
 {
 public:
@@ -31,7 +31,7 @@ private:
     IndentIncreaser* fIndent = nullptr;
 };
 
-/// Raises the indentation while it lives, when lines of level 2 are written.
+/// Raises the indentation while it lives, when trace lines are written.
 class Indent
 {
 public:

@@ -10,11 +10,11 @@ void LogRepeatingStyle(const char* format, const RepeatingStyle& found)
 {
     static const char* const kArea = "Calcenzo";
     InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
-    if (!logging || !logging->IsEnabled(kArea, 2))
+    if (!logging || !logging->IsEnabled(kArea, kQvLogTrace))
         return;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    LogLine(logging, kArea, 2, format, found.start, found.length, found.end);
+    LogLine(logging, kArea, kQvLogTrace, format, found.start, found.length, found.end);
 #pragma GCC diagnostic pop
 }
 

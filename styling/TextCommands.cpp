@@ -19,12 +19,13 @@ void Process(ICommand* cmd)
 
 } // namespace
 
-void ApplyStyle(ITextModel* model, int32 start, int32 length, UID style, ClassID strand, bool16 clearConflicting,
-                bool16 clearAll, bool16 keepCharStyles)
+void ApplyStyle(ITextModel* model, int32 start, int32 length, UID style, ClassID strand, int32 flags)
 {
+    auto has = [flags](int32 flag) { return (flags & flag) != 0 ? kTrue : kFalse; };
     InterfacePtr<ITextModelCmds> cmds(model, PMIID(IID_ITEXTMODELCMDS));
     if (cmds)
-        Process(cmds->ApplyStyleCmd(start, length, style, strand, clearConflicting, clearAll, keepCharStyles));
+        Process(cmds->ApplyStyleCmd(start, length, style, strand, has(kClearConflicting), has(kClearAll),
+                                    has(kKeepCharStyles)));
 }
 
 void ApplyOverrides(ITextModel* model, int32 start, int32 length, const AttributeBossList& list, ClassID strand)

@@ -9,10 +9,15 @@ class ITextModel;
 /// (a failing command leaves the host's global error code set, as for every command).
 namespace TextCommands {
 
-/// Gives a range of a strand a style: (start, length, style, strand, clear conflicting, clear all, keep
-/// character styles), as ITextModelCmds::ApplyStyleCmd.
-void ApplyStyle(ITextModel* model, int32 start, int32 length, UID style, ClassID strand, bool16 clearConflicting,
-                bool16 clearAll, bool16 keepCharStyles);
+/// What giving a range a style does besides (any combination, or 0).
+enum StyleFlags : int32 {
+    kClearConflicting = 1, ///< clears the overrides of the classes the style sets
+    kClearAll = 2,         ///< clears every override
+    kKeepCharStyles = 4,   ///< keeps the character styles of the range
+};
+
+/// Gives a range of a strand a style with the StyleFlags given, as ITextModelCmds::ApplyStyleCmd.
+void ApplyStyle(ITextModel* model, int32 start, int32 length, UID style, ClassID strand, int32 flags);
 /// Adds copies of the list's attributes to a range of a strand.
 void ApplyOverrides(ITextModel* model, int32 start, int32 length, const AttributeBossList& list, ClassID strand);
 /// Removes the list's classes from a range of a strand.

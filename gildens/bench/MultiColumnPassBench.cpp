@@ -5,6 +5,7 @@
 // per frame. Prints the cost per frame at each size, its growth from the smallest size (goal: within 1.5)
 // and the ratio to the baseline.
 #include "AttributeBossList.h"
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "GildensID.h"
@@ -36,6 +37,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace Code = AttributeCodes;
+
 namespace {
 
 class Session
@@ -65,7 +68,19 @@ public:
             InterfacePtr<ITextStoryOptions>(story, PMIID(IID_ITEXTSTORYOPTIONS))->SetUseOwnOptions(kTrue);
             InterfacePtr<IStoryOptions>(story, PMIID(IID_ISTORYOPTIONS))->SetValue(IStoryOptions::kBalanceColumns, 1);
         }
-        fCodes = K2Vector<int32>{301, 302, 310, 553, 551, 503, 552, 505, 506, 507, 508, 71, 75};
+        fCodes = K2Vector<int32>{Code::kMatchWidthOfColumns,
+                                 Code::kMatchWidthOfGutter,
+                                 Code::kMatchNumberOfColumns,
+                                 Code::kMatchHeight,
+                                 Code::kMatchNumberOfLines,
+                                 Code::kIgnoreTextWrap,
+                                 Code::kFirstBaseline,
+                                 Code::kVerticalJustification,
+                                 Code::kBaselineGrid,
+                                 Code::kAutoSizing,
+                                 Code::kFootnotes,
+                                 Code::kParagraphStyles,
+                                 Code::kOpticalMarginAlignment};
         CmdUtils::ClearHistory(fDb);
     }
     ~Session()

@@ -3,6 +3,7 @@
 // issues them, beside a baseline that gives the frames the source's graphic attributes and effects with
 // two host commands per frame. Prints the cost per frame at each size, its growth from the smallest size
 // (goal: within 1.5) and the ratio to the baseline.
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
@@ -33,6 +34,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -75,7 +78,30 @@ public:
             CmdUtils::SequenceContext seq;
             InterfacePtr<ITextWrap>(fSource, PMIID(IID_ITEXTWRAP))->SetMode(ITextWrap::kBoundingBox);
         }
-        fCodes = K2Vector<int32>{0, 5, 2, 3, 8, 4, 6, 10, 11, 7, 23, 21, 22, 30, 43, 41, 42, 45, 402, 12, 24, 320, 342, 60};
+        fCodes = K2Vector<int32>{Code::kObjectStyle,
+                                 Code::kStrokeWeight,
+                                 Code::kStrokeColor,
+                                 Code::kStrokeTint,
+                                 Code::kStrokeCornerEffects,
+                                 Code::kStrokeOverprint,
+                                 Code::kStrokeCapJoinMiter,
+                                 Code::kStrokeGapColorTintOverprint,
+                                 Code::kStrokeAlignment,
+                                 Code::kStrokeLineTypeStartEnd,
+                                 Code::kFillOverprint,
+                                 Code::kFillColor,
+                                 Code::kFillTint,
+                                 Code::kNonprinting,
+                                 Code::kObjectTransparency,
+                                 Code::kObjectDropShadow,
+                                 Code::kObjectFeather,
+                                 Code::kObjectInnerGlow,
+                                 Code::kFillDropShadow,
+                                 Code::kStrokeGradient,
+                                 Code::kFillGradient,
+                                 Code::kFrameFitting,
+                                 Code::kRotate,
+                                 Code::kTextWrap};
         CmdUtils::ClearHistory(fDb);
     }
     ~Session()

@@ -1,5 +1,6 @@
 // Packages applied from a library through the loaded engine: the engine places the package, pairs the
 // elements and reaches the Gildens passes only through the factories on the targets.
+#include "AttributeCodeNames.h"
 #include "GraphicFrameTest.h"
 
 #include "BossObject.h"
@@ -16,6 +17,8 @@
 
 #include <fstream>
 #include <iterator>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -275,7 +278,7 @@ TEST_F(ApplyPackageTest, AnImageTargetReceivesTheTextWrapOfTheImageAndOfItsFrame
     CmdUtils::ClearHistory(db);
 
     testkit::CommandJournal journal;
-    Apply(id, PackageCodes(id, Entries({0, 60})), UIDList(target));
+    Apply(id, PackageCodes(id, Entries({Code::kObjectStyle, Code::kTextWrap})), UIDList(target));
     EXPECT_EQ(Wrap(Content(target)), imageWrap) << "the image's wrap";
     EXPECT_EQ(Wrap(target), frameWrap) << "the frame's wrap";
     const auto images = journal.OfClass(ClassID(kPassImageItemStyleCmdBoss));
@@ -331,9 +334,23 @@ TEST_F(ApplyPackageTest, PackageCodesSwitchGroupsOffAndCodeZeroSwitchesThePassOf
     };
     const Case cases[] = {
         {"all on", {}, true, true, true, true, true, true},
-        {"no text wrap", {60}, false, true, true, true, true, true},
-        {"no drop shadow on the fill, no inner glow", {402, 45}, true, false, false, true, true, true},
-        {"no geometry, no rotation, no fill gradient", {341, 344, 342, 24}, true, true, true, false, false, true},
+        {"no text wrap", {Code::kTextWrap}, false, true, true, true, true, true},
+        {"no drop shadow on the fill, no inner glow",
+         {Code::kFillDropShadow, Code::kObjectInnerGlow},
+         true,
+         false,
+         false,
+         true,
+         true,
+         true},
+        {"no geometry, no rotation, no fill gradient",
+         {Code::kGeometry, Code::kMatchSize, Code::kRotate, Code::kFillGradient},
+         true,
+         true,
+         true,
+         false,
+         false,
+         true},
         {"the master switch off", {0}, false, false, false, false, false, false},
     };
     for (const Case& c : cases) {

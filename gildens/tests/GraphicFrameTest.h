@@ -1,4 +1,5 @@
 #pragma once
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
@@ -48,11 +49,52 @@ namespace GAT = GraphicAttributeTable;
 /// Every code the graphic-frame pass reads.
 inline K2Vector<int32> AllCodes()
 {
-    K2Vector<int32> codes{0, 66, 501, 5, 2, 3, 8, 4, 6, 10, 11, 7, 23, 21, 22, 30, 34, 36, 43, 39, 41, 42,
-                          44, 45, 46, 47, 48, 49, 12, 24, 320, 341, 344, 342, 343, 60, 420, 601, 602, 603, 604};
-    for (int32 c = 361; c <= 370; ++c)
-        for (int32 base : {0, 40, 70})
-            codes.push_back(c + base);
+    namespace C = AttributeCodes;
+    K2Vector<int32> codes{C::kObjectStyle,
+                          C::kNativeIDObjectStyle,
+                          C::kInsetSpacing,
+                          C::kStrokeWeight,
+                          C::kStrokeColor,
+                          C::kStrokeTint,
+                          C::kStrokeCornerEffects,
+                          C::kStrokeOverprint,
+                          C::kStrokeCapJoinMiter,
+                          C::kStrokeGapColorTintOverprint,
+                          C::kStrokeAlignment,
+                          C::kStrokeLineTypeStartEnd,
+                          C::kFillOverprint,
+                          C::kFillColor,
+                          C::kFillTint,
+                          C::kNonprinting,
+                          C::kInteractiveAnimation,
+                          C::kInteractiveMedia,
+                          C::kObjectTransparency,
+                          C::kObjectInnerShadow,
+                          C::kObjectDropShadow,
+                          C::kObjectFeather,
+                          C::kObjectOuterGlow,
+                          C::kObjectInnerGlow,
+                          C::kObjectBevelAndEmboss,
+                          C::kObjectSatin,
+                          C::kObjectDirectionalFeather,
+                          C::kObjectGradientFeather,
+                          C::kStrokeGradient,
+                          C::kFillGradient,
+                          C::kFrameFitting,
+                          C::kGeometry,
+                          C::kMatchSize,
+                          C::kRotate,
+                          C::kShear,
+                          C::kTextWrap,
+                          C::kObjectConstraints,
+                          C::kObjectExportOptions,
+                          C::kAltText,
+                          C::kTaggedPDF,
+                          C::kEPUBAndHTML};
+    // The stroke, fill and text effects: each kind at the same offset from its group's code.
+    for (int32 c = C::kStrokeTransparency; c <= C::kStrokeGradientFeather; ++c)
+        for (int32 place : {C::kStrokeEffects, C::kFillEffects, C::kTextEffects})
+            codes.push_back(c - C::kStrokeEffects + place);
     return codes;
 }
 

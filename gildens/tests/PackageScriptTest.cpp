@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "Command.h"
 #include "CommandJournal.h"
@@ -43,6 +44,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -332,7 +335,8 @@ TEST_F(PackageScriptTest, ALibraryIsMarkedAPackageLibraryAndStaysSoAfterReopenin
 
 TEST_F(PackageScriptTest, TheAttributeListIsReadAndWrittenAsTextKeepingTheShortcut)
 {
-    SetPackage(card, Entries{{0, 1}, {60, 1}, {202, 0}}, 0xC0000035, 4, kStamp - 100);
+    SetPackage(card, Entries{{Code::kObjectStyle, 1}, {Code::kTextWrap, 1}, {Code::kTable, 0}}, 0xC0000035, 4,
+               kStamp - 100);
     EXPECT_EQ(GetText(ItemObject(card), kQsal), "0,1;60,1;202,0");
 
     struct Case
@@ -367,13 +371,14 @@ TEST_F(PackageScriptTest, TheAttributeListIsReadAndWrittenAsTextKeepingTheShortc
         EXPECT_EQ(Describe(card), before);
         ASSERT_EQ(CmdUtils::Redo(LibraryDB()), kSuccess);
         CmdUtils::ClearHistory(LibraryDB());
-        SetPackage(card, Entries{{0, 1}, {60, 1}, {202, 0}}, 0xC0000035, 4, kStamp - 100);
+        SetPackage(card, Entries{{Code::kObjectStyle, 1}, {Code::kTextWrap, 1}, {Code::kTable, 0}}, 0xC0000035, 4,
+                   kStamp - 100);
     }
 }
 
 TEST_F(PackageScriptTest, TheShortcutIsReadAndWrittenAsHostKeyAndModifiers)
 {
-    SetPackage(card, Entries{{71, 1}, {9, 0}}, 0xC0000035, 4, kStamp - 100);
+    SetPackage(card, Entries{{Code::kParagraphStyles, 1}, {9, 0}}, 0xC0000035, 4, kStamp - 100);
     EXPECT_EQ(GetNumber(ItemObject(card), kQsvk), static_cast<int32>(0xC0000035u));
     EXPECT_EQ(GetNumber(ItemObject(card), kQsvm), 4);
 
@@ -410,7 +415,7 @@ TEST_F(PackageScriptTest, AShortcutInTheOldKeypadFormIsReadAsTheHostKeyAndWritte
         InterfacePtr<ILibraryExtension> data(Item(card), PMIID(IID_ILIBRARYEXTENSION));
         InterfacePtr<ILibraryExtensionExt> ext(Item(card), PMIID(IID_ILIBRARYEXTENSIONEXT));
         ASSERT_TRUE(ext->NeedsKeyUpgrade());
-        data->SetEntries(Entries{{71, 1}});
+        data->SetEntries(Entries{{Code::kParagraphStyles, 1}});
         data->SetShortcut(0x5B, 6); // the Mac keypad's 8
         data->SetTimeStamp(GlobalTime(kStamp - 9));
     }
@@ -437,7 +442,7 @@ TEST_F(PackageScriptTest, ValuesOfTheWrongTypeStoreTheEmptyValueAsOneUndoableSte
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.second);
-        SetPackage(card, Entries{{71, 1}, {9, 0}}, 0xC0000035, 4, kStamp - 100);
+        SetPackage(card, Entries{{Code::kParagraphStyles, 1}, {9, 0}}, 0xC0000035, 4, kStamp - 100);
         ASSERT_EQ(Describe(card), start);
         EXPECT_EQ(Put(ItemObject(card), c.first.first, c.first.second), kSuccess) << "not reported";
         EXPECT_EQ(Describe(card), c.second);
@@ -491,7 +496,7 @@ TEST_F(PackageScriptTest, PackageDataWrittenByScriptComesBackAfterReopeningAndFo
 
 TEST_F(PackageScriptTest, AnAttributeListOfAHundredThousandEntriesIsStoredWholeOrNotAtAll)
 {
-    SetPackage(card, Entries{{1, 1}}, 0xC0000031, 0, kStamp - 100);
+    SetPackage(card, Entries{{Code::kStrokeSettings, 1}}, 0xC0000031, 0, kStamp - 100);
     std::string text;
     Entries many;
     for (int32 i = 0; i < 100000; ++i) {
@@ -817,7 +822,7 @@ TEST_F(PackageScriptTest, TargetsOfAClosedDocumentAreRefusedWithoutTouchingIt)
 
 TEST_F(PackageScriptTest, ItemsAndLibrariesThatWereClosedAreRefused)
 {
-    SetPackage(card, Entries{{71, 1}}, 0xC0000035, 4, kStamp - 100);
+    SetPackage(card, Entries{{Code::kParagraphStyles, 1}}, 0xC0000035, 4, kStamp - 100);
     const UIDRef live = Frame("live", body);
     CmdUtils::ClearHistory(db);
     InterfacePtr<IScript> item(ItemObject(card));
@@ -859,7 +864,7 @@ TEST_F(PackageScriptTest, ItemsAndLibrariesThatWereClosedAreRefused)
 
 TEST_F(PackageScriptTest, AReadOnlyLibraryTakesNoPackageDataAndNoScriptWrites)
 {
-    SetPackage(card, Entries{{71, 1}, {9, 0}}, 0xC0000035, 4, kStamp - 100);
+    SetPackage(card, Entries{{Code::kParagraphStyles, 1}, {9, 0}}, 0xC0000035, 4, kStamp - 100);
     const std::string start = Expect("71,1;9,0;", 0x65, 4, kStamp - 100, 0xC0000035);
     library->SetReadOnly(kTrue);
     const int32 changes = LibraryDB()->GetPreDirtyCount();
@@ -898,7 +903,7 @@ TEST_F(PackageScriptTest, AnOldFormShortcutOfAReadOnlyLibraryIsReadConvertedAndL
 {
     {
         InterfacePtr<ILibraryExtension> data(Item(card), PMIID(IID_ILIBRARYEXTENSION));
-        data->SetEntries(Entries{{71, 1}});
+        data->SetEntries(Entries{{Code::kParagraphStyles, 1}});
         data->SetShortcut(0x5B, 6); // the Mac keypad's 8
         data->SetTimeStamp(GlobalTime(kStamp - 9));
     }
@@ -913,7 +918,7 @@ TEST_F(PackageScriptTest, AnOldFormShortcutOfAReadOnlyLibraryIsReadConvertedAndL
 
 TEST_F(PackageScriptTest, TheAttributeListReadsWithoutTheShortcutUtilities)
 {
-    SetPackage(card, Entries{{71, 1}, {9, 0}}, 0xC0000035, 4, kStamp - 100);
+    SetPackage(card, Entries{{Code::kParagraphStyles, 1}, {9, 0}}, 0xC0000035, 4, kStamp - 100);
     const std::string start = Describe(card);
     Host::UtilsBossObject()->RemoveInterface(PMIID(IID_ILIBRARYEXTENSIONUTILS));
     ASSERT_FALSE(InterfacePtr<ILibraryExtensionUtils>(UtilsBoss::QueryUtils<ILibraryExtensionUtils>()));

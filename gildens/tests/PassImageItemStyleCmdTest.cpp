@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -89,7 +92,7 @@ TEST_F(PassImageItemStyleCmdTest, EveryTargetTakesTheFourWrapSettingsWithOneComm
     targets.Append(c.GetUID());
     const std::string before = Wrap(a);
     testkit::CommandJournal journal;
-    ASSERT_EQ(Pass(source, targets, K2Vector<int32>{0, 60}), kSuccess);
+    ASSERT_EQ(Pass(source, targets, K2Vector<int32>{Code::kObjectStyle, Code::kTextWrap}), kSuccess);
     for (const UIDRef& t : {a, b, c})
         EXPECT_EQ(Wrap(t), "2 2 4 5 6 7 3");
     EXPECT_EQ(journal.Describe(), "  kPassImageItemStyleCmdBoss\n"
@@ -109,14 +112,15 @@ TEST_F(PassImageItemStyleCmdTest, WithoutTheMasterSwitchOrTheWrapCodeNothingPass
     const UIDRef source = Image(), target = Image();
     SetWrap(source, ITextWrap::kBoundingBox, ITextWrap::kLeftSide, 2, ITextWrap::kBounds);
     const std::string before = Wrap(target);
-    for (const K2Vector<int32>& codes : {K2Vector<int32>{60}, K2Vector<int32>{0}, K2Vector<int32>{}, K2Vector<int32>{0, 61}}) {
+    for (const K2Vector<int32>& codes : {K2Vector<int32>{Code::kTextWrap}, K2Vector<int32>{Code::kObjectStyle},
+                                         K2Vector<int32>{}, K2Vector<int32>{Code::kObjectStyle, 61}}) {
         testkit::CommandJournal journal;
         ASSERT_EQ(Pass(source, UIDList(target), codes), kSuccess);
         EXPECT_EQ(Wrap(target), before);
         EXPECT_EQ(journal.Size(), 1) << "only the pass itself";
     }
     // A pass without a source changes nothing and fails nothing.
-    ASSERT_EQ(Pass(UIDRef(), UIDList(target), K2Vector<int32>{0, 60}), kSuccess);
+    ASSERT_EQ(Pass(UIDRef(), UIDList(target), K2Vector<int32>{Code::kObjectStyle, Code::kTextWrap}), kSuccess);
     EXPECT_EQ(Wrap(target), before);
 }
 
@@ -128,7 +132,8 @@ TEST_F(PassImageItemStyleCmdTest, AFailedStepEndsThePassAndKeepsTheStepsBefore)
     targets.Append(b.GetUID());
     testkit::FaultInjector fault(ClassID(kSetTextWrapSideCmdBoss), 1);
     testkit::CommandJournal journal;
-    ASSERT_EQ(Pass(source, targets, K2Vector<int32>{0, 60}), kSuccess) << "the enclosing sequence goes on";
+    ASSERT_EQ(Pass(source, targets, K2Vector<int32>{Code::kObjectStyle, Code::kTextWrap}), kSuccess)
+        << "the enclosing sequence goes on";
     EXPECT_TRUE(fault.Fired());
     EXPECT_EQ(journal.Describe(), "  kPassImageItemStyleCmdBoss\n"
                                   "    kSetTextWrapModeCmdBoss\n"

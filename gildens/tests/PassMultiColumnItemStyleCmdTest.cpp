@@ -1,4 +1,5 @@
 #include "AttributeBossList.h"
+#include "AttributeCodeNames.h"
 #include "BossObject.h"
 #include "CPMUnknown.h"
 #include "HostFactories.h"
@@ -46,6 +47,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -191,8 +194,12 @@ protected:
         return seq.GetState();
     }
 
-    const K2Vector<int32> kEveryCode{301, 302, 310, 311, 553, 551, 503, 552, 505, 506, 507, 508,
-                                     71,  72,  73,  74,  75,  211};
+    const K2Vector<int32> kEveryCode{
+        Code::kMatchWidthOfColumns, Code::kMatchWidthOfGutter, Code::kMatchNumberOfColumns, Code::kMatchResizeBehavior,
+        Code::kMatchHeight, Code::kMatchNumberOfLines, Code::kIgnoreTextWrap, Code::kFirstBaseline,
+        Code::kVerticalJustification, Code::kBaselineGrid, Code::kAutoSizing, Code::kFootnotes, Code::kParagraphStyles,
+        Code::kCharacterStyles, Code::kParagraphSettings, Code::kCharacterSettings, Code::kOpticalMarginAlignment,
+        Code::kTableStyles};
 };
 
 TEST_F(PassMultiColumnItemStyleCmdTest, ThreeColumnSourceStylesAOneColumnTargetAndOneUndoTakesItBack)
@@ -274,7 +281,7 @@ TEST_F(PassMultiColumnItemStyleCmdTest, TheLineCountHeightKeepsTheSourcesNumberO
         const UIDRef target = Frame(Rect(0, 0, 100, 50), "t", 1, 0);
         StyleParagraphs(source, {Style("S" + id, c.sourceStyle)});
         StyleParagraphs(target, {Style("T" + id, c.targetStyle)});
-        ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), K2Vector<int32>{551}), kSuccess);
+        ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), K2Vector<int32>{Code::kMatchNumberOfLines}), kSuccess);
         InterfacePtr<IGeometry> geo(target, PMIID(IID_IGEOMETRY));
         EXPECT_NEAR(geo->GetBoundingBox().Height(), c.expectedHeight, 1e-9) << id;
     }
@@ -291,14 +298,15 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ColumnCodesDecideWhatFollowsWhat)
     // The target's insets are 5 and -3, which counts as 0; a fitted column width shares out the target's
     // width less its insets and gutters, a source column width makes the frame as wide as its columns.
     const Case cases[] = {
-        {{310}, "0 0 100 100 2 10 42.5"},      // (100 - 5 - 10) / 2
-        {{301}, "0 0 295 100 3 10 90"},        // 5 + 0 + 2 x (90 + 10) + 90
-        {{302}, "0 0 100 100 3 20 18.3333"},   // (100 - 5 - 2 x 20) / 3
-        {{303}, "0 0 200 100 3 10 58.3333"},   // (200 - 5 - 2 x 10) / 3
-        {{301, 303}, "0 0 295 100 3 10 90"},   // the source's width: the frame grows to hold the columns
-        {{301, 302, 310}, "0 0 205 100 2 20 90"},
-        {{553}, "0 0 100 300 3 10 25"},        // no column command: (100 - 5 - 2 x 10) / 3
-        {{303, 553}, "0 0 200 300 3 10 58.3333"},
+        {{Code::kMatchNumberOfColumns}, "0 0 100 100 2 10 42.5"},  // (100 - 5 - 10) / 2
+        {{Code::kMatchWidthOfColumns}, "0 0 295 100 3 10 90"},     // 5 + 0 + 2 x (90 + 10) + 90
+        {{Code::kMatchWidthOfGutter}, "0 0 100 100 3 20 18.3333"}, // (100 - 5 - 2 x 20) / 3
+        {{Code::kMatchWidth}, "0 0 200 100 3 10 58.3333"},         // (200 - 5 - 2 x 10) / 3
+        {{Code::kMatchWidthOfColumns, Code::kMatchWidth},
+         "0 0 295 100 3 10 90"}, // the source's width: the frame grows to hold the columns
+        {{Code::kMatchWidthOfColumns, Code::kMatchWidthOfGutter, Code::kMatchNumberOfColumns}, "0 0 205 100 2 20 90"},
+        {{Code::kMatchHeight}, "0 0 100 300 3 10 25"}, // no column command: (100 - 5 - 2 x 10) / 3
+        {{Code::kMatchWidth, Code::kMatchHeight}, "0 0 200 300 3 10 58.3333"},
         {{}, "0 0 100 100 3 10 25"},
     };
     for (const Case& c : cases) {
@@ -340,7 +348,10 @@ TEST_F(PassMultiColumnItemStyleCmdTest, AFailedResizeEndsItsGroupButNotThePass)
         if (!refused)
             fault.emplace(ClassID(kSetGeometryCmdBoss), 1);
         testkit::CommandJournal journal;
-        ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), K2Vector<int32>{553, 310, 503, 552, 505, 506, 507, 508}),
+        ASSERT_EQ(Pass(Item(source), UIDList(Item(target)),
+                       K2Vector<int32>{Code::kMatchHeight, Code::kMatchNumberOfColumns, Code::kIgnoreTextWrap,
+                                       Code::kFirstBaseline, Code::kVerticalJustification, Code::kBaselineGrid,
+                                       Code::kAutoSizing, Code::kFootnotes}),
                   kSuccess);
         EXPECT_TRUE(refused || fault->Fired());
         EXPECT_EQ(journal.Count(ClassID(kChangeNumberOfColumnsCmdBoss)), 0);
@@ -416,7 +427,9 @@ TEST_F(PassMultiColumnItemStyleCmdTest, BadInputEndsCleanly)
     InterfacePtr<IMultiColumnTextFrame> narrowText(Item(narrow), PMIID(IID_IMULTICOLUMNTEXTFRAME));
     EXPECT_EQ(narrowText->GetNumberOfColumns(), 1);
     const UIDRef three = Frame(Rect(0, 0, 300, 100), "y", 3, 12);
-    ASSERT_EQ(Pass(Item(three), UIDList(Item(narrow)), K2Vector<int32>{310, 302}), kSuccess);
+    ASSERT_EQ(Pass(Item(three), UIDList(Item(narrow)),
+                   K2Vector<int32>{Code::kMatchNumberOfColumns, Code::kMatchWidthOfGutter}),
+              kSuccess);
     EXPECT_EQ(narrowText->GetNumberOfColumns(), 3);
 
     // A target without a parent frame, and an empty item list: nothing happens.
@@ -441,7 +454,10 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ASourceWithoutFootnoteOptionsIsLoggedAnd
         ASSERT_FALSE(InterfacePtr<IPMUnknown>(Item(source), PMIID(IID_IFOOTNOTEFRAMEOPTIONS)));
     }
     testkit::CommandJournal journal;
-    ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), K2Vector<int32>{505, 508, 71, 211}), kSuccess);
+    ASSERT_EQ(Pass(Item(source), UIDList(Item(target)),
+                   K2Vector<int32>{Code::kVerticalJustification, Code::kFootnotes, Code::kParagraphStyles,
+                                   Code::kTableStyles}),
+              kSuccess);
     EXPECT_EQ(log.Lines("error"), std::vector<std::string>{"8 Could not get Footnote Options of source item."});
     EXPECT_EQ(journal.Count(ClassID(kPassParaStyleSequenceCmdBoss)), 0) << "the error skips the sub-commands";
     EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 0);

@@ -1,4 +1,5 @@
 #include "AttributeBossList.h"
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
@@ -25,6 +26,8 @@
 
 #include <string>
 #include <vector>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -135,7 +138,7 @@ TEST_F(PassParaStyleSequenceCmdTest, TheSequenceAndTheOpticalMarginsPassToEveryT
     UIDList targets(a);
     targets.Append(b.GetUID());
     testkit::CommandJournal journal;
-    ASSERT_EQ(Pass(source, targets, K2Vector<int32>{71, 75}), kSuccess);
+    ASSERT_EQ(Pass(source, targets, K2Vector<int32>{Code::kParagraphStyles, Code::kOpticalMarginAlignment}), kSuccess);
     EXPECT_EQ(Styles(a), "Head Body Body Body End ");
     EXPECT_EQ(Styles(b), "Head Body End ");
     EXPECT_EQ(Margins(a), "14 79876 1");
@@ -146,9 +149,9 @@ TEST_F(PassParaStyleSequenceCmdTest, TheSequenceAndTheOpticalMarginsPassToEveryT
     EXPECT_EQ(journal.Count(ClassID(kOpticalMarginAlignmentCmdBoss)), 2);
     EXPECT_EQ(journal.Count(ClassID(kSetOwnStoryOptionsCmdBoss)), 2);
 
-    // Without code 75 the story options stay; the styles still pass.
+    // Without the optical-margin code the story options stay; the styles still pass.
     const UIDRef c = Frame("1\n2", {plain, plain});
-    ASSERT_EQ(Pass(source, UIDList(c), K2Vector<int32>{71}), kSuccess);
+    ASSERT_EQ(Pass(source, UIDList(c), K2Vector<int32>{Code::kParagraphStyles}), kSuccess);
     EXPECT_EQ(Styles(c), "Head End ");
     EXPECT_EQ(Margins(c), "12 0 0");
 }
@@ -162,7 +165,8 @@ TEST_F(PassParaStyleSequenceCmdTest, AFailingMarginCommandStopsThatTargetAndEver
     UIDList targets(a);
     targets.Append(b.GetUID());
     testkit::FaultInjector fault(ClassID(kOpticalMarginAlignmentCmdBoss), 1);
-    ASSERT_EQ(Pass(source, targets, K2Vector<int32>{71, 75}), kSuccess) << "the enclosing sequence goes on";
+    ASSERT_EQ(Pass(source, targets, K2Vector<int32>{Code::kParagraphStyles, Code::kOpticalMarginAlignment}), kSuccess)
+        << "the enclosing sequence goes on";
     EXPECT_TRUE(fault.Fired());
     EXPECT_EQ(Styles(a), "Plain Plain Plain ");
     EXPECT_EQ(Styles(b), "Plain Plain Plain ");
@@ -176,20 +180,21 @@ TEST_F(PassParaStyleSequenceCmdTest, SourcesThatAreNoTextFramesOrLieElsewhereCha
     const UIDRef emptyFrame = PageItemUtils::CreateEmptyFrame(root, PMRectUtils::Make(0, 0, 9, 9));
     const UIDRef noText = Frame("", {});
     for (const UIDRef& source : {image, emptyFrame, noText, UIDRef()}) {
-        ASSERT_EQ(Pass(source, UIDList(target), K2Vector<int32>{71, 75}), kSuccess);
+        ASSERT_EQ(Pass(source, UIDList(target), K2Vector<int32>{Code::kParagraphStyles, Code::kOpticalMarginAlignment}),
+                  kSuccess);
         EXPECT_EQ(Styles(target), "Plain Plain ");
     }
     // A source in another document.
     InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("Other")));
     const UIDRef elsewhere = Frame("H", {}, PageItemUtils::GetDocumentRoot(::GetDataBase(other)));
-    ASSERT_EQ(Pass(elsewhere, UIDList(target), K2Vector<int32>{71}), kSuccess);
+    ASSERT_EQ(Pass(elsewhere, UIDList(target), K2Vector<int32>{Code::kParagraphStyles}), kSuccess);
     EXPECT_EQ(Styles(target), "Plain Plain ");
     DocumentUtils::CloseDocument(other);
     // Targets that are no text frames are passed over.
     const UIDRef source = Frame("H", {head});
     UIDList mixed(image);
     mixed.Append(target.GetUID());
-    ASSERT_EQ(Pass(source, mixed, K2Vector<int32>{71}), kSuccess);
+    ASSERT_EQ(Pass(source, mixed, K2Vector<int32>{Code::kParagraphStyles}), kSuccess);
     EXPECT_EQ(Styles(target), "Head Head ");
 }
 

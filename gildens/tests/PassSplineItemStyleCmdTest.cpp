@@ -1,6 +1,9 @@
+#include "AttributeCodeNames.h"
 #include "GraphicFrameTest.h"
 
 #include <utility>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -184,7 +187,8 @@ TEST_F(PassSplineItemStyleCmdTest, GradientPlacementFollowsTheBoundsItCanMap)
         Set(source, fill[1], GraphicValue::Real(100));
         Set(source, fill[2], GraphicValue::Real(c.angle));
         Set(source, fill[5], GraphicValue::Real(33));
-        ASSERT_EQ(Pass(source, UIDList(target), K2Vector<int32>{0, 24}), kSuccess) << c.name;
+        ASSERT_EQ(Pass(source, UIDList(target), K2Vector<int32>{Code::kObjectStyle, Code::kFillGradient}), kSuccess)
+            << c.name;
         EXPECT_EQ(Get(target, fill[0]), c.start) << c.name;
         EXPECT_NEAR(Get(target, fill[1]).x, c.length.x, 1e-9) << c.name;
         EXPECT_EQ(Get(target, fill[2]).x, c.angle) << c.name << ": the angle passes unchanged";
@@ -200,17 +204,21 @@ TEST_F(PassSplineItemStyleCmdTest, TextTransparencyNeedsTextFramesAndMatchSizeLe
     const UIDRef plainTarget = Frame(PMRectUtils::Make(0, 200, 50, 220));
     Effect(source, 0x1, GAT::kTextScope, GraphicValue::Real(30));
     Effect(source, 0x1, GAT::kStrokeScope, GraphicValue::Real(60));
-    ASSERT_EQ(Pass(source, UIDList(textTarget), K2Vector<int32>{0, 431, 361}), kSuccess);
+    ASSERT_EQ(Pass(source, UIDList(textTarget),
+                   K2Vector<int32>{Code::kObjectStyle, Code::kTextTransparency, Code::kStrokeTransparency}),
+              kSuccess);
     EXPECT_EQ(EffectOf(textTarget, 0x1, GAT::kTextScope).x, 30);
     EXPECT_EQ(EffectOf(textTarget, 0x1, GAT::kStrokeScope).x, 60);
-    ASSERT_EQ(Pass(source, UIDList(plainTarget), K2Vector<int32>{0, 431, 361}), kSuccess);
+    ASSERT_EQ(Pass(source, UIDList(plainTarget),
+                   K2Vector<int32>{Code::kObjectStyle, Code::kTextTransparency, Code::kStrokeTransparency}),
+              kSuccess);
     EXPECT_EQ(EffectOf(plainTarget, 0x1, GAT::kTextScope).x, 100) << "no text there: text transparency stays";
     EXPECT_EQ(EffectOf(plainTarget, 0x1, GAT::kStrokeScope).x, 60);
 
-    // Code 344 alone: the size comes, no angle changes.
+    // Match Size alone: the size comes, no angle changes.
     ASSERT_EQ(Rotate(plainTarget, 20), kSuccess);
     ASSERT_EQ(Rotate(source, 45), kSuccess);
-    ASSERT_EQ(Pass(source, UIDList(plainTarget), K2Vector<int32>{0, 344}), kSuccess);
+    ASSERT_EQ(Pass(source, UIDList(plainTarget), K2Vector<int32>{Code::kObjectStyle, Code::kMatchSize}), kSuccess);
     EXPECT_NEAR(Rotation(plainTarget), 20, 1e-9);
     EXPECT_NEAR(Rotation(source), 45, 1e-9);
 }
@@ -313,10 +321,13 @@ TEST_F(PassSplineItemStyleCmdTest, PackageCodesSwitchGroupsOffAndCodeZeroSwitche
     const UIDRef a = Frame(PMRectUtils::Make(200, 0, 400, 200)), b = Frame(PMRectUtils::Make(0, 300, 60, 330));
     {
         testkit::CommandJournal journal;
-        ASSERT_EQ(Pass(source, UIDList(a), Without(AllCodes(), {0})), kSuccess);
+        ASSERT_EQ(Pass(source, UIDList(a), Without(AllCodes(), {Code::kObjectStyle})), kSuccess);
         EXPECT_EQ(journal.Size(), 1) << "only the pass itself";
     }
-    ASSERT_EQ(Pass(source, UIDList(b), Without(AllCodes(), {60, 402, 45, 341, 344, 342, 24})), kSuccess);
+    ASSERT_EQ(Pass(source, UIDList(b),
+                   Without(AllCodes(), {Code::kTextWrap, Code::kFillDropShadow, Code::kObjectInnerGlow, Code::kGeometry,
+                                        Code::kMatchSize, Code::kRotate, Code::kFillGradient})),
+              kSuccess);
     InterfacePtr<ITextWrap> wrap(b, PMIID(IID_ITEXTWRAP));
     EXPECT_EQ(wrap->GetMode(), ITextWrap::kNone) << "no text wrap";
     EXPECT_EQ(EffectOf(b, 0x4, GAT::kFillScope).i1, 0) << "no drop shadow on the fill";
@@ -357,7 +368,8 @@ TEST_F(PassSplineItemStyleCmdTest, BadSourcesAndTargetsPassWhatTheyCan)
     // A source that is not a frame (no graphic style): the pass ends at the style, after the groups before.
     const UIDRef image = PageItemUtils::CreateImageFrame(root, PMRectUtils::Make(0, 0, 9, 9), PMString("i.png"), 1, 1);
     InterfacePtr<IHierarchy> node(image, PMIID(IID_IHIERARCHY));
-    ASSERT_EQ(Pass(UIDRef(db, node->GetChildUID(0)), UIDList(target), Without(AllCodes(), {501})), kSuccess);
+    ASSERT_EQ(Pass(UIDRef(db, node->GetChildUID(0)), UIDList(target), Without(AllCodes(), {Code::kInsetSpacing})),
+              kSuccess);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "DragDropSession.h"
 #include "IFlavorData.h"
 #include "ILibraryExtension.h"
@@ -8,6 +9,8 @@
 #include "LibraryPanelFixture.h"
 
 #include <vector>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -129,7 +132,9 @@ TEST_F(LibraryDropTest, ItemsWithoutAUsableTagOrOnAPlainLibraryAreAddedWithoutAQ
 TEST_F(LibraryDropTest, APackageItemGoesToAnotherPanelWithItsPackageData)
 {
     InterfacePtr<ILibraryExtensionUtils> extension(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
-    ASSERT_EQ(extension->SetPackageData(ItemRef(library, a), {{71, 1}, {72, 0}}, kFalse, 0, 0, nullptr), kSuccess);
+    ASSERT_EQ(extension->SetPackageData(ItemRef(library, a), {{Code::kParagraphStyles, 1}, {Code::kCharacterStyles, 0}},
+                                        kFalse, 0, 0, nullptr),
+              kSuccess);
     LibraryPanels::SelectItems(library, {a});
 
     DragDropSession drag;
@@ -144,7 +149,7 @@ TEST_F(LibraryDropTest, APackageItemGoesToAnotherPanelWithItsPackageData)
     InterfacePtr<ILibraryItems> items(second, PMIID(IID_ILIBRARYITEMS));
     InterfacePtr<ILibraryExtension> data(InterfacePtr<IPMUnknown>(items->QueryItem(items->GetNthItemID(1))), PMIID(IID_ILIBRARYEXTENSION));
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->GetEnabledCodes(), K2Vector<int32>{71});
+    EXPECT_EQ(data->GetEnabledCodes(), K2Vector<int32>{Code::kParagraphStyles});
     EXPECT_EQ(Names(library), (std::vector<std::string>{"A", "B", "C", "B"}));
 }
 

@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "BossObject.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
@@ -31,6 +32,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -262,7 +265,7 @@ TEST_F(LibraryExtensionTest, ItemsCarryPackageDataFromTheStartAndTheCommandBossC
 
 TEST_F(LibraryExtensionTest, PackageDataComesBackAfterClosingAndReopeningTheLibrary)
 {
-    const Entries entries{{71, 1}, {303, 1}, {9, 0}};
+    const Entries entries{{Code::kParagraphStyles, 1}, {Code::kMatchWidth, 1}, {9, Code::kObjectStyle}};
     ASSERT_EQ(utils->SetPackageData(Ref(item), entries, kTrue, 0xC0000035, 4, nullptr), kSuccess);
     const std::string stored = Expect("71,1;303,1;9,0;", 0x65, 4, kStamp, 0xC0000035, 0);
     EXPECT_EQ(Describe(item), stored);
@@ -271,7 +274,7 @@ TEST_F(LibraryExtensionTest, PackageDataComesBackAfterClosingAndReopeningTheLibr
     Reopen();
     EXPECT_EQ(Describe(item), stored);
     InterfacePtr<ILibraryExtension> data = Data(item);
-    EXPECT_EQ(data->GetEnabledCodes(), (K2Vector<int32>{71, 303}));
+    EXPECT_EQ(data->GetEnabledCodes(), (K2Vector<int32>{Code::kParagraphStyles, Code::kMatchWidth}));
     int16 modifiers = 0;
     EXPECT_EQ(static_cast<uint32>(utils->GetShortcutKey(Ref(item), &modifiers)), 0xC0000035u);
     EXPECT_EQ(modifiers, 4);
@@ -283,7 +286,8 @@ TEST_F(LibraryExtensionTest, PackageDataThatCannotBeSavedAtCloseStaysInTheOpenLi
 {
     std::ifstream in(File().GetPath(), std::ios::binary);
     const std::string previous((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{71, 1}}, kTrue, 0xC0000035, 4, nullptr), kSuccess);
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{Code::kParagraphStyles, 1}}, kTrue, 0xC0000035, 4, nullptr),
+              kSuccess);
     const std::string stored = Expect("71,1;", 0x65, 4, kStamp, 0xC0000035, 0);
     {
         testkit::FileFaultInjector full(AtomicFileWriter::Step::kWrite, ENOSPC);
@@ -393,7 +397,9 @@ TEST_F(LibraryExtensionTest, TheOldKeypadFormIsConvertedOnceAndWrittenBack)
         {
             // An item saved before the host-key form existed: the old record alone.
             DataBaseFile file(File().GetPath());
-            file.Set(uid, kLibraryExtensionImpl, PackageRecord(2, Entries{{71, 1}, {9, 0}}, c.oldKey, 6, kStamp - 9));
+            file.Set(uid, kLibraryExtensionImpl,
+                     PackageRecord(2, Entries{{Code::kParagraphStyles, 1}, {9, Code::kObjectStyle}}, c.oldKey, 6,
+                                   kStamp - 9));
             file.Drop(uid, kLibraryExtensionExtImpl);
             file.Save();
         }
@@ -447,7 +453,8 @@ TEST_F(LibraryExtensionTest, ADamagedPackageRecordIsRefusedWhole)
         {"only a count", good.substr(0, 4)},
         {"empty", std::string()},
     };
-    ASSERT_EQ(utils->SetPackageData(Ref(other), Entries{{60, 1}}, kTrue, 0xC0000036, 0, nullptr), kSuccess);
+    ASSERT_EQ(utils->SetPackageData(Ref(other), Entries{{Code::kTextWrap, 1}}, kTrue, 0xC0000036, 0, nullptr),
+              kSuccess);
     const std::string otherData = Describe(other);
     const UID uid = Ref(item).GetUID();
     for (const Case& c : cases) {
@@ -482,7 +489,9 @@ TEST_F(LibraryExtensionTest, ADamagedPackageRecordIsRefusedWhole)
 
 TEST_F(LibraryExtensionTest, ALibraryChangedWhileThePlugInIsAbsentKeepsThePackageData)
 {
-    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{71, 1}, {9, 0}}, kTrue, 0xC0000033, 2, nullptr), kSuccess);
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{Code::kParagraphStyles, 1}, {9, Code::kObjectStyle}}, kTrue,
+                                    0xC0000033, 2, nullptr),
+              kSuccess);
     const std::string stored = Describe(item);
     Close();
     utils.reset();
@@ -530,7 +539,9 @@ TEST_F(LibraryExtensionTest, ALongEntryListIsStoredAndUndoneWhole)
 
 TEST_F(LibraryExtensionTest, TransferredItemsTakeTheirPackageDataAlong)
 {
-    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{30, 1}, {70, 0}}, kTrue, 0xC0000030, 8, nullptr), kSuccess);
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{Code::kNonprinting, 1}, {Code::kTextStyle, 0}}, kTrue,
+                                    0xC0000030, 8, nullptr),
+              kSuccess);
     ILibrary* made = nullptr;
     ASSERT_EQ(manager->CreateLibrary(IDFile(folder + "/Second.pglb"), &made), kSuccess);
     InterfacePtr<ILibrary> second(made);
@@ -542,7 +553,7 @@ TEST_F(LibraryExtensionTest, TransferredItemsTakeTheirPackageDataAlong)
     const UIDRef copy(::GetDataBase(second), items->GetItemUID(ids[0]));
     InterfacePtr<ILibraryExtension> data(copy, PMIID(IID_ILIBRARYEXTENSION));
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->GetEntries(), (Entries{{30, 1}, {70, 0}}));
+    EXPECT_EQ(data->GetEntries(), (Entries{{Code::kNonprinting, 1}, {Code::kTextStyle, 0}}));
     int16 modifiers = 0;
     EXPECT_EQ(static_cast<uint32>(utils->GetShortcutKey(copy, &modifiers)), 0xC0000030u);
     EXPECT_EQ(modifiers, 8);
@@ -589,14 +600,15 @@ TEST_F(LibraryExtensionTest, TheDialogsEntryListKeepsTheOrderOfTheLastUpdate)
     BossObject::FromInterface(holder)->AddInterface(PMIID(IID_IATTRIBUTEDATALIST), ImplementationID(kAttributeDataListImpl));
     InterfacePtr<IAttributeDataList> list(holder.get(), PMIID(IID_IATTRIBUTEDATALIST));
     ASSERT_TRUE(list);
-    const Entries start{{301, 1}, {303, 1}, {302, 1}};
+    const Entries start{{Code::kMatchWidthOfColumns, 1}, {Code::kMatchWidth, 1}, {Code::kMatchWidthOfGutter, 1}};
     list->SetEntries(start);
-    list->UpdateEntry({303, 1}, kTrue);
-    EXPECT_EQ(list->GetEntries(), (Entries{{301, 1}, {302, 1}, {303, 1}}));
+    list->UpdateEntry({Code::kMatchWidth, Code::kStrokeSettings}, kTrue);
+    EXPECT_EQ(list->GetEntries(),
+              (Entries{{Code::kMatchWidthOfColumns, 1}, {Code::kMatchWidthOfGutter, 1}, {Code::kMatchWidth, 1}}));
     list->SetEntries(start);
-    list->UpdateEntry({303, 1}, kFalse);
-    EXPECT_EQ(list->GetEntries(), (Entries{{301, 1}, {302, 1}}));
-    list->UpdateEntry({400, 2}, kTrue);
+    list->UpdateEntry({Code::kMatchWidth, Code::kStrokeSettings}, kFalse);
+    EXPECT_EQ(list->GetEntries(), (Entries{{Code::kMatchWidthOfColumns, 1}, {Code::kMatchWidthOfGutter, 1}}));
+    list->UpdateEntry({Code::kFillEffects, Code::kStrokeColor}, kTrue);
     list->UpdateEntry({999, 1}, kFalse);
     EXPECT_EQ(list->CountEntries(), 3);
     EXPECT_EQ(GetPreDirtyCount(list), 0);

@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "DialogDriver.h"
@@ -38,6 +39,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -216,15 +219,19 @@ TEST_F(PackageDialogTest, ANewItemOpensWithTheEnginesDefaultCodesTickedAndCancel
         for (const AttributeDataEntry& e : working)
             (e.enabled == 1 ? ticked : unticked).push_back(e.code);
         EXPECT_EQ(ticked, defaults);
-        EXPECT_EQ(unticked, (K2Vector<int32>{66, 33, 34, 35, 36, 344, 345, 551, 552, 553, 301, 302, 303}));
+        EXPECT_EQ(unticked,
+                  (K2Vector<int32>{Code::kNativeIDObjectStyle, Code::kInteractiveSettings, Code::kInteractiveAnimation,
+                                   35, Code::kInteractiveMedia, Code::kMatchSize, Code::kVeltraneComponents,
+                                   Code::kMatchNumberOfLines, Code::kFirstBaseline, Code::kMatchHeight,
+                                   Code::kMatchWidthOfColumns, Code::kMatchWidthOfGutter, Code::kMatchWidth}));
         EXPECT_EQ(d.Driver().Text(kGildenUIShortcutWidgetID), "");
 
         // Only the three roots show until a group is expanded; the rows show the list.
-        EXPECT_EQ(d.RowCodes(), (std::vector<int32>{0, 70, 200}));
+        EXPECT_EQ(d.RowCodes(), (std::vector<int32>{Code::kObjectStyle, Code::kTextStyle, Code::kTableStyle}));
         EXPECT_EQ(d.BoxState(0), kMixed);
         EXPECT_EQ(d.BoxState(70), kOn);
         EXPECT_EQ(d.BoxState(200), kOn);
-        d.Expand({0, 500, 300});
+        d.Expand({Code::kObjectStyle, Code::kTextFrameOptions, Code::kFrameWidth});
         EXPECT_EQ(d.BoxState(1), kOn);
         EXPECT_EQ(d.BoxState(33), kOff);
         EXPECT_EQ(d.BoxState(66), kOff) << "a leaf with flag 0";
@@ -249,7 +256,9 @@ TEST_F(PackageDialogTest, RowsAreMadeFromTheirResourcesIndentedAndExpandedByThei
         d.Expand({0, 1});
         const std::vector<int32> shown = d.RowCodes();
         ASSERT_GE(shown.size(), 20u);
-        EXPECT_EQ(std::vector<int32>(shown.begin(), shown.begin() + 5), (std::vector<int32>{0, 66, 1, 2, 3}));
+        EXPECT_EQ(std::vector<int32>(shown.begin(), shown.begin() + 5),
+                  (std::vector<int32>{Code::kObjectStyle, Code::kNativeIDObjectStyle, Code::kStrokeSettings,
+                                      Code::kStrokeColor, Code::kStrokeTint}));
         InterfacePtr<IControlView> group(d.Row(1), PMIID(IID_ICONTROLVIEW)), leaf(d.Row(5), PMIID(IID_ICONTROLVIEW));
         ASSERT_TRUE(group && leaf);
         EXPECT_EQ(group->GetWidgetID(), kGildenUIGroupRowWidgetID);
@@ -266,7 +275,7 @@ TEST_F(PackageDialogTest, RowsAreMadeFromTheirResourcesIndentedAndExpandedByThei
         EXPECT_EQ(label->GetString().GetUTF8String(), "Weight");
 
         d.Expand({0}); // collapses: the descendants' rows go
-        EXPECT_EQ(d.RowCodes(), (std::vector<int32>{0, 70, 200}));
+        EXPECT_EQ(d.RowCodes(), (std::vector<int32>{Code::kObjectStyle, Code::kTextStyle, Code::kTableStyle}));
         d.Expand({0});
         EXPECT_TRUE(d.Row(2)) << "group 1 is still expanded";
         EXPECT_TRUE(d.Driver().PressCancel());
@@ -280,12 +289,13 @@ TEST_F(PackageDialogTest, TickingFollowsTheGroupAndFrameSizeRulesAndOkStoresTheL
     const int32 stepsBefore = UndoSteps();
     Entries stored;
     ASSERT_TRUE(Run(Ref(item), [&](Dialog& d) {
-        d.Expand({0, 340, 500, 550, 300});
+        d.Expand({Code::kObjectStyle, Code::kShape, Code::kTextFrameOptions, Code::kFrameHeight, Code::kFrameWidth});
         d.Click(344);
         EXPECT_EQ(Describe(d.Working()), "9:0 344:1 340:2 553:1 550:2 303:1 300:2 500:2 0:2 ");
         EXPECT_EQ(d.BoxState(553), kOn);
         EXPECT_EQ(d.BoxState(303), kOn);
-        for (int32 group : {340, 550, 300, 500, 0})
+        for (int32 group :
+             {Code::kShape, Code::kFrameHeight, Code::kFrameWidth, Code::kTextFrameOptions, Code::kObjectStyle})
             EXPECT_EQ(d.BoxState(group), kMixed) << group;
 
         d.Click(551); // match number of lines excludes match height and match size
@@ -330,7 +340,7 @@ TEST_F(PackageDialogTest, TickingAGroupTicksEverythingBelowItAndMarksItsAncestor
         ASSERT_TRUE(Run(Ref(item), [&](Dialog& d) {
             d.Expand({0});
             if (shown)
-                d.Expand({1, 360});
+                d.Expand({Code::kStrokeSettings, Code::kStrokeEffects});
             d.Click(1);
             Entries w = d.Working();
             // Each group after its descendants, whether the children's own observers run (rows shown) or
@@ -360,7 +370,7 @@ TEST_F(PackageDialogTest, LeavesTickedWithTheirGroupFollowTheFrameSizeRulesButMa
 {
     ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{9, 0}}, kFalse, 0, 0, nullptr), kSuccess);
     ASSERT_TRUE(Run(Ref(item), [&](Dialog& d) {
-        d.Expand({0, 340, 500});
+        d.Expand({Code::kObjectStyle, Code::kShape, Code::kTextFrameOptions});
         d.Click(344); // match size: match height and match width follow
         d.Click(550); // the frame-height group with its rows collapsed
         // 551 is ticked as a leaf of the group without switching 553 and 344 off; 553, ticked after it,
@@ -379,14 +389,22 @@ TEST_F(PackageDialogTest, ColumnCodesAskBeforeTheyAreCompletedAndCancelKeepsTheD
         Entries added;     // what "OK" ticks
     };
     const std::vector<Case> cases = {
-        {{{303, 1}, {301, 1}, {302, 1}}, "\"Match Number of Columns\"", {{310, 1}}},
-        {{{303, 1}, {310, 1}, {302, 1}}, "\"Match Width of Columns\"", {{301, 1}}},
-        {{{303, 1}, {310, 1}, {301, 1}}, "\"Match Width of Gutter\"", {{302, 1}}},
-        {{{303, 1}, {301, 1}}, "needs \"Match Width of Gutter\" and", {{302, 1}, {310, 1}}},
-        {{{303, 1}, {302, 1}}, "", {}},
-        {{{303, 1}, {310, 1}}, "", {}},
-        {{{303, 1}, {301, 0}}, "", {}},
-        {{{301, 1}, {302, 1}, {310, 1}}, "", {}},
+        {{{Code::kMatchWidth, 1}, {Code::kMatchWidthOfColumns, 1}, {Code::kMatchWidthOfGutter, 1}},
+         "\"Match Number of Columns\"",
+         {{Code::kMatchNumberOfColumns, 1}}},
+        {{{Code::kMatchWidth, 1}, {Code::kMatchNumberOfColumns, 1}, {Code::kMatchWidthOfGutter, 1}},
+         "\"Match Width of Columns\"",
+         {{Code::kMatchWidthOfColumns, 1}}},
+        {{{Code::kMatchWidth, 1}, {Code::kMatchNumberOfColumns, 1}, {Code::kMatchWidthOfColumns, 1}},
+         "\"Match Width of Gutter\"",
+         {{Code::kMatchWidthOfGutter, 1}}},
+        {{{Code::kMatchWidth, 1}, {Code::kMatchWidthOfColumns, 1}},
+         "needs \"Match Width of Gutter\" and",
+         {{Code::kMatchWidthOfGutter, 1}, {Code::kMatchNumberOfColumns, 1}}},
+        {{{Code::kMatchWidth, 1}, {Code::kMatchWidthOfGutter, 1}}, "", {}},
+        {{{Code::kMatchWidth, 1}, {Code::kMatchNumberOfColumns, 1}}, "", {}},
+        {{{Code::kMatchWidth, 1}, {Code::kMatchWidthOfColumns, 0}}, "", {}},
+        {{{Code::kMatchWidthOfColumns, 1}, {Code::kMatchWidthOfGutter, 1}, {Code::kMatchNumberOfColumns, 1}}, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Describe(c.start));
@@ -475,7 +493,7 @@ TEST_F(PackageDialogTest, TickBoxesFollowTheirRulesOnlyWhileTheDialogIsOpen)
     // Open again: the list and the rows are filled afresh and each tick is followed once.
     ASSERT_TRUE(Reopen([&](Dialog& again) {
         EXPECT_EQ(again.BoxState(70), kOff);
-        again.Expand({70});
+        again.Expand({Code::kTextStyle});
         again.Click(75);
         EXPECT_EQ(Describe(again.Working()), "9:0 75:1 70:2 ");
         EXPECT_TRUE(again.Driver().PressOK());

@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "LibraryPanelFixture.h"
 
 #include "ErrorUtils.h"
@@ -9,6 +10,8 @@
 #include "IQvPanelUIUtils.h"
 #include "IQvStylingUtils.h"
 #include "IWidgetParent.h"
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -99,13 +102,17 @@ TEST_F(PanelUtilsTest, SelectedItemNeedsExactlyOneRowAndGivesItsCodesAndName)
     EXPECT_EQ(codes, engine->GetDefaultAttributeCodes());
     EXPECT_EQ(name, PMString("B"));
     InterfacePtr<ILibraryExtensionUtils> extension(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
-    ASSERT_EQ(extension->SetPackageData(ItemRef(library, b), {{70, 0}, {200, 0}}, kFalse, 0, 0, nullptr), kSuccess);
+    ASSERT_EQ(extension->SetPackageData(ItemRef(library, b), {{Code::kTextStyle, 0}, {Code::kTableStyle, 0}}, kFalse, 0,
+                                        0, nullptr),
+              kSuccess);
     PMString kept("kept");
     EXPECT_EQ(utils->GetSelectedItemOfLibrary(library, codes, nullptr), b);
     EXPECT_TRUE(codes.empty());
-    ASSERT_EQ(extension->SetPackageData(ItemRef(library, b), {{70, 1}, {200, 0}}, kFalse, 0, 0, nullptr), kSuccess);
+    ASSERT_EQ(extension->SetPackageData(ItemRef(library, b), {{Code::kTextStyle, 1}, {Code::kTableStyle, 0}}, kFalse, 0,
+                                        0, nullptr),
+              kSuccess);
     EXPECT_EQ(utils->GetSelectedItemOfVisiblePanel(nullptr, codes, kept, panel), b);
-    EXPECT_EQ(codes, K2Vector<int32>{70});
+    EXPECT_EQ(codes, K2Vector<int32>{Code::kTextStyle});
     InterfacePtr<ILibraryExtension> data(utils->QuerySelectedPackageData(Row(Panel(0), 0)));
     EXPECT_TRUE(data);
     EXPECT_EQ(utils->GetSelectedItemOfVisibleLibrary(codes, name, panel), b);

@@ -3,6 +3,7 @@
 // style over its story, and the tag command). Prints the cost per target at each size, its growth from
 // the smallest size, and the ratio to the direct edits. Times are the CPU time of the thread that makes the
 // edits, so that other work on a busy machine does not count.
+#include "AttributeCodeNames.h"
 #include "TempFolder.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
@@ -36,6 +37,8 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -110,7 +113,8 @@ public:
 
     void ThroughEngine(const UIDList& targets)
     {
-        fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, targets, PMString("Card"), kTrue);
+        fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary, targets,
+                                       PMString("Card"), kTrue);
     }
     void Direct(const UIDList& targets)
     {

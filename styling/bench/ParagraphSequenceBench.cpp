@@ -2,6 +2,7 @@
 // colon with a color override, a foot with an italic run after its last ", ") over stories of 1000 and
 // 8000 paragraphs through the engine, beside the same host edits made directly on the story. Prints the
 // cost per paragraph at each size, its growth from the smallest size, and the ratio to the direct edits.
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "Host.h"
@@ -25,6 +26,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -99,7 +102,8 @@ public:
     void ThroughEngine(TextStory* target)
     {
         StyleCodeSelection codes;
-        codes.codes = {71, 72, 73, 74};
+        codes.codes = {Code::kParagraphStyles, Code::kCharacterStyles, Code::kParagraphSettings,
+                       Code::kCharacterSettings};
         CmdUtils::SequenceContext sequence;
         fCore->ApplyParagraphStyleSequence(codes, target, 0, target->TotalLength(), fLeading, fRepeating, fTrailing);
     }

@@ -3,6 +3,7 @@
 // on the target (row attributes, column widths, cell attributes, the cells' paragraph styles and cell
 // styles). Prints the cost per cell at each size, its growth from the smallest size, and the ratio to the
 // direct edits.
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "Host.h"
@@ -36,6 +37,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -136,7 +139,9 @@ public:
     {
         CmdUtils::SequenceContext sequence;
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassTableStylesCmdBoss)));
-        InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes({203, 204, 205, 212, 207, 209});
+        InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))
+            ->SetCodes({Code::kTableCell, Code::kTableRow, Code::kTableColumn, Code::kTableCellStyles,
+                        Code::kTableParagraphStyles, Code::kTableParagraphSettings});
         InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(fSourceFrame);
         cmd->SetItemList(UIDList(target));
         CmdUtils::ProcessCommand(cmd);

@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
 #include "FaultInjector.h"
@@ -38,6 +39,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -107,7 +110,7 @@ protected:
         fLibCmds.reset();
         PageItemStylingTest::TearDown();
     }
-    void Apply(const UIDList& targets, const K2Vector<int32>& codes = {71}, bool16 tag = kTrue)
+    void Apply(const UIDList& targets, const K2Vector<int32>& codes = {Code::kParagraphStyles}, bool16 tag = kTrue)
     {
         fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fCard}, codes, fLibrary, targets, PMString("Card"), tag);
     }
@@ -202,7 +205,7 @@ TEST_F(ApplyPackageTest, WithoutAnyTypedTargetAllTargetsTakeTheFirstSourceItem)
 {
     const UIDRef other = Frame("", "C");
     testkit::CommandJournal journal;
-    Apply(List({fNone, other}), {71}, kFalse);
+    Apply(List({fNone, other}), {Code::kParagraphStyles}, kFalse);
     EXPECT_EQ(StyleOf(fNone), "Head");
     EXPECT_EQ(StyleOf(other), "Head");
     const auto passes = journal.OfClass(ClassID(kQvStyling_PassElementStyleCmdBoss));
@@ -250,7 +253,7 @@ TEST_F(ApplyPackageTest, ADamagedOrEmptyPackageChangesNothing)
     const std::string before = Saved("before.pgdoc");
     // An item ID the library does not hold, and no item at all.
     for (const K2Vector<LibraryAssetID>& ids : {K2Vector<LibraryAssetID>{fCard + 7}, K2Vector<LibraryAssetID>{}}) {
-        fUtils->ApplyToLayoutSelection(ids, {71}, fLibrary, List({fBody}), PMString("Card"), kTrue);
+        fUtils->ApplyToLayoutSelection(ids, {Code::kParagraphStyles}, fLibrary, List({fBody}), PMString("Card"), kTrue);
         EXPECT_EQ(StyleOf(fBody), "C");
         EXPECT_FALSE(CmdUtils::CanUndo(fDb));
         EXPECT_EQ(Saved("unchanged.pgdoc"), before);
@@ -277,7 +280,7 @@ TEST_F(ApplyPackageTest, ReapplyRestylesTaggedItemsOnEverySpreadEachAlone)
     testkit::CommandJournal journal;
     // The second application fails: it alone is undone.
     testkit::FaultInjector fault(ClassID(kQvStyling_PassElementStyleCmdBoss), 2);
-    fUtils->ReapplyGilden(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, PMString("card"));
+    fUtils->ReapplyGilden(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary, PMString("card"));
     EXPECT_TRUE(fault.Fired());
     EXPECT_EQ(journal.Count(ClassID(kPlaceLibraryItemsCmdBoss)), 4) << "one application per tagged item";
     const auto reapply = journal.OfClass(ClassID(kReapplyGildenCmdBoss));
@@ -295,7 +298,7 @@ TEST_F(ApplyPackageTest, ReapplyRestylesTaggedItemsOnEverySpreadEachAlone)
 
     // Nothing happens for an empty item name.
     journal.Clear();
-    fUtils->ReapplyGilden(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, PMString(""));
+    fUtils->ReapplyGilden(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary, PMString(""));
     EXPECT_EQ(journal.Size(), 0);
 }
 
@@ -324,9 +327,10 @@ TEST_F(ApplyPackageTest, TextOfThePackageIsLaidOverTheSelectedRangeAndTheSourceG
         InterfacePtr<ITextModel> target(MakeStory(c.target));
         CmdUtils::ClearHistory(fDb);
         const std::vector<std::string> before = Show(target);
-        const ErrorCode result = fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {71, 72, 73, 74}, fLibrary,
-                                                           UIDList(::GetUIDRef(target)),
-                                                           RangeData(0, target->TotalLength() - 1));
+        const ErrorCode result = fUtils->ApplyGildenToText(
+            K2Vector<LibraryAssetID>{id},
+            {Code::kParagraphStyles, Code::kCharacterStyles, Code::kParagraphSettings, Code::kCharacterSettings},
+            fLibrary, UIDList(::GetUIDRef(target)), RangeData(0, target->TotalLength() - 1));
         EXPECT_EQ(result, kSuccess) << c.target;
         EXPECT_EQ(Show(target), c.expected) << c.target;
         for (int32 i = 0; i < target->TotalLength(); ++i)
@@ -339,11 +343,13 @@ TEST_F(ApplyPackageTest, TextOfThePackageIsLaidOverTheSelectedRangeAndTheSourceG
     }
 
     // A target that is no story: nothing is styled and the placed source does not stay.
-    fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(fBody), RangeData(0, 3));
+    fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {Code::kParagraphStyles}, fLibrary, UIDList(fBody),
+                              RangeData(0, 3));
     EXPECT_EQ(PageItemCount(), items);
     EXPECT_EQ(StyleOf(fBody), "C");
     // Nor does an empty package change anything.
-    EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{}, {71}, fLibrary, UIDList(fBody), RangeData(0, 3)),
+    EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{}, {Code::kParagraphStyles}, fLibrary, UIDList(fBody),
+                                        RangeData(0, 3)),
               kFailure);
     EXPECT_EQ(PageItemCount(), items);
 }
@@ -377,8 +383,9 @@ TEST_F(ApplyPackageTest, TheSelectionSuiteAppliesToTheTextSelection)
     EXPECT_EQ(range.Start(), 10);
     EXPECT_EQ(range.End(), 10);
 
-    // A caret styles the whole text that holds it; without code 74 the character overrides stay behind.
-    suite->ApplyGilden(K2Vector<LibraryAssetID>{id}, {71, 72}, fLibrary, UIDList(storyRef), PMString("Prose"));
+    // A caret styles the whole text that holds it; without the character-settings code the character overrides stay behind.
+    suite->ApplyGilden(K2Vector<LibraryAssetID>{id}, {Code::kParagraphStyles, Code::kCharacterStyles}, fLibrary,
+                       UIDList(storyRef), PMString("Prose"));
     EXPECT_EQ(Show(story), (std::vector<std::string>{"Head: [Bold|Intro]\tX", "Body: [Bold|Step 1:] a",
                                                      "Body: [Bold|Step 2:] bb", "Foot: Bye, [Italic|now]"}));
     EXPECT_EQ(PageItemCount(), 3) << "the source is gone";
@@ -399,7 +406,7 @@ TEST_F(ApplyPackageTest, TheSelectionSuiteAppliesToTheLayoutSelection)
     EXPECT_TRUE(range.IsInsertionPoint());
     EXPECT_EQ(range.Start(), 0);
 
-    suite->ApplyGilden(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, items, PMString("Card"));
+    suite->ApplyGilden(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary, items, PMString("Card"));
     EXPECT_EQ(StyleOf(fHead), "Head");
     EXPECT_EQ(StyleOf(fBody), "Body");
     EXPECT_EQ(TagOf(fHead), "Kit/Card") << "the suite tags";
@@ -464,8 +471,8 @@ TEST_F(ApplyPackageTest, TheTablePathPassesToItsOneTargetOrFailsAsAWhole)
     const int32 items = PageItemCount();
     // Two targets: no pass, and the sequence is undone, placed source included.
     testkit::CommandJournal journal;
-    fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, List({fBody, fHead}),
-                                  GridArea(0, 0, 1, 1), PMString("Card"), kTrue);
+    fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary,
+                                  List({fBody, fHead}), GridArea(0, 0, 1, 1), PMString("Card"), kTrue);
     EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 0);
     EXPECT_EQ(PageItemCount(), items);
     EXPECT_FALSE(CmdUtils::CanUndo(fDb));
@@ -474,8 +481,8 @@ TEST_F(ApplyPackageTest, TheTablePathPassesToItsOneTargetOrFailsAsAWhole)
     // One target with a pass-command factory gets its command from it, with the first placed item as the
     // whole source.
     journal.Clear();
-    fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(Content(fNone)),
-                                  GridArea(0, 0, 1, 1), PMString("Card"), kFalse);
+    fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary,
+                                  UIDList(Content(fNone)), GridArea(0, 0, 1, 1), PMString("Card"), kFalse);
     const auto passes = journal.OfClass(ClassID(PassStandIns::kTestPassCmdBoss));
     ASSERT_EQ(passes.size(), 1u) << journal.Describe();
     EXPECT_TRUE(passes[0]->Data<IBoolData>()->GetBool());
@@ -487,11 +494,12 @@ TEST_F(ApplyPackageTest, TheTablePathPassesToItsOneTargetOrFailsAsAWhole)
 TEST_F(ApplyPackageTest, ApplyingAnAssetInOneCallStylesEveryTargetFromTheFirstItem)
 {
     testkit::CommandJournal journal;
-    EXPECT_FALSE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(fDb), RangeData()));
+    EXPECT_FALSE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary,
+                                               UIDList(fDb), RangeData()));
     EXPECT_EQ(journal.Size(), 0) << "no sequence for an empty target list";
 
-    EXPECT_TRUE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, List({fBody, fHead}),
-                                              RangeData()));
+    EXPECT_TRUE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary,
+                                              List({fBody, fHead}), RangeData()));
     EXPECT_EQ(StyleOf(fBody), "Head") << "no pairing by text type";
     EXPECT_EQ(StyleOf(fHead), "Head");
     EXPECT_EQ(PageItemCount(), 3);
@@ -499,8 +507,8 @@ TEST_F(ApplyPackageTest, ApplyingAnAssetInOneCallStylesEveryTargetFromTheFirstIt
 
     // A failed pass is reported, and the source does not stay.
     testkit::FaultInjector fault(ClassID(kQvStyling_PassElementStyleCmdBoss), 1);
-    EXPECT_FALSE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(fNone),
-                                               RangeData()));
+    EXPECT_FALSE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary,
+                                               UIDList(fNone), RangeData()));
     EXPECT_EQ(PageItemCount(), 3);
     EXPECT_EQ(StyleOf(fNone), "C");
 }
@@ -561,8 +569,8 @@ TEST_F(ApplyPackageTest, ALockedSourceStoryIsUnlockedBeforeThePass)
     CmdUtils::ClearHistory(fDb);
 
     testkit::CommandJournal journal;
-    fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(fNone), PMString("Locked"),
-                                   kFalse);
+    fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{id}, {Code::kParagraphStyles}, fLibrary, UIDList(fNone),
+                                   PMString("Locked"), kFalse);
     const auto unlocks = journal.OfClass(ClassID(kSetItemLockDataCmdBoss));
     ASSERT_EQ(unlocks.size(), 1u) << journal.Describe();
     EXPECT_FALSE(unlocks[0]->Data<IBoolData>()->GetBool());
@@ -573,7 +581,8 @@ TEST_F(ApplyPackageTest, ALockedSourceStoryIsUnlockedBeforeThePass)
     ASSERT_EQ(fLibCmds->AddPageItems(UIDList(empty), fLibrary, PMString("Empty"), &id), kSuccess);
     ASSERT_EQ(PageItemUtils::DeleteItems(UIDList(empty)), kSuccess);
     journal.Clear();
-    fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(fNone), PMString("Empty"), kFalse);
+    fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{id}, {Code::kParagraphStyles}, fLibrary, UIDList(fNone),
+                                   PMString("Empty"), kFalse);
     EXPECT_EQ(journal.Count(ClassID(kQvStyling_PassElementStyleCmdBoss)), 1);
     EXPECT_EQ(journal.Count(ClassID(kSetItemLockDataCmdBoss)), 0);
     EXPECT_EQ(PageItemCount(), 3);
@@ -613,18 +622,18 @@ TEST_F(ApplyPackageTest, WithoutACommandSequenceNoSourceStaysBehind)
         EXPECT_EQ(StyleOf(fNone), "C");
         EXPECT_EQ(PageItemCount(), items) << "the placed source is removed";
         // The table path never passes without a sequence.
-        fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(Content(fNone)),
-                                      GridArea(0, 0, 1, 1), PMString("Card"), kFalse);
+        fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary,
+                                      UIDList(Content(fNone)), GridArea(0, 0, 1, 1), PMString("Card"), kFalse);
         EXPECT_EQ(StyleOf(fNone), "C");
         EXPECT_EQ(PageItemCount(), items) << "the placed source is removed";
         // Text and asset applications begin nothing and place nothing.
         LogRecorder log;
         InterfacePtr<ITextModel> story(StoryOf(fNone));
-        EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary,
+        EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary,
                                             UIDList(::GetUIDRef(story)), RangeData(0, 3)),
                   kFailure);
-        EXPECT_FALSE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(fNone),
-                                                   RangeData()));
+        EXPECT_FALSE(fUtils->ApplyAssetToSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary,
+                                                   UIDList(fNone), RangeData()));
         EXPECT_EQ(PageItemCount(), items);
         EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                                    "2 <QvStylingUtils::ApplyGildenToText>",
@@ -660,8 +669,8 @@ TEST_F(ApplyPackageTest, PlacingWritesTheLinesOfItsSteps)
     log.Clear();
     {
         testkit::FaultInjector fault(ClassID(kSetItemLockDataCmdBoss), 1);
-        fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(fNone), PMString("Mixed"),
-                                       kFalse);
+        fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{id}, {Code::kParagraphStyles}, fLibrary, UIDList(fNone),
+                                       PMString("Mixed"), kFalse);
     }
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                                "2 <QvStylingUtils::DoPlaceLibraryItems>",
@@ -720,7 +729,9 @@ TEST_F(ApplyPackageTest, TextApplicationWritesItsEntryExitAndFailureLines)
     };
     for (const Case& c : cases) {
         log.Clear();
-        EXPECT_EQ(fUtils->ApplyGildenToText(c.ids, {71}, fLibrary, c.withTarget ? target : UIDList(fDb), all), c.result);
+        EXPECT_EQ(fUtils->ApplyGildenToText(c.ids, {Code::kParagraphStyles}, fLibrary,
+                                            c.withTarget ? target : UIDList(fDb), all),
+                  c.result);
         EXPECT_EQ(log.Lines(), c.lines);
         EXPECT_EQ(PageItemCount(), items);
     }
@@ -729,7 +740,9 @@ TEST_F(ApplyPackageTest, TextApplicationWritesItsEntryExitAndFailureLines)
     log.Clear();
     {
         testkit::FaultInjector fault(ClassID(kDeleteCmdBoss), 1);
-        EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{prose}, {71}, fLibrary, target, all), kFailure);
+        EXPECT_EQ(
+            fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{prose}, {Code::kParagraphStyles}, fLibrary, target, all),
+            kFailure);
     }
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                                "2 <QvStylingUtils::ApplyGildenToText>",
@@ -745,8 +758,8 @@ TEST_F(ApplyPackageTest, AssetApplicationWritesItsLinesAndNeverKeepsTheSource)
     LogRecorder log;
     const int32 items = PageItemCount();
     const K2Vector<LibraryAssetID> card{fCard};
-    EXPECT_FALSE(fUtils->ApplyAssetToSelection(card, {71}, fLibrary, UIDList(fDb), RangeData()));
-    EXPECT_TRUE(fUtils->ApplyAssetToSelection(card, {71}, fLibrary, UIDList(fNone), RangeData()));
+    EXPECT_FALSE(fUtils->ApplyAssetToSelection(card, {Code::kParagraphStyles}, fLibrary, UIDList(fDb), RangeData()));
+    EXPECT_TRUE(fUtils->ApplyAssetToSelection(card, {Code::kParagraphStyles}, fLibrary, UIDList(fNone), RangeData()));
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                                "2 <QvStylingUtils::ApplyAssetToSelection>",
                                "8   <QvStylingUtils::ApplyAssetToSelection - itemList is empty>",
@@ -768,7 +781,8 @@ TEST_F(ApplyPackageTest, AssetApplicationWritesItsLinesAndNeverKeepsTheSource)
     for (const Missing& m : missing) {
         log.Clear();
         WithoutInterface without(kQvStyling_PassElementStyleCmdBoss, m.iid, m.impl);
-        EXPECT_FALSE(fUtils->ApplyAssetToSelection(card, {71}, fLibrary, UIDList(fBody), RangeData()));
+        EXPECT_FALSE(
+            fUtils->ApplyAssetToSelection(card, {Code::kParagraphStyles}, fLibrary, UIDList(fBody), RangeData()));
         EXPECT_EQ(log.Lines(), (std::vector<std::string>{"2 <QvStylingUtils::ApplyAssetToSelection>", m.line,
                                                          "2 </QvStylingUtils::ApplyAssetToSelection> errCode=[1]"}));
         EXPECT_EQ(StyleOf(fBody), "C");
@@ -791,7 +805,8 @@ TEST_F(ApplyPackageTest, AssetApplicationWritesItsLinesAndNeverKeepsTheSource)
     for (const Fault& f : faults) {
         log.Clear();
         testkit::FaultInjector fault(ClassID(f.cls), 1);
-        EXPECT_FALSE(fUtils->ApplyAssetToSelection(card, {71}, fLibrary, UIDList(fHead), RangeData()));
+        EXPECT_FALSE(
+            fUtils->ApplyAssetToSelection(card, {Code::kParagraphStyles}, fLibrary, UIDList(fHead), RangeData()));
         EXPECT_EQ(log.Lines(), (std::vector<std::string>{"2 <QvStylingUtils::ApplyAssetToSelection>", f.line,
                                                          "2 </QvStylingUtils::ApplyAssetToSelection> errCode=[1]"}));
         EXPECT_EQ(PageItemCount(), items) << f.line;
@@ -843,7 +858,7 @@ TEST_F(ApplyPackageTest, PlacingMakesRoomInTheSelectionFirst)
         else
             ASSERT_TRUE(manager->SelectText(bodyStoryRef, c.range));
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-        Apply(UIDList(fNone), {71}, kFalse);
+        Apply(UIDList(fNone), {Code::kParagraphStyles}, kFalse);
         EXPECT_EQ(StyleOf(fNone), c.applied ? "Head" : "C") << c.what;
         EXPECT_EQ(CmdUtils::CanUndo(fDb), c.applied) << c.what;
         EXPECT_EQ(PageItemCount(), 3) << c.what;
@@ -861,7 +876,7 @@ TEST_F(ApplyPackageTest, PlacingMakesRoomInTheSelectionFirst)
     // Text selected in a table cell gives way to the cell before placing.
     StyleParagraphs(noneStory, {"C", "C"});
     ASSERT_TRUE(manager->SelectText(headStoryRef, RangeData(cell, cell + 2)));
-    Apply(UIDList(fNone), {71}, kFalse);
+    Apply(UIDList(fNone), {Code::kParagraphStyles}, kFalse);
     EXPECT_EQ(StyleOf(fNone), "Head");
     InterfacePtr<ITableTarget> cellTarget(
         static_cast<ITableTarget*>(manager->QueryConcreteSelection(PMIID(IID_ITABLETARGET))));
@@ -878,8 +893,8 @@ TEST_F(ApplyPackageTest, PlacingMakesRoomInTheSelectionFirst)
     const UIDRef root = PageItemUtils::GetDocumentRoot(odb);
     const UIDRef target = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 0, 100, 40), W("one\rtwo"));
     testkit::CommandJournal journal;
-    fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fCard}, {71}, fLibrary, UIDList(target), PMString("Card"),
-                                   kFalse);
+    fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary, UIDList(target),
+                                   PMString("Card"), kFalse);
     EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 1) << journal.Describe();
     InterfacePtr<IHierarchy> otherRoot(root, PMIID(IID_IHIERARCHY));
     EXPECT_EQ(otherRoot->GetChildCount(), 1) << "the source placed into the other document is gone";
@@ -902,8 +917,8 @@ TEST_F(ApplyPackageTest, TextIsDeselectedWhenPlacingIsRefusedWhileARangeIsSelect
     ASSERT_TRUE(manager->SelectText(::GetUIDRef(locked), RangeData(0, 3)));
     ASSERT_FALSE(library->CanPlaceLibraryItems(K2Vector<LibraryAssetID>{id}, fLibrary, nullptr));
 
-    EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(storyRef),
-                                        RangeData(0, story->TotalLength() - 1)),
+    EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {Code::kParagraphStyles}, fLibrary,
+                                        UIDList(storyRef), RangeData(0, story->TotalLength() - 1)),
               kSuccess);
     EXPECT_EQ(ParaStyles(story), (std::vector<std::string>{"Head", "Body", "Body", "Foot"}));
     EXPECT_EQ(manager->GetSelectionClass(), kInvalidClass) << "the selection was dropped to place";
@@ -911,8 +926,8 @@ TEST_F(ApplyPackageTest, TextIsDeselectedWhenPlacingIsRefusedWhileARangeIsSelect
 
     // A caret there is not dropped: the text cannot be placed.
     ASSERT_TRUE(manager->SelectText(::GetUIDRef(locked), RangeData(2, 2)));
-    EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {71}, fLibrary, UIDList(storyRef),
-                                        RangeData(0, story->TotalLength() - 1)),
+    EXPECT_EQ(fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{id}, {Code::kParagraphStyles}, fLibrary,
+                                        UIDList(storyRef), RangeData(0, story->TotalLength() - 1)),
               kFailure);
     EXPECT_EQ(manager->GetSelectionClass(), ClassID(kTextSelectionBoss));
     EXPECT_EQ(PageItemCount(), 3);

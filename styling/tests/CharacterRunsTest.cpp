@@ -1,4 +1,7 @@
+#include "AttributeCodeNames.h"
 #include "StylingTestSupport.h"
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -72,11 +75,11 @@ TEST_F(CharacterRunsTest, CharacterCodesChooseStylesSettingsOrNeither)
         const char* expected;
     };
     const Case cases[] = {
-        {{72, 74}, "[Basic Paragraph]: [Bold{color=3}|Other key:] v"},
-        {{72}, "[Basic Paragraph]: [Bold|Other key:] v"},
-        {{74}, "[Basic Paragraph]: [[None]{color=3}|Other key:] v"},
+        {{Code::kCharacterStyles, Code::kCharacterSettings}, "[Basic Paragraph]: [Bold{color=3}|Other key:] v"},
+        {{Code::kCharacterStyles}, "[Basic Paragraph]: [Bold|Other key:] v"},
+        {{Code::kCharacterSettings}, "[Basic Paragraph]: [[None]{color=3}|Other key:] v"},
         // Without 72 and 74 the runs are walked but the characters keep their styling.
-        {{71, 73}, "[Basic Paragraph]: Other [Italic{size=9}|key]: v"},
+        {{Code::kParagraphStyles, Code::kParagraphSettings}, "[Basic Paragraph]: Other [Italic{size=9}|key]: v"},
     };
     for (const Case& c : cases) {
         InterfacePtr<ITextModel> source(MakeStory("Key: value\n"));
@@ -94,7 +97,7 @@ TEST_F(CharacterRunsTest, ResetClearsTheOldStylingButKeepsWhatClearingKeeps)
     InterfacePtr<ITextModel> target(MakeStory("Old styled text\n"));
     StyleText(target, "styled", "Italic", TestAttrs::Make({{TestAttrs::kSize, 9}, {TestAttrs::kNote, 2}}));
     StyleText(target, "Old", "Mark");
-    Transfer(source, target, {72, 74});
+    Transfer(source, target, {Code::kCharacterStyles, Code::kCharacterSettings});
     EXPECT_EQ(Show(target), Lines{"[Basic Paragraph]: Old [[None]{note=2}|styled] text"});
 }
 
@@ -107,7 +110,7 @@ TEST_F(CharacterRunsTest, ApplyingACharacterStyleClearsTheOverridesItSets)
     // A CJK attribute in the first paragraph keeps it from being reset first.
     Override(target, 5, 2, TestAttrs::Make({{TestAttrs::kTcy, 1}}));
     Override(target, 0, 4, TestAttrs::Make({{TestAttrs::kSize, 9}, {TestAttrs::kColor, 5}}));
-    Transfer(source, target, {72});
+    Transfer(source, target, {Code::kCharacterStyles});
     EXPECT_EQ(Show(target), (Lines{"[Basic Paragraph]: [Bold{color=5}|Abc:] [[None]{tcy=1}|de]", "[Basic Paragraph]: [Bold|Fgh:] ij"}));
 }
 

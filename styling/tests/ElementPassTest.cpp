@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "CommandJournal.h"
 #include "ErrorUtils.h"
@@ -12,6 +13,8 @@
 #include "PageItemUtils.h"
 #include "PassStandIns.h"
 #include "PageItemFixture.h"
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -44,7 +47,7 @@ TEST_F(ElementPassTest, PairsElementsByTextTypeAndClassAndFallsBackToTheWholeSou
         EXPECT_EQ(passes[i]->itemList.GetRef(0), expectedTargets[i]) << i;
         EXPECT_EQ(passes[i]->Data<IUIDData>()->GetRef(), expectedSources[i]) << i;
         EXPECT_EQ(passes[i]->Data<IBoolData>()->GetBool(), expectedWhole[i]) << i;
-        EXPECT_EQ(passes[i]->Data<IQvStylingIntDataList>()->GetCodes(), K2Vector<int32>{71}) << i;
+        EXPECT_EQ(passes[i]->Data<IQvStylingIntDataList>()->GetCodes(), K2Vector<int32>{Code::kParagraphStyles}) << i;
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
@@ -43,7 +44,8 @@ protected:
         InterfacePtr<ITextModel> story(StoryOf(frame));
         return ParaStyles(story).front();
     }
-    ErrorCode Pass(const UIDRef& source, const UIDList& targets, const K2Vector<int32>& codes = {71})
+    ErrorCode Pass(const UIDRef& source, const UIDList& targets,
+                   const K2Vector<int32>& codes = {AttributeCodes::kParagraphStyles})
     {
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)));
         EXPECT_TRUE(cmd);

@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "BossObject.h"
 #include "CQvException.h"
 #include "CmdUtils.h"
@@ -5,6 +6,8 @@
 #include "StylingTestSupport.h"
 #include "TextIDs.h"
 #include "TextStrandIDs.h"
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -49,7 +52,7 @@ protected:
     {
         for (const auto& c : cases) {
             InterfacePtr<ITextModel> target(MakeParagraphs(c.first));
-            Apply(s, target, {71});
+            Apply(s, target, {Code::kParagraphStyles});
             EXPECT_EQ(ParaStyles(target), c.second) << c.first << " target paragraphs";
         }
     }
@@ -110,7 +113,7 @@ TEST_F(ParagraphSequenceTest, OnlyTheTargetRangeIsStyled)
     int32 second = 0, fourth = 0;
     target->GetParagraph(15, &second, nullptr);
     target->GetParagraph(40, &fourth, nullptr);
-    Apply(s, target, {71}, second + 3, fourth + 2);
+    Apply(s, target, {Code::kParagraphStyles}, second + 3, fourth + 2);
     EXPECT_EQ(ParaStyles(target), (Names_{"C", "Head", "Body", "Body", "C"}));
 }
 
@@ -123,7 +126,7 @@ TEST_F(ParagraphSequenceTest, ParagraphSettingsAloneChangeOnlyTheOverrides)
     StyleParagraph(target, 0, "Body", TestAttrs::Make({{TestAttrs::kIndent, 5}, {TestAttrs::kParaNote, 1}}));
     StyleParagraph(target, 1, "Foot");
     StyleText(target, "words", "Italic", TestAttrs::Make({{TestAttrs::kColor, 3}}));
-    Transfer(source, target, {73});
+    Transfer(source, target, {Code::kParagraphSettings});
     EXPECT_EQ(Show(target), (Names_{"Body{align=2,pnote=1}: Target: [Italic{color=3}|words]", "Foot{align=2}: More"}))
         << "the indent is cleared, the kept note stays, styles and characters are untouched";
 }
@@ -143,7 +146,8 @@ TEST_F(ParagraphSequenceTest, ATargetWithoutParagraphStrandThrowsBeforeAnythingC
         boss->RemoveInterface(PMIID(c.hidden));
         const int32 changes = boss->PreDirtyCount();
         StyleCodeSelection codes;
-        codes.codes = {71, 72, 73, 74};
+        codes.codes = {Code::kParagraphStyles, Code::kCharacterStyles, Code::kParagraphSettings,
+                       Code::kCharacterSettings};
         try {
             fCore->ApplyParagraphStyleSequence(codes, target, 0, target->TotalLength(), s.leading, s.repeating,
                                                s.trailing);
@@ -167,7 +171,7 @@ TEST_F(ParagraphSequenceTest, ALockedTargetIsLeftAsItWasByTheFailedSequence)
     InterfacePtr<IItemLockData> lock(target, PMIID(IID_IITEMLOCKDATA));
     lock->SetAttributeLock(kTrue);
     StyleCodeSelection codes;
-    codes.codes = {71, 72, 73, 74};
+    codes.codes = {Code::kParagraphStyles, Code::kCharacterStyles, Code::kParagraphSettings, Code::kCharacterSettings};
     ErrorCode state = kSuccess;
     {
         CmdUtils::SequenceContext context;
@@ -184,14 +188,14 @@ TEST_F(ParagraphSequenceTest, TableCellCodesSelectTheOtherNumbers)
     const Sequence s = GetSequence(MakeSource({"Head"}));
     InterfacePtr<ITextModel> target(MakeParagraphs(1));
     StyleCodeSelection codes;
-    codes.codes = {71};
+    codes.codes = {Code::kParagraphStyles};
     codes.inTableCell = kTrue;
     {
         CmdUtils::SequenceContext context;
         fCore->ApplyParagraphStyleSequence(codes, target, 0, target->TotalLength(), s.leading, s.repeating, s.trailing);
     }
-    EXPECT_EQ(ParaStyles(target), (Names_{"[Basic Paragraph]"})) << "71 is not a table-cell code";
-    codes.codes = {207};
+    EXPECT_EQ(ParaStyles(target), (Names_{"[Basic Paragraph]"})) << "kParagraphStyles is not a table-cell code";
+    codes.codes = {Code::kTableParagraphStyles};
     {
         CmdUtils::SequenceContext context;
         fCore->ApplyParagraphStyleSequence(codes, target, 0, target->TotalLength(), s.leading, s.repeating, s.trailing);

@@ -7,8 +7,8 @@
 /// - the testkit's text type (interface 0x49509) on text-frame content items and image items, "Undefined"
 ///   until set;
 /// - a pass-command factory on text-frame content items and image items, whose command lays the paragraph
-///   style of the source text's first paragraph over the whole target text when its codes hold 71; with
-///   the whole-item flag it finds the source's first text frame itself.
+///   style of the source text's first paragraph over the whole target text when its codes hold the
+///   paragraph-styles code; with the whole-item flag it finds the source's first text frame itself.
 namespace PassStandIns {
 
 enum : uint32 {

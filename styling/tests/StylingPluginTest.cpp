@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "HostFactories.h"
 #include "IQvStylingIntDataList.h"
 #include "ObjectModel.h"
@@ -5,6 +6,8 @@
 
 #include <algorithm>
 #include <set>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -33,14 +36,18 @@ TEST_F(StylingPluginTest, DefaultCodesAreTheFixedListOf104)
 {
     const K2Vector<int32> codes = fUtils->GetDefaultAttributeCodes();
     ASSERT_EQ(codes.size(), 104u);
-    EXPECT_EQ(codes[0], 0);
-    EXPECT_EQ(codes[12], 12);
-    EXPECT_EQ(codes[13], 360);
-    EXPECT_EQ(codes.back(), 604);
+    EXPECT_EQ(codes[0], Code::kObjectStyle);
+    EXPECT_EQ(codes[12], Code::kStrokeGradient);
+    EXPECT_EQ(codes[13], Code::kStrokeEffects);
+    EXPECT_EQ(codes.back(), Code::kEPUBAndHTML);
     EXPECT_EQ(std::set<int32>(codes.begin(), codes.end()).size(), 104u) << "no code twice";
     for (int32 absent : {13, 25, 26, 27, 28, 29, 50, 55, 59, 76, 9 + 500, 600})
         EXPECT_FALSE(fUtils->ContainsAttributeCode(codes, absent)) << absent;
-    for (int32 present : {0, 12, 30, 39, 49, 71, 74, 75, 212, 320, 343, 370, 410, 440, 508, 601, 604})
+    for (int32 present : {Code::kObjectStyle, Code::kStrokeGradient, Code::kNonprinting, Code::kObjectInnerShadow,
+                          Code::kObjectGradientFeather, Code::kParagraphStyles, Code::kCharacterSettings,
+                          Code::kOpticalMarginAlignment, Code::kTableCellStyles, Code::kFrameFitting, Code::kShear,
+                          Code::kStrokeGradientFeather, Code::kFillGradientFeather, Code::kTextGradientFeather,
+                          Code::kFootnotes, Code::kObjectExportOptions, Code::kEPUBAndHTML})
         EXPECT_TRUE(fUtils->ContainsAttributeCode(codes, present)) << present;
     // Each call gives a new list.
     K2Vector<int32> changed = fUtils->GetDefaultAttributeCodes();
@@ -64,13 +71,13 @@ TEST_F(StylingPluginTest, IntDataListHoldsACopyOfItsCodes)
     InterfacePtr<IQvStylingIntDataList> data(CreateObject2<IQvStylingIntDataList>(ClassID(kCarrier)));
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->GetCodes().empty()) << "empty when made";
-    data->SetCodes({71, 72, 9});
+    data->SetCodes({Code::kParagraphStyles, Code::kCharacterStyles, 9});
     K2Vector<int32> codes = data->GetCodes();
-    EXPECT_EQ(codes, (K2Vector<int32>{71, 72, 9}));
+    EXPECT_EQ(codes, (K2Vector<int32>{Code::kParagraphStyles, Code::kCharacterStyles, 9}));
     codes.push_back(4);
     EXPECT_EQ(data->GetCodes().size(), 3u) << "the returned list is a copy";
     data->SetCodes(data->GetCodes());
-    EXPECT_EQ(data->GetCodes(), (K2Vector<int32>{71, 72, 9}));
+    EXPECT_EQ(data->GetCodes(), (K2Vector<int32>{Code::kParagraphStyles, Code::kCharacterStyles, 9}));
     data->SetCodes({});
     EXPECT_TRUE(data->GetCodes().empty());
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "AttributeBossList.h"
+#include "AttributeCodeNames.h"
 #include "Host.h"
 #include "IDocument.h"
 #include "IQvStylingCoreUtils.h"
@@ -61,7 +62,9 @@ protected:
     void Apply(const Sequence& sequence, ITextModel* target, const K2Vector<int32>& codes, int32 start = 0,
                int32 end = -1);
     /// Takes the sequence of the whole source and lays it over the whole target.
-    void Transfer(ITextModel* source, ITextModel* target, const K2Vector<int32>& codes = {71, 72, 73, 74});
+    void Transfer(ITextModel* source, ITextModel* target,
+                  const K2Vector<int32>& codes = {AttributeCodes::kParagraphStyles, AttributeCodes::kCharacterStyles,
+                                                  AttributeCodes::kParagraphSettings, AttributeCodes::kCharacterSettings});
 
     InterfacePtr<IQvStylingUtils> fUtils;
     InterfacePtr<IQvStylingCoreUtils> fCore;

@@ -1,4 +1,5 @@
 #pragma once
+#include "AttributeCodeNames.h"
 #include "TempFolder.h"
 #include "IDocument.h"
 #include "InterfacePtr.h"
@@ -31,7 +32,19 @@ protected:
     ErrorCode Pass(const UIDList& targets, const K2Vector<int32>& codes, const GridArea* area = nullptr,
                    bool inSequence = true);
     /// The codes of every table group and of cell text.
-    static K2Vector<int32> AllTableCodes() { return {202, 203, 204, 205, 211, 212, 207, 208, 209, 210}; }
+    static K2Vector<int32> AllTableCodes()
+    {
+        return {AttributeCodes::kTable,
+                AttributeCodes::kTableCell,
+                AttributeCodes::kTableRow,
+                AttributeCodes::kTableColumn,
+                AttributeCodes::kTableStyles,
+                AttributeCodes::kTableCellStyles,
+                AttributeCodes::kTableParagraphStyles,
+                AttributeCodes::kTableCharacterStyles,
+                AttributeCodes::kTableParagraphSettings,
+                AttributeCodes::kTableCharacterSettings};
+    }
 
     /// A style's name ("" for none).
     std::string StyleName(UID style) const;

@@ -1,3 +1,4 @@
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "FaultInjector.h"
@@ -26,6 +27,8 @@
 #include "TableUtils.h"
 
 #include <cmath>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -158,7 +161,7 @@ TEST_F(TablePassTest, TableSettingsWithoutRowsAndColumnsLeaveTheirClassesOut)
     MakeTableFrame(0, 4, 0, 2, &target);
     InterfacePtr<ITableCommands> cmds(target, PMIID(IID_ITABLECOMMANDS));
     cmds->ApplyTableAttributes(Attrs({{0xB68D, 9}}));
-    ASSERT_EQ(Pass(UIDList(target), {202}), kSuccess);
+    ASSERT_EQ(Pass(UIDList(target), {Code::kTable}), kSuccess);
     EXPECT_TRUE(std::isnan(TableValue(target, 0xB686)));
     EXPECT_TRUE(std::isnan(TableValue(target, 0xB68C)));
     EXPECT_TRUE(std::isnan(TableValue(target, 0xB68D))) << "the target's own table overrides are cleared";
@@ -170,7 +173,7 @@ TEST_F(TablePassTest, TableSettingsWithoutRowsAndColumnsLeaveTheirClassesOut)
     MakeTableFrame(0, 4, 0, 2, &other);
     InterfacePtr<ITableCommands> otherCmds(other, PMIID(IID_ITABLECOMMANDS));
     otherCmds->ApplyTableAttributes(Attrs({{0xB68D, 9}}));
-    ASSERT_EQ(Pass(UIDList(other), {204}), kSuccess);
+    ASSERT_EQ(Pass(UIDList(other), {Code::kTableRow}), kSuccess);
     EXPECT_EQ(TableValue(other, 0xB686), 2);
     EXPECT_TRUE(std::isnan(TableValue(other, 0xB68C)));
     EXPECT_EQ(TableValue(other, 0xB68D), 9);
@@ -273,7 +276,7 @@ TEST_F(TablePassTest, EachSearchWritesItsLineToTheLog)
     LogRecorder log;
     UIDRef target;
     MakeTableFrame(0, 3, 0, 1, &target);
-    ASSERT_EQ(Pass(UIDList(target), {203, 204, 205}), kSuccess);
+    ASSERT_EQ(Pass(UIDList(target), {Code::kTableCell, Code::kTableRow, Code::kTableColumn}), kSuccess);
     const std::vector<std::string> lines = log.Lines("Calcenzo");
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "2 DoRowAttributes::FindRepeatingStyle start 1, length 2, end 5");
@@ -317,7 +320,7 @@ TEST_F(TablePassTest, TextFrameTargetsPairTheirTablesWithTheSourceTablesInOrder)
     UIDList targets(frameA);
     targets.Append(graphic.GetUID());
     targets.Append(frameC.GetUID());
-    ASSERT_EQ(Pass(targets, {204}), kSuccess);
+    ASSERT_EQ(Pass(targets, {Code::kTableRow}), kSuccess);
     EXPECT_EQ(Rows(c, kRowFillTint), (std::vector<double>{10, 40}));
     EXPECT_EQ(Rows(second, kRowFillTint), (std::vector<double>{10, 20, 40})) << "surplus tables take the last source";
     EXPECT_TRUE(std::isnan(RowValue(a, 0, kRowFillTint))) << "the graphic frame stopped the walk";

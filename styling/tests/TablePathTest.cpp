@@ -1,5 +1,6 @@
 // The table path end to end: a package whose page item holds the styled source table is applied through
 // the selection suite's table part to the selected cells of a table in another document.
+#include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "ErrorUtils.h"
@@ -29,6 +30,8 @@
 #include "TextStyleUtils.h"
 
 #include <cmath>
+
+namespace Code = AttributeCodes;
 
 namespace {
 
@@ -148,7 +151,7 @@ TEST_F(TablePathTest, APartialSelectionIsStyledAndAnswersForPointsOverItsCells)
     // Overrides of the area are cleared before the cells are styled again.
     InterfacePtr<ITableCommands> cmds(target, PMIID(IID_ITABLECOMMANDS));
     ASSERT_EQ(cmds->ApplyCellAttributes(GridArea(1, 1, 2, 2), Attrs({{0xB6A8, 55}})), kSuccess);
-    Apply(suite, {203});
+    Apply(suite, {Code::kTableCell});
     EXPECT_TRUE(std::isnan(CellValue(target, 1, 1, 0xB6A8)));
     EXPECT_EQ(CellValue(target, 1, 1, kLeftWeight), 1);
 }
@@ -213,8 +216,8 @@ TEST_F(TablePathTest, ATableFrameIsItsOwnDropTargetAndTakesThePackageAsAPageItem
     EXPECT_EQ(BossObject::FromInterface(made)->GetClass(), ClassID(kPassTableStylesCmdBoss));
 
     InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
-    utils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fKit}, {204, 212}, fLibrary, UIDList(frame),
-                                  PMString("Table kit"), kFalse);
+    utils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fKit}, {Code::kTableRow, Code::kTableCellStyles}, fLibrary,
+                                  UIDList(frame), PMString("Table kit"), kFalse);
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
     EXPECT_EQ(RowValue(target, 0, kRowFillTint), 10);
     EXPECT_EQ(RowValue(target, 3, kRowFillTint), 40);
