@@ -83,6 +83,60 @@ ITextModel* QueryStory(IHierarchy* node, IDataBase* db, const char* noFrame, con
     return story;
 }
 
+/// The geometry of SP, the parent of the source text frame; each missing step throws.
+IGeometry* QuerySourceParentGeometry(const UIDRef& source)
+{
+    InterfacePtr<IHierarchy> sourceNode(source, PMIID(IID_IHIERARCHY));
+    if (!sourceNode)
+        throw "Could not get article hierarchy of source item.";
+    InterfacePtr<IHierarchy> sourceParent(sourceNode->QueryParent());
+    if (!sourceParent)
+        throw "Could not get parent hierarchy of source item.";
+    auto* geometry = static_cast<IGeometry*>(sourceParent->QueryInterface(PMIID(IID_IGEOMETRY)));
+    if (!geometry)
+        throw "Could not get IGeometry of source item.";
+    return geometry;
+}
+
+/// The geometry of P, and the geometry utilities that read and resize it; each missing one throws.
+IGeometryUtils* QueryTargetGeometry(const UIDRef& parent, InterfacePtr<IGeometry>& targetGeometry)
+{
+    targetGeometry = InterfacePtr<IGeometry>(parent, PMIID(IID_IGEOMETRY));
+    if (!targetGeometry)
+        throw "Could not get IGeometry of target item.";
+    IGeometryUtils* geometry = UtilsBoss::QueryUtils<IGeometryUtils>();
+    if (!geometry)
+        throw "Could not get the geometry utilities.";
+    return geometry;
+}
+
+/// P's width follows the columns of the command data, within P's insets (negative ones count as 0).
+void FitFrameToColumns(IGeometryUtils* geometry, const UIDRef& parent, const IChangeColumnsCmdData* data,
+                       PMRect& bounds)
+{
+    const int32 n = data->GetNumberOfColumns();
+    const PMReal g = data->GetGutter(), w = data->GetColumnWidth();
+    InterfacePtr<TextInset> insets(parent, PMIID(IID_ITEXTINSET));
+    PMReal left = insets ? insets->GetRectInset().left : 0, right = insets ? insets->GetRectInset().right : 0;
+    if (left < -kTolerance)
+        left = 0;
+    if (right < -kTolerance)
+        right = 0;
+    bounds.right = bounds.left + left + right + (n - 1) * (w + g) + w;
+    Resize(geometry, parent, bounds);
+}
+
+/// The column width of the command data follows the width of the target text frame T, when T has insets.
+void FitColumnsToFrame(const UIDRef& target, IMultiColumnTextFrame* targetFrame, IChangeColumnsCmdData* data)
+{
+    InterfacePtr<TextInset> insets(target, PMIID(IID_ITEXTINSET));
+    if (!insets)
+        return;
+    PMReal fitted = data->GetColumnWidth();
+    targetFrame->GetFittingColumnWidth(&fitted, data->GetNumberOfColumns(), data->GetGutter(), insets->GetRectInset());
+    data->SetColumnWidth(fitted);
+}
+
 } // namespace
 
 void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef& parent,
@@ -99,27 +153,15 @@ void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef
     InterfacePtr<ITextColumnSizer> sourceSizer(sourceFrame, PMIID(IID_ITEXTCOLUMNSIZER));
     if (!sourceSizer)
         throw "Could not get TextColumnSizer of source item.";
-    InterfacePtr<IHierarchy> sourceNode(source, PMIID(IID_IHIERARCHY));
-    if (!sourceNode)
-        throw "Could not get article hierarchy of source item.";
-    InterfacePtr<IHierarchy> sourceParent(sourceNode->QueryParent());
-    if (!sourceParent)
-        throw "Could not get parent hierarchy of source item.";
-    InterfacePtr<IGeometry> sourceGeometry(sourceParent, PMIID(IID_IGEOMETRY));
-    if (!sourceGeometry)
-        throw "Could not get IGeometry of source item.";
+    InterfacePtr<IGeometry> sourceGeometry(QuerySourceParentGeometry(source));
     InterfacePtr<IMultiColumnTextFrame> targetFrame(target, PMIID(IID_IMULTICOLUMNTEXTFRAME));
     if (!targetFrame)
         throw "Could not get MultiColumnTextFrame of target item.";
     InterfacePtr<ITextColumnSizer> targetSizer(targetFrame, PMIID(IID_ITEXTCOLUMNSIZER));
     if (!targetSizer)
         throw "Could not get TextColumnSizer of target item.";
-    InterfacePtr<IGeometry> targetGeometry(parent, PMIID(IID_IGEOMETRY));
-    if (!targetGeometry)
-        throw "Could not get IGeometry of target item.";
-    InterfacePtr<IGeometryUtils> geometry(UtilsBoss::QueryUtils<IGeometryUtils>());
-    if (!geometry)
-        throw "Could not get the geometry utilities.";
+    InterfacePtr<IGeometry> targetGeometry;
+    InterfacePtr<IGeometryUtils> geometry(QueryTargetGeometry(parent, targetGeometry));
 
     const PMRect srcB = Bounds(geometry, sourceGeometry);
     PMRect tgtB = Bounds(geometry, targetGeometry);
@@ -142,29 +184,10 @@ void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef
     data->SetColumnWidth(width ? sourceSizer->GetColumnWidth() : targetSizer->GetColumnWidth());
     data->SetGutter(gutter ? sourceSizer->GetGutter() : targetSizer->GetGutter());
 
-    if (width && !frameWidth) {
-        // The frame's width follows the columns.
-        const int32 n = data->GetNumberOfColumns();
-        const PMReal g = data->GetGutter(), w = data->GetColumnWidth();
-        InterfacePtr<TextInset> insets(parent, PMIID(IID_ITEXTINSET));
-        PMReal left = insets ? insets->GetRectInset().left : 0, right = insets ? insets->GetRectInset().right : 0;
-        if (left < -kTolerance)
-            left = 0;
-        if (right < -kTolerance)
-            right = 0;
-        tgtB.right = tgtB.left + left + right + (n - 1) * (w + g) + w;
-        Resize(geometry, parent, tgtB);
-    }
-    if (!width && (gutter || frameWidth || columns)) {
-        // The columns follow the frame's width.
-        InterfacePtr<TextInset> insets(target, PMIID(IID_ITEXTINSET));
-        if (insets) {
-            PMReal fitted = data->GetColumnWidth();
-            targetFrame->GetFittingColumnWidth(&fitted, data->GetNumberOfColumns(), data->GetGutter(),
-                                               insets->GetRectInset());
-            data->SetColumnWidth(fitted);
-        }
-    }
+    if (width && !frameWidth)
+        FitFrameToColumns(geometry, parent, data, tgtB);
+    if (!width && (gutter || frameWidth || columns))
+        FitColumnsToFrame(target, targetFrame, data);
     if (resize) {
         data->SetFixedColumnWidth(sourceSizer->GetFixedColumnWidth());
         data->SetFlexibleColumnWidth(sourceSizer->GetFlexibleColumnWidth());
@@ -214,24 +237,13 @@ void GetLineMetrics(ITextModel* story, PMReal& lineHeight, PMReal& before, PMRea
 void PassLineCountHeight(const UIDRef& source, IDataBase* sourceStoryDB, const UIDRef& target,
                          const UIDRef& parent, IDataBase* targetDB)
 {
-    InterfacePtr<IHierarchy> sourceNode(source, PMIID(IID_IHIERARCHY));
-    if (!sourceNode)
-        throw "Could not get article hierarchy of source item.";
-    InterfacePtr<IHierarchy> sourceParent(sourceNode->QueryParent());
-    if (!sourceParent)
-        throw "Could not get parent hierarchy of source item.";
-    InterfacePtr<IGeometry> sourceGeometry(sourceParent, PMIID(IID_IGEOMETRY));
-    if (!sourceGeometry)
-        throw "Could not get IGeometry of source item.";
-    InterfacePtr<IGeometry> targetGeometry(parent, PMIID(IID_IGEOMETRY));
-    if (!targetGeometry)
-        throw "Could not get IGeometry of target item.";
-    InterfacePtr<IGeometryUtils> geometry(UtilsBoss::QueryUtils<IGeometryUtils>());
-    if (!geometry)
-        throw "Could not get the geometry utilities.";
+    InterfacePtr<IGeometry> sourceGeometry(QuerySourceParentGeometry(source));
+    InterfacePtr<IGeometry> targetGeometry;
+    InterfacePtr<IGeometryUtils> geometry(QueryTargetGeometry(parent, targetGeometry));
     const PMRect srcB = Bounds(geometry, sourceGeometry);
     PMRect tgtB = Bounds(geometry, targetGeometry);
 
+    InterfacePtr<IHierarchy> sourceNode(source, PMIID(IID_IHIERARCHY));
     InterfacePtr<IHierarchy> targetNode(target, PMIID(IID_IHIERARCHY));
     if (!targetNode)
         throw "Could not get article hierarchy of target item.";

@@ -88,6 +88,48 @@ GridArea Cell(int32 row, int32 col)
     return GridArea(row, col, row + 1, col + 1);
 }
 
+/// The repeating block of a step's records, logged with the step's format; without records the step fails
+/// with the text none.
+template <class T, class Equal>
+RepeatingStyle FindLogged(const std::vector<T>& records, Equal equal, const char* format, const char* none)
+{
+    if (records.empty())
+        throw none;
+    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(records, equal);
+    TableStyleSearch::LogRepeatingStyle(format, found);
+    return found;
+}
+
+/// Finds and logs the repeating block of a step's records (as FindLogged) and lays them onto count target
+/// positions.
+template <class T, class Equal, class Apply>
+void LayLogged(const std::vector<T>& records, Equal equal, const char* format, const char* none, int32 count,
+               Apply apply)
+{
+    TableStyleSearch::LayRepeatingStyle(records, FindLogged(records, equal, format, none), count, apply);
+}
+
+/// Collects a record per cell of the source table, row by row (read(row, column, records of the row) adds the
+/// cell's record, or none), and lays the rows onto the rows of the area by their repeating pattern:
+/// layRow(target row, records of the source row).
+template <class T, class Read, class Equal, class LayRow>
+void PassCellRows(ITableModel* source, const GridArea& area, Read read, Equal equal, const char* format,
+                  const char* none, LayRow layRow)
+{
+    std::vector<std::vector<T>> records;
+    const RowRange rows = source->GetTotalRows();
+    const ColRange cols = source->GetTotalCols();
+    for (int32 r = rows.start; r < rows.End(); ++r) {
+        std::vector<T> row;
+        for (int32 c = cols.start; c < cols.End(); ++c)
+            read(r, c, row);
+        records.push_back(std::move(row));
+    }
+    auto sameRow = [equal](const std::vector<T>& a, const std::vector<T>& b) { return SameRow(a, b, equal); };
+    LayLogged(records, sameRow, format, none, area.bottomRow - area.topRow,
+              [&](int32 i, const std::vector<T>& row) { layRow(area.topRow + i, row); });
+}
+
 } // namespace
 
 /// Passes table styling from the tables of a source text frame to one target table (a table frame or table
@@ -344,10 +386,9 @@ void PassTableStylesCmd::DoRowAttributes(ITableModel* source, ITableAttrAccessor
         ITableAttrAccessor::AttrList keeper = sourceAttrs->GetRowOverrides(r, 0);
         records.push_back(keeper ? AttrRecord{*keeper, db} : AttrRecord());
     }
-    if (records.empty())
-        throw "Source item has no row style...";
-    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(records, SameAttrs);
-    TableStyleSearch::LogRepeatingStyle("DoRowAttributes::FindRepeatingStyle start %d, length %d, end %d", found);
+    const RepeatingStyle found =
+        FindLogged(records, SameAttrs, "DoRowAttributes::FindRepeatingStyle start %d, length %d, end %d",
+                   "Source item has no row style...");
     ClearOverrides::ClearRowOverrides(target, first, count);
     TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, const AttrRecord& record) {
         if (targetCmds->ApplyRowAttributes(RowRange(first + i, 1), record.list) != kSuccess)
@@ -365,10 +406,9 @@ void PassTableStylesCmd::DoColumnAttributes(ITableModel* source, ITableModel* ta
     const ColRange cols = source->GetTotalCols();
     for (int32 c = cols.start; c < cols.End(); ++c)
         records.push_back(TableUtils::GetColumnWidth(sourceRef, c));
-    if (records.empty())
-        throw "Source item has no columns...";
-    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(records, SameWidth);
-    TableStyleSearch::LogRepeatingStyle("DoColumnAttributes::FindRepeatingStyle start %d, length %d, end %d", found);
+    const RepeatingStyle found =
+        FindLogged(records, SameWidth, "DoColumnAttributes::FindRepeatingStyle start %d, length %d, end %d",
+                   "Source item has no columns...");
     ClearOverrides::ClearColumnOverrides(target, first, count);
     const UIDList targetList(::GetUIDRef(target));
     TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, PMReal width) {
@@ -394,38 +434,26 @@ void PassTableStylesCmd::DoCellAttributes(ITableModel* source, ITableModel* targ
     RequiredInterfacePtr<ICellStyleUtils> cells(InterfacePtr<IPMUnknown>(UtilsBoss::QueryUtils(PMIID(IID_ICELLSTYLEUTILS))),
                                                 PMIID(IID_ICELLSTYLEUTILS));
     IDataBase* db = ::GetDataBase(source);
-    std::vector<std::vector<AttrRecord>> records;
-    const RowRange rows = source->GetTotalRows();
-    const ColRange cols = source->GetTotalCols();
-    for (int32 r = rows.start; r < rows.End(); ++r) {
-        std::vector<AttrRecord> row;
-        for (int32 c = cols.start; c < cols.End(); ++c) {
+    PassCellRows<AttrRecord>(
+        source, area,
+        [&](int32 r, int32 c, std::vector<AttrRecord>& row) {
             AttributeBossList list;
             cells->GetCellAttributes(source, GridAddress(r, c), list, UIDRef::gNull);
             row.push_back(list.IsEmpty() ? AttrRecord() : AttrRecord{list, db});
-        }
-        records.push_back(std::move(row));
-    }
-    if (records.empty())
-        throw "Source item has no cell style...";
-    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(
-        records, [](const std::vector<AttrRecord>& a, const std::vector<AttrRecord>& b) { return SameRow(a, b, SameAttrs); });
-    TableStyleSearch::LogRepeatingStyle("DoCellAttributes::FindRepeatingStyle start %d, length %d, end %d", found);
-    const int32 count = area.bottomRow - area.topRow;
-    TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, const std::vector<AttrRecord>& row) {
-        ApplyCellAttrForRow(target, targetCmds, area.topRow + i, area.leftCol, area.rightCol - area.leftCol, row);
-    });
+        },
+        SameAttrs, "DoCellAttributes::FindRepeatingStyle start %d, length %d, end %d",
+        "Source item has no cell style...",
+        [&](int32 row, const std::vector<AttrRecord>& record) {
+            ApplyCellAttrForRow(target, targetCmds, row, area.leftCol, area.rightCol - area.leftCol, record);
+        });
 }
 
 void PassTableStylesCmd::ApplyCellAttrForRow(ITableModel* target, ITableCommands* targetCmds, int32 row, int32 first,
                                              int32 count, const std::vector<AttrRecord>& record)
 {
     std::unique_ptr<CellEdgeApplier> applier;
-    if (record.empty())
-        throw "This row does not have cell style...";
-    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(record, SameAttrs);
-    TableStyleSearch::LogRepeatingStyle("ApplyCellAttrForRow::FindRepeatingStyle start %d, length %d, end %d", found);
-    TableStyleSearch::LayRepeatingStyle(record, found, count, [&](int32 i, const AttrRecord& cell) {
+    LayLogged(record, SameAttrs, "ApplyCellAttrForRow::FindRepeatingStyle start %d, length %d, end %d",
+              "This row does not have cell style...", count, [&](int32 i, const AttrRecord& cell) {
         const GridArea at = Cell(row, first + i);
         if (targetCmds->ApplyCellAttributes(at, cell.list) != kSuccess)
             throw "ApplyCellAttributes failed";
@@ -449,31 +477,22 @@ void PassTableStylesCmd::DoCellTextStyles(ITableModel* source, ITableModel* targ
     InterfacePtr<IQvStylingCoreUtils> core(UtilsBoss::QueryUtils<IQvStylingCoreUtils>());
     if (!core)
         ThrowMissingInterface();
-    std::vector<std::vector<CellTextRecord>> records;
-    const RowRange rows = source->GetTotalRows();
-    const ColRange cols = source->GetTotalCols();
-    for (int32 r = rows.start; r < rows.End(); ++r) {
-        std::vector<CellTextRecord> row;
-        for (int32 c = cols.start; c < cols.End(); ++c) {
+    PassCellRows<CellTextRecord>(
+        source, area,
+        [&](int32 r, int32 c, std::vector<CellTextRecord>& row) {
             int32 start = 0;
             const int32 length = text->GetCellText(Cell(r, c), &start);
             if (length <= 0)
-                continue;
+                return;
             CellTextRecord cell;
             core->GetParagraphStyleSequence(story, start, start + length - 1, cell.leading, cell.block, cell.trailing);
             row.push_back(std::move(cell));
-        }
-        records.push_back(std::move(row));
-    }
-    if (records.empty())
-        throw "Source item has no text style...";
-    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(
-        records, [](const std::vector<CellTextRecord>& a, const std::vector<CellTextRecord>& b) { return SameRow(a, b, SameText); });
-    TableStyleSearch::LogRepeatingStyle("DoCellTextStyles::FindRepeatingStyle start %d, length %d, end %d", found);
-    const int32 count = area.bottomRow - area.topRow;
-    TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, const std::vector<CellTextRecord>& row) {
-        ApplyCellTextStyleForRow(target, area.topRow + i, area.leftCol, area.rightCol - area.leftCol, row);
-    });
+        },
+        SameText, "DoCellTextStyles::FindRepeatingStyle start %d, length %d, end %d",
+        "Source item has no text style...",
+        [&](int32 row, const std::vector<CellTextRecord>& record) {
+            ApplyCellTextStyleForRow(target, row, area.leftCol, area.rightCol - area.leftCol, record);
+        });
 }
 
 void PassTableStylesCmd::ApplyCellTextStyleForRow(ITableModel* target, int32 row, int32 first, int32 count,
@@ -488,12 +507,8 @@ void PassTableStylesCmd::ApplyCellTextStyleForRow(ITableModel* target, int32 row
     StyleCodeSelection selection;
     selection.codes = fCodes;
     selection.inTableCell = kTrue;
-    if (record.empty())
-        throw "This row does not have text style...";
-    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(record, SameText);
-    TableStyleSearch::LogRepeatingStyle("ApplyCellTextStyleForRow::FindRepeatingStyle start %d, length %d, end %d",
-                                        found);
-    TableStyleSearch::LayRepeatingStyle(record, found, count, [&](int32 i, const CellTextRecord& cell) {
+    LayLogged(record, SameText, "ApplyCellTextStyleForRow::FindRepeatingStyle start %d, length %d, end %d",
+              "This row does not have text style...", count, [&](int32 i, const CellTextRecord& cell) {
         int32 start = 0;
         const int32 length = text->GetCellText(Cell(row, first + i), &start);
         if (length > 0)
@@ -509,27 +524,17 @@ void PassTableStylesCmd::DoCellStyles(ITableModel* source, ITableModel* target, 
     RequiredInterfacePtr<ICellStyleUtils> cells(InterfacePtr<IPMUnknown>(UtilsBoss::QueryUtils(PMIID(IID_ICELLSTYLEUTILS))),
                                                 PMIID(IID_ICELLSTYLEUTILS));
     const UIDRef sourceRef = ::GetUIDRef(source);
-    std::vector<std::vector<UIDRef>> records;
-    const RowRange rows = source->GetTotalRows();
-    const ColRange cols = source->GetTotalCols();
-    for (int32 r = rows.start; r < rows.End(); ++r) {
-        std::vector<UIDRef> row;
-        for (int32 c = cols.start; c < cols.End(); ++c) {
+    PassCellRows<UIDRef>(
+        source, area,
+        [&](int32 r, int32 c, std::vector<UIDRef>& row) {
             UIDList styles(sourceRef.GetDataBase());
             cells->GetCellStyles(sourceRef, Cell(r, c), styles);
             row.push_back(styles.Length() > 0 ? UIDRef(sourceRef.GetDataBase(), styles[0]) : UIDRef::gNull);
-        }
-        records.push_back(std::move(row));
-    }
-    if (records.empty())
-        throw "Source item has no cell styles...";
-    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(
-        records, [](const std::vector<UIDRef>& a, const std::vector<UIDRef>& b) { return SameRow(a, b, SameStyle); });
-    TableStyleSearch::LogRepeatingStyle("DoCellStyles::FindRepeatingStyle start %d, length %d, end %d", found);
-    const int32 count = area.bottomRow - area.topRow;
-    TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, const std::vector<UIDRef>& row) {
-        ApplyCellStylesForRow(target, area.topRow + i, area.leftCol, area.rightCol - area.leftCol, row);
-    });
+        },
+        SameStyle, "DoCellStyles::FindRepeatingStyle start %d, length %d, end %d", "Source item has no cell styles...",
+        [&](int32 row, const std::vector<UIDRef>& record) {
+            ApplyCellStylesForRow(target, row, area.leftCol, area.rightCol - area.leftCol, record);
+        });
 }
 
 void PassTableStylesCmd::ApplyCellStylesForRow(ITableModel* target, int32 row, int32 first, int32 count,
@@ -538,12 +543,9 @@ void PassTableStylesCmd::ApplyCellStylesForRow(ITableModel* target, int32 row, i
     RequiredInterfacePtr<ICellStyleUtils> cells(InterfacePtr<IPMUnknown>(UtilsBoss::QueryUtils(PMIID(IID_ICELLSTYLEUTILS))),
                                                 PMIID(IID_ICELLSTYLEUTILS));
     std::unique_ptr<CellEdgeApplier> applier;
-    if (record.empty())
-        throw "This row does not have cell style...";
-    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(record, SameStyle);
-    TableStyleSearch::LogRepeatingStyle("ApplyCellStylesForRow::FindRepeatingStyle start %d, length %d, end %d", found);
     const UIDRef targetRef = ::GetUIDRef(target);
-    TableStyleSearch::LayRepeatingStyle(record, found, count, [&](int32 i, const UIDRef& style) {
+    LayLogged(record, SameStyle, "ApplyCellStylesForRow::FindRepeatingStyle start %d, length %d, end %d",
+              "This row does not have cell style...", count, [&](int32 i, const UIDRef& style) {
         const GridArea at = Cell(row, first + i);
         cells->ApplyCellStyle(style, targetRef, at, kKeepOtherOverrides, kClearConflicting);
         if (CellEdgeApplier* edges = EdgeApplier(target, applier))

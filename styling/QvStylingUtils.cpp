@@ -190,10 +190,177 @@ void RemovePlacedSource(const UIDList& placed)
     ErrorUtils::PMSetGlobalErrorCode(before);
 }
 
-/// Names a sequence with a key and the host string's translate argument (0: translated during the call).
-void SetSequenceName(ICommandSequence* seq, const char* key, int32 translate)
+/// The name of a command sequence: a key and the host string's translate argument (0: translated during
+/// the call).
+PMString SequenceName(const char* key, int32 translate)
 {
-    seq->SetName(PMString(key, static_cast<PMString::TranslationState>(translate)));
+    return PMString(key, static_cast<PMString::TranslationState>(translate));
+}
+
+/// Runs an application of a package to a layout or table selection in its own command sequence, named by
+/// the key and translate argument. run(inSequence, placed) places the source into placed and returns once
+/// it deleted it; what it throws sets the global error code to 1, so that the host undoes the sequence.
+/// Without a sequence a source left behind is removed. Nothing runs without the library command utilities.
+template <typename Run>
+void RunPlacingInSequence(const char* key, int32 translate, Run run)
+{
+    InterfacePtr<ILibraryCmdUtils> libraryCmds(LibraryUtils::QueryLibraryCmdUtils());
+    if (!libraryCmds)
+        return;
+    const PMString name = SequenceName(key, translate);
+    CmdUtils::SequenceContext sequence(&name);
+    UIDList placed;
+    bool sourceDeleted = false;
+    try {
+        sourceDeleted = run(sequence.GetSequence() != nullptr, placed);
+    } catch (...) {
+        ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    }
+    if (!sequence.GetSequence() && !sourceDeleted)
+        RemovePlacedSource(placed);
+}
+
+/// The library suite and the view to place with; logs what is missing under the operation's name.
+bool GetPlacing(const char* op, InterfacePtr<ILibrarySuite>& suite, InterfacePtr<IControlView>& view)
+{
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    suite.reset(selection ? selection->QuerySuite<ILibrarySuite>() : nullptr);
+    view.reset(QueryActiveView());
+    if (suite && view)
+        return true;
+    StylingLog::Line(kQvLogError, "<%s - Failed to get ILibrarySuite or IControlView interface>", op);
+    return false;
+}
+
+/// The names that an application of a package to a selection writes in its log lines.
+struct ApplyNames
+{
+    const char* op;          // the operation, "QvStylingUtils::..."
+    const char* targetList;  // the target list, in the line of an empty one
+    const char* deleteFails; // the failed delete of the placed source
+};
+
+/// The source that an application placed, and whether it deleted it.
+struct PlacedSource
+{
+    UIDList items;
+    bool deleted = false;
+};
+
+/// Runs one application of a package in its own command sequence, named "ApplyGildensCmdNameKey", with
+/// the wait cursor and the entry and exit lines. run(source) places the source, passes the styling and
+/// returns the status. Whatever stopped it, a source it left is removed and a failure's error code is
+/// cleared, so that the host keeps the sequence; the sequence ends before the exit line. Without targets
+/// or without a sequence nothing runs and no exit line is written.
+template <typename Run>
+ErrorCode RunInSequence(const ApplyNames& names, const UIDList& targets, Run run)
+{
+    StylingLog::Scope log(names.op);
+    ErrorCode status = kFailure;
+    if (targets.IsEmpty()) {
+        StylingLog::Line(kQvLogError, "<%s - %s is empty>", names.op, names.targetList);
+        log.Leave();
+        return status;
+    }
+    AcquireWaitCursor waitCursor;
+    {
+        const PMString name = SequenceName("ApplyGildensCmdNameKey", 1);
+        CmdUtils::SequenceContext sequence(&name);
+        if (!sequence.GetSequence()) {
+            StylingLog::Line(kQvLogError, "<%s - cmdSequence is nil>", names.op);
+            log.Leave();
+            return status;
+        }
+        PlacedSource source;
+        try {
+            status = run(source);
+        } catch (...) {
+            // A source that gives no styling (no paragraph strand, no style) ends the operation as a failure.
+            status = kFailure;
+        }
+        // The source never stays in the document, whatever stopped the operation.
+        if (!source.deleted)
+            RemovePlacedSource(source.items);
+        if (status != kSuccess)
+            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    }
+    log.Exit(" errCode=[%d]", static_cast<int>(status));
+    return status;
+}
+
+/// What an application does when the library suite is there: place, stop at a refusal of the can-place
+/// query (a failed placing), or stop before placing for a reason of its own (logged by it).
+enum class PlaceStep { kPlace, kRefused, kStop };
+
+/// Places the package's items as the source of an application, with the flavor switch off until placing
+/// ends. prepare(suite, view) asks the can-place query and readies the selection. Whether there is a
+/// source to style from; a refused or failed placing is logged. status takes the placing's result.
+template <typename Prepare>
+bool PlaceSource(const char* op, const K2Vector<LibraryAssetID>& items, ILibrary* library, PlacedSource& source,
+                 ErrorCode& status, Prepare prepare)
+{
+    FlavorSwitchOff flavorOff;
+    InterfacePtr<ILibrarySuite> suite;
+    InterfacePtr<IControlView> view;
+    if (!GetPlacing(op, suite, view)) {
+        flavorOff.Restore();
+        return false;
+    }
+    const PlaceStep step = prepare(suite.get(), view.get());
+    if (step == PlaceStep::kPlace)
+        status = suite->DoPlaceLibraryItems(items, library, source.items, view);
+    flavorOff.Restore();
+    if (step == PlaceStep::kStop)
+        return false;
+    if (source.items.IsEmpty() || status != kSuccess) {
+        StylingLog::Line(kQvLogError, "<%s - ILibrarySuite::DoPlaceLibraryItems() fails with error code=[%d]>", op,
+                         static_cast<int>(status));
+        return false;
+    }
+    return true;
+}
+
+/// Deletes the placed source; the delete's result, logged when it failed.
+ErrorCode DeletePlaced(const ApplyNames& names, PlacedSource& source)
+{
+    const ErrorCode result = DeleteItems(source.items);
+    source.deleted = result == kSuccess;
+    if (!source.deleted)
+        StylingLog::Line(kQvLogError, "<%s - %s with errCode=[%d]", names.op, names.deleteFails, static_cast<int>(result));
+    return result;
+}
+
+/// Passes the paragraph styling of the source story to the range of the first target's story, then deletes
+/// the placed source: the delete's result. A target without a story is logged and takes nothing; the
+/// status stays that of the placing (0).
+ErrorCode PassTextStyling(const ApplyNames& names, const SourceStory& from, const UIDList& targets,
+                          const K2Vector<int32>& codes, const RangeData& range, PlacedSource& source)
+{
+    InterfacePtr<IQvStylingCoreUtils> core(UtilsBoss::QueryUtils<IQvStylingCoreUtils>());
+    IQvStylingCoreUtils::ParaInfoList leading, repeating, trailing;
+    core->GetParagraphStyleSequence(from.story, 0, from.end, leading, repeating, trailing);
+    InterfacePtr<ITextModel> target(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
+    if (!target) {
+        StylingLog::Line(kQvLogError, "<%s - targetStory is nil ", names.op);
+        return kSuccess;
+    }
+    StyleCodeSelection selected;
+    selected.codes = codes;
+    core->ApplyParagraphStyleSequence(selected, target, range.Start(), range.End(), leading, repeating, trailing);
+    return DeletePlaced(names, source);
+}
+
+/// The placed item that styles a story: the one of the story's text type, else the first.
+UIDRef TextSourceFor(const UIDList& placed, const UIDRef& story)
+{
+    const SourceMap map = TextTypes::MapSourcesByTextType(placed);
+    const QvTextType type = TextTypes::GetTextType(story);
+    if (!map.empty() && !QvTextType::IsUndefinedName(type.GetName())) {
+        auto typed = map.find(TextTypes::KeyOf(type));
+        if (typed != map.end())
+            return typed->second;
+    }
+    return placed.GetRef(0);
 }
 
 } // namespace
@@ -214,20 +381,12 @@ public:
     void ApplyToLayoutSelection(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes, ILibrary* library,
                                 const UIDList& targets, const PMString& itemName, bool16 tag) override
     {
-        InterfacePtr<ILibraryCmdUtils> libraryCmds(LibraryUtils::QueryLibraryCmdUtils());
-        if (!libraryCmds)
-            return;
-        ICommandSequence* seq = CmdUtils::BeginCommandSequence();
-        if (seq)
-            SetSequenceName(seq, "ApplyGdtoLayoutSelectionNameKey", 0);
-        ErrorCode status = seq ? kSuccess : kFailure;
-        UIDList placed, sources;
-        bool sourceDeleted = false;
-        try {
+        RunPlacingInSequence("ApplyGdtoLayoutSelectionNameKey", 0, [&](bool inSequence, UIDList& placed) {
+            ErrorCode status = inSequence ? kSuccess : kFailure;
             DoPlaceLibraryItems(items, library, placed);
             if (placed.IsEmpty())
                 throw "ProcessLibraryPlaceItemsCmd failed - No Source UID list available";
-            sources = TextTypes::ExpandGroups(placed);
+            const UIDList sources = TextTypes::ExpandGroups(placed);
             bool paired = false;
             if (sources.Length() > 1 || targets.Length() > 1) {
                 const SourceMap map = TextTypes::MapSourcesByTextType(sources);
@@ -261,49 +420,29 @@ public:
                 TagItemsWithGilden(targets, library, itemName);
             RemoveSourceElements(sources);
             DeleteItems(sources);
-            sourceDeleted = true;
-        } catch (...) {
-            ErrorUtils::PMSetGlobalErrorCode(kFailure);
-        }
-        if (seq)
-            CmdUtils::EndCommandSequence(seq);
-        else if (!sourceDeleted)
-            RemovePlacedSource(placed);
+            return true;
+        });
     }
 
     void ApplyToTableSelection(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes, ILibrary* library,
                                const UIDList& targets, const GridArea& area, const PMString& itemName,
                                bool16 tag) override
     {
-        InterfacePtr<ILibraryCmdUtils> libraryCmds(LibraryUtils::QueryLibraryCmdUtils());
-        if (!libraryCmds)
-            return;
-        ICommandSequence* seq = CmdUtils::BeginCommandSequence();
-        if (seq)
-            SetSequenceName(seq, "ApplyGildensCmdNameKey", 1);
-        UIDList placed;
-        bool sourceDeleted = false;
-        try {
+        RunPlacingInSequence("ApplyGildensCmdNameKey", 1, [&](bool inSequence, UIDList& placed) {
             DoPlaceLibraryItems(items, library, placed);
             if (placed.IsEmpty())
                 throw "ProcessLibraryPlaceItemsCmd failed - No Source UID list available";
-            const ErrorCode result = seq ? DoApplyTableStyle(targets, codes, placed.GetRef(0), area) : kFailure;
+            const ErrorCode result = inSequence ? DoApplyTableStyle(targets, codes, placed.GetRef(0), area) : kFailure;
             if (tag)
                 TagItemsWithGilden(targets, library, itemName);
             RemoveSourceElements(placed);
-            if (result == kSuccess) {
-                DeleteItems(placed);
-                sourceDeleted = true;
-            } else {
+            if (result != kSuccess) {
                 ErrorUtils::PMSetGlobalErrorCode(kFailure);
+                return false;
             }
-        } catch (...) {
-            ErrorUtils::PMSetGlobalErrorCode(kFailure);
-        }
-        if (seq)
-            CmdUtils::EndCommandSequence(seq);
-        else if (!sourceDeleted)
-            RemovePlacedSource(placed);
+            DeleteItems(placed);
+            return true;
+        });
     }
 
     void ReapplyGilden(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes, ILibrary* library,
@@ -384,22 +523,8 @@ public:
                                 const GridArea& area);
 
 private:
-    /// The library suite and the view to place with; logs what is missing under the operation's name.
-    bool GetPlacing(const char* op, InterfacePtr<ILibrarySuite>& suite, InterfacePtr<IControlView>& view);
     void AddArticleMembers(UIDList& targets);
-    bool DeletePlaced(const UIDList& placed, ErrorCode& status);
 };
-
-bool QvStylingUtils::GetPlacing(const char* op, InterfacePtr<ILibrarySuite>& suite, InterfacePtr<IControlView>& view)
-{
-    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
-    suite.reset(selection ? selection->QuerySuite<ILibrarySuite>() : nullptr);
-    view.reset(QueryActiveView());
-    if (suite && view)
-        return true;
-    StylingLog::Line(kQvLogError, "<QvStylingUtils::%s - Failed to get ILibrarySuite or IControlView interface>", op);
-    return false;
-}
 
 void QvStylingUtils::DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& items, ILibrary* library, UIDList& placed)
 {
@@ -418,7 +543,7 @@ void QvStylingUtils::DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& items, 
     }
     InterfacePtr<ILibrarySuite> suite;
     InterfacePtr<IControlView> view;
-    if (GetPlacing("DoPlaceLibraryItems", suite, view)) {
+    if (GetPlacing("QvStylingUtils::DoPlaceLibraryItems", suite, view)) {
         InterfacePtr<IQvStylingSelectionSuite> textSuite(suite, PMIID(IID_IQVSTYLINGSELECTIONSUITE));
         bool16 canPlace = suite->CanPlaceLibraryItems(items, library, view);
         if (!canPlace) {
@@ -505,244 +630,151 @@ ErrorCode QvStylingUtils::DoApplyTableStyle(const UIDList& targets, const K2Vect
     return CmdUtils::ProcessCommand(cmd);
 }
 
+namespace {
+
+const ApplyNames kTextNames{"QvStylingUtils::ApplyGildenToText", "targetItemList", "kDeleteCmdBoss fails"};
+const ApplyNames kAssetNames{"QvStylingUtils::ApplyAssetToSelection", "itemList", "kDeleteCmdBoss command fails"};
+
+/// Readies the selection for placing the source of a text application. When the library suite refuses
+/// while a range of text is selected, the selection is dropped and the suite asked once more; a selection
+/// left when a range is styled is dropped before placing.
+PlaceStep MakeRoomForText(ILibrarySuite* suite, IControlView* view, const K2Vector<LibraryAssetID>& items,
+                          ILibrary* library, const RangeData& range)
+{
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<ISelectionManager> manager(selection ? selection->QueryActiveSelection() : nullptr);
+    InterfacePtr<IQvStylingSelectionSuite> textSuite(suite, PMIID(IID_IQVSTYLINGSELECTIONSUITE));
+    bool16 canPlace = suite->CanPlaceLibraryItems(items, library, view);
+    if (!canPlace) {
+        RangeData selected;
+        if (textSuite && manager && textSuite->GetTextSelection(selected) && selected.End() > selected.Start()) {
+            manager->DeselectAll(nullptr);
+            canPlace = suite->CanPlaceLibraryItems(items, library, view);
+        }
+    }
+    if (!canPlace)
+        return PlaceStep::kRefused;
+    if (range.End() > range.Start()) {
+        InterfacePtr<IQvStylingSelectionSuite> current(
+            selection ? selection->QuerySuite<IQvStylingSelectionSuite>() : nullptr);
+        if (manager && current && !current->IsSelectionEmpty())
+            manager->DeselectAll(nullptr);
+    }
+    return PlaceStep::kPlace;
+}
+
+/// Styles the range of the first target's story from the placed source of a text application: the placed
+/// item of the story's text type, its story unlocked and cleared of conditional text first. The result.
+ErrorCode StyleTextFromPlaced(const UIDList& targets, const K2Vector<int32>& codes, const RangeData& range,
+                              PlacedSource& source)
+{
+    const char* const op = kTextNames.op;
+    SourceStory from = FindSourceStory(TextSourceFor(source.items, targets.GetRef(0)));
+    if (!from.story) {
+        StylingLog::Line(kQvLogError, "<%s - %s is nil ", op, from.missing);
+        return kSuccess;
+    }
+    const ErrorCode unlocked = UnlockStory(from.story);
+    if (unlocked != kSuccess) {
+        StylingLog::Line(kQvLogError, "<%s - kSetItemLockDataCmdBoss command fails with errCode=[%d]", op,
+                         static_cast<int>(unlocked));
+        return unlocked;
+    }
+    if (RemoveConditions(from.story, from.end) != kSuccess) {
+        StylingLog::Line(kQvLogError, "<%s - IConditionalTextFacade::ApplyConditionsToText() fails", op);
+        return kSuccess;
+    }
+    return PassTextStyling(kTextNames, from, targets, codes, range, source);
+}
+
+/// Readies the selection for placing the source of an asset applied to a text range: a selection there
+/// becomes an insertion point at the range's start. Stops when the first target has no story.
+PlaceStep SelectRangeStart(const UIDList& targets, const RangeData& range)
+{
+    InterfacePtr<ITextModel> story(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
+    if (!story) {
+        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - targetStory is nil>");
+        return PlaceStep::kStop;
+    }
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<IQvStylingSelectionSuite> current(
+        selection ? selection->QuerySuite<IQvStylingSelectionSuite>() : nullptr);
+    if (current && !current->IsSelectionEmpty())
+        current->SelectText(targets.GetRef(0), RangeData(range.Start(), range.Start()));
+    return PlaceStep::kPlace;
+}
+
+/// Passes the styling of the first placed item to every target page item with one element pass command
+/// (no pairing by text type), then deletes the source. The status; without a command nothing is passed.
+ErrorCode PassAssetToItems(const UIDList& targets, const K2Vector<int32>& codes, PlacedSource& source)
+{
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)));
+    if (cmd) {
+        cmd->SetItemList(targets);
+        InterfacePtr<IUIDData> sourceData(cmd, PMIID(IID_IUIDDATA));
+        InterfacePtr<IQvStylingIntDataList> codeData(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
+        // A command without its data passes nothing: a failure, not a success.
+        if (!sourceData) {
+            StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - cmdData is nil ");
+            return kFailure;
+        }
+        if (!codeData) {
+            StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - attributeBossListData is nil ");
+            return kFailure;
+        }
+        sourceData->Set(source.items.GetRef(0));
+        codeData->SetCodes(codes);
+        const ErrorCode error = CmdUtils::ProcessCommand(cmd);
+        if (error != kSuccess) {
+            StylingLog::Line(kQvLogError,
+                             "<QvStylingUtils::ApplyAssetToSelection - kQvStyling_PassElementStyleCmdBoss command "
+                             "fails with errCode=[%d]",
+                             static_cast<int>(error));
+            return error;
+        }
+    }
+    return DeletePlaced(kAssetNames, source);
+}
+
+} // namespace
+
 ErrorCode QvStylingUtils::ApplyGildenToText(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes,
                                             ILibrary* library, const UIDList& targets, const RangeData& range)
 {
-    StylingLog::Scope log("QvStylingUtils::ApplyGildenToText");
-    ErrorCode result = kFailure;
-    if (targets.IsEmpty()) {
-        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - targetItemList is empty>");
-        log.Leave();
-        return result;
-    }
-    AcquireWaitCursor waitCursor;
-    ICommandSequence* seq = CmdUtils::BeginCommandSequence();
-    if (!seq) {
-        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - cmdSequence is nil>");
-        log.Leave();
-        return result;
-    }
-    SetSequenceName(seq, "ApplyGildensCmdNameKey", 1);
-    UIDList placed;
-    bool sourceDeleted = false;
-    try {
-        FlavorSwitchOff flavorOff;
-        InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
-        InterfacePtr<ISelectionManager> manager(selection ? selection->QueryActiveSelection() : nullptr);
-        InterfacePtr<ILibrarySuite> suite;
-        InterfacePtr<IControlView> view;
-        if (!GetPlacing("ApplyGildenToText", suite, view)) {
-            flavorOff.Restore();
-            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-            CmdUtils::EndCommandSequence(seq);
-            log.Exit(" errCode=[%d]", static_cast<int>(result));
-            return result;
-        }
-        InterfacePtr<IQvStylingSelectionSuite> textSuite(suite, PMIID(IID_IQVSTYLINGSELECTIONSUITE));
-        bool16 canPlace = suite->CanPlaceLibraryItems(items, library, view);
-        if (!canPlace) {
-            RangeData selected;
-            if (textSuite && manager && textSuite->GetTextSelection(selected) && selected.End() > selected.Start()) {
-                manager->DeselectAll(nullptr);
-                canPlace = suite->CanPlaceLibraryItems(items, library, view);
-            }
-        }
-        if (canPlace) {
-            if (range.End() > range.Start()) {
-                InterfacePtr<IQvStylingSelectionSuite> current(
-                    selection ? selection->QuerySuite<IQvStylingSelectionSuite>() : nullptr);
-                if (manager && current && !current->IsSelectionEmpty())
-                    manager->DeselectAll(nullptr);
-            }
-            result = suite->DoPlaceLibraryItems(items, library, placed, view);
-        }
-        flavorOff.Restore();
-        if (placed.IsEmpty() || result != kSuccess) {
-            StylingLog::Line(kQvLogError,
-                             "<QvStylingUtils::ApplyGildenToText - ILibrarySuite::DoPlaceLibraryItems() fails with "
-                             "error code=[%d]>",
-                             static_cast<int>(result));
-        } else {
-            // The source: the placed item of the target story's text type, else the first.
-            UIDRef source = placed.GetRef(0);
-            const SourceMap map = TextTypes::MapSourcesByTextType(placed);
-            const QvTextType targetType = TextTypes::GetTextType(targets.GetRef(0));
-            if (!map.empty() && !QvTextType::IsUndefinedName(targetType.GetName())) {
-                auto typed = map.find(TextTypes::KeyOf(targetType));
-                if (typed != map.end())
-                    source = typed->second;
-            }
-            SourceStory from = FindSourceStory(source);
-            if (!from.story) {
-                StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - %s is nil ", from.missing);
-            } else if ((result = UnlockStory(from.story)) != kSuccess) {
-                StylingLog::Line(kQvLogError,
-                                 "<QvStylingUtils::ApplyGildenToText - kSetItemLockDataCmdBoss command fails with "
-                                 "errCode=[%d]",
-                                 static_cast<int>(result));
-            } else if (RemoveConditions(from.story, from.end) != kSuccess) {
-                StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - IConditionalTextFacade::ApplyConditionsToText() "
-                                    "fails");
-            } else {
-                InterfacePtr<IQvStylingCoreUtils> core(UtilsBoss::QueryUtils<IQvStylingCoreUtils>());
-                IQvStylingCoreUtils::ParaInfoList leading, repeating, trailing;
-                core->GetParagraphStyleSequence(from.story, 0, from.end, leading, repeating, trailing);
-                InterfacePtr<ITextModel> target(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
-                if (!target) {
-                    StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - targetStory is nil ");
-                } else {
-                    StyleCodeSelection selected;
-                    selected.codes = codes;
-                    core->ApplyParagraphStyleSequence(selected, target, range.Start(), range.End(), leading, repeating,
-                                                      trailing);
-                    result = DeleteItems(placed);
-                    sourceDeleted = result == kSuccess;
-                    if (result != kSuccess)
-                        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyGildenToText - kDeleteCmdBoss fails with errCode=[%d]",
-                                         static_cast<int>(result));
-                }
-            }
-        }
-    } catch (...) {
-        // A source that gives no styling (no paragraph strand, no style) ends the operation as a failure.
-        result = kFailure;
-    }
-    // The source never stays in the document, whatever stopped the operation.
-    if (!sourceDeleted)
-        RemovePlacedSource(placed);
-    if (result != kSuccess)
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    CmdUtils::EndCommandSequence(seq);
-    log.Exit(" errCode=[%d]", static_cast<int>(result));
-    return result;
+    return RunInSequence(kTextNames, targets, [&](PlacedSource& source) {
+        ErrorCode result = kFailure;
+        const bool placed = PlaceSource(kTextNames.op, items, library, source, result,
+                                        [&](ILibrarySuite* suite, IControlView* view) {
+                                            return MakeRoomForText(suite, view, items, library, range);
+                                        });
+        return placed ? StyleTextFromPlaced(targets, codes, range, source) : result;
+    });
 }
 
 bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, const K2Vector<int32>& codes,
                                              ILibrary* library, const UIDList& targets, const RangeData& range)
 {
-    StylingLog::Scope log("QvStylingUtils::ApplyAssetToSelection");
-    ErrorCode status = kFailure;
-    if (targets.IsEmpty()) {
-        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - itemList is empty>");
-        log.Leave();
-        return kFalse;
-    }
-    AcquireWaitCursor waitCursor;
-    ICommandSequence* seq = CmdUtils::BeginCommandSequence();
-    if (!seq) {
-        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - cmdSequence is nil>");
-        log.Leave();
-        return kFalse;
-    }
-    SetSequenceName(seq, "ApplyGildensCmdNameKey", 1);
-    UIDList placed;
-    bool sourceDeleted = false;
-    try {
-        FlavorSwitchOff flavorOff;
-        InterfacePtr<ILibrarySuite> suite;
-        InterfacePtr<IControlView> view;
+    const bool text = range.End() > range.Start();
+    const ErrorCode status = RunInSequence(kAssetNames, targets, [&](PlacedSource& source) {
         ErrorCode placing = kFailure;
-        bool stop = false;
-        if (!GetPlacing("ApplyAssetToSelection", suite, view)) {
-            stop = true;
-        } else if (suite->CanPlaceLibraryItems(items, library, view)) {
-            if (range.End() > range.Start()) {
-                InterfacePtr<ITextModel> story(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
-                if (!story) {
-                    StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - targetStory is nil>");
-                    stop = true;
-                } else {
-                    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
-                    InterfacePtr<IQvStylingSelectionSuite> current(
-                        selection ? selection->QuerySuite<IQvStylingSelectionSuite>() : nullptr);
-                    if (current && !current->IsSelectionEmpty())
-                        current->SelectText(targets.GetRef(0), RangeData(range.Start(), range.Start()));
-                }
-            }
-            if (!stop)
-                status = placing = suite->DoPlaceLibraryItems(items, library, placed, view);
+        const bool placed = PlaceSource(kAssetNames.op, items, library, source, placing,
+                                        [&](ILibrarySuite* suite, IControlView* view) {
+                                            if (!suite->CanPlaceLibraryItems(items, library, view))
+                                                return PlaceStep::kRefused;
+                                            return text ? SelectRangeStart(targets, range) : PlaceStep::kPlace;
+                                        });
+        if (!placed)
+            return placing;
+        if (!text)
+            return PassAssetToItems(targets, codes, source);
+        SourceStory from = FindSourceStory(source.items.GetRef(0));
+        if (!from.story) {
+            StylingLog::Line(kQvLogError, "<%s - %s is nil ", kAssetNames.op, from.missing);
+            return placing;
         }
-        flavorOff.Restore();
-        if (stop) {
-            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-        } else if (placing != kSuccess || placed.IsEmpty()) {
-            StylingLog::Line(kQvLogError,
-                             "<QvStylingUtils::ApplyAssetToSelection - ILibrarySuite::DoPlaceLibraryItems() fails "
-                             "with error code=[%d]>",
-                             static_cast<int>(placing));
-        } else if (range.End() == range.Start()) {
-            // No pairing by text type: the first placed item styles every target.
-            bool passed = true;
-            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)));
-            if (cmd) {
-                cmd->SetItemList(targets);
-                InterfacePtr<IUIDData> sourceData(cmd, PMIID(IID_IUIDDATA));
-                InterfacePtr<IQvStylingIntDataList> codeData(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
-                // A command without its data passes nothing: a failure, not a success.
-                if (!sourceData) {
-                    StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - cmdData is nil ");
-                    status = kFailure;
-                    passed = false;
-                } else if (!codeData) {
-                    StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - attributeBossListData is nil ");
-                    status = kFailure;
-                    passed = false;
-                } else {
-                    sourceData->Set(placed.GetRef(0));
-                    codeData->SetCodes(codes);
-                    const ErrorCode error = CmdUtils::ProcessCommand(cmd);
-                    if (error != kSuccess) {
-                        status = error;
-                        passed = false;
-                        StylingLog::Line(kQvLogError,
-                                         "<QvStylingUtils::ApplyAssetToSelection - kQvStyling_PassElementStyleCmdBoss "
-                                         "command fails with errCode=[%d]",
-                                         static_cast<int>(error));
-                    }
-                }
-            }
-            if (passed)
-                sourceDeleted = DeletePlaced(placed, status);
-        } else {
-            SourceStory from = FindSourceStory(placed.GetRef(0));
-            InterfacePtr<ITextModel> target(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
-            if (!from.story) {
-                StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - %s is nil ", from.missing);
-            } else if (!target) {
-                StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - targetStory is nil ");
-            } else {
-                InterfacePtr<IQvStylingCoreUtils> core(UtilsBoss::QueryUtils<IQvStylingCoreUtils>());
-                IQvStylingCoreUtils::ParaInfoList leading, repeating, trailing;
-                core->GetParagraphStyleSequence(from.story, 0, from.end, leading, repeating, trailing);
-                StyleCodeSelection selected;
-                selected.codes = codes;
-                core->ApplyParagraphStyleSequence(selected, target, range.Start(), range.End(), leading, repeating,
-                                                  trailing);
-                sourceDeleted = DeletePlaced(placed, status);
-            }
-        }
-    } catch (...) {
-        status = kFailure;
-    }
-    // The source never stays in the document, whatever stopped the operation.
-    if (!sourceDeleted)
-        RemovePlacedSource(placed);
-    if (status != kSuccess)
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    CmdUtils::EndCommandSequence(seq);
-    log.Exit(" errCode=[%d]", static_cast<int>(status));
+        return PassTextStyling(kAssetNames, from, targets, codes, range, source);
+    });
     return status == kSuccess;
-}
-
-/// Deletes the placed source of an asset application; its result becomes the status. Whether it went.
-bool QvStylingUtils::DeletePlaced(const UIDList& placed, ErrorCode& status)
-{
-    status = DeleteItems(placed);
-    if (status == kSuccess)
-        return true;
-    StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - kDeleteCmdBoss command fails with errCode=[%d]",
-                     static_cast<int>(status));
-    return false;
 }
 
 void QvStylingUtils::ReapplyGilden(const K2Vector<LibraryAssetID>& items, const K2Vector<int32>& codes,

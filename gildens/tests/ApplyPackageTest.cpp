@@ -142,23 +142,6 @@ protected:
         InterfacePtr<IExportOptions>(item, PMIID(IID_IEXPORTOPTIONS))->GetStrings(IExportOptions::kAltText, kind, text);
         return text.AsWide().GetUTF8String();
     }
-    void SetWrap(const UIDRef& item, int32 mode, int32 side, PMReal offset, int32 contour)
-    {
-        CmdUtils::SequenceContext seq;
-        InterfacePtr<ITextWrap> wrap(item, PMIID(IID_ITEXTWRAP));
-        wrap->SetMode(mode);
-        wrap->SetSide(side);
-        wrap->SetOffsets(offset, offset + 1, offset + 2, offset + 3);
-        wrap->SetContourType(contour);
-    }
-    std::string Wrap(const UIDRef& item)
-    {
-        InterfacePtr<ITextWrap> wrap(item, PMIID(IID_ITEXTWRAP));
-        std::string out = std::to_string(wrap->GetMode()) + " " + std::to_string(wrap->GetSide());
-        for (int32 k = 0; k < 4; ++k)
-            out += " " + std::to_string(static_cast<int32>(wrap->GetOffset(k, kTrue)));
-        return out + " " + std::to_string(wrap->GetContourType());
-    }
 };
 
 TEST_F(ApplyPackageTest, FactoriesMakeTheirKindsOfCommandAndTargetsNameTheStyledFrame)

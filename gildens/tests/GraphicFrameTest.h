@@ -4,6 +4,7 @@
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
 #include "FaultInjector.h"
+#include "GildensDocumentTest.h"
 #include "GildensID.h"
 #include "GraphicStyleDescriptor.h"
 #include "Host.h"
@@ -107,25 +108,20 @@ inline K2Vector<int32> Without(K2Vector<int32> codes, std::initializer_list<int3
 
 /// Loads QvStyling and Gildens through the host's loader and makes a document with graphic frames; reads
 /// and writes their graphic attributes, effects and angles.
-class GraphicFrameTest : public ::testing::Test
+class GraphicFrameTest : public GildensDocumentTest
 {
 protected:
-    testkit::ScopedHost host;
-    InterfacePtr<IDocument> doc;
-    IDataBase* db = nullptr;
-    UIDRef root;
+    GraphicFrameTest() : GildensDocumentTest("Frames") {}
+
     InterfacePtr<IGraphicAttributeUtils> attrs;
     InterfacePtr<ITransparencyUtils> tu;
     InterfacePtr<ITransformUtils> tr;
 
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
-        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_MODULE, error)) << error;
-        doc.reset(DocumentUtils::NewDocument(PMString("Frames")));
-        db = ::GetDataBase(doc);
-        root = PageItemUtils::GetDocumentRoot(db);
+        GildensDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         attrs.reset(UtilsBoss::QueryUtils<IGraphicAttributeUtils>());
         tu.reset(UtilsBoss::QueryUtils<ITransparencyUtils>());
         tr.reset(UtilsBoss::QueryUtils<ITransformUtils>());
@@ -135,7 +131,7 @@ protected:
         attrs.reset();
         tu.reset();
         tr.reset();
-        DocumentUtils::CloseDocument(doc);
+        GildensDocumentTest::TearDown();
     }
 
     UIDRef Frame(const PMRect& r) { return PageItemUtils::CreateEmptyFrame(root, r); }

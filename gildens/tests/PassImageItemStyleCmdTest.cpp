@@ -3,6 +3,7 @@
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
 #include "FaultInjector.h"
+#include "GildensDocumentTest.h"
 #include "GildensID.h"
 #include "Host.h"
 #include "IHierarchy.h"
@@ -22,24 +23,10 @@ namespace Code = AttributeCodes;
 
 namespace {
 
-class PassImageItemStyleCmdTest : public ::testing::Test
+class PassImageItemStyleCmdTest : public GildensDocumentTest
 {
 protected:
-    testkit::ScopedHost host;
-    InterfacePtr<IDocument> doc;
-    IDataBase* db = nullptr;
-    UIDRef root;
-
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
-        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_MODULE, error)) << error;
-        doc.reset(DocumentUtils::NewDocument(PMString("Images")));
-        db = ::GetDataBase(doc);
-        root = PageItemUtils::GetDocumentRoot(db);
-    }
-    void TearDown() override { DocumentUtils::CloseDocument(doc); }
+    PassImageItemStyleCmdTest() : GildensDocumentTest("Images") {}
 
     /// The image item of a new image frame.
     UIDRef Image()
@@ -48,38 +35,10 @@ protected:
         InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
         return UIDRef(db, node->GetChildUID(0));
     }
-    void SetWrap(const UIDRef& item, int32 mode, int32 side, PMReal offset, int32 contour)
-    {
-        InterfacePtr<ITextWrap> wrap(item, PMIID(IID_ITEXTWRAP));
-        CmdUtils::SequenceContext seq;
-        wrap->SetMode(mode);
-        wrap->SetSide(side);
-        wrap->SetOffsets(offset, offset + 1, offset + 2, offset + 3);
-        wrap->SetContourType(contour);
-    }
-    std::string Wrap(const UIDRef& item)
-    {
-        InterfacePtr<ITextWrap> wrap(item, PMIID(IID_ITEXTWRAP));
-        std::string out = std::to_string(wrap->GetMode()) + " " + std::to_string(wrap->GetSide());
-        for (int32 k = 0; k < 4; ++k)
-            out += " " + std::to_string(static_cast<int32>(wrap->GetOffset(k, kTrue)));
-        return out + " " + std::to_string(wrap->GetContourType());
-    }
     /// Processes the image pass inside a sequence, as the engine does; the sequence's result.
     ErrorCode Pass(const UIDRef& source, const UIDList& targets, const K2Vector<int32>& codes)
     {
-        CmdUtils::SequenceContext seq;
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassImageItemStyleCmdBoss)));
-        EXPECT_TRUE(cmd);
-        if (!cmd)
-            return kFailure;
-        InterfacePtr<IQvStylingIntDataList> codeData(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
-        InterfacePtr<IUIDData> sourceData(cmd, PMIID(IID_IUIDDATA));
-        codeData->SetCodes(codes);
-        sourceData->Set(source);
-        cmd->SetItemList(targets);
-        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess) << "a pass command reports no failure";
-        return seq.GetState();
+        return PassInSequence(ClassID(kPassImageItemStyleCmdBoss), source, targets, codes);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
 #include "FaultInjector.h"
+#include "GildensDocumentTest.h"
 #include "GildensID.h"
 #include "GraphicIDs.h"
 #include "Host.h"
@@ -57,24 +58,10 @@ PMRect Rect(PMReal l, PMReal t, PMReal r, PMReal b)
     return PMRectUtils::Make(l, t, r, b);
 }
 
-class PassMultiColumnItemStyleCmdTest : public ::testing::Test
+class PassMultiColumnItemStyleCmdTest : public GildensDocumentTest
 {
 protected:
-    testkit::ScopedHost host;
-    InterfacePtr<IDocument> doc;
-    IDataBase* db = nullptr;
-    UIDRef root;
-
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
-        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_MODULE, error)) << error;
-        doc.reset(DocumentUtils::NewDocument(PMString("Columns")));
-        db = ::GetDataBase(doc);
-        root = PageItemUtils::GetDocumentRoot(db);
-    }
-    void TearDown() override { DocumentUtils::CloseDocument(doc); }
+    PassMultiColumnItemStyleCmdTest() : GildensDocumentTest("Columns") {}
 
     UIDRef Frame(const PMRect& r, const std::string& text, int32 columns, PMReal gutter)
     {
@@ -181,17 +168,7 @@ protected:
     /// Processes the multi-column pass inside a sequence, as the engine does; the sequence's result.
     ErrorCode Pass(const UIDRef& source, const UIDList& targets, const K2Vector<int32>& codes, int16 wholeItem = 0)
     {
-        CmdUtils::SequenceContext seq;
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassMultiColumnItemStyleCmdBoss)));
-        EXPECT_TRUE(cmd);
-        if (!cmd)
-            return kFailure;
-        InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(codes);
-        InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(source);
-        InterfacePtr<IBoolData>(cmd, PMIID(IID_IBOOLDATA))->Set(wholeItem);
-        cmd->SetItemList(targets);
-        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess) << "a pass command reports no failure";
-        return seq.GetState();
+        return PassInSequence(ClassID(kPassMultiColumnItemStyleCmdBoss), source, targets, codes, wholeItem);
     }
 
     const K2Vector<int32> kEveryCode{
@@ -327,10 +304,7 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ColumnCodesDecideWhatFollowsWhat)
         std::snprintf(buf, sizeof buf, "%g %g %g %g %d %g %g", r.left, r.top, r.right, r.bottom,
                       sizer->GetNumberOfColumns(), double(sizer->GetGutter()), double(sizer->GetColumnWidth()));
         EXPECT_EQ(std::string(buf), c.expected) << c.codes.size();
-        DocumentUtils::CloseDocument(doc);
-        doc.reset(DocumentUtils::NewDocument(PMString("Columns")));
-        db = ::GetDataBase(doc);
-        root = PageItemUtils::GetDocumentRoot(db);
+        RenewDocument();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
 #include "FaultInjector.h"
+#include "GildensDocumentTest.h"
 #include "GildensID.h"
 #include "Host.h"
 #include "IAttrValue.h"
@@ -31,29 +32,23 @@ namespace Code = AttributeCodes;
 
 namespace {
 
-class PassParaStyleSequenceCmdTest : public ::testing::Test
+class PassParaStyleSequenceCmdTest : public GildensDocumentTest
 {
 protected:
-    testkit::ScopedHost host;
-    InterfacePtr<IDocument> doc;
-    IDataBase* db = nullptr;
-    UIDRef root;
+    PassParaStyleSequenceCmdTest() : GildensDocumentTest("Sequences") {}
+
     UID head, body, end, plain;
 
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
-        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_MODULE, error)) << error;
-        doc.reset(DocumentUtils::NewDocument(PMString("Sequences")));
-        db = ::GetDataBase(doc);
-        root = PageItemUtils::GetDocumentRoot(db);
+        GildensDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         head = Style("Head");
         body = Style("Body");
         end = Style("End");
         plain = Style("Plain");
     }
-    void TearDown() override { DocumentUtils::CloseDocument(doc); }
 
     UID Style(const char* name)
     {
@@ -107,17 +102,9 @@ protected:
     }
     ErrorCode Pass(const UIDRef& source, const UIDList& targets, const K2Vector<int32>& codes)
     {
-        CmdUtils::SequenceContext seq;
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassParaStyleSequenceCmdBoss)));
-        EXPECT_TRUE(cmd);
-        if (!cmd)
-            return kFailure;
-        InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(codes);
-        InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(source);
-        cmd->SetItemList(targets);
-        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
-        EXPECT_EQ(cmd->GetName(), PMString("kPassParaStyleSequenceCmd"));
-        return seq.GetState();
+        const ErrorCode state = PassInSequence(ClassID(kPassParaStyleSequenceCmdBoss), source, targets, codes);
+        EXPECT_EQ(LastPassName(), PMString("kPassParaStyleSequenceCmd"));
+        return state;
     }
     void GiveMargins(const UIDRef& frame)
     {

@@ -29,16 +29,7 @@ protected:
     /// The pass inside one sequence, as the engine runs it; the sequence's state.
     ErrorCode Pass(const UIDRef& source, const UIDList& targets, const K2Vector<int32>& codes)
     {
-        CmdUtils::SequenceContext seq;
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassSplineItemStyleCmdBoss)));
-        EXPECT_TRUE(cmd);
-        if (!cmd)
-            return kFailure;
-        InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(codes);
-        InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(source);
-        cmd->SetItemList(targets);
-        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess) << "a pass command reports no failure";
-        return seq.GetState();
+        return PassInSequence(ClassID(kPassSplineItemStyleCmdBoss), source, targets, codes);
     }
 };
 

@@ -818,15 +818,6 @@ TEST_F(ApplyPackageTest, PlacingMakesRoomInTheSelectionFirst)
 {
     InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
     InterfacePtr<ISelectionManager> manager(selection->QueryActiveSelection());
-    // A table in the Head frame's story, whose first cell holds "abc".
-    InterfacePtr<ITextModel> headStory(StoryOf(fHead));
-    const UIDRef headStoryRef = ::GetUIDRef(headStory);
-    const UIDRef table = TableUtils::CreateTable(headStoryRef, 0, 2, 0, 2);
-    ASSERT_NE(table, UIDRef());
-    ASSERT_EQ(TableUtils::SetCellText(table, GridAddress(0, 0), W("abc")), kSuccess);
-    int32 cell = 0;
-    InterfacePtr<ITableTextContainer> cells(table, PMIID(IID_ITABLETEXTCONTAINER));
-    ASSERT_EQ(cells->GetCellText(GridArea(0, 0, 1, 1), &cell), 3);
     InterfacePtr<ITextModel> bodyStory(StoryOf(fBody));
     const UIDRef bodyStoryRef = ::GetUIDRef(bodyStory);
     InterfacePtr<ITextModel> noneStory(StoryOf(fNone));
@@ -872,8 +863,22 @@ TEST_F(ApplyPackageTest, PlacingMakesRoomInTheSelectionFirst)
         manager->DeselectAll(nullptr);
     }
     lock->SetInsertLock(kFalse);
+}
 
-    // Text selected in a table cell gives way to the cell before placing.
+TEST_F(ApplyPackageTest, TextSelectedInATableCellGivesWayToTheCellBeforePlacing)
+{
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<ISelectionManager> manager(selection->QueryActiveSelection());
+    // A table in the Head frame's story, whose first cell holds "abc".
+    InterfacePtr<ITextModel> headStory(StoryOf(fHead));
+    const UIDRef headStoryRef = ::GetUIDRef(headStory);
+    const UIDRef table = TableUtils::CreateTable(headStoryRef, 0, 2, 0, 2);
+    ASSERT_NE(table, UIDRef());
+    ASSERT_EQ(TableUtils::SetCellText(table, GridAddress(0, 0), W("abc")), kSuccess);
+    int32 cell = 0;
+    InterfacePtr<ITableTextContainer> cells(table, PMIID(IID_ITABLETEXTCONTAINER));
+    ASSERT_EQ(cells->GetCellText(GridArea(0, 0, 1, 1), &cell), 3);
+    InterfacePtr<ITextModel> noneStory(StoryOf(fNone));
     StyleParagraphs(noneStory, {"C", "C"});
     ASSERT_TRUE(manager->SelectText(headStoryRef, RangeData(cell, cell + 2)));
     Apply(UIDList(fNone), {Code::kParagraphStyles}, kFalse);
@@ -885,8 +890,12 @@ TEST_F(ApplyPackageTest, PlacingMakesRoomInTheSelectionFirst)
     EXPECT_EQ(cellTarget->GetModelRef(), table);
     EXPECT_TRUE(cellTarget->GetRange() == GridArea(0, 0, 1, 1));
     manager->DeselectAll(nullptr);
+}
 
-    // A selection in another document than the one placed into ends.
+TEST_F(ApplyPackageTest, ASelectionInAnotherDocumentThanTheOnePlacedIntoEnds)
+{
+    InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
+    InterfacePtr<ISelectionManager> manager(selection->QueryActiveSelection());
     ASSERT_TRUE(manager->SelectPageItems(List({fBody})));
     InterfacePtr<IDocument> other(DocumentUtils::NewDocument(PMString("Other")));
     IDataBase* odb = ::GetDataBase(other);
