@@ -11,11 +11,11 @@ target_link_libraries(korvane_service_core PUBLIC Poco::Foundation)
 
 pagemont_add_test(korvane_service_core_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/TempFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FileOperationHelpersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/TreeCopyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLoggerTest.cpp
-  LIBS korvane_service_core)
+  LIBS korvane_service_core pagemont_testkit_fs)
 
 # The server, the request dispatch and the file commands.
 add_library(korvane_service_server STATIC
@@ -40,10 +40,10 @@ target_link_libraries(KorvaneExtensionsService PRIVATE korvane_service_server)
 # The program as a process over its socket, with a hand-written client.
 pagemont_add_test(korvane_service_e2e_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/TempFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceEndToEndTest.cpp
-  LIBS)
+  LIBS pagemont_testkit_fs)
 target_compile_definitions(korvane_service_e2e_tests PRIVATE
   KORVANE_SERVICE_PROGRAM="$<TARGET_FILE:KorvaneExtensionsService>")
 add_dependencies(korvane_service_e2e_tests KorvaneExtensionsService)
@@ -52,9 +52,9 @@ add_dependencies(korvane_service_e2e_tests KorvaneExtensionsService)
 pagemont_add_benchmark(korvane_service_bench
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/bench/ServiceBench.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/TempFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceClient.cpp
-  LIBS)
+  LIBS pagemont_testkit_fs)
 if(TARGET korvane_service_bench)
   target_include_directories(korvane_service_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
   target_compile_definitions(korvane_service_bench PRIVATE

@@ -33,12 +33,12 @@ set_target_properties(OssuanMessage5 PROPERTIES CXX_VISIBILITY_PRESET hidden VIS
 
 pagemont_add_test(plugrove_core_lib_tests
   SOURCES ${OUTSIDE_DIR}/tests/CoreLibApiTest.cpp
-  LIBS PlugroveCoreLib Poco::Zip Poco::Foundation)
+  LIBS PlugroveCoreLib pagemont_testkit_fs Poco::Zip Poco::Foundation)
 
 # The package reader under its fuzz target's corpus and seeded mutations, in every build.
 pagemont_add_test(plugrove_package_tests
   SOURCES ${OUTSIDE_DIR}/tests/PackageFuzzCorpusTest.cpp ${OUTSIDE_DIR}/tests/PackageFuzzTarget.cpp
-  LIBS plugrove_package)
+  LIBS plugrove_package pagemont_testkit_fs)
 target_compile_definitions(plugrove_package_tests PRIVATE
   PACKAGE_CORPUS_DIR="${OUTSIDE_DIR}/tests/package_fuzz_corpus")
 
@@ -49,5 +49,5 @@ if(PAGEMONT_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_executable(plugrove_package_fuzz ${OUTSIDE_DIR}/tests/PackageFuzzTarget.cpp)
   target_compile_options(plugrove_package_fuzz PRIVATE -fsanitize=fuzzer)
   target_link_options(plugrove_package_fuzz PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(plugrove_package_fuzz PRIVATE plugrove_package)
+  target_link_libraries(plugrove_package_fuzz PRIVATE plugrove_package pagemont_testkit_fs)
 endif()

@@ -22,7 +22,7 @@ pagemont_add_test(plugrove_cmd_tests
           ${PGCMD_DIR}/tests/CmdListTest.cpp ${PGCMD_DIR}/tests/ConsoleTextTest.cpp
           ${PGCMD_DIR}/tests/CmdPackageTest.cpp ${PGCMD_DIR}/tests/CmdStoreSafetyTest.cpp
           ${PGCMD_DIR}/../outside/tests/ZipBuilder.cpp
-  LIBS plugrove_cmd_layer Poco::Zip Poco::Foundation)
+  LIBS plugrove_cmd_layer pagemont_testkit_fs Poco::Zip Poco::Foundation)
 target_include_directories(plugrove_cmd_tests PRIVATE ${PGCMD_DIR}/../outside/tests)
 target_compile_definitions(plugrove_cmd_tests PRIVATE PLUGROVE_CMD_PATH="$<TARGET_FILE:PlugroveCmd>")
 add_dependencies(plugrove_cmd_tests PlugroveCmd)
@@ -30,4 +30,4 @@ add_dependencies(plugrove_cmd_tests PlugroveCmd)
 # Costs per record of the registry's redirections and of "/list:all" as stores grow.
 pagemont_add_benchmark(plugrove_cmd_bench
   SOURCES ${PGCMD_DIR}/bench/ScaleBench.cpp
-  LIBS plugrove_cmd_layer plugrove_signin)
+  LIBS plugrove_cmd_layer plugrove_signin pagemont_testkit_fs)

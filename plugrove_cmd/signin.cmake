@@ -27,7 +27,7 @@ target_link_libraries(plugrove_signin
 pagemont_add_test(plugrove_signin_tests
   SOURCES tests/SignInTestSupport.cpp tests/SendrelSpecifierTest.cpp tests/PCDInitListsTest.cpp
           tests/ZeidLoaderTest.cpp tests/ZeidCredentialsTest.cpp tests/ManagerLauncherTest.cpp
-  LIBS plugrove_signin pgcl_logging pagemont_platform Poco::Foundation)
+  LIBS plugrove_signin pgcl_logging pagemont_testkit_fs pagemont_platform Poco::Foundation)
 target_compile_definitions(plugrove_signin_tests PRIVATE
   ZEID_LIB_FILE="$<TARGET_FILE:ZeidLib>"
   CAPS_LIB_FILE="$<TARGET_FILE:korvane_caps>"
@@ -38,7 +38,7 @@ add_dependencies(plugrove_signin_tests ZeidLib plugrove_manager)
 pagemont_add_test(plugrove_cmd_signin_tests
   SOURCES tests/CmdRunner.cpp tests/PackageMaker.cpp tests/SignInTestSupport.cpp
           tests/CmdSignInTest.cpp tests/CmdLaunchTest.cpp
-  LIBS Poco::Zip Poco::Foundation)
+  LIBS pagemont_testkit_fs Poco::Zip Poco::Foundation)
 target_include_directories(plugrove_cmd_signin_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
 target_compile_definitions(plugrove_cmd_signin_tests PRIVATE
   PLUGROVE_CMD_PATH="$<TARGET_FILE:PlugroveCmd>"

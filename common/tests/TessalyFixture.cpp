@@ -39,17 +39,9 @@ bool FileExists(const std::string& path)
 
 TessalyEnvironment::TessalyEnvironment()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessaly-test-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (char* made = mkdtemp(buffer.data()))
-        fRoot = made;
     for (int f = kLocal; f <= kCommon; ++f) {
-        const char* old = std::getenv(kVariables[f]);
-        fSavedEnv.emplace_back(kVariables[f], old ? old : std::string("\x01"));
         fs::create_directories(FolderPath(static_cast<Folder>(f)));
-        setenv(kVariables[f], FolderPath(static_cast<Folder>(f)).c_str(), 1);
+        fEnv.push_back(std::make_unique<testkit::ScopedEnv>(kVariables[f], FolderPath(static_cast<Folder>(f))));
     }
     Host::Start();
     fLoaded = Host::LoadPlugIn(TESSALY_MODULE, fError);
@@ -58,15 +50,6 @@ TessalyEnvironment::TessalyEnvironment()
 TessalyEnvironment::~TessalyEnvironment()
 {
     Host::Stop();
-    for (const auto& v : fSavedEnv) {
-        if (v.second == "\x01")
-            unsetenv(v.first.c_str());
-        else
-            setenv(v.first.c_str(), v.second.c_str(), 1);
-    }
-    std::error_code ignored;
-    if (!fRoot.empty())
-        fs::remove_all(fRoot, ignored);
 }
 
 std::string TessalyEnvironment::FolderPath(Folder f) const

@@ -1,6 +1,10 @@
 #pragma once
 #include "IQvLogging.h"
 #include "InterfacePtr.h"
+#include "ScopedEnv.h"
+#include "TempFolder.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -13,6 +17,8 @@ public:
     TessalyEnvironment();
     /// Stops the host, puts the known folders back and removes the temporary folder.
     ~TessalyEnvironment();
+    TessalyEnvironment(const TessalyEnvironment&) = delete;
+    TessalyEnvironment& operator=(const TessalyEnvironment&) = delete;
 
     bool Loaded() const { return fLoaded; }
     const std::string& LoadError() const { return fError; }
@@ -32,8 +38,9 @@ public:
     static IQvLogging* QueryLogging();
 
 private:
-    std::string fRoot;
-    std::vector<std::pair<std::string, std::string>> fSavedEnv;
+    testkit::TempFolder fFolder{"tessaly-test"};
+    std::string fRoot = fFolder.Path();
+    std::vector<std::unique_ptr<testkit::ScopedEnv>> fEnv;
     bool fLoaded = false;
     std::string fError;
 };

@@ -7,7 +7,7 @@
 // share one hash) against one with 40,000 keys [i, j] of small integers, each on a new connection; the
 // ratio of their times is printed too.
 #include "ServiceClient.h"
-#include "TempFolder.h"
+#include "ServiceFiles.h"
 
 #include "DisplayReporter.h"
 

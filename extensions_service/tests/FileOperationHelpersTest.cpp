@@ -1,6 +1,7 @@
 #include "FileOperationHelpers.h"
 
-#include "TempFolder.h"
+#include "ScopedEnv.h"
+#include "ServiceFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +83,8 @@ TEST(FileOperationHelpers, EmptyBlankOrNulPathsTouchNothing)
 TEST(FileOperationHelpers, BlankPathCreatesNoFolderInTheWorkingFolder)
 {
     TempFolder tmp;
-    char previous[4096];
-    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(::chdir(tmp.path().c_str()), 0);
-    const PlugroveStatus status = createDirectoryPath("   ");
-    ASSERT_EQ(::chdir(previous), 0);
-    EXPECT_EQ(status, kPlugroveBadPath);
+    const testkit::ScopedWorkingFolder working(tmp.path());
+    EXPECT_EQ(createDirectoryPath("   "), kPlugroveBadPath);
     EXPECT_FALSE(entryExists(tmp / "   "));
 }
 

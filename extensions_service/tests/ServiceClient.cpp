@@ -1,6 +1,5 @@
 #include "ServiceClient.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <chrono>
@@ -367,12 +366,6 @@ std::string serviceProgram()
 ServiceProcess::ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment)
     : fFolder(folder)
 {
-    static std::atomic<int> counter{0};
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string stem = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvane-svc-" + std::to_string(::getpid())
-                             + "-" + std::to_string(++counter);
-    fOutPath = stem + ".out";
-    fErrPath = stem + ".err";
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "KORVANE_SERVICE_", 16) != 0)
@@ -403,8 +396,6 @@ ServiceProcess::~ServiceProcess()
         ::kill(fPid, SIGKILL);
         ::waitpid(fPid, nullptr, 0);
     }
-    ::unlink(fOutPath.c_str());
-    ::unlink(fErrPath.c_str());
 }
 
 std::string ServiceProcess::socketPath() const

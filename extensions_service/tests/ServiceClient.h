@@ -1,6 +1,8 @@
 #pragma once
 // A client of the service written apart from the service's own serializer: values are encoded and decoded
 // here by hand, so that the tests check the bytes on the wire rather than the serializer against itself.
+#include "TempFolder.h"
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -111,8 +113,9 @@ public:
 
 private:
     std::string fFolder;
-    std::string fOutPath;
-    std::string fErrPath;
+    testkit::TempFolder fOutput{"korvane-svc-out"};
+    std::string fOutPath = fOutput.File("stdout");
+    std::string fErrPath = fOutput.File("stderr");
     pid_t fPid = -1;
     bool fExited = false;
     int fExitCode = -1;

@@ -1,6 +1,6 @@
 // The service program as a process, driven over its socket by a client that encodes by hand.
 #include "ServiceClient.h"
-#include "TempFolder.h"
+#include "ServiceFiles.h"
 
 #include <gtest/gtest.h>
 

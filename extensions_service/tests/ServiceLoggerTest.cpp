@@ -1,6 +1,6 @@
 #include "ServiceLogger.h"
 
-#include "TempFolder.h"
+#include "ServiceFiles.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>

@@ -1,7 +1,7 @@
 #include "TreeCopy.h"
 
 #include "FileOperationHelpers.h"
-#include "TempFolder.h"
+#include "ServiceFiles.h"
 
 #include <Poco/Exception.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 // The library's calling rules that the command line never breaks: size queries, handles, contexts, order.
 #include "PlugroveCoreLib.h"
+#include "ScopedEnv.h"
+#include "TempFolder.h"
 
 #include <Poco/DateTime.h>
 #include <Poco/Path.h>
@@ -26,22 +28,13 @@ class CoreLibApiTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "corelib-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        ::setenv("PLATFORM_LOCAL_APPDATA", (root + "/local").c_str(), 1);
-        ::setenv("PLATFORM_COMMON_APPDATA", (root + "/common").c_str(), 1);
         fs::create_directories(root + "/common/Korvane/Plugrove Nb");
         std::ofstream(root + "/common/Korvane/Plugrove Nb/Products.json")
             << R"JSON({"products":[{"name":"P1","displayName":"Product (ver 1)","family":"Product"}]})JSON";
         std::memset(context, 0, sizeof context);
     }
 
-    void TearDown() override
-    {
-        PlugroveTerminate();
-        fs::remove_all(root);
-    }
+    void TearDown() override { PlugroveTerminate(); }
 
     std::string MakePackage(const std::string& name)
     {
@@ -55,7 +48,10 @@ protected:
         return path;
     }
 
-    std::string root;
+    const testkit::TempFolder folder{"corelib"};
+    const std::string root = folder.Path();
+    const testkit::ScopedEnv local{"PLATFORM_LOCAL_APPDATA", root + "/local"};
+    const testkit::ScopedEnv common{"PLATFORM_COMMON_APPDATA", root + "/common"};
     unsigned char context[kPlugroveContextSize];
 };
 

@@ -2,6 +2,7 @@
 // extracts inside its folder, within the size limit, or fails cleanly.
 #include "Package.h"
 #include "PlugroveCoreLib.h"
+#include "TempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,20 +17,19 @@ namespace {
 
 constexpr std::uint64_t kLimit = 1 << 20;
 
-// A folder of its own for the whole run: <sandbox>/store/staging is the extraction folder. The path is never
-// destroyed, so the removal at exit still finds it whatever order static objects end in.
+// A folder of its own for the whole run: <sandbox>/store/staging is the extraction folder. The folder goes at
+// exit; its path is never destroyed, so whatever order static objects end in still finds it.
+testkit::TempFolder* gSandbox = nullptr;
+
 const fs::path& Sandbox()
 {
     static const fs::path* const sandbox = [] {
-        std::string pattern = (fs::temp_directory_path() / "package-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        auto* made = new fs::path(pattern);
+        gSandbox = new testkit::TempFolder("package-fuzz");
         std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Sandbox(), ec);
+            delete gSandbox;
+            gSandbox = nullptr;
         });
-        return made;
+        return new fs::path(gSandbox->Path());
     }();
     return *sandbox;
 }

@@ -1,35 +1,13 @@
 #include "KnownFolders.h"
 #include "ModulePath.h"
+#include "ScopedEnv.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct EnvGuard
-{
-    std::string name;
-    std::string old;
-    bool had;
-    EnvGuard(const char* n, const char* value) : name(n)
-    {
-        const char* o = getenv(n);
-        had = o != nullptr;
-        if (o)
-            old = o;
-        if (value)
-            setenv(n, value, 1);
-        else
-            unsetenv(n);
-    }
-    ~EnvGuard()
-    {
-        if (had)
-            setenv(name.c_str(), old.c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-};
+using EnvGuard = testkit::ScopedEnv;
 
 TEST(KnownFolders, OverrideWinsOverXdgAndHome)
 {

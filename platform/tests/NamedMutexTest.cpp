@@ -1,8 +1,7 @@
-#include "KnownFolders.h"
 #include "NamedMutex.h"
+#include "TempFolder.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,22 +12,10 @@ namespace {
 class TempLock
 {
 public:
-    TempLock()
-    {
-        std::string pattern = platform::JoinPath(platform::TempFolder(), "namedmutex-XXXXXX");
-        if (::mkdtemp(&pattern[0]))
-            fFolder = pattern;
-    }
-    ~TempLock()
-    {
-        std::error_code ignored;
-        if (!fFolder.empty())
-            std::filesystem::remove_all(fFolder, ignored);
-    }
-    std::string Path() const { return fFolder + "/test.lock"; }
+    std::string Path() const { return fFolder.File("test.lock"); }
 
 private:
-    std::string fFolder;
+    testkit::TempFolder fFolder{"namedmutex"};
 };
 
 TEST(NamedMutex, SecondHolderTimesOutUntilFirstReleases)

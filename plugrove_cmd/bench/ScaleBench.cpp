@@ -13,6 +13,7 @@
 #include "SendrelConnectorAppInfoList.h"
 
 #include "DisplayReporter.h"
+#include "TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -217,14 +218,12 @@ public:
 
 int main(int argc, char** argv)
 {
-    std::string pattern = (fs::temp_directory_path() / "plugrove-scale-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        return 1;
-    gRoot = pattern;
     // Freed memory stays with the process, so that a warmed-up run reuses it.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize(&argc, argv); // ends the program for --help: the folder comes after
+    const testkit::TempFolder root("plugrove-scale");
+    gRoot = root.Path();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const struct
@@ -257,6 +256,5 @@ int main(int argc, char** argv)
                         (a - copyA) * 1e9, (b - copyB) * 1e9, (b - copyB) / (a - copyA));
     }
     benchmark::Shutdown();
-    fs::remove_all(gRoot);
     return 0;
 }

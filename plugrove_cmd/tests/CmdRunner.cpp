@@ -39,18 +39,8 @@ bool Exists(const std::string& path)
 
 CmdWorld::CmdWorld()
 {
-    std::string pattern = (fs::temp_directory_path() / "pgcmd-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    fRoot = pattern;
     for (const char* sub : {"roaming", "local", "common", "home", "tmp", "work"})
         fs::create_directories(fs::path(fRoot) / sub);
-}
-
-CmdWorld::~CmdWorld()
-{
-    std::error_code ec;
-    fs::remove_all(fRoot, ec);
 }
 
 void CmdWorld::WriteStandardProducts() const

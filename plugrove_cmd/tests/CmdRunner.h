@@ -1,4 +1,6 @@
 #pragma once
+#include "TempFolder.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +19,6 @@ class CmdWorld
 {
 public:
     CmdWorld();
-    ~CmdWorld();
     CmdWorld(const CmdWorld&) = delete;
     CmdWorld& operator=(const CmdWorld&) = delete;
 
@@ -48,7 +49,8 @@ public:
     std::vector<std::string> MailboxLines() const;
 
 private:
-    std::string fRoot;
+    testkit::TempFolder fFolder{"pgcmd"};
+    std::string fRoot = fFolder.Path();
     bool fMailboxConfigured = true;
     std::map<std::string, std::string> fEnv;
 };

@@ -81,10 +81,6 @@ ScopedEnv::~ScopedEnv()
 
 void TempFolderTest::SetUp()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/signin-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    fRoot = pattern;
     MakeFolders(CommonAppData());
     MakeFolders(LocalAppData());
     MakeFolders(CommonFiles());
@@ -96,10 +92,6 @@ void TempFolderTest::SetUp()
 void TempFolderTest::TearDown()
 {
     fEnv.clear();
-    if (!fRoot.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(fRoot, ec);
-    }
 }
 
 } // namespace signintest

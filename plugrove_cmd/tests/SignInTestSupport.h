@@ -1,4 +1,6 @@
 #pragma once
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -45,7 +47,8 @@ protected:
     std::string CommonFiles() const { return fRoot + "/common-files"; }
 
 private:
-    std::string fRoot;
+    testkit::TempFolder fFolder{"signin-test"};
+    std::string fRoot = fFolder.Path();
     std::vector<std::unique_ptr<ScopedEnv>> fEnv;
 };
 

@@ -4,6 +4,7 @@
 
 #include "KnownFolders.h"
 #include "ModulePath.h"
+#include "ScopedEnv.h"
 #include "TestSupport.h"
 
 using namespace roztest;
@@ -51,20 +52,20 @@ TEST_F(PoolTest, ProcessFacts)
 TEST_F(PoolTest, FoldersFollowTheirVariables)
 {
     system::IVCEnvironment* env = system::Environment();
-    const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::unsetenv("HOME");
-    EXPECT_EQ(Text(env->HomeDirectory()), "/dev/null");
-    ::setenv("HOME", saved.c_str(), 1);
-
-    ::setenv("PLATFORM_ROAMING_APPDATA", "/tmp/roz-roaming", 1);
-    EXPECT_EQ(Text(env->GetAppDataDirectory(nullptr)), "/tmp/roz-roaming");
-    EXPECT_EQ(Text(env->GetAppDataDirectory(S("Vendor/App"))), "/tmp/roz-roaming/Vendor/App");
-    ::unsetenv("PLATFORM_ROAMING_APPDATA");
-
-    data::IVCString* before = env->CurrentDirectory();
-    env->SetCurrentDirectory(S("/"));
-    EXPECT_EQ(Text(env->CurrentDirectory()), "/");
-    env->SetCurrentDirectory(before);
+    {
+        const testkit::ScopedEnv home("HOME", nullptr);
+        EXPECT_EQ(Text(env->HomeDirectory()), "/dev/null");
+    }
+    {
+        const testkit::ScopedEnv roaming("PLATFORM_ROAMING_APPDATA", "/tmp/roz-roaming");
+        EXPECT_EQ(Text(env->GetAppDataDirectory(nullptr)), "/tmp/roz-roaming");
+        EXPECT_EQ(Text(env->GetAppDataDirectory(S("Vendor/App"))), "/tmp/roz-roaming/Vendor/App");
+    }
+    {
+        const testkit::ScopedWorkingFolder here("."); // goes back to this folder at the end
+        env->SetCurrentDirectory(S("/"));
+        EXPECT_EQ(Text(env->CurrentDirectory()), "/");
+    }
     EXPECT_EQ(Raised([&] { env->SetCurrentDirectory(S("/no/such/folder")); }),
               "rozozerezeda::io::VCFileNotFound: chdir('/no/such/folder') failed <2: No such file or directory>");
 }

@@ -1,4 +1,5 @@
 #include "CoreLibraryLog.h"
+#include "TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -11,18 +12,14 @@ namespace {
 // Cost of one WARN record through the command line's log, lock and size check included.
 void BM_LogWarnRecord(benchmark::State& state)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "pgcl_bench_XXXXXX").string();
-    if (!::mkdtemp(folder.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    const testkit::TempFolder tmp("pgcl_bench");
+    const std::string& folder = tmp.Path();
     InitCoreLibraryLog(folder.c_str(), "PlugroveCmd");
     const std::string message = "Failed to fetch access token for default user: -42 " + std::string(80, 'x');
     for (auto _ : state)
         LogWarn(message.c_str());
     state.SetItemsProcessed(state.iterations());
     InitCoreLibraryLog(folder.c_str(), "PlugroveCmd"); // closes the file before it is removed
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LogWarnRecord);
 

@@ -98,17 +98,10 @@ std::vector<std::string> Fields(const std::string& record)
 
 void LogFolderTest::SetUp()
 {
-    const char* base = std::getenv("TMPDIR");
-    fHadTmpDir = base != nullptr;
-    if (base)
-        fOldTmpDir = base;
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pgcl_logging_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    fRoot = pattern;
     ASSERT_EQ(::mkdir(TempDir().c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(LogFolder().c_str(), 0700), 0);
-    ::setenv("TMPDIR", TempDir().c_str(), 1);
-    ::setenv("TZ", "UTC", 1);
+    fTmpDir = std::make_unique<testkit::ScopedEnv>("TMPDIR", TempDir());
+    fTimeZone = std::make_unique<testkit::ScopedEnv>("TZ", "UTC");
     ::tzset();
     UseSystemClock();
 }
@@ -116,12 +109,9 @@ void LogFolderTest::SetUp()
 void LogFolderTest::TearDown()
 {
     UseSystemClock();
-    if (fHadTmpDir)
-        ::setenv("TMPDIR", fOldTmpDir.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(fRoot, ignored);
+    fTmpDir.reset();
+    fTimeZone.reset();
+    ::tzset();
 }
 
 std::unique_ptr<ulmo::LogTargetDefault> LogFolderTest::MakeTarget(const char* name, std::int32_t level,

@@ -1,4 +1,6 @@
 #pragma once
+#include "ScopedEnv.h"
+#include "TempFolder.h"
 #include "ulmo/LogTargetDefault.h"
 
 #include <cstdint>
@@ -50,9 +52,10 @@ protected:
     void Touch(const std::string& path) { WriteFile(path, ""); }
 
 private:
-    std::string fRoot;
-    std::string fOldTmpDir;
-    bool fHadTmpDir = false;
+    testkit::TempFolder fFolder{"pgcl_logging"};
+    std::string fRoot = fFolder.Path();
+    std::unique_ptr<testkit::ScopedEnv> fTmpDir;
+    std::unique_ptr<testkit::ScopedEnv> fTimeZone;
 };
 
 } // namespace logtest

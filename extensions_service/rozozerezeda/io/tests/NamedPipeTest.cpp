@@ -16,34 +16,22 @@
 #include <thread>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "rozozerezeda/Rozozerezeda.h"
 
 using namespace rozozerezeda;
 
 namespace {
 
-/// A fresh folder under $TMPDIR (else /tmp), removed at the end.
+/// A fresh folder under $TMPDIR (else /tmp) that anyone may enter, removed at the end.
 class TempDir
 {
 public:
-    TempDir()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/roz-pipe-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        ::chmod(pattern.c_str(), 0755);
-        path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    TempDir() { ::chmod(folder_.Path().c_str(), 0755); }
+    std::string operator/(const std::string& name) const { return folder_.File(name); }
 
 private:
-    std::string path_;
+    testkit::TempFolder folder_{"roz-pipe"};
 };
 
 int Connect(const std::string& path)

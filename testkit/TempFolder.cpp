@@ -23,8 +23,19 @@ TempFolder::TempFolder(const std::string& prefix)
 
 TempFolder::~TempFolder()
 {
+    namespace fs = std::filesystem;
+    // Tests leave folders without write or search permission behind; give the owner both back first, or
+    // the removal fails for a user other than root.
+    std::error_code ec;
+    fs::permissions(fPath, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(fPath, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code ignored;
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
     std::error_code ignored;
-    std::filesystem::remove_all(fPath, ignored);
+    fs::remove_all(fPath, ignored);
 }
 
 std::set<std::string> TempFolder::Names() const

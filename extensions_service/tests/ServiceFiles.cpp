@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "ServiceFiles.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,28 +12,9 @@
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder()
+TempFolder::TempFolder() : testkit::TempFolder("korvane-svc")
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvane-svc-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    fPath = pattern;
-    ::chmod(fPath.c_str(), 0755);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ec;
-    // Tests leave read-only folders behind; give them back their write permission first.
-    for (auto it = fs::recursive_directory_iterator(fPath, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-    {
-        if (it->is_directory(ec) && !it->is_symlink(ec))
-            ::chmod(it->path().c_str(), 0755);
-    }
-    ::chmod(fPath.c_str(), 0755);
-    fs::remove_all(fPath, ec);
+    ::chmod(path().c_str(), 0755);
 }
 
 void TempFolder::writeFile(const std::string& name, const std::string& content, mode_t mode) const

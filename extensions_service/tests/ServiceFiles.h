@@ -1,28 +1,25 @@
 #pragma once
+#include "TempFolder.h"
+
 #include <functional>
 #include <string>
 #include <sys/types.h>
 
-/// A fresh folder under $TMPDIR (else /tmp), mode 0755, removed with everything in it at the end.
-class TempFolder
+/// The test kit's temporary folder, with mode 0755 (so that an unprivileged identity may enter it), and
+/// the service tests' ways of filling it.
+class TempFolder : public testkit::TempFolder
 {
 public:
     TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::string& path() const { return fPath; }
+    const std::string& path() const { return Path(); }
     /// The path of a name inside the folder.
-    std::string operator/(const std::string& name) const { return fPath + "/" + name; }
+    std::string operator/(const std::string& name) const { return File(name); }
 
     /// Writes a file (folders on the way must exist) and sets its mode.
     void writeFile(const std::string& name, const std::string& content, mode_t mode = 0644) const;
     void makeFolder(const std::string& name, mode_t mode = 0755) const;
     void makeLink(const std::string& name, const std::string& target) const;
-
-private:
-    std::string fPath;
 };
 
 std::string readFile(const std::string& path);
