@@ -2,6 +2,7 @@
 #include "UID.h"
 #include "IDs.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <utility>
@@ -19,15 +20,17 @@ struct ObjectState
     std::map<ImplementationID, std::shared_ptr<const void>> kept;
 };
 
-/// The changes of one step: the state each changed object had before the step.
+/// The changes of one step: the state each changed object had before the step. The records sit in one
+/// array in the order of the objects' first changes; sets of more than a few objects find them through an
+/// open-addressing index, so that adding an object makes no heap node of its own.
 class PUBLIC_DECL ChangeSet
 {
 public:
-    bool IsEmpty() const { return fOrder.empty(); }
+    bool IsEmpty() const { return fRecords.empty(); }
     bool Touches(const DataBase* db) const;
     /// The first database changed (null when none).
-    DataBase* FirstDataBase() const { return fOrder.empty() ? nullptr : fOrder.front().first; }
-    bool Has(DataBase* db, UID uid) const { return fBefore.count({db, uid.Get()}) != 0; }
+    DataBase* FirstDataBase() const { return fRecords.empty() ? nullptr : fRecords.front().db; }
+    bool Has(DataBase* db, UID uid) const { return Find(db, uid.Get()) != kNone; }
     void Add(DataBase* db, UID uid, ObjectState state);
     /// Adds a recorded state that other sets may share.
     void Add(DataBase* db, UID uid, const std::shared_ptr<const ObjectState>& state);
@@ -42,10 +45,33 @@ public:
     void Absorb(const ChangeSet& later);
     /// Forgets the objects of a database.
     void Forget(const DataBase* db);
+    /// Forgets every object; the storage stays for the next use.
+    void Clear();
+    /// How many objects the storage holds without growing.
+    size_t Capacity() const { return fRecords.capacity(); }
+    /// Gives back storage far beyond what the recorded objects need.
+    void Trim();
 
 private:
-    std::map<std::pair<DataBase*, uint32>, std::shared_ptr<const ObjectState>> fBefore;
-    std::vector<std::pair<DataBase*, uint32>> fOrder;
+    struct Record
+    {
+        DataBase* db;
+        uint32 uid;
+        std::shared_ptr<const ObjectState> before;
+    };
+    static constexpr uint32 kNone = 0xFFFFFFFF;
+    /// Up to this many records are searched in turn, without an index.
+    static constexpr size_t kUnindexed = 16;
+
+    /// The index of an object's record, or kNone.
+    uint32 Find(const DataBase* db, uint32 uid) const;
+    void Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state);
+    /// Rebuilds the index for the records there are (none for a few).
+    void Reindex();
+
+    std::vector<Record> fRecords;
+    /// Record index + 1 of each slot, 0 when the slot is free; a power of two, at most half full.
+    std::vector<uint32> fSlots;
 };
 
 /// Records, for the open frames (commands and sequences being processed, innermost last), the state of
@@ -56,6 +82,9 @@ PUBLIC_DECL void BeginFrame();
 /// Ends the innermost frame; with rollback its objects are put back as they were when it began. Returns
 /// the frame's changes.
 PUBLIC_DECL std::unique_ptr<ChangeSet> EndFrame(bool rollback);
+/// Ends the innermost frame like EndFrame when its changes are not wanted (an enclosing frame records them
+/// too): its storage serves a later frame.
+PUBLIC_DECL void DropFrame(bool rollback);
 PUBLIC_DECL int32 Depth();
 /// Called by a database before an object is made, changed or deleted.
 PUBLIC_DECL void WillChange(DataBase* db, UID uid);
