@@ -2,9 +2,7 @@
 
 #include "DataBase.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 namespace {
 
@@ -21,14 +19,17 @@ size_t HashOf(const DataBase* db, uint32 uid)
 
 bool ChangeSet::Touches(const DataBase* db) const
 {
-    return std::any_of(fRecords.begin(), fRecords.end(), [db](const Record& r) { return r.db == db; });
+    for (size_t i = 0; i < fCount; ++i)
+        if (At(i).db == db)
+            return true;
+    return false;
 }
 
 uint32 ChangeSet::Find(const DataBase* db, uint32 uid) const
 {
     if (fSlots.empty()) {
-        for (size_t i = 0; i < fRecords.size(); ++i)
-            if (fRecords[i].uid == uid && fRecords[i].db == db)
+        for (size_t i = 0; i < fCount; ++i)
+            if (At(i).uid == uid && At(i).db == db)
                 return static_cast<uint32>(i);
         return kNone;
     }
@@ -37,7 +38,7 @@ uint32 ChangeSet::Find(const DataBase* db, uint32 uid) const
         const uint32 at = fSlots[slot];
         if (at == 0)
             return kNone;
-        const Record& r = fRecords[at - 1];
+        const Record& r = At(at - 1);
         if (r.uid == uid && r.db == db)
             return at - 1;
     }
@@ -45,17 +46,17 @@ uint32 ChangeSet::Find(const DataBase* db, uint32 uid) const
 
 void ChangeSet::Reindex()
 {
-    if (fRecords.size() <= kUnindexed) {
+    if (fCount <= kUnindexed) {
         fSlots.clear();
         return;
     }
     size_t slots = 64;
-    while (slots < 2 * fRecords.size())
+    while (slots < 2 * fCount)
         slots *= 2;
     fSlots.assign(slots, 0);
     const size_t mask = slots - 1;
-    for (size_t i = 0; i < fRecords.size(); ++i) {
-        size_t slot = HashOf(fRecords[i].db, fRecords[i].uid) & mask;
+    for (size_t i = 0; i < fCount; ++i) {
+        size_t slot = HashOf(At(i).db, At(i).uid) & mask;
         while (fSlots[slot] != 0)
             slot = (slot + 1) & mask;
         fSlots[slot] = static_cast<uint32>(i + 1);
@@ -64,10 +65,17 @@ void ChangeSet::Reindex()
 
 void ChangeSet::Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state)
 {
-    fRecords.push_back({db, uid, state});
-    if (fRecords.size() <= kUnindexed)
+    if (fCount < kBlock)
+        fFirst.emplace_back();
+    else if (fCount == (fBlocks.size() + 1) * kBlock)
+        fBlocks.emplace_back(new Record[kBlock]);
+    Record& r = At(fCount++);
+    r.db = db;
+    r.uid = uid;
+    r.before = state;
+    if (fCount <= kUnindexed)
         return;
-    if (2 * fRecords.size() > fSlots.size()) {
+    if (2 * fCount > fSlots.size()) {
         Reindex();
         return;
     }
@@ -75,7 +83,7 @@ void ChangeSet::Append(DataBase* db, uint32 uid, const std::shared_ptr<const Obj
     size_t slot = HashOf(db, uid) & mask;
     while (fSlots[slot] != 0)
         slot = (slot + 1) & mask;
-    fSlots[slot] = static_cast<uint32>(fRecords.size());
+    fSlots[slot] = static_cast<uint32>(fCount);
 }
 
 void ChangeSet::Add(DataBase* db, UID uid, ObjectState state)
@@ -95,7 +103,7 @@ bool ChangeSet::LacksImplementation(const DataBase* db, UID uid, ImplementationI
     const uint32 at = Find(db, uid.Get());
     if (at == kNone)
         return false;
-    const ObjectState& state = *fRecords[at].before;
+    const ObjectState& state = *At(at).before;
     return state.alive && !state.kept.count(impl) && !state.impls.count(impl);
 }
 
@@ -103,7 +111,7 @@ void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, 
 {
     if (!LacksImplementation(db, uid, impl))
         return;
-    Record& r = fRecords[Find(db, uid.Get())];
+    Record& r = At(Find(db, uid.Get()));
     // Other sets may share the recorded state: this one gets its own copy.
     auto copy = std::make_shared<ObjectState>(*r.before);
     copy->impls.emplace(impl, bytes);
@@ -114,45 +122,60 @@ void ChangeSet::Swap()
 {
     // Capture everything first, so that objects restored early do not disturb later captures.
     std::vector<std::shared_ptr<const ObjectState>> now;
-    now.reserve(fRecords.size());
-    for (const Record& r : fRecords)
-        now.push_back(std::make_shared<const ObjectState>(r.db->CaptureState(UID(r.uid))));
-    for (auto it = fRecords.rbegin(); it != fRecords.rend(); ++it)
-        it->db->RestoreState(UID(it->uid), *it->before);
-    for (size_t i = 0; i < fRecords.size(); ++i)
-        fRecords[i].before = std::move(now[i]);
+    now.reserve(fCount);
+    for (size_t i = 0; i < fCount; ++i)
+        now.push_back(std::make_shared<const ObjectState>(At(i).db->CaptureState(UID(At(i).uid))));
+    for (size_t i = fCount; i-- > 0;)
+        At(i).db->RestoreState(UID(At(i).uid), *At(i).before);
+    for (size_t i = 0; i < fCount; ++i)
+        At(i).before = std::move(now[i]);
 }
 
 void ChangeSet::Absorb(const ChangeSet& later)
 {
-    for (const Record& r : later.fRecords)
+    for (size_t i = 0; i < later.fCount; ++i) {
+        const Record& r = later.At(i);
         if (Find(r.db, r.uid) == kNone)
             Append(r.db, r.uid, r.before);
+    }
 }
 
 void ChangeSet::Forget(const DataBase* db)
 {
-    const auto end = std::remove_if(fRecords.begin(), fRecords.end(), [db](const Record& r) { return r.db == db; });
-    if (end == fRecords.end())
+    size_t kept = 0;
+    for (size_t i = 0; i < fCount; ++i) {
+        if (At(i).db == db)
+            continue;
+        if (kept != i)
+            At(kept) = std::move(At(i));
+        ++kept;
+    }
+    if (kept == fCount)
         return;
-    fRecords.erase(end, fRecords.end());
+    for (size_t i = kept; i < fCount; ++i)
+        At(i) = Record();
+    fCount = kept;
+    if (fFirst.size() > fCount)
+        fFirst.resize(fCount);
     Reindex();
 }
 
 void ChangeSet::Clear()
 {
-    fRecords.clear();
+    for (size_t i = kBlock; i < fCount; ++i)
+        At(i) = Record();
+    fFirst.clear();
+    fCount = 0;
     fSlots.clear();
 }
 
 void ChangeSet::Trim()
 {
-    if (fRecords.capacity() <= 2 * fRecords.size() + kUnindexed)
-        return;
-    std::vector<Record>(std::make_move_iterator(fRecords.begin()), std::make_move_iterator(fRecords.end()))
-        .swap(fRecords);
-    std::vector<uint32>().swap(fSlots);
-    Reindex();
+    if (fFirst.capacity() > fFirst.size() + fFirst.size() / 2 + 2)
+        fFirst.shrink_to_fit();
+    fBlocks.resize(fCount > kBlock ? (fCount - 1) / kBlock : 0);
+    if (fBlocks.capacity() > 2 * fBlocks.size() + 4)
+        fBlocks.shrink_to_fit();
 }
 
 namespace {
@@ -175,7 +198,7 @@ std::vector<std::unique_ptr<ChangeSet>>& Spares()
 
 constexpr size_t kMaxSpares = 16;
 /// A dropped set that held more objects than this gives its storage back rather than keep it.
-constexpr size_t kMaxSpareCapacity = 4096;
+constexpr size_t kMaxSpareCapacity = 1024;
 
 std::unique_ptr<ChangeSet> PopFrame(bool rollback)
 {

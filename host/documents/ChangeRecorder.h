@@ -20,16 +20,21 @@ struct ObjectState
     std::map<ImplementationID, std::shared_ptr<const void>> kept;
 };
 
-/// The changes of one step: the state each changed object had before the step. The records sit in one
-/// array in the order of the objects' first changes; sets of more than a few objects find them through an
-/// open-addressing index, so that adding an object makes no heap node of its own.
+/// The changes of one step: the state each changed object had before the step. The records sit in the
+/// order of the objects' first changes, past the first few in blocks of a fixed size, and sets of more than a few objects find them
+/// through an open-addressing index: adding an object makes no heap node of its own, and a growing set
+/// never moves its records.
 class PUBLIC_DECL ChangeSet
 {
 public:
-    bool IsEmpty() const { return fRecords.empty(); }
+    ChangeSet() = default;
+    ChangeSet(const ChangeSet&) = delete;
+    ChangeSet& operator=(const ChangeSet&) = delete;
+
+    bool IsEmpty() const { return fCount == 0; }
     bool Touches(const DataBase* db) const;
     /// The first database changed (null when none).
-    DataBase* FirstDataBase() const { return fRecords.empty() ? nullptr : fRecords.front().db; }
+    DataBase* FirstDataBase() const { return fCount == 0 ? nullptr : At(0).db; }
     bool Has(DataBase* db, UID uid) const { return Find(db, uid.Get()) != kNone; }
     void Add(DataBase* db, UID uid, ObjectState state);
     /// Adds a recorded state that other sets may share.
@@ -48,28 +53,36 @@ public:
     /// Forgets every object; the storage stays for the next use.
     void Clear();
     /// How many objects the storage holds without growing.
-    size_t Capacity() const { return fRecords.capacity(); }
-    /// Gives back storage far beyond what the recorded objects need.
+    size_t Capacity() const { return fFirst.capacity() + fBlocks.size() * kBlock; }
+    /// Gives back storage beyond what the recorded objects need.
     void Trim();
 
 private:
     struct Record
     {
-        DataBase* db;
-        uint32 uid;
+        DataBase* db = nullptr;
+        uint32 uid = 0;
         std::shared_ptr<const ObjectState> before;
     };
     static constexpr uint32 kNone = 0xFFFFFFFF;
+    /// Records per block: a block stays below the sizes the allocator serves from its sorted bins.
+    static constexpr size_t kBlock = 16;
     /// Up to this many records are searched in turn, without an index.
     static constexpr size_t kUnindexed = 16;
 
+    Record& At(size_t i) { return i < kBlock ? fFirst[i] : fBlocks[i / kBlock - 1][i % kBlock]; }
+    const Record& At(size_t i) const { return i < kBlock ? fFirst[i] : fBlocks[i / kBlock - 1][i % kBlock]; }
     /// The index of an object's record, or kNone.
     uint32 Find(const DataBase* db, uint32 uid) const;
     void Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state);
     /// Rebuilds the index for the records there are (none for a few).
     void Reindex();
 
-    std::vector<Record> fRecords;
+    /// The first records, in storage that grows with them: most sets record a few objects.
+    std::vector<Record> fFirst;
+    /// The records after the first kBlock.
+    std::vector<std::unique_ptr<Record[]>> fBlocks;
+    size_t fCount = 0;
     /// Record index + 1 of each slot, 0 when the slot is free; a power of two, at most half full.
     std::vector<uint32> fSlots;
 };
