@@ -127,11 +127,12 @@ ErrorCode CloseLevel(bool rollback, const PMString& name, bool hasName, ICommand
     rollback = rollback || error != kSuccess;
     OpenLevel level = Levels().back();
     Levels().pop_back();
-    std::unique_ptr<ChangeSet> changes = ChangeRecorder::EndFrame(rollback);
 
     const PMString stepName = hasName ? name : level.fallbackName;
     const bool stepNamed = hasName || level.hasFallbackName;
     if (!Levels().empty()) {
+        // The enclosing level records the same changes.
+        ChangeRecorder::DropFrame(rollback);
         OpenLevel& parent = Levels().back();
         if (!parent.target)
             parent.target = level.target;
@@ -144,6 +145,7 @@ ErrorCode CloseLevel(bool rollback, const PMString& name, bool hasName, ICommand
         return error;
     }
 
+    std::unique_ptr<ChangeSet> changes = ChangeRecorder::EndFrame(rollback);
     if (!rollback && !changes->IsEmpty() && undoability != ICommand::kUndoNotRequired) {
         IDataBase* target = level.target && changes->Touches(static_cast<DataBase*>(level.target))
                                 ? level.target

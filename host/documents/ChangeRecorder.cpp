@@ -2,98 +2,249 @@
 
 #include "DataBase.h"
 
-#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+size_t HashOf(const DataBase* db, uint32 uid)
+{
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(db)) ^ (uint64_t(uid) * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return static_cast<size_t>(h);
+}
+
+} // namespace
 
 bool ChangeSet::Touches(const DataBase* db) const
 {
-    return std::any_of(fOrder.begin(), fOrder.end(), [db](const auto& k) { return k.first == db; });
+    for (size_t i = 0; i < fCount; ++i)
+        if (At(i).db == db)
+            return true;
+    return false;
+}
+
+uint32 ChangeSet::Find(const DataBase* db, uint32 uid) const
+{
+    if (fSlots.empty()) {
+        for (size_t i = 0; i < fCount; ++i)
+            if (At(i).uid == uid && At(i).db == db)
+                return static_cast<uint32>(i);
+        return kNone;
+    }
+    const size_t mask = fSlots.size() - 1;
+    for (size_t slot = HashOf(db, uid) & mask;; slot = (slot + 1) & mask) {
+        const uint32 at = fSlots[slot];
+        if (at == 0)
+            return kNone;
+        const Record& r = At(at - 1);
+        if (r.uid == uid && r.db == db)
+            return at - 1;
+    }
+}
+
+void ChangeSet::Reindex()
+{
+    if (fCount <= kUnindexed) {
+        fSlots.clear();
+        return;
+    }
+    size_t slots = 64;
+    while (slots < 2 * fCount)
+        slots *= 2;
+    fSlots.assign(slots, 0);
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < fCount; ++i) {
+        size_t slot = HashOf(At(i).db, At(i).uid) & mask;
+        while (fSlots[slot] != 0)
+            slot = (slot + 1) & mask;
+        fSlots[slot] = static_cast<uint32>(i + 1);
+    }
+}
+
+void ChangeSet::Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state)
+{
+    if (fCount < kBlock)
+        fFirst.emplace_back();
+    else if (fCount == (fBlocks.size() + 1) * kBlock)
+        fBlocks.emplace_back(new Record[kBlock]);
+    Record& r = At(fCount++);
+    r.db = db;
+    r.uid = uid;
+    r.before = state;
+    if (fCount <= kUnindexed)
+        return;
+    if (2 * fCount > fSlots.size()) {
+        Reindex();
+        return;
+    }
+    const size_t mask = fSlots.size() - 1;
+    size_t slot = HashOf(db, uid) & mask;
+    while (fSlots[slot] != 0)
+        slot = (slot + 1) & mask;
+    fSlots[slot] = static_cast<uint32>(fCount);
 }
 
 void ChangeSet::Add(DataBase* db, UID uid, ObjectState state)
 {
-    Add(db, uid, std::make_shared<const ObjectState>(std::move(state)));
+    if (!Has(db, uid))
+        Append(db, uid.Get(), std::make_shared<const ObjectState>(std::move(state)));
 }
 
 void ChangeSet::Add(DataBase* db, UID uid, const std::shared_ptr<const ObjectState>& state)
 {
-    auto key = std::make_pair(db, uid.Get());
-    if (fBefore.emplace(key, state).second)
-        fOrder.push_back(key);
+    if (!Has(db, uid))
+        Append(db, uid.Get(), state);
 }
 
 bool ChangeSet::LacksImplementation(const DataBase* db, UID uid, ImplementationID impl) const
 {
-    auto it = fBefore.find({const_cast<DataBase*>(db), uid.Get()});
-    return it != fBefore.end() && it->second->alive && !it->second->kept.count(impl) && !it->second->impls.count(impl);
+    const uint32 at = Find(db, uid.Get());
+    if (at == kNone)
+        return false;
+    const ObjectState& state = *At(at).before;
+    return state.alive && !state.kept.count(impl) && !state.impls.count(impl);
 }
 
 void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)
 {
     if (!LacksImplementation(db, uid, impl))
         return;
-    auto it = fBefore.find({db, uid.Get()});
+    Record& r = At(Find(db, uid.Get()));
     // Other sets may share the recorded state: this one gets its own copy.
-    auto copy = std::make_shared<ObjectState>(*it->second);
+    auto copy = std::make_shared<ObjectState>(*r.before);
     copy->impls.emplace(impl, bytes);
-    it->second = std::move(copy);
+    r.before = std::move(copy);
 }
 
 void ChangeSet::Swap()
 {
     // Capture everything first, so that objects restored early do not disturb later captures.
     std::vector<std::shared_ptr<const ObjectState>> now;
-    now.reserve(fOrder.size());
-    for (const auto& key : fOrder)
-        now.push_back(std::make_shared<const ObjectState>(key.first->CaptureState(UID(key.second))));
-    for (auto it = fOrder.rbegin(); it != fOrder.rend(); ++it)
-        it->first->RestoreState(UID(it->second), *fBefore[*it]);
-    for (size_t i = 0; i < fOrder.size(); ++i)
-        fBefore[fOrder[i]] = std::move(now[i]);
+    now.reserve(fCount);
+    for (size_t i = 0; i < fCount; ++i)
+        now.push_back(std::make_shared<const ObjectState>(At(i).db->CaptureState(UID(At(i).uid))));
+    for (size_t i = fCount; i-- > 0;)
+        At(i).db->RestoreState(UID(At(i).uid), *At(i).before);
+    for (size_t i = 0; i < fCount; ++i)
+        At(i).before = std::move(now[i]);
 }
 
 void ChangeSet::Absorb(const ChangeSet& later)
 {
-    for (const auto& key : later.fOrder)
-        if (!fBefore.count(key)) {
-            fBefore.emplace(key, later.fBefore.at(key));
-            fOrder.push_back(key);
-        }
+    for (size_t i = 0; i < later.fCount; ++i) {
+        const Record& r = later.At(i);
+        if (Find(r.db, r.uid) == kNone)
+            Append(r.db, r.uid, r.before);
+    }
 }
 
 void ChangeSet::Forget(const DataBase* db)
 {
-    for (auto it = fBefore.begin(); it != fBefore.end();)
-        it = it->first.first == db ? fBefore.erase(it) : std::next(it);
-    fOrder.erase(std::remove_if(fOrder.begin(), fOrder.end(), [db](const auto& k) { return k.first == db; }),
-                 fOrder.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < fCount; ++i) {
+        if (At(i).db == db)
+            continue;
+        if (kept != i)
+            At(kept) = std::move(At(i));
+        ++kept;
+    }
+    if (kept == fCount)
+        return;
+    for (size_t i = kept; i < fCount; ++i)
+        At(i) = Record();
+    fCount = kept;
+    if (fFirst.size() > fCount)
+        fFirst.resize(fCount);
+    Reindex();
+}
+
+void ChangeSet::Clear()
+{
+    for (size_t i = kBlock; i < fCount; ++i)
+        At(i) = Record();
+    fFirst.clear();
+    fCount = 0;
+    fSlots.clear();
+}
+
+void ChangeSet::Trim()
+{
+    if (fFirst.capacity() > fFirst.size() + fFirst.size() / 2 + 2)
+        fFirst.shrink_to_fit();
+    fBlocks.resize(fCount > kBlock ? (fCount - 1) / kBlock : 0);
+    if (fBlocks.capacity() > 2 * fBlocks.size() + 4)
+        fBlocks.shrink_to_fit();
 }
 
 namespace {
+
 std::vector<std::unique_ptr<ChangeSet>>& Frames()
 {
     // Never destroyed: the host may be stopped from a static destructor.
     static auto& frames = *new std::vector<std::unique_ptr<ChangeSet>>();
     return frames;
 }
+
+/// Emptied sets of dropped frames, whose storage serves the next nested frames: commands inside a sequence
+/// begin and end a frame for each target, and would otherwise allocate and free its storage each time.
+std::vector<std::unique_ptr<ChangeSet>>& Spares()
+{
+    // Never destroyed, like the frames.
+    static auto& spares = *new std::vector<std::unique_ptr<ChangeSet>>();
+    return spares;
+}
+
+constexpr size_t kMaxSpares = 16;
+/// A dropped set that held more objects than this gives its storage back rather than keep it.
+constexpr size_t kMaxSpareCapacity = 1024;
+
+std::unique_ptr<ChangeSet> PopFrame(bool rollback)
+{
+    auto& frames = Frames();
+    std::unique_ptr<ChangeSet> frame = std::move(frames.back());
+    frames.pop_back();
+    if (rollback)
+        frame->Swap(); // the objects go back; the frame now holds the abandoned states
+    return frame;
+}
+
 } // namespace
 
 namespace ChangeRecorder {
 
 void BeginFrame()
 {
-    Frames().push_back(std::make_unique<ChangeSet>());
+    auto& frames = Frames();
+    auto& spares = Spares();
+    // An outermost frame usually becomes an undo step and lives on: it gets storage of its own size.
+    if (frames.empty() || spares.empty()) {
+        frames.push_back(std::make_unique<ChangeSet>());
+        return;
+    }
+    frames.push_back(std::move(spares.back()));
+    spares.pop_back();
 }
 
 std::unique_ptr<ChangeSet> EndFrame(bool rollback)
 {
-    auto& frames = Frames();
-    if (frames.empty())
+    if (Frames().empty())
         return std::make_unique<ChangeSet>();
-    std::unique_ptr<ChangeSet> frame = std::move(frames.back());
-    frames.pop_back();
-    if (rollback)
-        frame->Swap(); // the objects go back; the frame now holds the abandoned states
+    std::unique_ptr<ChangeSet> frame = PopFrame(rollback);
+    frame->Trim(); // a reused set may hold far more storage than its objects need
     return frame;
+}
+
+void DropFrame(bool rollback)
+{
+    if (Frames().empty())
+        return;
+    std::unique_ptr<ChangeSet> frame = PopFrame(rollback);
+    frame->Clear();
+    auto& spares = Spares();
+    if (spares.size() < kMaxSpares && frame->Capacity() <= kMaxSpareCapacity)
+        spares.push_back(std::move(frame));
 }
 
 int32 Depth()

@@ -2,6 +2,7 @@
 #include "UID.h"
 #include "IDs.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <utility>
@@ -19,15 +20,22 @@ struct ObjectState
     std::map<ImplementationID, std::shared_ptr<const void>> kept;
 };
 
-/// The changes of one step: the state each changed object had before the step.
+/// The changes of one step: the state each changed object had before the step. The records sit in the
+/// order of the objects' first changes, past the first few in blocks of a fixed size, and sets of more than a few objects find them
+/// through an open-addressing index: adding an object makes no heap node of its own, and a growing set
+/// never moves its records.
 class PUBLIC_DECL ChangeSet
 {
 public:
-    bool IsEmpty() const { return fOrder.empty(); }
+    ChangeSet() = default;
+    ChangeSet(const ChangeSet&) = delete;
+    ChangeSet& operator=(const ChangeSet&) = delete;
+
+    bool IsEmpty() const { return fCount == 0; }
     bool Touches(const DataBase* db) const;
     /// The first database changed (null when none).
-    DataBase* FirstDataBase() const { return fOrder.empty() ? nullptr : fOrder.front().first; }
-    bool Has(DataBase* db, UID uid) const { return fBefore.count({db, uid.Get()}) != 0; }
+    DataBase* FirstDataBase() const { return fCount == 0 ? nullptr : At(0).db; }
+    bool Has(DataBase* db, UID uid) const { return Find(db, uid.Get()) != kNone; }
     void Add(DataBase* db, UID uid, ObjectState state);
     /// Adds a recorded state that other sets may share.
     void Add(DataBase* db, UID uid, const std::shared_ptr<const ObjectState>& state);
@@ -42,10 +50,41 @@ public:
     void Absorb(const ChangeSet& later);
     /// Forgets the objects of a database.
     void Forget(const DataBase* db);
+    /// Forgets every object; the storage stays for the next use.
+    void Clear();
+    /// How many objects the storage holds without growing.
+    size_t Capacity() const { return fFirst.capacity() + fBlocks.size() * kBlock; }
+    /// Gives back storage beyond what the recorded objects need.
+    void Trim();
 
 private:
-    std::map<std::pair<DataBase*, uint32>, std::shared_ptr<const ObjectState>> fBefore;
-    std::vector<std::pair<DataBase*, uint32>> fOrder;
+    struct Record
+    {
+        DataBase* db = nullptr;
+        uint32 uid = 0;
+        std::shared_ptr<const ObjectState> before;
+    };
+    static constexpr uint32 kNone = 0xFFFFFFFF;
+    /// Records per block: a block stays below the sizes the allocator serves from its sorted bins.
+    static constexpr size_t kBlock = 16;
+    /// Up to this many records are searched in turn, without an index.
+    static constexpr size_t kUnindexed = 16;
+
+    Record& At(size_t i) { return i < kBlock ? fFirst[i] : fBlocks[i / kBlock - 1][i % kBlock]; }
+    const Record& At(size_t i) const { return i < kBlock ? fFirst[i] : fBlocks[i / kBlock - 1][i % kBlock]; }
+    /// The index of an object's record, or kNone.
+    uint32 Find(const DataBase* db, uint32 uid) const;
+    void Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state);
+    /// Rebuilds the index for the records there are (none for a few).
+    void Reindex();
+
+    /// The first records, in storage that grows with them: most sets record a few objects.
+    std::vector<Record> fFirst;
+    /// The records after the first kBlock.
+    std::vector<std::unique_ptr<Record[]>> fBlocks;
+    size_t fCount = 0;
+    /// Record index + 1 of each slot, 0 when the slot is free; a power of two, at most half full.
+    std::vector<uint32> fSlots;
 };
 
 /// Records, for the open frames (commands and sequences being processed, innermost last), the state of
@@ -56,6 +95,9 @@ PUBLIC_DECL void BeginFrame();
 /// Ends the innermost frame; with rollback its objects are put back as they were when it began. Returns
 /// the frame's changes.
 PUBLIC_DECL std::unique_ptr<ChangeSet> EndFrame(bool rollback);
+/// Ends the innermost frame like EndFrame when its changes are not wanted (an enclosing frame records them
+/// too): its storage serves a later frame.
+PUBLIC_DECL void DropFrame(bool rollback);
 PUBLIC_DECL int32 Depth();
 /// Called by a database before an object is made, changed or deleted.
 PUBLIC_DECL void WillChange(DataBase* db, UID uid);

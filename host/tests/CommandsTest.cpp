@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 /// A persistent number for these tests.
 class ICmdTestValue : public IPMUnknown
@@ -412,6 +413,67 @@ TEST_F(CommandsTest, ClosingADocumentForgetsItsHistory)
     ASSERT_TRUE(CmdUtils::CanUndo(db));
     DocumentUtils::CloseDocument(doc);
     EXPECT_FALSE(CmdUtils::CanUndo(db));
+}
+
+TEST_F(CommandsTest, StepsOfManyObjectsRollBackUndoAndForgetEachObject)
+{
+    // Enough objects that a step's records outgrow their first storage and are found through an index.
+    constexpr int32 kCount = 100;
+    std::vector<UID> values;
+    for (int32 i = 0; i < kCount; ++i)
+        values.push_back(NewValue(i));
+    CmdUtils::ClearHistory(db);
+    auto expect = [&](const char* when, const std::function<int32(int32)>& value) {
+        for (int32 i = 0; i < kCount; ++i)
+            ASSERT_EQ(Value(values[i]), value(i)) << when << ", object " << i;
+    };
+
+    ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+    for (int32 i = 0; i < kCount; ++i)
+        SetValue(values[i], 1000 + i);
+    {
+        CmdUtils::SequenceContext failing;
+        for (int32 i = 0; i < 60; ++i)
+            SetValue(values[i], 2000 + i);
+        EXPECT_EQ(SetValue(values[60], 9, true), kTestError);
+    }
+    expect("after the failed sequence", [](int32 i) { return 1000 + i; });
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    {
+        CmdUtils::SequenceContext kept;
+        for (int32 i = 40; i < kCount; ++i)
+            SetValue(values[i], 3000 + i);
+    }
+    ASSERT_EQ(CmdUtils::EndCommandSequence(outer), kSuccess);
+    ASSERT_EQ(CmdUtils::CountUndoSteps(db), 1);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    expect("undone", [](int32 i) { return i; });
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    expect("redone", [](int32 i) { return i < 40 ? 1000 + i : 3000 + i; });
+
+    // A step that also changed another document undoes its own objects after that document closed.
+    InterfacePtr<IDocument> other(DocumentUtils::NewDocument());
+    IDataBase* const home = db;
+    IDataBase* const away = ::GetDataBase(other);
+    std::vector<UID> others;
+    db = away;
+    for (int32 i = 0; i < kCount; ++i)
+        others.push_back(NewValue(i));
+    db = home;
+    outer = CmdUtils::BeginCommandSequence();
+    for (int32 i = 0; i < kCount; ++i) {
+        SetValue(values[i], 4000 + i);
+        db = away;
+        SetValue(others[i], 4000 + i);
+        db = home;
+    }
+    ASSERT_EQ(CmdUtils::EndCommandSequence(outer), kSuccess);
+    DocumentUtils::CloseDocument(other);
+    other.reset();
+    ASSERT_EQ(CmdUtils::Undo(home), kSuccess);
+    expect("undone after the other document closed", [](int32 i) { return i < 40 ? 1000 + i : 3000 + i; });
+    ASSERT_EQ(CmdUtils::Redo(home), kSuccess);
+    expect("redone after the other document closed", [](int32 i) { return 4000 + i; });
 }
 
 } // namespace

@@ -199,8 +199,16 @@ void BM_ApplyToFrames(benchmark::State& state)
     state.counters["frames"] = frames;
 }
 
-BENCHMARK_TEMPLATE(BM_ApplyToFrames, true)->Name("Engine")->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ApplyToFrames, false)->Name("Direct")->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// Both ways at one size before the next size, so that each meets the heap the same earlier runs left: run
+// after the largest engine size, the smallest direct size would pay for a heap the engine grew.
+#define PAGE_ITEM_APPLY_SIZE(frames)                                                                             \
+    BENCHMARK_TEMPLATE(BM_ApplyToFrames, true)                                                                   \
+        ->Name("Engine")->Arg(frames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);            \
+    BENCHMARK_TEMPLATE(BM_ApplyToFrames, false)                                                                  \
+        ->Name("Direct")->Arg(frames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)
+PAGE_ITEM_APPLY_SIZE(100);
+PAGE_ITEM_APPLY_SIZE(1000);
+PAGE_ITEM_APPLY_SIZE(4000);
 
 
 } // namespace
