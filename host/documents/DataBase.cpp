@@ -197,7 +197,7 @@ std::map<ImplementationID, IKeptState*> KeepingImplementations(BossObject* boss)
 
 } // namespace
 
-ObjectState DataBase::CaptureState(UID uid, bool written)
+ObjectState DataBase::CaptureState(UID uid, Capture form)
 {
     ObjectState state;
     auto it = fEntries.find(uid.Get());
@@ -209,7 +209,7 @@ ObjectState DataBase::CaptureState(UID uid, bool written)
     BossObject* boss = it->second.boss;
     if (!boss)
         return state;
-    if (written) {
+    if (form == Capture::kAllWritten) {
         for (auto& impl : PersistUtils::CaptureImplementations(boss)) {
             KeepUnread(it->second, impl.first, impl.second);
             state.impls[impl.first] = std::move(impl.second);
@@ -303,7 +303,7 @@ ErrorCode DataBase::SaveAs(const IDFile& file)
         s->XferID(next);
         s->XferInt32(count);
         for (UID uid : uids) {
-            ObjectState state = CaptureState(uid, true);
+            ObjectState state = CaptureState(uid, Capture::kAllWritten);
             uint32 u = uid.Get(), cls = state.cls.Get();
             int32 n = static_cast<int32>(state.impls.size());
             s->XferID(u);

@@ -55,9 +55,11 @@ public:
     void ImplementationMade(BossObject* boss, ImplementationID impl, IPMUnknown* object) override;
     void BossWillChange(BossObject* boss) override;
 
-    /// The state of an object now (not alive for an unknown UID). Implementations that can keep their state
-    /// (IKeptState) are kept so, unless written is set: then every implementation is written as bytes.
-    ObjectState CaptureState(UID uid, bool written = false);
+    /// How CaptureState holds implementations: kept where they can keep their state (IKeptState), or all
+    /// written as bytes.
+    enum class Capture { kKeptWhereAble, kAllWritten };
+    /// The state of an object now (not alive for an unknown UID).
+    ObjectState CaptureState(UID uid, Capture form = Capture::kKeptWhereAble);
     /// Puts an object into a recorded state.
     void RestoreState(UID uid, const ObjectState& state);
 
