@@ -46,8 +46,8 @@ function(pagemont_add_plugin name)
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${name} PRIVATE pagemont_frame_headers pagemont_host ${P_LIBS})
   target_link_options(${name} PRIVATE
-    -Wl,--version-script=${CMAKE_SOURCE_DIR}/frame/plugin.map -Wl,--no-undefined)
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/plugin.map)
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/frame/src/plugin.map -Wl,--no-undefined)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/src/plugin.map)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${P_RESOURCES} ${P_OUTPUT_DIR}/${name}.rsrc.xml
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})

@@ -14,19 +14,20 @@ target_sources(Calcenza PRIVATE
 
 pagemont_add_test(calcenza_sort_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/CalcenzaSortingDataTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/CalcenzaSortEngineTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/CalcenzaSortUtilsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/CalcenzaSuiteTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaSortingDataTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaSortEngineTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaSortUtilsTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaSuiteTest.cpp
   LIBS pagemont_host_testkit pagemont_host ICU::uc)
-target_include_directories(calcenza_sort_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests)
+target_include_directories(calcenza_sort_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_LIST_DIR}
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 add_dependencies(calcenza_sort_tests Calcenza)
 target_compile_definitions(calcenza_sort_tests PRIVATE CALCENZA_MODULE="${PAGEMONT_PLUGIN_DIR}/Calcenza.so")
 
-pagemont_add_benchmark(calcenza_sort_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/SortBench.cpp
+pagemont_add_benchmark(calcenza_sort_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/SortBench.cpp
   LIBS pagemont_host_testkit pagemont_host ICU::uc)
 if(TARGET calcenza_sort_bench)
-  target_include_directories(calcenza_sort_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_include_directories(calcenza_sort_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_LIST_DIR})
   add_dependencies(calcenza_sort_bench Calcenza)
   target_compile_definitions(calcenza_sort_bench PRIVATE CALCENZA_MODULE="${PAGEMONT_PLUGIN_DIR}/Calcenza.so")
 endif()

@@ -21,12 +21,13 @@ target_sources(Calcenza PRIVATE
 
 pagemont_add_test(calcenza_formula_cmd_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/CalcenzaFormulaTextAttrTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/FormulaIteratorTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/CalcenzaFormulaCmdTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/CalcenzaFormulaSettingsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/CalcenzaFormulaScriptProviderTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaTextAttrTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/FormulaIteratorTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaCmdTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaSettingsTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaScriptProviderTest.cpp
   LIBS pagemont_host_testkit pagemont_host ICU::uc)
-target_include_directories(calcenza_formula_cmd_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(calcenza_formula_cmd_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include
+  ${CMAKE_CURRENT_LIST_DIR})
 add_dependencies(calcenza_formula_cmd_tests Calcenza)
 target_compile_definitions(calcenza_formula_cmd_tests PRIVATE CALCENZA_MODULE="${PAGEMONT_PLUGIN_DIR}/Calcenza.so")
