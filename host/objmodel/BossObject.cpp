@@ -2,6 +2,38 @@
 
 #include "ObjectModel.h"
 
+#include <algorithm>
+
+namespace {
+
+using ByInterface = std::vector<std::pair<PMIID, IPMUnknown*>>;
+
+ByInterface::iterator Slot(ByInterface& known, PMIID iid)
+{
+    return std::lower_bound(known.begin(), known.end(), iid,
+                            [](const std::pair<PMIID, IPMUnknown*>& entry, PMIID key) { return entry.first < key; });
+}
+
+void Bind(ByInterface& known, PMIID iid, IPMUnknown* object)
+{
+    auto at = Slot(known, iid);
+    if (at != known.end() && at->first == iid)
+        at->second = object;
+    else if (known.empty())
+        known.reserve(4), known.push_back({iid, object});
+    else
+        known.insert(at, {iid, object});
+}
+
+void Unbind(ByInterface& known, PMIID iid)
+{
+    auto at = Slot(known, iid);
+    if (at != known.end() && at->first == iid)
+        known.erase(at);
+}
+
+} // namespace
+
 BossObject::BossObject(ClassID cls) : fClass(cls) {}
 
 BossObject::~BossObject()
@@ -20,8 +52,8 @@ IPMUnknown* BossObject::QueryInterface(PMIID iid) const
     std::lock_guard<std::recursive_mutex> lock(fMutex);
     if (fRemoved.count(iid))
         return nullptr;
-    auto known = fByInterface.find(iid);
-    if (known != fByInterface.end()) {
+    auto known = Slot(fByInterface, iid);
+    if (known != fByInterface.end() && known->first == iid) {
         known->second->AddRef();
         return known->second;
     }
@@ -45,11 +77,11 @@ IPMUnknown* BossObject::QueryInterface(PMIID iid) const
         if (!object)
             return nullptr;
         fMade.push_back(Made{impl, object, factory.destroy});
-        fByInterface[iid] = object;
+        Bind(fByInterface, iid, object);
         if (fOwner && factory.readWrite)
             fOwner->ImplementationMade(const_cast<BossObject*>(this), impl, object);
     }
-    fByInterface[iid] = object;
+    Bind(fByInterface, iid, object);
     object->AddRef();
     return object;
 }
@@ -71,11 +103,8 @@ void BossObject::AddInterface(PMIID iid, ImplementationID impl)
         std::lock_guard<std::recursive_mutex> lock(fMutex);
         fRemoved.erase(iid);
         fOwnInterfaces[iid] = impl;
-        auto known = fByInterface.find(iid);
-        if (known != fByInterface.end()) {
-            // Keep the old object alive until the boss dies, but answer with the new binding from now on.
-            fByInterface.erase(known);
-        }
+        // Keep the old object alive until the boss dies, but answer with the new binding from now on.
+        Unbind(fByInterface, iid);
     }
     ObjectModel::InterfacesChanged();
 }
@@ -86,7 +115,7 @@ void BossObject::RemoveInterface(PMIID iid)
         std::lock_guard<std::recursive_mutex> lock(fMutex);
         fRemoved[iid] = true;
         fOwnInterfaces.erase(iid);
-        fByInterface.erase(iid);
+        Unbind(fByInterface, iid);
     }
     ObjectModel::InterfacesChanged();
 }

@@ -82,7 +82,9 @@ private:
     mutable std::recursive_mutex fMutex;
     std::map<PMIID, ImplementationID> fOwnInterfaces;
     std::map<PMIID, bool> fRemoved;
-    mutable std::map<PMIID, IPMUnknown*> fByInterface;
+    /// The object answering each interface asked for so far, sorted by interface: a boss answers a
+    /// handful, and one block keeps a lookup within a cache line or two.
+    mutable std::vector<std::pair<PMIID, IPMUnknown*>> fByInterface;
     mutable std::vector<Made> fMade;
     IBossOwner* fOwner = nullptr;
     uint32 fOwnerUID = 0;
