@@ -1,4 +1,5 @@
 #include "CPassItemStyleCmd.h"
+#include "QuietPass.h"
 
 #include "AttributeCodeNames.h"
 #include "CmdUtils.h"
@@ -94,12 +95,7 @@ protected:
     void Do() override
     {
         // A failed step ends the steps that depend on it, not the command: the steps done stay.
-        const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
-        try {
-            Pass();
-        } catch (...) {
-        }
-        ErrorUtils::PMSetGlobalErrorCode(before);
+        RunQuietPass([this] { Pass(); });
     }
     void DoNotify() override {}
     PMString* CreateName() override

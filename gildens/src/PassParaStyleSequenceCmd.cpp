@@ -1,4 +1,5 @@
 #include "AttributeCodeNames.h"
+#include "QuietPass.h"
 #include "CmdUtils.h"
 #include "Command.h"
 #include "CQvException.h"
@@ -35,12 +36,7 @@ protected:
     void Do() override
     {
         // A failed step ends the pass, not the command: the targets styled stay styled.
-        const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
-        try {
-            Pass();
-        } catch (...) {
-        }
-        ErrorUtils::PMSetGlobalErrorCode(before);
+        RunQuietPass([this] { Pass(); });
     }
     void DoNotify() override {}
     PMString* CreateName() override

@@ -1,4 +1,5 @@
 #include "CPassItemStyleCmd.h"
+#include "QuietPass.h"
 
 #include "AttributeCodeNames.h"
 #include "CmdUtils.h"
@@ -700,8 +701,7 @@ protected:
         if (!utils)
             return;
         // A failed step ends the pass, not the command: the groups done stay.
-        const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
-        try {
+        RunQuietPass([&] {
             InterfacePtr<IQvStylingIntDataList> codeData(this, PMIID(IID_IQVSTYLINGINTDATALIST));
             if (!codeData)
                 throw "Missing IQvStylingIntDataList on PassSplineItemStyleCmd boss";
@@ -710,10 +710,7 @@ protected:
             if (!sourceData)
                 throw "Missing IUIDData on PassSplineItemStyleCmd boss";
             SplinePass(utils, codes, sourceData->GetRef(), fItemList).Run();
-        } catch (...) {
-            // The rest of the pass is skipped; what was processed stays.
-        }
-        ErrorUtils::PMSetGlobalErrorCode(before);
+        });
     }
     void DoNotify() override {}
     PMString* CreateName() override { return new PMString("kPassSplineItemStyleCmd", PMString::kDontTranslateDuringCall); }

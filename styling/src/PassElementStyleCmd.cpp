@@ -1,4 +1,5 @@
 #include "CQvException.h"
+#include "QuietPass.h"
 #include "CmdUtils.h"
 #include "Command.h"
 #include "ErrorUtils.h"
@@ -38,14 +39,8 @@ public:
 protected:
     void Do() override
     {
-        // A failure ends the pass: what already passed stays, and the command itself does not fail.
-        const ErrorCode atStart = ErrorUtils::PMGetGlobalErrorCode();
-        try {
-            DoPass();
-        } catch (...) {
-            // A missing datum or interface ends the pass quietly.
-        }
-        ErrorUtils::PMSetGlobalErrorCode(atStart);
+        // A missing datum or interface or a failed element command ends the pass quietly.
+        RunQuietPass([this] { DoPass(); });
     }
     void DoNotify() override {}
     PMString* CreateName() override { return new PMString("kPassElementStyleCmd", PMString::kDontTranslateDuringCall); }

@@ -1,4 +1,5 @@
 #include "AttributeCodeNames.h"
+#include "QuietPass.h"
 #include "CQvException.h"
 #include "CellEdgeApplier.h"
 #include "ClearOverrides.h"
@@ -145,13 +146,7 @@ public:
 protected:
     void Do() override
     {
-        const ErrorCode atStart = ErrorUtils::PMGetGlobalErrorCode();
-        try {
-            DoPass();
-        } catch (...) {
-            // A failed step ends the pass quietly; what already passed stays.
-        }
-        ErrorUtils::PMSetGlobalErrorCode(atStart);
+        RunQuietPass([this] { DoPass(); });
     }
     void DoNotify() override {}
     PMString* CreateName() override { return new PMString("kPassTableStylesCmd", PMString::kDontTranslateDuringCall); }
