@@ -3,7 +3,6 @@
 #include "CmdUtils.h"
 #include "Command.h"
 #include "CQvException.h"
-#include "ErrorUtils.h"
 #include "GildensID.h"
 #include "IBoolData.h"
 #include "IHierarchy.h"

@@ -3,7 +3,6 @@
 
 #include "AttributeCodeNames.h"
 #include "CmdUtils.h"
-#include "ErrorUtils.h"
 #include "FileUtils.h"
 #include "GildensID.h"
 #include "GraphicStyleDescriptor.h"

@@ -21,9 +21,9 @@ struct ObjectState
 };
 
 /// The changes of one step: the state each changed object had before the step. The records sit in the
-/// order of the objects' first changes, past the first few in blocks of a fixed size, and sets of more than a few objects find them
-/// through an open-addressing index: adding an object makes no heap node of its own, and a growing set
-/// never moves its records.
+/// order of the objects' first changes, past the first few in blocks of a fixed size; sets of more than a
+/// few objects find them through an open-addressing index. Adding an object makes no heap node of its
+/// own, and a growing set never moves its records.
 class PUBLIC_DECL ChangeSet
 {
 public:

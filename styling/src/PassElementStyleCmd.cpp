@@ -2,7 +2,6 @@
 #include "QuietPass.h"
 #include "CmdUtils.h"
 #include "Command.h"
-#include "ErrorUtils.h"
 #include "IBoolData.h"
 #include "IHierarchy.h"
 #include "IQvCreateCmd2PassStyle.h"

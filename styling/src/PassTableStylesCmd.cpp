@@ -6,7 +6,6 @@
 #include "CmdUtils.h"
 #include "Command.h"
 #include "CommandIDs.h"
-#include "ErrorUtils.h"
 #include "ICellStyleUtils.h"
 #include "IGridAreaData.h"
 #include "IHierarchy.h"
