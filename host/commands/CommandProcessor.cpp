@@ -125,10 +125,10 @@ ErrorCode CloseLevel(bool rollback, const PMString& name, bool hasName, ICommand
 {
     const ErrorCode error = ErrorUtils::PMGetGlobalErrorCode();
     rollback = rollback || error != kSuccess;
-    OpenLevel level = Levels().back();
+    OpenLevel level = std::move(Levels().back());
     Levels().pop_back();
 
-    const PMString stepName = hasName ? name : level.fallbackName;
+    const PMString& stepName = hasName ? name : level.fallbackName;
     const bool stepNamed = hasName || level.hasFallbackName;
     if (!Levels().empty()) {
         // The enclosing level records the same changes.
@@ -195,7 +195,7 @@ public:
             } catch (...) {
             }
             if (name) {
-                cmd->fName = *name;
+                cmd->fName = std::move(*name);
                 cmd->fHasName = true;
                 delete name;
             }
