@@ -314,8 +314,8 @@ ErrorCode DataBase::SaveAs(const IDFile& file)
             uint32 u = uid.Get(), cls = state.cls.Get();
             // Each object's implementations go out in ascending ID order.
             items.assign(state.impls.begin(), state.impls.end());
-            std::sort(items.begin(), items.end(),
-                      [](const ImplementationBytes::Item& a, const ImplementationBytes::Item& b) { return a.id < b.id; });
+            std::sort(items.begin(), items.end(), [](const ImplementationBytes::Item& a,
+                                                     const ImplementationBytes::Item& b) { return a.id < b.id; });
             int32 n = static_cast<int32>(items.size());
             s->XferID(u);
             s->XferID(cls);

@@ -567,7 +567,8 @@ TEST(ImplementationBytesTest, SetReplacesOrAddsAndEraseRemovesKeepingTheOthersIn
     ImplementationBytes bytes;
     for (const Step& step : steps) {
         if (step.op == 's') {
-            bytes.Set(ImplementationID(step.id), reinterpret_cast<const uint8*>(step.bytes.data()), step.bytes.size());
+            const auto* data = reinterpret_cast<const uint8*>(step.bytes.data());
+            bytes.Set(ImplementationID(step.id), data, step.bytes.size());
         } else if (step.op == 'a') {
             ImplementationBytes::Item from;
             ASSERT_TRUE(bytes.Find(ImplementationID(uint32(std::stoul(step.bytes))), from)) << step.what;
