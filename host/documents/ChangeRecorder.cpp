@@ -104,7 +104,7 @@ bool ChangeSet::LacksImplementation(const DataBase* db, UID uid, ImplementationI
     if (at == kNone)
         return false;
     const ObjectState& state = *At(at).before;
-    return state.alive && !state.kept.count(impl) && !state.impls.count(impl);
+    return state.alive && !state.Keeps(impl) && !state.impls.Has(impl);
 }
 
 void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)
@@ -114,7 +114,7 @@ void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, 
     Record& r = At(Find(db, uid.Get()));
     // Other sets may share the recorded state: this one gets its own copy.
     auto copy = std::make_shared<ObjectState>(*r.before);
-    copy->impls.emplace(impl, bytes);
+    copy->impls.Set(impl, bytes);
     r.before = std::move(copy);
 }
 

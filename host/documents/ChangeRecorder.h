@@ -1,6 +1,7 @@
 #pragma once
 #include "UID.h"
 #include "IDs.h"
+#include "ImplementationBytes.h"
 
 #include <cstddef>
 #include <map>
@@ -16,8 +17,17 @@ struct ObjectState
 {
     bool alive = false;
     ClassID cls;
-    std::map<ImplementationID, std::vector<uint8>> impls;
-    std::map<ImplementationID, std::shared_ptr<const void>> kept;
+    ImplementationBytes impls;
+    std::vector<std::pair<ImplementationID, std::shared_ptr<const void>>> kept;
+
+    /// Whether an implementation's state is kept rather than written.
+    bool Keeps(ImplementationID impl) const
+    {
+        for (const auto& k : kept)
+            if (k.first == impl)
+                return true;
+        return false;
+    }
 };
 
 /// The changes of one step: the state each changed object had before the step. The records sit in the

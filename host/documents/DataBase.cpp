@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -128,18 +129,19 @@ void DataBase::ImplementationMade(BossObject* boss, ImplementationID impl, IPMUn
     auto it = fEntries.find(uid);
     if (it == fEntries.end())
         return;
-    auto stored = it->second.stored.find(impl);
-    if (stored != it->second.stored.end()) {
-        if (!PersistUtils::ReadImplementation(object, impl, stored->second)) {
+    ImplementationBytes::Item stored;
+    if (it->second.stored.Find(impl, stored)) {
+        if (!PersistUtils::ReadImplementation(object, impl, stored.data, stored.size)) {
             // Kept as stored: the object holds what it was made with, and saves write the stored bytes
             // back until the implementation is set anew.
             std::fprintf(stderr, "%s: object %u of class 0x%X: the record of implementation 0x%X cannot be read; "
                                  "it is kept as stored\n",
                          fFile.GetPath().empty() ? "database" : fFile.GetPath().c_str(), uid,
                          it->second.cls.Get(), impl.Get());
-            it->second.unread[impl] = {std::move(stored->second), PersistUtils::WriteImplementation(object, impl)};
+            it->second.unread[impl] = {std::vector<uint8>(stored.data, stored.data + stored.size),
+                                       PersistUtils::WriteImplementation(object, impl)};
         }
-        it->second.stored.erase(stored);
+        it->second.stored.Erase(impl);
     }
     if (ChangeRecorder::Depth() > 0 && ChangeRecorder::WantsImplementation(this, UID(uid), impl))
         ChangeRecorder::ImplementationMade(this, UID(uid), impl, PersistUtils::WriteImplementation(object, impl));
@@ -168,11 +170,15 @@ std::vector<UnreadRecord> DataBase::GetUnreadRecords() const
     return out;
 }
 
-void DataBase::KeepUnread(const Entry& e, ImplementationID impl, std::vector<uint8>& written) const
+void DataBase::KeepUnread(const Entry& e, ImplementationID impl, ImplementationBytes& written)
 {
     auto unread = e.unread.find(impl);
-    if (unread != e.unread.end() && written == unread->second.second)
-        written = unread->second.first;
+    ImplementationBytes::Item item;
+    if (unread == e.unread.end() || !written.Find(impl, item))
+        return;
+    const std::vector<uint8>& wrote = unread->second.second;
+    if (item.size == wrote.size() && (wrote.empty() || std::memcmp(item.data, wrote.data(), wrote.size()) == 0))
+        written.Set(impl, unread->second.first);
 }
 
 std::weak_ptr<const void> DataBase::LifeOf(const IDataBase* db)
@@ -183,20 +189,6 @@ std::weak_ptr<const void> DataBase::LifeOf(const IDataBase* db)
 
 IKeptState::~IKeptState() = default;
 
-namespace {
-
-/// The made persistent implementations of a boss that can keep their state, by implementation ID.
-std::map<ImplementationID, IKeptState*> KeepingImplementations(BossObject* boss)
-{
-    std::map<ImplementationID, IKeptState*> out;
-    for (const auto& made : boss->MadeImplementations())
-        if (auto* keeping = dynamic_cast<IKeptState*>(made.second))
-            out.emplace(made.first, keeping);
-    return out;
-}
-
-} // namespace
-
 ObjectState DataBase::CaptureState(UID uid, Capture form)
 {
     ObjectState state;
@@ -205,42 +197,52 @@ ObjectState DataBase::CaptureState(UID uid, Capture form)
         return state;
     state.alive = true;
     state.cls = it->second.cls;
-    state.impls = it->second.stored;
-    BossObject* boss = it->second.boss;
-    if (!boss)
-        return state;
-    if (form == Capture::kAllWritten) {
-        for (auto& impl : PersistUtils::CaptureImplementations(boss)) {
-            KeepUnread(it->second, impl.first, impl.second);
-            state.impls[impl.first] = std::move(impl.second);
-        }
+    Entry& e = it->second;
+    BossObject* boss = e.boss;
+    if (!boss) {
+        state.impls = e.stored;
         return state;
     }
-    Entry& e = it->second;
-    if (!e.persistentKnown) {
-        // Boss() made every persistent implementation of the class when the boss was made, so the list
-        // holds for the boss's life.
-        e.persistent.clear();
-        e.keeping.clear();
-        for (const auto& made : boss->MadeImplementations()) {
-            auto* keeping = dynamic_cast<IKeptState*>(made.second);
-            FactoryInfo factory;
-            if (keeping || (ObjectModel::Instance().FindFactory(made.first, factory) && factory.readWrite)) {
-                e.persistent.push_back(made);
-                e.keeping.push_back(keeping);
+    // Every implementation is written into the writer's block, which is then copied once.
+    PersistUtils::ImplementationWriter writer;
+    ImplementationBytes& written = writer.Bytes();
+    if (form == Capture::kAllWritten) {
+        PersistUtils::MakePersistentImplementations(boss);
+        for (const auto& made : boss->MadeImplementations())
+            if (writer.Write(made.second, made.first))
+                KeepUnread(e, made.first, written);
+    } else {
+        if (!e.persistentKnown) {
+            // Boss() made every persistent implementation of the class when the boss was made, so the list
+            // holds for the boss's life.
+            e.persistent.clear();
+            e.keeping.clear();
+            for (const auto& made : boss->MadeImplementations()) {
+                auto* keeping = dynamic_cast<IKeptState*>(made.second);
+                FactoryInfo factory;
+                if (keeping || (ObjectModel::Instance().FindFactory(made.first, factory) && factory.readWrite)) {
+                    e.persistent.push_back(made);
+                    e.keeping.push_back(keeping);
+                }
+            }
+            e.persistentKnown = true;
+        }
+        state.kept.reserve(e.keeping.size() -
+                           static_cast<size_t>(std::count(e.keeping.begin(), e.keeping.end(), nullptr)));
+        for (size_t i = 0; i < e.persistent.size(); ++i) {
+            const ImplementationID impl = e.persistent[i].first;
+            if (IKeptState* keeping = e.keeping[i]) {
+                state.kept.emplace_back(impl, keeping->KeepState());
+            } else if (!writer.Write(e.persistent[i].second, impl)) {
+                written.Set(impl, nullptr, 0);
             }
         }
-        e.persistentKnown = true;
     }
-    for (size_t i = 0; i < e.persistent.size(); ++i) {
-        const ImplementationID impl = e.persistent[i].first;
-        if (IKeptState* keeping = e.keeping[i]) {
-            state.kept[impl] = keeping->KeepState();
-            state.impls.erase(impl);
-        } else {
-            state.impls[impl] = PersistUtils::WriteImplementation(e.persistent[i].second, impl);
-        }
-    }
+    // Stored bytes of implementations the object has not made (a plug-in that is not loaded) stay.
+    for (const ImplementationBytes::Item& stored : e.stored)
+        if (!written.Has(stored.id) && !state.Keeps(stored.id))
+            written.Set(stored.id, stored.data, stored.size);
+    state.impls = written;
     return state;
 }
 
@@ -276,11 +278,15 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
             Boss(uid.Get(), e);
     }
     if (e.boss && !state.kept.empty()) {
-        const auto keeping = KeepingImplementations(e.boss);
+        const auto made = e.boss->MadeImplementations();
         for (const auto& kept : state.kept) {
-            auto impl = keeping.find(kept.first);
-            if (impl != keeping.end())
-                impl->second->PutState(kept.second);
+            for (const auto& impl : made) {
+                if (impl.first != kept.first)
+                    continue;
+                if (auto* keeping = dynamic_cast<IKeptState*>(impl.second))
+                    keeping->PutState(kept.second);
+                break;
+            }
         }
     }
     if (uid.Get() >= fNextUID)
@@ -302,20 +308,25 @@ ErrorCode DataBase::SaveAs(const IDFile& file)
         s->XferID(root);
         s->XferID(next);
         s->XferInt32(count);
+        std::vector<ImplementationBytes::Item> items;
         for (UID uid : uids) {
             ObjectState state = CaptureState(uid, Capture::kAllWritten);
             uint32 u = uid.Get(), cls = state.cls.Get();
-            int32 n = static_cast<int32>(state.impls.size());
+            // Each object's implementations go out in ascending ID order.
+            items.assign(state.impls.begin(), state.impls.end());
+            std::sort(items.begin(), items.end(), [](const ImplementationBytes::Item& a,
+                                                     const ImplementationBytes::Item& b) { return a.id < b.id; });
+            int32 n = static_cast<int32>(items.size());
             s->XferID(u);
             s->XferID(cls);
             s->XferInt32(n);
-            for (auto& impl : state.impls) {
-                uint32 id = impl.first.Get();
-                int32 len = static_cast<int32>(impl.second.size());
+            for (const ImplementationBytes::Item& impl : items) {
+                uint32 id = impl.id.Get();
+                int32 len = static_cast<int32>(impl.size);
                 s->XferID(id);
                 s->XferInt32(len);
                 if (len)
-                    s->XferByte(impl.second.data(), static_cast<uint32>(len));
+                    s->XferByte(const_cast<uint8*>(impl.data), static_cast<uint32>(len));
             }
         }
         s->Flush();
@@ -364,6 +375,7 @@ std::unique_ptr<DataBase> DataBase::Open(const IDFile& file, ErrorCode* error)
     if (s->GetStreamState() != IPMStream::kGood || magic != kFileMagic || version != kFileVersion || count < 0)
         return fail();
     std::unique_ptr<DataBase> db(new DataBase);
+    std::vector<uint8> data;
     for (int32 i = 0; i < count; ++i) {
         uint32 uid = 0, cls = 0;
         int32 n = 0;
@@ -384,10 +396,10 @@ std::unique_ptr<DataBase> DataBase::Open(const IDFile& file, ErrorCode* error)
             s->XferInt32(len);
             if (s->GetStreamState() != IPMStream::kGood || len < 0 || static_cast<size_t>(len) > total)
                 return fail();
-            std::vector<uint8> data(static_cast<size_t>(len));
+            data.resize(static_cast<size_t>(len));
             if (len && s->XferByte(data.data(), static_cast<uint32>(len)) != static_cast<uint32>(len))
                 return fail();
-            e.stored[ImplementationID(id)] = std::move(data);
+            e.stored.Set(ImplementationID(id), data);
         }
     }
     if (!db->IsValidUID(UID(root)))

@@ -73,7 +73,7 @@ private:
         ClassID cls;
         bool alive = false;
         BossObject* boss = nullptr;
-        std::map<ImplementationID, std::vector<uint8>> stored;
+        ImplementationBytes stored;
         /// Records that could not be read: the stored bytes, and the bytes the object wrote right after the
         /// failed read. While it still writes those, the stored bytes are written in their place.
         std::map<ImplementationID, std::pair<std::vector<uint8>, std::vector<uint8>>> unread;
@@ -86,9 +86,9 @@ private:
     BossObject* Boss(uint32 uid, Entry& e);
     /// Lets go of an entry's boss, if it has one: it no longer belongs to this database.
     static void ReleaseBoss(Entry& e);
-    /// The bytes to write for an implementation: its stored bytes while a record that could not be read
-    /// has not been set anew, else what it writes.
-    void KeepUnread(const Entry& e, ImplementationID impl, std::vector<uint8>& written) const;
+    /// Puts an implementation's stored bytes in place of what it wrote while a record that could not be
+    /// read has not been set anew.
+    static void KeepUnread(const Entry& e, ImplementationID impl, ImplementationBytes& written);
 
     std::map<uint32, Entry> fEntries;
     uint32 fNextUID = 1;

@@ -1,5 +1,6 @@
 #include "PersistUtils.h"
 
+#include "BorrowedXferBytes.h"
 #include "BossObject.h"
 #include "DataBase.h"
 #include "InterfacePtr.h"
@@ -50,18 +51,36 @@ std::vector<std::pair<PMIID, ImplementationID>> PersistentInterfacesOf(ClassID c
     return out;
 }
 
-bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const std::vector<uint8>& bytes,
+namespace {
+
+/// Reads bytes into an implementation object through a stream over xfer; false when they cannot be read.
+bool ReadThrough(IPMStream* stream, BorrowedXferBytes& xfer, IPMUnknown* object, ImplementationID impl,
+                 const FactoryInfo& factory, const uint8* data, size_t size)
+{
+    xfer.Reset(data, size);
+    factory.readWrite(object, stream, impl);
+    // A record that ends before its fields do is damaged as much as one that fails.
+    return stream->GetStreamState() == IPMStream::kGood;
+}
+
+} // namespace
+
+bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const uint8* data, size_t size,
                         IReferenceMap* map)
 {
     FactoryInfo factory;
     if (!object || !ObjectModel::Instance().FindFactory(impl, factory) || !factory.readWrite)
         return false;
-    MemoryXferBytes xfer(bytes);
+    BorrowedXferBytes xfer;
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(&xfer));
     stream->SetReferenceMap(map);
-    factory.readWrite(object, stream, impl);
-    // A record that ends before its fields do is damaged as much as one that fails.
-    return stream->GetStreamState() == IPMStream::kGood;
+    return ReadThrough(stream, xfer, object, impl, factory, data, size);
+}
+
+bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const std::vector<uint8>& bytes,
+                        IReferenceMap* map)
+{
+    return ReadImplementation(object, impl, bytes.data(), bytes.size(), map);
 }
 
 std::vector<uint8> WriteImplementation(IPMUnknown* object, ImplementationID impl, IReferenceMap* map)
@@ -79,8 +98,6 @@ std::vector<uint8> WriteImplementation(IPMUnknown* object, ImplementationID impl
     return xfer.Bytes();
 }
 
-namespace {
-
 void MakePersistentImplementations(BossObject* boss)
 {
     for (const auto& face : PersistentInterfacesOf(boss->GetClass())) {
@@ -89,8 +106,6 @@ void MakePersistentImplementations(BossObject* boss)
             made->Release();
     }
 }
-
-} // namespace
 
 std::map<ImplementationID, std::vector<uint8>> CaptureImplementations(BossObject* boss, IReferenceMap* map)
 {
@@ -117,6 +132,33 @@ bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, s
         auto it = impls.find(made.first);
         if (it != impls.end())
             ok = ReadImplementation(made.second, made.first, it->second, map) && ok;
+    }
+    return ok;
+}
+
+bool RestoreImplementations(BossObject* boss, const ImplementationBytes& impls, IReferenceMap* map)
+{
+    if (!boss)
+        return false;
+    MakePersistentImplementations(boss);
+    bool ok = true;
+    // One stream reads every implementation, each straight from the block.
+    BorrowedXferBytes xfer;
+    InterfacePtr<IPMStream> stream;
+    for (const auto& made : boss->MadeImplementations()) {
+        ImplementationBytes::Item item;
+        if (!impls.Find(made.first, item))
+            continue;
+        FactoryInfo factory;
+        if (!made.second || !ObjectModel::Instance().FindFactory(made.first, factory) || !factory.readWrite) {
+            ok = false;
+            continue;
+        }
+        if (!stream) {
+            stream.reset(StreamUtil::CreateMemoryStreamRead(&xfer));
+            stream->SetReferenceMap(map);
+        }
+        ok = ReadThrough(stream, xfer, made.second, made.first, factory, item.data, item.size) && ok;
     }
     return ok;
 }
@@ -195,5 +237,59 @@ bool16 BossesEqual(const IPMUnknown* a, const IPMUnknown* b)
         return kTrue;
     return CaptureImplementations(ba) == CaptureImplementations(bb);
 }
+
+/// A writer's block and the stream that writes into it.
+struct ImplementationWriter::Scratch
+{
+    ImplementationBytes bytes;
+    ImplementationBytes::ItemXferBytes xfer{bytes};
+    InterfacePtr<IPMStream> stream{StreamUtil::CreateMemoryStreamWrite(&xfer)};
+    bool busy = false;
+};
+
+namespace {
+
+/// A thread's scratch keeps no more storage than this between writers.
+constexpr size_t kMaxKeptScratch = 256 * 1024;
+
+} // namespace
+
+ImplementationWriter::ImplementationWriter()
+{
+    thread_local Scratch scratch;
+    if (scratch.busy) {
+        fOwn.reset(new Scratch);
+        fScratch = fOwn.get();
+    } else {
+        fScratch = &scratch;
+        scratch.bytes.Clear();
+    }
+    fScratch->busy = true;
+}
+
+ImplementationWriter::~ImplementationWriter()
+{
+    fScratch->busy = false;
+    if (fScratch->bytes.Capacity() > kMaxKeptScratch)
+        fScratch->bytes.Release();
+}
+
+bool ImplementationWriter::Write(IPMUnknown* object, ImplementationID impl, IReferenceMap* map)
+{
+    FactoryInfo factory;
+    if (!object || !ObjectModel::Instance().FindFactory(impl, factory) || !factory.readWrite)
+        return false;
+    fScratch->bytes.Erase(impl);
+    fScratch->xfer.Begin(impl);
+    IPMStream* stream = fScratch->stream;
+    stream->SetReferenceMap(map);
+    factory.readWrite(object, stream, impl);
+    stream->Flush();
+    stream->SetReferenceMap(nullptr);
+    fScratch->xfer.End();
+    return true;
+}
+
+ImplementationBytes& ImplementationWriter::Bytes() { return fScratch->bytes; }
 
 } // namespace PersistUtils

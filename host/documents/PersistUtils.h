@@ -1,8 +1,10 @@
 #pragma once
 #include "IDataBase.h"
+#include "ImplementationBytes.h"
 #include "UIDRef.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class BossObject;
@@ -32,18 +34,51 @@ PUBLIC_DECL bool16 BossesEqual(const IPMUnknown* a, const IPMUnknown* b);
 
 /// The interfaces of a class (and the classes it inherits from) whose implementations are persistent.
 PUBLIC_DECL std::vector<std::pair<PMIID, ImplementationID>> PersistentInterfacesOf(ClassID cls);
+/// Makes every persistent implementation of a boss's class that it has not made yet.
+PUBLIC_DECL void MakePersistentImplementations(BossObject* boss);
 /// Makes every persistent implementation of a boss and writes each one's fields, by implementation ID.
 PUBLIC_DECL std::map<ImplementationID, std::vector<uint8>> CaptureImplementations(BossObject* boss,
                                                                                 IReferenceMap* map = nullptr);
 /// Reads fields back into a boss's implementations (made when missing); false when one cannot be read.
 PUBLIC_DECL bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, std::vector<uint8>>& impls,
                                         IReferenceMap* map = nullptr);
+/// The same over bytes in one block (made implementations without bytes there are left as they are).
+PUBLIC_DECL bool RestoreImplementations(BossObject* boss, const ImplementationBytes& impls,
+                                        IReferenceMap* map = nullptr);
 /// Reads bytes into one implementation object through its factory's read/write function (the references
 /// read through the map when one is given); false when the bytes end before the fields or cannot be read.
 PUBLIC_DECL bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const std::vector<uint8>& bytes,
                                     IReferenceMap* map = nullptr);
+/// The same over bytes the caller keeps.
+PUBLIC_DECL bool ReadImplementation(IPMUnknown* object, ImplementationID impl, const uint8* data, size_t size,
+                                    IReferenceMap* map = nullptr);
 /// Writes one implementation object's fields (the references written through the map when one is given).
 PUBLIC_DECL std::vector<uint8> WriteImplementation(IPMUnknown* object, ImplementationID impl,
                                                    IReferenceMap* map = nullptr);
+
+/// Writes implementations one after another through one stream into one block. The block is a scratch
+/// buffer of the thread that later writers reuse, so that writing an object's implementations allocates
+/// nothing once the buffer has grown; a writer made while another one of the thread is busy gets a buffer of
+/// its own.
+class PUBLIC_DECL ImplementationWriter
+{
+public:
+    ImplementationWriter();
+    ~ImplementationWriter();
+    ImplementationWriter(const ImplementationWriter&) = delete;
+    ImplementationWriter& operator=(const ImplementationWriter&) = delete;
+
+    /// Writes one implementation object's fields in place of any bytes of that implementation; false, with
+    /// nothing written, when it has no read/write function.
+    bool Write(IPMUnknown* object, ImplementationID impl, IReferenceMap* map = nullptr);
+    /// The bytes written so far; they may be changed before they are copied out.
+    ImplementationBytes& Bytes();
+
+    struct Scratch;
+
+private:
+    Scratch* fScratch;
+    std::unique_ptr<Scratch> fOwn;
+};
 
 } // namespace PersistUtils

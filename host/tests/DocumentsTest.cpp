@@ -450,6 +450,153 @@ TEST_F(DocumentsTest, ARecordThatCannotBeReadIsReportedAndWrittenBackAsStoredUnt
     DocumentUtils::CloseDocument(set);
 }
 
+TEST_F(DocumentsTest, SavesAreByteIdenticalAcrossReopeningAndUndoWithUnreadAndForeignRecords)
+{
+    const std::string dir = TempDir();
+    const UID cut = NewNote("kept as stored", 5);
+    const UID holder = NewNote("holder", 6, kHolderBoss);
+    {
+        InterfacePtr<IDocTestHolder> h(db, holder, PMIID(IDocTestHolder::kDefaultIID));
+        h->Set(cut, kInvalidUID, cut);
+    }
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, IDFile(dir + "/doc.pmd")), kSuccess);
+    SavedFile file = SavedFile::Read(dir + "/doc.pmd");
+    std::string& record = file.Find(cut)->records[0].second;
+    record.resize(record.size() - 2); // cannot be read
+    // Records of implementations no class has, before and after the holder's own.
+    auto& records = file.Find(holder)->records;
+    ASSERT_EQ(records.size(), 2u);
+    records.insert(records.begin(), {0x7E100, std::string("\x01\x02\x03", 3)});
+    records.emplace_back(0x7E1F0, std::string("foreign"));
+    file.Write(dir + "/damaged.pmd");
+    // Opened (which makes every object) and saved: the file to compare with.
+    testing::internal::CaptureStderr();
+    InterfacePtr<IDocument> first(DocumentUtils::OpenDocument(IDFile(dir + "/damaged.pmd")));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(DocumentUtils::SaveDocument(first, IDFile(dir + "/a.pmd")), kSuccess);
+    DocumentUtils::CloseDocument(first);
+    const std::string a = testkit::FileBytes(dir + "/a.pmd");
+    EXPECT_EQ(SavedFile::Read(dir + "/a.pmd").Find(holder)->records, records);
+
+    InterfacePtr<IDocument> opened(DocumentUtils::OpenDocument(IDFile(dir + "/a.pmd")));
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened);
+    IDataBase* openedDB = ::GetDataBase(opened);
+    ASSERT_EQ(DocumentUtils::SaveDocument(opened, IDFile(dir + "/b.pmd")), kSuccess);
+    EXPECT_EQ(testkit::FileBytes(dir + "/b.pmd"), a) << "saved again after opening";
+
+    // Both objects changed in one step and put back: the file is the same again.
+    ChangeRecorder::BeginFrame();
+    InterfacePtr<IDocTestNote>(openedDB, cut, PMIID(IDocTestNote::kDefaultIID))->Set(WideString("x"), 1);
+    InterfacePtr<IDocTestHolder>(openedDB, holder, PMIID(IDocTestHolder::kDefaultIID))->Set(holder, cut, holder);
+    std::unique_ptr<ChangeSet> step = ChangeRecorder::EndFrame(false);
+    step->Swap();
+    ASSERT_EQ(DocumentUtils::SaveDocument(opened, IDFile(dir + "/c.pmd")), kSuccess);
+    EXPECT_EQ(testkit::FileBytes(dir + "/c.pmd"), a) << "saved after undo";
+    ASSERT_EQ(openedDB->GetUnreadRecords().size(), 1u);
+
+    // Done again, the changes are saved and the foreign records stay.
+    step->Swap();
+    EXPECT_TRUE(openedDB->GetUnreadRecords().empty());
+    ASSERT_EQ(DocumentUtils::SaveDocument(opened, IDFile(dir + "/d.pmd")), kSuccess);
+    SavedFile redone = SavedFile::Read(dir + "/d.pmd");
+    const SavedFile::Object* saved = redone.Find(holder);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->records.size(), 4u);
+    EXPECT_EQ(saved->records.front(), records.front());
+    EXPECT_EQ(saved->records.back(), records.back());
+    EXPECT_NE(saved->records[2], records[2]) << "the holder's new references";
+    EXPECT_EQ(TextOf(openedDB, cut).GetUTF8String(), "x");
+    DocumentUtils::CloseDocument(opened);
+}
+
+TEST_F(DocumentsTest, AWriterMadeWhileAnotherIsBusyLeavesItsBytesAlone)
+{
+    const UID a = NewNote("outer", 1), b = NewNote("inner", 2);
+    InterfacePtr<IDocTestNote> na(db, a, PMIID(IDocTestNote::kDefaultIID));
+    InterfacePtr<IDocTestNote> nb(db, b, PMIID(IDocTestNote::kDefaultIID));
+    const ImplementationID impl(kNoteImpl);
+    PersistUtils::ImplementationWriter outer;
+    ASSERT_TRUE(outer.Write(na, impl));
+    {
+        PersistUtils::ImplementationWriter inner;
+        ASSERT_TRUE(inner.Write(nb, impl));
+        inner.Bytes().Set(ImplementationID(7), std::vector<uint8>(100, 1));
+        ImplementationBytes::Item item;
+        ASSERT_TRUE(inner.Bytes().Find(impl, item));
+        EXPECT_EQ(std::vector<uint8>(item.data, item.data + item.size), PersistUtils::WriteImplementation(nb, impl));
+    }
+    EXPECT_EQ(outer.Bytes().Count(), 1u);
+    ImplementationBytes::Item item;
+    ASSERT_TRUE(outer.Bytes().Find(impl, item));
+    EXPECT_EQ(std::vector<uint8>(item.data, item.data + item.size), PersistUtils::WriteImplementation(na, impl));
+    EXPECT_FALSE(outer.Write(na, ImplementationID(0x7E1FF))) << "an implementation no factory writes";
+    EXPECT_EQ(outer.Bytes().Count(), 1u);
+}
+
+TEST(ImplementationBytesTest, SetReplacesOrAddsAndEraseRemovesKeepingTheOthersIntact)
+{
+    using Items = std::vector<std::pair<uint32, std::string>>;
+    struct Step
+    {
+        const char* what;
+        char op; // 's' set, 'e' erase, 'a' set from the bytes of another item
+        uint32 id;
+        std::string bytes; // to set, or the ID of the item to copy from
+        bool found;        // erase: whether there was an item
+        Items after;
+    };
+    const Step steps[] = {
+        {"add", 's', 1, "abc", true, {{1, "abc"}}},
+        {"add empty", 's', 2, "", true, {{1, "abc"}, {2, ""}}},
+        {"add a third", 's', 3, "xy", true, {{1, "abc"}, {2, ""}, {3, "xy"}}},
+        {"grow the first", 's', 1, "abcdefgh", true, {{1, "abcdefgh"}, {2, ""}, {3, "xy"}}},
+        {"grow an empty one in the middle", 's', 2, "hello", true, {{1, "abcdefgh"}, {2, "hello"}, {3, "xy"}}},
+        {"same size", 's', 1, "ABCDEFGH", true, {{1, "ABCDEFGH"}, {2, "hello"}, {3, "xy"}}},
+        {"shrink the middle", 's', 2, "h", true, {{1, "ABCDEFGH"}, {2, "h"}, {3, "xy"}}},
+        {"shrink to nothing", 's', 1, "", true, {{1, ""}, {2, "h"}, {3, "xy"}}},
+        {"copy of its own bytes", 'a', 4, "3", true, {{1, ""}, {2, "h"}, {3, "xy"}, {4, "xy"}}},
+        {"erase the middle", 'e', 2, "", true, {{1, ""}, {3, "xy"}, {4, "xy"}}},
+        {"erase again", 'e', 2, "", false, {{1, ""}, {3, "xy"}, {4, "xy"}}},
+        {"erase the first", 'e', 1, "", true, {{3, "xy"}, {4, "xy"}}},
+        {"erase the last", 'e', 4, "", true, {{3, "xy"}}},
+        {"re-add after erasing", 's', 2, "again", true, {{3, "xy"}, {2, "again"}}},
+        {"erase all", 'e', 3, "", true, {{2, "again"}}},
+        {"empty", 'e', 2, "", true, {}},
+    };
+    ImplementationBytes bytes;
+    for (const Step& step : steps) {
+        if (step.op == 's') {
+            const auto* data = reinterpret_cast<const uint8*>(step.bytes.data());
+            bytes.Set(ImplementationID(step.id), data, step.bytes.size());
+        } else if (step.op == 'a') {
+            ImplementationBytes::Item from;
+            ASSERT_TRUE(bytes.Find(ImplementationID(uint32(std::stoul(step.bytes))), from)) << step.what;
+            bytes.Set(ImplementationID(step.id), from.data, from.size);
+        } else {
+            EXPECT_EQ(bytes.Erase(ImplementationID(step.id)), step.found) << step.what;
+        }
+        Items seen;
+        for (const ImplementationBytes::Item& item : bytes)
+            seen.emplace_back(item.id.Get(), std::string(reinterpret_cast<const char*>(item.data), item.size));
+        EXPECT_EQ(seen, step.after) << step.what;
+        EXPECT_EQ(bytes.Count(), step.after.size()) << step.what;
+        EXPECT_EQ(bytes.Empty(), step.after.empty()) << step.what;
+        for (uint32 id = 0; id < 6; ++id) {
+            auto expected = std::find_if(step.after.begin(), step.after.end(),
+                                         [id](const std::pair<uint32, std::string>& i) { return i.first == id; });
+            ImplementationBytes::Item item;
+            const bool has = bytes.Find(ImplementationID(id), item);
+            EXPECT_EQ(has, expected != step.after.end()) << step.what << " id " << id;
+            EXPECT_EQ(bytes.Has(ImplementationID(id)), has) << step.what << " id " << id;
+            if (has && expected != step.after.end()) {
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(item.data), item.size), expected->second)
+                    << step.what << " id " << id;
+            }
+        }
+    }
+}
+
 TEST_F(DocumentsTest, SessionDataRoundTrips)
 {
     ObjectModel::Instance().AddInterfaceToClass(ClassID(kWorkspaceBoss), PMIID(IDocTestNote::kDefaultIID),
