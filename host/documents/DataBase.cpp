@@ -43,8 +43,18 @@ DataBase::~DataBase()
     for (auto listener : CloseListeners())
         listener(this);
     ChangeRecorder::ForgetDataBase(this);
-    for (auto& e : fEntries)
-        ReleaseBoss(e.second);
+    for (uint32 uid : EntryUIDs())
+        ReleaseBoss(fEntries[uid]);
+}
+
+std::vector<uint32> DataBase::EntryUIDs() const
+{
+    std::vector<uint32> uids;
+    uids.reserve(fEntries.size());
+    for (const auto& e : fEntries)
+        uids.push_back(e.first);
+    std::sort(uids.begin(), uids.end());
+    return uids;
 }
 
 void DataBase::AddCloseListener(void (*listener)(DataBase*))
@@ -120,6 +130,7 @@ std::vector<UID> DataBase::GetUIDs() const
     for (const auto& e : fEntries)
         if (e.second.alive)
             out.push_back(UID(e.first));
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -157,14 +168,15 @@ void DataBase::BossWillChange(BossObject* boss)
 std::vector<UnreadRecord> DataBase::GetUnreadRecords() const
 {
     std::vector<UnreadRecord> out;
-    for (const auto& e : fEntries) {
-        if (!e.second.alive || !e.second.boss)
+    for (uint32 uid : EntryUIDs()) {
+        const Entry& e = fEntries.at(uid);
+        if (!e.alive || !e.boss)
             continue;
-        for (const auto& made : e.second.boss->MadeImplementations()) {
-            auto unread = e.second.unread.find(made.first);
-            if (unread != e.second.unread.end() &&
+        for (const auto& made : e.boss->MadeImplementations()) {
+            auto unread = e.unread.find(made.first);
+            if (unread != e.unread.end() &&
                 PersistUtils::WriteImplementation(made.second, made.first) == unread->second.second)
-                out.push_back({UID(e.first), e.second.cls, made.first});
+                out.push_back({UID(uid), e.cls, made.first});
         }
     }
     return out;
@@ -408,8 +420,8 @@ std::unique_ptr<DataBase> DataBase::Open(const IDFile& file, ErrorCode* error)
     db->fNextUID = next;
     db->fFile = file;
     // Every object is read now, so that the open reports each record it cannot read.
-    for (auto& e : db->fEntries)
-        db->Boss(e.first, e.second);
+    for (uint32 uid : db->EntryUIDs())
+        db->Boss(uid, db->fEntries[uid]);
     db->fModified = false;
     if (error)
         *error = kSuccess;

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class IKeptState;
 
@@ -90,7 +92,10 @@ private:
     /// read has not been set anew.
     static void KeepUnread(const Entry& e, ImplementationID impl, ImplementationBytes& written);
 
-    std::map<uint32, Entry> fEntries;
+    /// The UIDs of every entry, dead ones too, in ascending order.
+    std::vector<uint32> EntryUIDs() const;
+
+    std::unordered_map<uint32, Entry> fEntries;
     uint32 fNextUID = 1;
     UID fRoot;
     int32 fPreDirtyCount = 0;
