@@ -107,6 +107,41 @@ bool ChangeSet::LacksImplementation(const DataBase* db, UID uid, ImplementationI
     return state.alive && !state.Keeps(impl) && !state.impls.Has(impl);
 }
 
+bool ChangeSet::IsPartial(const DataBase* db, UID uid) const
+{
+    const uint32 at = Find(db, uid.Get());
+    return at != kNone && !At(at).before->whole;
+}
+
+void ChangeSet::AddParts(DataBase* db, UID uid, const ObjectState& later)
+{
+    const uint32 at = Find(db, uid.Get());
+    if (at == kNone)
+        return;
+    Record& r = At(at);
+    const ObjectState& have = *r.before;
+    if (!have.alive || have.whole)
+        return;
+    const auto lacks = [&have](ImplementationID impl) { return !have.Keeps(impl) && !have.impls.Has(impl); };
+    bool adds = later.whole;
+    for (const ImplementationBytes::Item& item : later.impls)
+        adds = adds || lacks(item.id);
+    for (const auto& kept : later.kept)
+        adds = adds || lacks(kept.first);
+    if (!adds)
+        return;
+    // Other sets may share the recorded state: this one gets its own copy.
+    auto copy = std::make_shared<ObjectState>(have);
+    for (const ImplementationBytes::Item& item : later.impls)
+        if (lacks(item.id))
+            copy->impls.Set(item.id, item.data, item.size);
+    for (const auto& kept : later.kept)
+        if (lacks(kept.first))
+            copy->kept.push_back(kept);
+    copy->whole = later.whole;
+    r.before = std::move(copy);
+}
+
 void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)
 {
     if (!LacksImplementation(db, uid, impl))
@@ -137,6 +172,8 @@ void ChangeSet::Absorb(const ChangeSet& later)
         const Record& r = later.At(i);
         if (Find(r.db, r.uid) == kNone)
             Append(r.db, r.uid, r.before);
+        else
+            AddParts(r.db, UID(r.uid), *r.before);
     }
 }
 
@@ -252,16 +289,22 @@ int32 Depth()
     return static_cast<int32>(Frames().size());
 }
 
-void WillChange(DataBase* db, UID uid)
+void WillChange(DataBase* db, UID uid, ImplementationID impl)
 {
-    // The frames that lack the object share one captured state.
+    // One capture serves every frame: the whole object, or only the implementation that changes. Frames
+    // that lack the object take it; frames whose record lacks what changes add it.
     std::shared_ptr<const ObjectState> state;
-    for (auto& frame : Frames()) {
-        if (frame->Has(db, uid))
-            continue;
+    const auto capture = [&] {
         if (!state)
-            state = std::make_shared<const ObjectState>(db->CaptureState(uid));
-        frame->Add(db, uid, state);
+            state = std::make_shared<const ObjectState>(impl.IsValid() ? db->CapturePart(uid, impl)
+                                                                       : db->CaptureState(uid));
+        return state;
+    };
+    for (auto& frame : Frames()) {
+        if (!frame->Has(db, uid))
+            frame->Add(db, uid, capture());
+        else if (impl.IsValid() ? frame->LacksImplementation(db, uid, impl) : frame->IsPartial(db, uid))
+            frame->AddParts(db, uid, *capture());
     }
 }
 

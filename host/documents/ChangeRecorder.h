@@ -17,6 +17,9 @@ struct ObjectState
 {
     bool alive = false;
     ClassID cls;
+    /// False when the state holds only some of the object's implementations: those about to change. The
+    /// others did not change since, so restoring the state leaves them as they are.
+    bool whole = true;
     ImplementationBytes impls;
     std::vector<std::pair<ImplementationID, std::shared_ptr<const void>>> kept;
 
@@ -53,6 +56,11 @@ public:
     void AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes);
     /// Whether AddImplementation would take an implementation's bytes.
     bool LacksImplementation(const DataBase* db, UID uid, ImplementationID impl) const;
+    /// Whether a recorded object's state holds only some of its implementations.
+    bool IsPartial(const DataBase* db, UID uid) const;
+    /// Adds to a recorded object the implementations of a state captured later that its record lacks (they
+    /// have not changed since); a whole state makes the record whole.
+    void AddParts(DataBase* db, UID uid, const ObjectState& later);
     /// Puts every changed object back into its recorded state and records the state it had instead, so
     /// that a second call does the step again (undo, then redo).
     void Swap();
@@ -109,8 +117,9 @@ PUBLIC_DECL std::unique_ptr<ChangeSet> EndFrame(bool rollback);
 /// too): its storage serves a later frame.
 PUBLIC_DECL void DropFrame(bool rollback);
 PUBLIC_DECL int32 Depth();
-/// Called by a database before an object is made, changed or deleted.
-PUBLIC_DECL void WillChange(DataBase* db, UID uid);
+/// Called by a database before an object is made, changed or deleted; impl names the only implementation
+/// about to change, when one alone is.
+PUBLIC_DECL void WillChange(DataBase* db, UID uid, ImplementationID impl = ImplementationID());
 /// Whether an open frame records an object that lacks an implementation's state, so that the database
 /// writes the implementation out for ImplementationMade only then.
 PUBLIC_DECL bool WantsImplementation(const DataBase* db, UID uid, ImplementationID impl);

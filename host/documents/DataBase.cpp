@@ -158,11 +158,11 @@ void DataBase::ImplementationMade(BossObject* boss, ImplementationID impl, IPMUn
         ChangeRecorder::ImplementationMade(this, UID(uid), impl, PersistUtils::WriteImplementation(object, impl));
 }
 
-void DataBase::BossWillChange(BossObject* boss)
+void DataBase::BossWillChange(BossObject* boss, ImplementationID impl)
 {
     ++fPreDirtyCount;
     fModified = true;
-    ChangeRecorder::WillChange(this, UID(boss->GetOwnerUID()));
+    ChangeRecorder::WillChange(this, UID(boss->GetOwnerUID()), impl);
 }
 
 std::vector<UnreadRecord> DataBase::GetUnreadRecords() const
@@ -201,6 +201,88 @@ std::weak_ptr<const void> DataBase::LifeOf(const IDataBase* db)
 
 IKeptState::~IKeptState() = default;
 
+namespace {
+
+/// What capturing an object needs to know of one of its implementations.
+struct ImplementationKind
+{
+    bool persistent = false;
+    /// Its objects keep their state (IKeptState) rather than write it.
+    bool keeps = false;
+};
+
+/// The kind of an implementation, learnt from the first of its objects seen: an implementation ID makes
+/// objects of one class until the factories change, so the casts and factory lookups run once.
+ImplementationKind KindOf(ImplementationID impl, IPMUnknown* object)
+{
+    thread_local std::unordered_map<uint32, ImplementationKind> known;
+    thread_local uint64 generation = 0;
+    const uint64 now = ObjectModel::InterfaceGeneration();
+    if (now != generation) {
+        known.clear();
+        generation = now;
+    }
+    auto it = known.find(impl.Get());
+    if (it != known.end())
+        return it->second;
+    ImplementationKind kind;
+    kind.keeps = dynamic_cast<IKeptState*>(object) != nullptr;
+    FactoryInfo factory;
+    kind.persistent = kind.keeps || (ObjectModel::Instance().FindFactory(impl, factory) && factory.readWrite);
+    known.emplace(impl.Get(), kind);
+    return kind;
+}
+
+} // namespace
+
+void DataBase::KnowPersistent(Entry& e)
+{
+    if (e.persistentKnown)
+        return;
+    // Boss() made every persistent implementation of the class when the boss was made, so the list holds
+    // for the boss's life.
+    const auto made = e.boss->MadeImplementations();
+    e.persistent.clear();
+    e.keeping.clear();
+    e.persistent.reserve(made.size());
+    e.keeping.reserve(made.size());
+    for (const auto& impl : made) {
+        const ImplementationKind kind = KindOf(impl.first, impl.second);
+        if (kind.persistent) {
+            e.persistent.push_back(impl);
+            e.keeping.push_back(kind.keeps ? dynamic_cast<IKeptState*>(impl.second) : nullptr);
+        }
+    }
+    e.persistentKnown = true;
+}
+
+ObjectState DataBase::CapturePart(UID uid, ImplementationID impl)
+{
+    auto it = fEntries.find(uid.Get());
+    if (it == fEntries.end() || !it->second.alive || !it->second.boss)
+        return CaptureState(uid);
+    Entry& e = it->second;
+    ObjectState state;
+    state.alive = true;
+    state.cls = e.cls;
+    state.whole = false;
+    KnowPersistent(e);
+    for (size_t i = 0; i < e.persistent.size(); ++i) {
+        if (e.persistent[i].first != impl)
+            continue;
+        if (IKeptState* keeping = e.keeping[i]) {
+            state.kept.emplace_back(impl, keeping->KeepState());
+        } else {
+            PersistUtils::ImplementationWriter writer;
+            if (!writer.Write(e.persistent[i].second, impl))
+                writer.Bytes().Set(impl, nullptr, 0);
+            state.impls = writer.Bytes();
+        }
+        break;
+    }
+    return state;
+}
+
 ObjectState DataBase::CaptureState(UID uid, Capture form)
 {
     ObjectState state;
@@ -224,21 +306,7 @@ ObjectState DataBase::CaptureState(UID uid, Capture form)
             if (writer.Write(made.second, made.first))
                 KeepUnread(e, made.first, written);
     } else {
-        if (!e.persistentKnown) {
-            // Boss() made every persistent implementation of the class when the boss was made, so the list
-            // holds for the boss's life.
-            e.persistent.clear();
-            e.keeping.clear();
-            for (const auto& made : boss->MadeImplementations()) {
-                auto* keeping = dynamic_cast<IKeptState*>(made.second);
-                FactoryInfo factory;
-                if (keeping || (ObjectModel::Instance().FindFactory(made.first, factory) && factory.readWrite)) {
-                    e.persistent.push_back(made);
-                    e.keeping.push_back(keeping);
-                }
-            }
-            e.persistentKnown = true;
-        }
+        KnowPersistent(e);
         state.kept.reserve(e.keeping.size() -
                            static_cast<size_t>(std::count(e.keeping.begin(), e.keeping.end(), nullptr)));
         for (size_t i = 0; i < e.persistent.size(); ++i) {
@@ -284,8 +352,14 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
     e.alive = true;
     if (e.boss) {
         PersistUtils::RestoreImplementations(e.boss, state.impls);
-    } else {
+    } else if (state.whole) {
         e.stored = state.impls;
+        if (!state.kept.empty())
+            Boss(uid.Get(), e);
+    } else {
+        // Only some implementations: the others keep their stored bytes.
+        for (const ImplementationBytes::Item& item : state.impls)
+            e.stored.Set(item.id, item.data, item.size);
         if (!state.kept.empty())
             Boss(uid.Get(), e);
     }

@@ -55,13 +55,16 @@ public:
     static std::weak_ptr<const void> LifeOf(const IDataBase* db);
 
     void ImplementationMade(BossObject* boss, ImplementationID impl, IPMUnknown* object) override;
-    void BossWillChange(BossObject* boss) override;
+    void BossWillChange(BossObject* boss, ImplementationID impl) override;
 
     /// How CaptureState holds implementations: kept where they can keep their state (IKeptState), or all
     /// written as bytes.
     enum class Capture { kKeptWhereAble, kAllWritten };
     /// The state of an object now (not alive for an unknown UID).
     ObjectState CaptureState(UID uid, Capture form = Capture::kKeptWhereAble);
+    /// The state of one implementation of an object now (a state that is not whole), or of the whole object
+    /// when it has no boss yet.
+    ObjectState CapturePart(UID uid, ImplementationID impl);
     /// Puts an object into a recorded state.
     void RestoreState(UID uid, const ObjectState& state);
 
@@ -86,6 +89,8 @@ private:
         bool persistentKnown = false;
     };
     BossObject* Boss(uint32 uid, Entry& e);
+    /// Fills an entry's list of persistent implementations on first use.
+    static void KnowPersistent(Entry& e);
     /// Lets go of an entry's boss, if it has one: it no longer belongs to this database.
     static void ReleaseBoss(Entry& e);
     /// Puts an implementation's stored bytes in place of what it wrote while a record that could not be

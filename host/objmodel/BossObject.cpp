@@ -128,11 +128,19 @@ void BossObject::SetOwner(IBossOwner* owner, uint32 uid)
     fOwnerUID = uid;
 }
 
-void BossObject::PreDirty()
+void BossObject::PreDirty(const IPMUnknown* implementation)
 {
     fPreDirtyCount.fetch_add(1);
-    if (fOwner)
-        fOwner->BossWillChange(this);
+    if (!fOwner)
+        return;
+    ImplementationID changing;
+    if (implementation) {
+        std::lock_guard<std::recursive_mutex> lock(fMutex);
+        for (const Made& m : fMade)
+            if (m.object == implementation)
+                changing = m.impl;
+    }
+    fOwner->BossWillChange(this, changing);
 }
 
 std::vector<std::pair<ImplementationID, IPMUnknown*>> BossObject::MadeImplementations() const
@@ -159,6 +167,12 @@ void PreDirtyBoss(const IPMUnknown* face)
 {
     if (BossObject* boss = BossObject::FromInterface(face))
         boss->PreDirty();
+}
+
+void PreDirtyImplementation(const IPMUnknown* boss, const IPMUnknown* implementation)
+{
+    if (BossObject* own = BossObject::FromInterface(boss))
+        own->PreDirty(implementation);
 }
 
 int32 GetPreDirtyCount(const IPMUnknown* face)

@@ -18,8 +18,9 @@ class PUBLIC_DECL IBossOwner
 public:
     /// A persistent implementation (one with a read/write function) was just made on the boss.
     virtual void ImplementationMade(BossObject* boss, ImplementationID impl, IPMUnknown* object) = 0;
-    /// The boss is about to change (its PreDirty).
-    virtual void BossWillChange(BossObject* boss) = 0;
+    /// The boss is about to change (its PreDirty): only its implementation impl, or any part of it when
+    /// impl is invalid.
+    virtual void BossWillChange(BossObject* boss, ImplementationID impl) = 0;
 
 protected:
     ~IBossOwner() = default;
@@ -56,8 +57,8 @@ public:
     bool IsDetached() const { return fLeftOwner; }
 
     /// Marks the boss changed: counts the call and tells the owner first, so that it can record the state
-    /// before the change.
-    void PreDirty();
+    /// before the change. Given one of the boss's implementations, only that one is about to change.
+    void PreDirty(const IPMUnknown* implementation = nullptr);
     /// Number of PreDirty calls the boss has had.
     int32 PreDirtyCount() const { return fPreDirtyCount.load(); }
 
@@ -94,5 +95,7 @@ private:
 
 /// PreDirty of the boss behind an interface (nothing for an object that is no BossObject).
 PUBLIC_DECL void PreDirtyBoss(const IPMUnknown* face);
+/// PreDirty of a boss for one of its implementations.
+PUBLIC_DECL void PreDirtyImplementation(const IPMUnknown* boss, const IPMUnknown* implementation);
 /// Number of PreDirty calls of the boss behind an interface (0 for an object that is no BossObject).
 PUBLIC_DECL int32 GetPreDirtyCount(const IPMUnknown* face);

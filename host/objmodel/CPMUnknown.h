@@ -3,6 +3,8 @@
 
 /// Marks the boss behind an interface changed (see BossObject::PreDirty).
 PUBLIC_DECL void PreDirtyBoss(const IPMUnknown* face);
+/// Marks one implementation of a boss changed (see BossObject::PreDirty).
+PUBLIC_DECL void PreDirtyImplementation(const IPMUnknown* boss, const IPMUnknown* implementation);
 
 /// Base of an implementation aggregated into a boss: identity and reference counting belong to the boss.
 template <class Interface>
@@ -18,13 +20,13 @@ public:
     void AddRef() const override { fBoss->AddRef(); }
     void Release() const override { fBoss->Release(); }
 
-    /// Marks this object's boss changed before a persistent field changes: the boss's database records the
-    /// state before the change for undo. The arguments are kept for the host's signature.
+    /// Marks this object changed before one of its persistent fields changes: the boss's database records
+    /// this object's state before the change for undo. The arguments are kept for the host's signature.
     void PreDirty(ImplementationID prop = ImplementationID(), bool16 allowModification = 1)
     {
         (void)prop;
         (void)allowModification;
-        PreDirtyBoss(fBoss);
+        PreDirtyImplementation(fBoss, this);
     }
 
 protected:

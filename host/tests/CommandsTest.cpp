@@ -28,10 +28,20 @@ public:
     virtual int32 Get() const = 0;
 };
 
+/// A second persistent number of the same objects.
+class ICmdTestLabel : public IPMUnknown
+{
+public:
+    DECLARE_DEFAULT_IID(0x7E202);
+    virtual void Set(int32 v) = 0;
+    virtual int32 Get() const = 0;
+};
+
 namespace {
 
 const ClassID kValueBoss(0x7E201), kSetValueCmdBoss(0x7E202), kNewValueCmdBoss(0x7E203), kBodyCmdBoss(0x7E204);
-constexpr uint32 kValueImpl = 0x7E201, kSetValueCmdImpl = 0x7E202, kNewValueCmdImpl = 0x7E203, kBodyCmdImpl = 0x7E204;
+constexpr uint32 kValueImpl = 0x7E201, kSetValueCmdImpl = 0x7E202, kNewValueCmdImpl = 0x7E203, kBodyCmdImpl = 0x7E204,
+                 kLabelImpl = 0x7E205;
 constexpr ErrorCode kTestError = 0x7E2EE;
 
 class CmdTestValue : public CPMUnknown<ICmdTestValue>
@@ -44,6 +54,22 @@ public:
             PreDirty();
             fValue = v;
         }
+    }
+    int32 Get() const override { return fValue; }
+    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
+
+private:
+    int32 fValue = 0;
+};
+
+class CmdTestLabel : public CPMUnknown<ICmdTestLabel>
+{
+public:
+    explicit CmdTestLabel(IPMUnknown* boss) : CPMUnknown<ICmdTestLabel>(boss) {}
+    void Set(int32 v) override
+    {
+        PreDirty();
+        fValue = v;
     }
     int32 Get() const override { return fValue; }
     void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
@@ -125,8 +151,10 @@ protected:
         HostFactories::Register<SetValueCmd>(kSetValueCmdImpl);
         HostFactories::Register<NewValueCmd>(kNewValueCmdImpl);
         HostFactories::Register<BodyCmd>(kBodyCmdImpl);
+        HostFactories::RegisterPersistent<CmdTestLabel>(kLabelImpl);
         HostFactories::DefineClass(kBodyCmdBoss.Get(), "kBodyCmdBoss", {{IID_ICOMMAND, kBodyCmdImpl}});
-        HostFactories::DefineClass(kValueBoss.Get(), "kValueBoss", {{ICmdTestValue::kDefaultIID, kValueImpl}});
+        HostFactories::DefineClass(kValueBoss.Get(), "kValueBoss",
+                                   {{ICmdTestValue::kDefaultIID, kValueImpl}, {ICmdTestLabel::kDefaultIID, kLabelImpl}});
         HostFactories::DefineClass(kSetValueCmdBoss.Get(), "kSetValueCmdBoss",
                                    {{IID_ICOMMAND, kSetValueCmdImpl},
                                     {IID_IUIDDATA, kUIDDataImpl},
@@ -413,6 +441,76 @@ TEST_F(CommandsTest, ClosingADocumentForgetsItsHistory)
     ASSERT_TRUE(CmdUtils::CanUndo(db));
     DocumentUtils::CloseDocument(doc);
     EXPECT_FALSE(CmdUtils::CanUndo(db));
+}
+
+TEST_F(CommandsTest, StepsRecordTheImplementationsThatChangeAndUndoTakesBackEachOfThem)
+{
+    const auto label = [this](UID uid) {
+        InterfacePtr<ICmdTestLabel> l(db, uid, PMIID(ICmdTestLabel::kDefaultIID));
+        return l ? l->Get() : -999;
+    };
+    const auto setLabel = [this](UID uid, int32 v) {
+        InterfacePtr<ICmdTestLabel>(db, uid, PMIID(ICmdTestLabel::kDefaultIID))->Set(v);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> step;
+        ICommand::Undoability second; // how a second command joins the step, when the case has one
+        std::function<void()> secondStep;
+    };
+    const Case cases[] = {
+        {"one part, then the other", [&] { SetValue(a, 10); setLabel(a, 11); }, ICommand::kRegularUndo, nullptr},
+        {"one part, then the whole object", [&] { setLabel(a, 11); db->DeleteUID(a); }, ICommand::kRegularUndo,
+         nullptr},
+        {"one part, then the other in a joined command", [&] { setLabel(a, 11); }, ICommand::kAutoUndo,
+         [&] { SetValue(a, 10); }},
+        {"a failed nested sequence takes back its part only",
+         [&] {
+             setLabel(a, 11);
+             CmdUtils::SequenceContext failing;
+             SetValue(a, 10);
+             ErrorUtils::PMSetGlobalErrorCode(kTestError);
+         },
+         ICommand::kRegularUndo, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CmdUtils::ClearHistory(db);
+        SetValue(a, 1);
+        setLabel(a, 5);
+        SetValue(b, 2);
+        CmdUtils::ClearHistory(db);
+
+        ASSERT_EQ(RunBody([&] {
+                      c.step();
+                      ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+                  }),
+                  kSuccess);
+        if (c.secondStep) {
+            BodyCmd::Body() = c.secondStep;
+            InterfacePtr<ICommand> joined(CmdUtils::CreateCommand(kBodyCmdBoss));
+            joined->SetItemList(UIDList(UIDRef(db, db->GetRootUID())));
+            joined->SetUndoability(c.second);
+            ASSERT_EQ(CmdUtils::ProcessCommand(joined), kSuccess);
+        }
+        ASSERT_EQ(CmdUtils::CountUndoSteps(db), 1);
+        const bool alive = IsValidUID(db, a);
+        const int32 value = Value(a), labelled = label(a);
+
+        ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+        EXPECT_EQ(Value(a), 1);
+        EXPECT_EQ(label(a), 5);
+        EXPECT_EQ(Value(b), 2);
+        ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+        EXPECT_EQ(IsValidUID(db, a), alive);
+        EXPECT_EQ(Value(a), value);
+        EXPECT_EQ(label(a), labelled);
+        if (!alive) {
+            ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+            ASSERT_TRUE(IsValidUID(db, a));
+        }
+    }
 }
 
 TEST_F(CommandsTest, StepsOfManyObjectsRollBackUndoAndForgetEachObject)
