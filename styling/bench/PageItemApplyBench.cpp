@@ -3,6 +3,12 @@
 // style over its story, and the tag command). Prints the cost per target at each size, its growth from
 // the smallest size, and the ratio to the direct edits. Times are the CPU time of the thread that makes the
 // edits, so that other work on a busy machine does not count.
+//
+// Two tables: in a document that holds the targets alone, and in a document of 4000 frames whose first
+// frames are the targets. In the first, the 100 targets were just made and all sit in the processor's
+// second-level cache while 4000 cannot, so its growth tells how the cost per frame follows the cache as much
+// as the engine; the second holds the document and its memory the same at every size, so its growth is the
+// engine's (and the host's) alone.
 #include "AttributeCodeNames.h"
 #include "TempFolder.h"
 #include "CmdUtils.h"
@@ -70,7 +76,7 @@ public:
         PageItemUtils::DeleteItems(UIDList(source));
         CmdUtils::ClearHistory(fDb);
         // One untimed application first, so that the smallest size does not pay for first use.
-        const UIDList warmUp = Targets(10);
+        const UIDList warmUp = Targets(10, 0);
         ThroughEngine(warmUp);
         if (!Styled(warmUp))
             throw std::runtime_error("the engine did not style the targets");
@@ -97,17 +103,24 @@ public:
         CmdUtils::ProcessCommand(apply);
         return frame;
     }
-    UIDList Targets(int32 n)
+    /// n target frames, made first, in a document of at least document frames.
+    UIDList Targets(int32 n, int32 document)
     {
         UIDList targets(fDb);
         for (int32 i = 0; i < n; ++i)
             targets.Append(Frame("C").GetUID());
+        fOthers = UIDList(fDb);
+        for (int32 i = n; i < document; ++i)
+            fOthers.Append(Frame("C").GetUID());
         CmdUtils::ClearHistory(fDb);
+        SettleAllocator();
         return targets;
     }
     void Remove(const UIDList& targets)
     {
         PageItemUtils::DeleteItems(targets);
+        if (fOthers.Length() > 0)
+            PageItemUtils::DeleteItems(fOthers);
         CmdUtils::ClearHistory(fDb);
     }
 
@@ -132,6 +145,17 @@ public:
             CmdUtils::ProcessCommand(tag);
         }
     }
+    /// Has the allocator sort what the set-up freed into its bins now: glibc defers that work to the
+    /// allocations that follow, and the timed edits would pay for the set-up's garbage (thousands of
+    /// freed chunks after 4000 frames, a few after 100). Each large request sorts up to 10000 of them.
+    static void SettleAllocator()
+    {
+        for (int i = 0; i < 64; ++i) {
+            void* volatile block = std::malloc(64 << 10);
+            std::free(block);
+        }
+    }
+
     /// Whether every target's story has the package's style.
     bool Styled(const UIDList& targets)
     {
@@ -161,6 +185,7 @@ private:
     std::string fFolder;
     InterfacePtr<ILibrary> fLibrary;
     LibraryAssetID fCard = kInvalidLibraryAssetID;
+    UIDList fOthers;
 };
 
 /// Made on first use; stopped in main, before the host's own statics go at exit.
@@ -173,7 +198,10 @@ Session& TheSession()
     return *gSession;
 }
 
-template <bool kEngine>
+/// The document size of the second table.
+constexpr int32 kLargeDocument = 4000;
+
+template <bool kEngine, int32 kDocument>
 void BM_ApplyToFrames(benchmark::State& state)
 {
     Session& session = TheSession();
@@ -182,7 +210,7 @@ void BM_ApplyToFrames(benchmark::State& state)
         // The cheapest of a few rounds: a round's cost also depends on the heap the rounds before left behind.
         double best = 0;
         for (int round = 0; round < 3; ++round) {
-            const UIDList targets = session.Targets(frames);
+            const UIDList targets = session.Targets(frames, kDocument);
             const double begin = testkit::ThreadSeconds();
             if (kEngine)
                 session.ThroughEngine(targets);
@@ -201,14 +229,17 @@ void BM_ApplyToFrames(benchmark::State& state)
 
 // Both ways at one size before the next size, so that each meets the heap the same earlier runs left: run
 // after the largest engine size, the smallest direct size would pay for a heap the engine grew.
-#define PAGE_ITEM_APPLY_SIZE(frames)                                                                             \
-    BENCHMARK_TEMPLATE(BM_ApplyToFrames, true)                                                                   \
-        ->Name("Engine")->Arg(frames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);            \
-    BENCHMARK_TEMPLATE(BM_ApplyToFrames, false)                                                                  \
-        ->Name("Direct")->Arg(frames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)
-PAGE_ITEM_APPLY_SIZE(100);
-PAGE_ITEM_APPLY_SIZE(1000);
-PAGE_ITEM_APPLY_SIZE(4000);
+#define PAGE_ITEM_APPLY_SIZE(frames, document, suffix)                                                           \
+    BENCHMARK_TEMPLATE(BM_ApplyToFrames, true, document)                                                         \
+        ->Name("Engine" suffix)->Arg(frames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);     \
+    BENCHMARK_TEMPLATE(BM_ApplyToFrames, false, document)                                                        \
+        ->Name("Direct" suffix)->Arg(frames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)
+PAGE_ITEM_APPLY_SIZE(100, 0, "");
+PAGE_ITEM_APPLY_SIZE(1000, 0, "");
+PAGE_ITEM_APPLY_SIZE(4000, 0, "");
+PAGE_ITEM_APPLY_SIZE(100, kLargeDocument, "In4000");
+PAGE_ITEM_APPLY_SIZE(1000, kLargeDocument, "In4000");
+PAGE_ITEM_APPLY_SIZE(4000, kLargeDocument, "In4000");
 
 
 } // namespace
@@ -219,6 +250,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     testkit::PerItemReporter reporter("frames", "frame", "Engine", "Direct");
+    reporter.AddPair("EngineIn4000", "DirectIn4000");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
     gSession.reset();
