@@ -67,7 +67,8 @@ PUBLIC_DECL ErrorCode Redo(IDataBase* db);
 PUBLIC_DECL PMString GetUndoName(IDataBase* db);
 PUBLIC_DECL PMString GetRedoName(IDataBase* db);
 PUBLIC_DECL int32 CountUndoSteps(IDataBase* db);
-/// Forgets the undo and redo history of a database.
+/// Forgets the undo and redo history of a database, and then its deleted objects unless a step of another
+/// database's history or an open command can still bring them back.
 PUBLIC_DECL void ClearHistory(IDataBase* db);
 
 } // namespace CmdUtils

@@ -373,6 +373,16 @@ int32 CountUndoSteps(IDataBase* db)
 void ClearHistory(IDataBase* db)
 {
     Histories().erase(db);
+    // The database's deleted objects go too when no other step and no open level can bring them back.
+    auto* own = dynamic_cast<DataBase*>(db);
+    if (!own || !Levels().empty() || ChangeRecorder::Depth() > 0)
+        return;
+    for (const auto& h : Histories())
+        for (const std::vector<UndoStep>* steps : {&h.second.undo, &h.second.redo})
+            for (const UndoStep& step : *steps)
+                if (step.changes->Touches(own))
+                    return;
+    own->ReleaseDeleted();
 }
 
 } // namespace CmdUtils

@@ -64,6 +64,19 @@ void DataBase::AddCloseListener(void (*listener)(DataBase*))
         listeners.push_back(listener);
 }
 
+void DataBase::ReleaseDeleted()
+{
+    for (uint32 uid : EntryUIDs()) {
+        auto it = fEntries.find(uid);
+        if (it == fEntries.end() || it->second.alive)
+            continue;
+        // Out of the table before its boss goes, whatever the boss's implementations do as they go.
+        Entry gone = std::move(it->second);
+        fEntries.erase(it);
+        ReleaseBoss(gone);
+    }
+}
+
 UID DataBase::NewUID(ClassID cls)
 {
     if (fNextUID == 0 || fNextUID > kLastUID || !ObjectModel::Instance().IsClassDefined(cls))

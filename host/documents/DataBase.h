@@ -68,6 +68,10 @@ public:
     /// Puts an object into a recorded state.
     void RestoreState(UID uid, const ObjectState& state);
 
+    /// Lets go of the deleted objects, their bosses and entries: for when nothing can bring them back (no
+    /// undo or redo step and no open command records them).
+    void ReleaseDeleted();
+
     /// Functions called when any database is destroyed; a function added again is kept once. A listener
     /// stays across host restarts: databases that callers still hold may go after the host has stopped.
     static void AddCloseListener(void (*listener)(DataBase*));

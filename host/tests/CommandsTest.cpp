@@ -1,3 +1,4 @@
+#include "BossObject.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "Command.h"
@@ -511,6 +512,53 @@ TEST_F(CommandsTest, StepsRecordTheImplementationsThatChangeAndUndoTakesBackEach
             ASSERT_TRUE(IsValidUID(db, a));
         }
     }
+}
+
+TEST_F(CommandsTest, ClearingTheHistoryLetsGoOfDeletedObjectsNothingCanBringBack)
+{
+    InterfacePtr<ICmdTestValue> held(db, a, PMIID(ICmdTestValue::kDefaultIID));
+    const auto detached = [&held] { return BossObject::FromInterface(held)->IsDetached(); };
+    const auto deleteA = [this] { return RunBody([this] { db->DeleteUID(a); }); };
+
+    // While a step can bring it back, undo revives the object the database kept.
+    ASSERT_EQ(deleteA(), kSuccess);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_EQ(InterfacePtr<ICmdTestValue>(db, a, PMIID(ICmdTestValue::kDefaultIID)).get(), held.get());
+    ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+
+    // A sequence still open can roll the deletion back after the history is cleared.
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    ICommandSequence* open = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(deleteA(), kSuccess);
+    CmdUtils::ClearHistory(db);
+    EXPECT_FALSE(detached());
+    CmdUtils::AbortCommandSequence(open);
+    EXPECT_EQ(Value(a), 1);
+
+    // So can a step of another document's history that deleted it.
+    InterfacePtr<IDocument> other(DocumentUtils::NewDocument());
+    IDataBase* otherDb = ::GetDataBase(other);
+    open = CmdUtils::BeginCommandSequence();
+    BodyCmd::Body() = [&] { otherDb->NewUID(kValueBoss); }; // the other document becomes the step's target
+    InterfacePtr<ICommand> first(CmdUtils::CreateCommand(kBodyCmdBoss));
+    first->SetItemList(UIDList(UIDRef(otherDb, otherDb->GetRootUID())));
+    ASSERT_EQ(CmdUtils::ProcessCommand(first), kSuccess);
+    ASSERT_EQ(deleteA(), kSuccess);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(open), kSuccess);
+    ASSERT_FALSE(CmdUtils::CanUndo(db));
+    CmdUtils::ClearHistory(db);
+    EXPECT_FALSE(detached());
+    ASSERT_EQ(CmdUtils::Undo(otherDb), kSuccess);
+    EXPECT_EQ(Value(a), 1);
+    DocumentUtils::CloseDocument(other);
+
+    // Once nothing can, clearing the history lets the deleted object go; the others stay as they were.
+    ASSERT_EQ(deleteA(), kSuccess);
+    CmdUtils::ClearHistory(db);
+    EXPECT_TRUE(detached());
+    EXPECT_FALSE(IsValidUID(db, a));
+    EXPECT_EQ(Value(b), 2);
+    EXPECT_GT(NewValue(3).Get(), b.Get()) << "the deleted object's UID is not handed out again";
 }
 
 TEST_F(CommandsTest, StepsOfManyObjectsRollBackUndoAndForgetEachObject)
