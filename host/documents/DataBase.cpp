@@ -269,6 +269,16 @@ void DataBase::KnowPersistent(Entry& e)
     e.persistentKnown = true;
 }
 
+void DataBase::CapturePersistent(const Entry& e, size_t i, ObjectState& state,
+                                 PersistUtils::ImplementationWriter& writer)
+{
+    const ImplementationID impl = e.persistent[i].first;
+    if (IKeptState* keeping = e.keeping[i])
+        state.kept.emplace_back(impl, keeping->KeepState());
+    else if (!writer.Write(e.persistent[i].second, impl))
+        writer.Bytes().Set(impl, nullptr, 0);
+}
+
 ObjectState DataBase::CapturePart(UID uid, ImplementationID impl)
 {
     auto it = fEntries.find(uid.Get());
@@ -281,17 +291,12 @@ ObjectState DataBase::CapturePart(UID uid, ImplementationID impl)
     state.whole = false;
     KnowPersistent(e);
     for (size_t i = 0; i < e.persistent.size(); ++i) {
-        if (e.persistent[i].first != impl)
-            continue;
-        if (IKeptState* keeping = e.keeping[i]) {
-            state.kept.emplace_back(impl, keeping->KeepState());
-        } else {
+        if (e.persistent[i].first == impl) {
             PersistUtils::ImplementationWriter writer;
-            if (!writer.Write(e.persistent[i].second, impl))
-                writer.Bytes().Set(impl, nullptr, 0);
+            CapturePersistent(e, i, state, writer);
             state.impls = writer.Bytes();
+            break;
         }
-        break;
     }
     return state;
 }
@@ -322,14 +327,8 @@ ObjectState DataBase::CaptureState(UID uid, Capture form)
         KnowPersistent(e);
         state.kept.reserve(e.keeping.size() -
                            static_cast<size_t>(std::count(e.keeping.begin(), e.keeping.end(), nullptr)));
-        for (size_t i = 0; i < e.persistent.size(); ++i) {
-            const ImplementationID impl = e.persistent[i].first;
-            if (IKeptState* keeping = e.keeping[i]) {
-                state.kept.emplace_back(impl, keeping->KeepState());
-            } else if (!writer.Write(e.persistent[i].second, impl)) {
-                written.Set(impl, nullptr, 0);
-            }
-        }
+        for (size_t i = 0; i < e.persistent.size(); ++i)
+            CapturePersistent(e, i, state, writer);
     }
     // Stored bytes of implementations the object has not made (a plug-in that is not loaded) stay.
     for (const ImplementationBytes::Item& stored : e.stored)
@@ -365,28 +364,21 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
     e.alive = true;
     if (e.boss) {
         PersistUtils::RestoreImplementations(e.boss, state.impls);
-    } else if (state.whole) {
-        e.stored = state.impls;
-        if (!state.kept.empty())
-            Boss(uid.Get(), e);
     } else {
-        // Only some implementations: the others keep their stored bytes.
-        for (const ImplementationBytes::Item& item : state.impls)
-            e.stored.Set(item.id, item.data, item.size);
+        if (state.whole)
+            e.stored = state.impls;
+        else // only some implementations: the others keep their stored bytes
+            for (const ImplementationBytes::Item& item : state.impls)
+                e.stored.Set(item.id, item.data, item.size);
         if (!state.kept.empty())
             Boss(uid.Get(), e);
     }
     if (e.boss && !state.kept.empty()) {
-        const auto made = e.boss->MadeImplementations();
-        for (const auto& kept : state.kept) {
-            for (const auto& impl : made) {
-                if (impl.first != kept.first)
-                    continue;
-                if (auto* keeping = dynamic_cast<IKeptState*>(impl.second))
-                    keeping->PutState(kept.second);
-                break;
-            }
-        }
+        KnowPersistent(e);
+        for (const auto& kept : state.kept)
+            for (size_t i = 0; i < e.persistent.size(); ++i)
+                if (e.persistent[i].first == kept.first && e.keeping[i])
+                    e.keeping[i]->PutState(kept.second);
     }
     if (uid.Get() >= fNextUID)
         fNextUID = uid.Get() + 1;

@@ -11,6 +11,9 @@
 #include <vector>
 
 class IKeptState;
+namespace PersistUtils {
+class ImplementationWriter;
+}
 
 /// The host's database (see IDataBase).
 class PUBLIC_DECL DataBase final : public IDataBase, public IBossOwner
@@ -95,6 +98,9 @@ private:
     BossObject* Boss(uint32 uid, Entry& e);
     /// Fills an entry's list of persistent implementations on first use.
     static void KnowPersistent(Entry& e);
+    /// Captures an entry's i-th persistent implementation into a state: kept, or written by the writer.
+    static void CapturePersistent(const Entry& e, size_t i, ObjectState& state,
+                                  PersistUtils::ImplementationWriter& writer);
     /// Lets go of an entry's boss, if it has one: it no longer belongs to this database.
     static void ReleaseBoss(Entry& e);
     /// Puts an implementation's stored bytes in place of what it wrote while a record that could not be

@@ -51,17 +51,12 @@ public:
     bool Empty() const { return fBlock.empty(); }
     /// Removes every implementation; the storage stays.
     void Clear() { fBlock.clear(); }
-    /// Bytes held, item headers included.
-    size_t BlockSize() const { return fBlock.size(); }
     size_t Capacity() const { return fBlock.capacity(); }
     /// Gives the storage back.
     void Release() { std::vector<uint8>().swap(fBlock); }
 
     Iterator begin() const { return Iterator(fBlock.data()); }
     Iterator end() const { return Iterator(fBlock.data() + fBlock.size()); }
-
-    bool operator==(const ImplementationBytes& other) const { return fBlock == other.fBlock; }
-    bool operator!=(const ImplementationBytes& other) const { return fBlock != other.fBlock; }
 
     /// A byte sink that a stream writes one new item through: Begin adds the item after the others, the
     /// stream's positions count from the item's first byte, and End sets its length. Reads fail.

@@ -121,21 +121,6 @@ std::map<ImplementationID, std::vector<uint8>> CaptureImplementations(BossObject
     return out;
 }
 
-bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, std::vector<uint8>>& impls,
-                            IReferenceMap* map)
-{
-    if (!boss)
-        return false;
-    MakePersistentImplementations(boss);
-    bool ok = true;
-    for (const auto& made : boss->MadeImplementations()) {
-        auto it = impls.find(made.first);
-        if (it != impls.end())
-            ok = ReadImplementation(made.second, made.first, it->second, map) && ok;
-    }
-    return ok;
-}
-
 bool RestoreImplementations(BossObject* boss, const ImplementationBytes& impls, IReferenceMap* map)
 {
     if (!boss)
@@ -196,7 +181,8 @@ bool ReadBoss(const IPMUnknown* face, const std::vector<uint8>& bytes, IReferenc
     stream->XferInt32(count);
     if (stream->GetStreamState() != IPMStream::kGood || count < 0)
         return false;
-    std::map<ImplementationID, std::vector<uint8>> impls;
+    ImplementationBytes impls;
+    std::vector<uint8> data;
     for (int32 i = 0; i < count; ++i) {
         uint32 id = 0;
         int32 n = 0;
@@ -204,10 +190,10 @@ bool ReadBoss(const IPMUnknown* face, const std::vector<uint8>& bytes, IReferenc
         stream->XferInt32(n);
         if (stream->GetStreamState() != IPMStream::kGood || n < 0 || static_cast<size_t>(n) > bytes.size())
             return false;
-        std::vector<uint8> data(static_cast<size_t>(n));
+        data.resize(static_cast<size_t>(n));
         if (n && stream->XferByte(data.data(), static_cast<uint32>(n)) != static_cast<uint32>(n))
             return false;
-        impls[ImplementationID(id)] = std::move(data);
+        impls.Set(ImplementationID(id), data);
     }
     return RestoreImplementations(boss, impls, map);
 }

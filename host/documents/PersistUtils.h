@@ -39,10 +39,8 @@ PUBLIC_DECL void MakePersistentImplementations(BossObject* boss);
 /// Makes every persistent implementation of a boss and writes each one's fields, by implementation ID.
 PUBLIC_DECL std::map<ImplementationID, std::vector<uint8>> CaptureImplementations(BossObject* boss,
                                                                                 IReferenceMap* map = nullptr);
-/// Reads fields back into a boss's implementations (made when missing); false when one cannot be read.
-PUBLIC_DECL bool RestoreImplementations(BossObject* boss, const std::map<ImplementationID, std::vector<uint8>>& impls,
-                                        IReferenceMap* map = nullptr);
-/// The same over bytes in one block (made implementations without bytes there are left as they are).
+/// Reads fields back into a boss's implementations (made when missing); implementations without bytes in
+/// the block are left as they are. False when one cannot be read.
 PUBLIC_DECL bool RestoreImplementations(BossObject* boss, const ImplementationBytes& impls,
                                         IReferenceMap* map = nullptr);
 /// Reads bytes into one implementation object through its factory's read/write function (the references

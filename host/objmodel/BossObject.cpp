@@ -136,9 +136,12 @@ void BossObject::PreDirty(const IPMUnknown* implementation)
     ImplementationID changing;
     if (implementation) {
         std::lock_guard<std::recursive_mutex> lock(fMutex);
-        for (const Made& m : fMade)
-            if (m.object == implementation)
+        for (const Made& m : fMade) {
+            if (m.object == implementation) {
                 changing = m.impl;
+                break;
+            }
+        }
     }
     fOwner->BossWillChange(this, changing);
 }

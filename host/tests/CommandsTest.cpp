@@ -45,32 +45,18 @@ constexpr uint32 kValueImpl = 0x7E201, kSetValueCmdImpl = 0x7E202, kNewValueCmdI
                  kLabelImpl = 0x7E205;
 constexpr ErrorCode kTestError = 0x7E2EE;
 
-class CmdTestValue : public CPMUnknown<ICmdTestValue>
+/// A persistent number answering Face (ICmdTestValue or ICmdTestLabel).
+template <class Face>
+class CmdTestNumber : public CPMUnknown<Face>
 {
 public:
-    explicit CmdTestValue(IPMUnknown* boss) : CPMUnknown<ICmdTestValue>(boss) {}
+    explicit CmdTestNumber(IPMUnknown* boss) : CPMUnknown<Face>(boss) {}
     void Set(int32 v) override
     {
         if (v != fValue) {
-            PreDirty();
+            this->PreDirty();
             fValue = v;
         }
-    }
-    int32 Get() const override { return fValue; }
-    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
-
-private:
-    int32 fValue = 0;
-};
-
-class CmdTestLabel : public CPMUnknown<ICmdTestLabel>
-{
-public:
-    explicit CmdTestLabel(IPMUnknown* boss) : CPMUnknown<ICmdTestLabel>(boss) {}
-    void Set(int32 v) override
-    {
-        PreDirty();
-        fValue = v;
     }
     int32 Get() const override { return fValue; }
     void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
@@ -148,11 +134,11 @@ protected:
     void SetUp() override
     {
         Host::Start();
-        HostFactories::RegisterPersistent<CmdTestValue>(kValueImpl);
+        HostFactories::RegisterPersistent<CmdTestNumber<ICmdTestValue>>(kValueImpl);
         HostFactories::Register<SetValueCmd>(kSetValueCmdImpl);
         HostFactories::Register<NewValueCmd>(kNewValueCmdImpl);
         HostFactories::Register<BodyCmd>(kBodyCmdImpl);
-        HostFactories::RegisterPersistent<CmdTestLabel>(kLabelImpl);
+        HostFactories::RegisterPersistent<CmdTestNumber<ICmdTestLabel>>(kLabelImpl);
         HostFactories::DefineClass(kBodyCmdBoss.Get(), "kBodyCmdBoss", {{IID_ICOMMAND, kBodyCmdImpl}});
         HostFactories::DefineClass(kValueBoss.Get(), "kValueBoss",
                                    {{ICmdTestValue::kDefaultIID, kValueImpl}, {ICmdTestLabel::kDefaultIID, kLabelImpl}});
