@@ -6,6 +6,7 @@ add_library(plugrove_cmd_layer STATIC
   ${PGCMD_DIR}/src/CPlugrove.cpp
   ${PGCMD_DIR}/src/CPlugroveCmd.cpp
   ${PGCMD_DIR}/src/CPlugroveListings.cpp
+  ${PGCMD_DIR}/src/ExtractLimitSetting.cpp
   ${PGCMD_DIR}/src/FetchCredentials.cpp
   ${PGCMD_DIR}/src/ManagerLaunch.cpp
   ${PGCMD_DIR}/src/ResultNotifier.cpp)

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -143,6 +144,71 @@ TEST_F(CoreLibApiTest, RegistryEditedBetweenCallsIsReadAgain)
 
     std::ofstream(registry, std::ios::binary | std::ios::trunc) << "{\"extensions\":[{\"id\":\"../x\"}]}";
     EXPECT_EQ(PlugroveGetExtensionName(handle, sizeof name, name, &size), kPlugroveRegistryDamaged);
+}
+
+// Another process removed an extension between the count and the reads of a listing: the listing failed
+// half way, with -15 for the zero-filled handle that the shorter list left, or -14 for the removed one.
+TEST_F(CoreLibApiTest, AListingReadsTheStateOfItsFirstCount)
+{
+    ASSERT_EQ(PlugroveInit("", "Nb", "Test", "1.0", context), kPlugroveOk);
+    for (const char* name : {"alpha", "beta", "gamma"}) {
+        std::int32_t handle = -1;
+        ASSERT_EQ(PlugroveInstallExtension(MakePackage(name).c_str(), context + kPlugroveInstallContext, &handle),
+                  kPlugroveOk);
+    }
+    // The other process: a child with its own session removes "beta" through the library.
+    auto removeInAnotherProcess = [&](const char* name) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            PlugroveTerminate();
+            unsigned char own[kPlugroveContextSize] = {};
+            std::int32_t handle = -1;
+            const bool removed = PlugroveInit("", "Nb", "Test", "1.0", own) == kPlugroveOk &&
+                                 PlugroveGetExtensionHandleByName(name, &handle) == kPlugroveOk &&
+                                 PlugroveRemoveExtension(handle, own + kPlugroveRemoveContext) == kPlugroveOk;
+            ::_exit(removed ? 0 : 1);
+        }
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+
+    const char* product = "Product (ver 1)";
+    for (int listing = 0; listing < 2; ++listing) {
+        SCOPED_TRACE(listing == 0 ? "a product table" : "the metadata of a listing over all products");
+        std::uint32_t count = 0;
+        if (listing == 1) {
+            ASSERT_EQ(PlugroveGetCountOfProduct(&count), kPlugroveOk);
+        }
+        ASSERT_EQ(PlugroveGetExtensionCountOfProductByDisplayName(product, &count), kPlugroveOk);
+        ASSERT_EQ(count, listing == 0 ? 3u : 2u);
+        ASSERT_TRUE(removeInAnotherProcess(listing == 0 ? "beta" : "gamma"));
+        std::vector<std::int32_t> handles(count, 0);
+        ASSERT_EQ(PlugroveGetExtensionsListOfProductByDisplayName(product, count, handles.data()), kPlugroveOk);
+        std::vector<std::string> names;
+        for (std::int32_t handle : handles) {
+            std::int32_t state = 0;
+            EXPECT_EQ(PlugroveGetExtensionStatus(handle, &state), kPlugroveOk);
+            char name[16] = {};
+            std::uint32_t size = 0;
+            EXPECT_EQ(PlugroveGetExtensionName(handle, sizeof name, name, &size), kPlugroveOk);
+            PlugroveExtensionMetadata record;
+            std::memset(&record, 0, sizeof record);
+            EXPECT_EQ(PlugroveGetExtensionMetadataStruct(handle, &record), kPlugroveOk);
+            EXPECT_STREQ(record.name, name);
+            names.push_back(name);
+        }
+        const std::vector<std::string> listed =
+            listing == 0 ? std::vector<std::string>{"alpha", "beta", "gamma"} : std::vector<std::string>{"alpha", "gamma"};
+        EXPECT_EQ(names, listed);
+        // A look-up by name ends the listing: the removal is seen from then on.
+        std::int32_t removed = -1;
+        EXPECT_EQ(PlugroveGetExtensionHandleByName(listing == 0 ? "beta" : "gamma", &removed),
+                  kPlugroveExtensionNotFound);
+    }
+    std::uint32_t count = 0;
+    ASSERT_EQ(PlugroveGetExtensionCountOfProductByDisplayName(product, &count), kPlugroveOk);
+    EXPECT_EQ(count, 1u);
 }
 
 TEST_F(CoreLibApiTest, EveryStatusHasAText)

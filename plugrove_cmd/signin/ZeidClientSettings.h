@@ -14,4 +14,6 @@ public:
 
     /// The secret for the production or the stage service.
     static std::string clientSecret(bool production);
+    /// The name of the setting that holds that secret.
+    static const char* secretSetting(bool production);
 };

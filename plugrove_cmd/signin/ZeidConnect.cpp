@@ -1,6 +1,7 @@
 #include "ZeidConnect.h"
 
 #include "CoreLibraryLog.h"
+#include "ZeidClientSettings.h"
 #include "ZeidLoader.h"
 
 #include <cstdlib>
@@ -80,10 +81,19 @@ void ZeidConnect::onReply(std::int32_t status, const char* text)
         ZeidTokenText() = text ? text : "";
 }
 
-std::int32_t ZeidConnect::fetchToken(ZeidRef ref, const std::string& userId)
+std::int32_t ZeidConnect::fetchToken(ZeidRef ref, const std::string& userId, const char* failure)
 {
-    return loader().fetchAccessToken(ref, fClientId.c_str(), fClientSecret.c_str(), userId.c_str(), "",
-                                     fScope.c_str(), &ZeidConnect::onReply);
+    const std::int32_t r = loader().fetchAccessToken(ref, fClientId.c_str(), fClientSecret.c_str(), userId.c_str(),
+                                                     "", fScope.c_str(), &ZeidConnect::onReply);
+    // The user was found: a refused secret is the command line's setting at fault, not the accounts.
+    if (r == kZeidUnknownClient)
+        Log(kError,
+            std::string("Zeid - the sign-in service refused the client secret (") +
+                ZeidClientSettings::secretSetting(fProduction) + "): ",
+            r);
+    else if (r != 0)
+        Log(kError, failure, r);
+    return r;
 }
 
 std::int32_t ZeidConnect::fetch()
@@ -106,12 +116,11 @@ std::int32_t ZeidConnect::fetch()
     if (r == 0) {
         Log(kDebug, "Zeid - fetchAccess token for default user");
         const std::string userId = parseUserId(data ? data : "");
-        r = fetchToken(ref, userId);
-        if (r != 0)
-            Log(kError, "Failed to fetch access token for default user: ", r);
+        r = fetchToken(ref, userId, "Failed to fetch access token for default user: ");
+    } else {
+        Log(kWarn, "Failed to fetch default user. Any accounts on the system? Status is ", r);
     }
     if (r != 0) {
-        Log(kWarn, "Failed to fetch default user. Any accounts on the system? Status is ", r);
         // The default user's data is released before the variable takes the accounts.
         releaseData(ref, data);
         data = nullptr;
@@ -128,9 +137,7 @@ std::int32_t ZeidConnect::fetch()
             } else {
                 Log(kDebug, "Zeid - fetchAccess token for the one user on the device");
                 const std::string userId = parseUserId(accounts);
-                const std::int32_t r3 = fetchToken(ref, userId);
-                if (r3 != 0)
-                    Log(kError, "Failed to fetch access token: ", r3);
+                fetchToken(ref, userId, "Failed to fetch access token: ");
             }
         }
     }

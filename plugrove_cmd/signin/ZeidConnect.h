@@ -40,7 +40,8 @@ public:
 private:
     const ZeidLoader& loader();
     void releaseData(ZeidRef ref, char*& data);
-    std::int32_t fetchToken(ZeidRef ref, const std::string& userId);
+    /// Fetches a token for the user; a failure is logged with the text given, or as a refused secret.
+    std::int32_t fetchToken(ZeidRef ref, const std::string& userId, const char* failure);
     static void onReply(std::int32_t status, const char* text);
 
     std::string fClientId;

@@ -2,7 +2,9 @@
 
 #include "ConsoleText.h"
 #include "CoreLibraryLog.h"
+#include "ExtractLimitSetting.h"
 #include "ManagerLaunch.h"
+#include "PlugroveCoreLib.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/Exception.h>
@@ -10,6 +12,7 @@
 #include <Poco/Util/OptionCallback.h>
 #include <Poco/Util/OptionSet.h>
 
+#include <cstdlib>
 #include <iostream>
 
 using Poco::Util::Option;
@@ -104,6 +107,14 @@ void CPlugroveCmd::runInstall(const std::function<std::int32_t()>& command)
 
 void CPlugroveCmd::launchManager(const std::string& value)
 {
+    // The launch needs no core library, but a bad limit refuses it as it refuses every other command.
+    if (!ExtractLimitSettingValid()) {
+        const char* limit = std::getenv("PLUGROVE_MAX_EXTRACTED_BYTES");
+        std::cerr << PlugroveGetMessage(kPlugroveBadSetting) << ": " << plugrove_text::JsonString(limit ? limit : "")
+                  << std::endl;
+        fStatus = kPlugroveBadSetting;
+        return;
+    }
     fStatus = LaunchManagerApplication(value);
 }
 

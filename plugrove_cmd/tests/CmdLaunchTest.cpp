@@ -105,4 +105,32 @@ TEST(CmdLaunchTest, TheLaunchWritesNothingToTheLog)
     }
 }
 
+// "/launch" started the manager whatever PLUGROVE_MAX_EXTRACTED_BYTES held, while every other command is
+// refused with -34 for a value that is no positive decimal number of bytes.
+TEST(CmdLaunchTest, ALimitThatIsNoByteCountRefusesTheLaunchAsEveryCommand)
+{
+    CmdWorld world;
+    world.WriteStandardProducts();
+    WriteFile(world.CommonFolder() + "/Korvane/PCD/pcd.xml",
+              "<pcd>" + Domain("/korvane/sendrel/plugrove-7.0", {{"Path", MANAGER_APP_FILE}}) + "</pcd>");
+    const std::string startsLog = world.LocalFolder() + "/Korvane/Plugrove Manager/starts.log";
+    std::size_t starts = 0;
+    for (const std::string value : {"", "1", "0010", "18446744073709551615", "0", "-1", "+5", "1e3", "10KB", " 5",
+                                    "18446744073709551616"}) {
+        SCOPED_TRACE("\"" + value + "\"");
+        world.SetEnv("PLUGROVE_MAX_EXTRACTED_BYTES", value);
+        // The listing tells how the core library reads the value; the launch must agree.
+        const CmdResult list = world.Run({"/list:Others"});
+        const bool refused = list.exitCode == 256 - 34;
+        const CmdResult launch = world.Run({"/launch:de_DE"});
+        EXPECT_EQ(launch.exitCode, refused ? 256 - 34 : 0);
+        EXPECT_EQ(launch.out, "");
+        EXPECT_EQ(launch.err, list.err);
+        if (!refused)
+            ++starts;
+        EXPECT_EQ(StartArguments(startsLog, starts).size(), starts);
+    }
+    EXPECT_EQ(starts, 4u);
+}
+
 } // namespace

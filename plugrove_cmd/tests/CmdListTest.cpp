@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <set>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 std::string Right(const std::string& text, size_t width)
@@ -196,6 +203,108 @@ TEST_F(CmdListTest, UpdateListingsAndUpdates)
     EXPECT_NE(r.out.find("status=\"Disabled\" name=\"" + kName51 + "\" id=\"com.long\" version=\"11.0\""),
               std::string::npos)
         << r.out;
+}
+
+// What is wrong with the listings of a run (product tables of "Pagemont (ver 14.0)" and XML lists) that must
+// each show every extension whole, one of the names given at version 1.0, or not at all; empty when nothing.
+std::string CheckWholeListings(const std::string& out, const std::set<std::string>& names)
+{
+    std::istringstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const std::string xmlRow = "<extension status=\"Enabled\" name=\"";
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        std::set<std::string> listed;
+        auto listedOnce = [&](const std::string& name) {
+            return names.count(name) && listed.insert(name).second;
+        };
+        if (lines[i] == "<extensions>") {
+            for (++i; i < lines.size() && lines[i] != "</extensions>"; ++i) {
+                const std::string& row = lines[i];
+                const std::string name = row.substr(xmlRow.size(), row.find('"', xmlRow.size()) - xmlRow.size());
+                if (row.compare(0, xmlRow.size(), xmlRow) != 0 || !listedOnce(name) ||
+                    row != xmlRow + name + "\" id=\"com." + name + "\" version=\"1.0\" StoreName=\"Test Store\" />")
+                    return "line " + std::to_string(i) + ": " + row;
+            }
+            if (i == lines.size())
+                return "an XML list without its end";
+            ++i;
+            continue;
+        }
+        std::istringstream summary(lines[i]);
+        std::size_t count = 0;
+        std::string words;
+        summary >> count;
+        std::getline(summary, words);
+        if (words != (count <= 1 ? " extension" : " extensions") + std::string(" installed for Pagemont (ver 14.0)") ||
+            i + 3 + count >= lines.size() + 1)
+            return "line " + std::to_string(i) + ": " + lines[i];
+        i += 3; // the summary, the header and its rule
+        for (std::size_t row = 0; row < count; ++row, ++i) {
+            const std::string name = lines[i].substr(lines[i].find_first_not_of(' ', 8), 8);
+            if (!listedOnce(name) || lines[i] + "\n" != ProductRow("Enabled", Padded(name, 51), "1.0"))
+                return "line " + std::to_string(i) + ": " + lines[i];
+        }
+        if (i == lines.size() || !lines[i].empty())
+            return "a table without its empty line";
+        ++i;
+    }
+    return "";
+}
+
+// Listings that ran while another process removed extensions failed half way (-14 or -15, about one in 80):
+// a listing must see one state of the registry.
+TEST(CmdListDuringChangesTest, EachExtensionIsListedWholeOrNotAtAll)
+{
+    CmdWorld world;
+    world.WriteStandardProducts();
+    std::set<std::string> names;
+    std::vector<std::string> install{"/disableSendResult:true"};
+    for (int i = 10; i < 34; ++i) {
+        const std::string name = "Ext" + std::to_string(i) + "xyz"; // 8 characters
+        names.insert(name);
+        MakePackage(world.Root() + "/work/" + name + ".vxq", ManifestJson("com." + name, name, "1.0"), {{"a", "1"}});
+        install.push_back("/install:" + name + ".vxq");
+    }
+    ASSERT_EQ(world.Run(install).exitCode, 0);
+
+    // Three other processes each take their own extensions out and put them back until told to stop.
+    const std::string stop = world.Root() + "/stop";
+    std::vector<pid_t> changers;
+    for (int c = 0; c < 3; ++c) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            std::vector<std::string> changes{"/disableSendResult:true"};
+            int k = 0;
+            for (const std::string& name : names)
+                if (k++ % 3 == c)
+                    changes.insert(changes.end(), {"/remove:" + name, "/install:" + name + ".vxq"});
+            while (!Exists(stop))
+                world.Run(changes);
+            ::_exit(0);
+        }
+        changers.push_back(pid);
+    }
+    const std::string product = "/list:Pagemont (ver 14.0)";
+    std::vector<std::string> listings(10, product);
+    listings.push_back("/list_as_xml:all");
+    for (int run = 0; run < 30; ++run) {
+        const CmdResult r = world.Run(listings);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(CheckWholeListings(r.out, names), "") << r.out;
+        if (HasFailure())
+            break;
+    }
+    WriteFile(stop, "");
+    for (pid_t pid : changers)
+        ::waitpid(pid, nullptr, 0);
+    // Every extension is still there, whole, after the changes.
+    const CmdResult r = world.Run({product});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "24 extensions installed for Pagemont (ver 14.0)");
+    EXPECT_EQ(CheckWholeListings(r.out, names), "");
 }
 
 } // namespace

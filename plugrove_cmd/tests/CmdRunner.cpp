@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,13 +99,17 @@ CmdResult CmdWorld::Run(const std::vector<std::string>& args) const
         cenv.push_back(e.data());
     cenv.push_back(nullptr);
 
-    const std::string outPath = fRoot + "/stdout.txt", errPath = fRoot + "/stderr.txt";
+    const std::string caller = std::to_string(::getpid());
+    const std::string outPath = fRoot + "/stdout." + caller + ".txt", errPath = fRoot + "/stderr." + caller + ".txt";
+    const uid_t user = fUser;
     pid_t pid = ::fork();
     if (pid == 0) {
         int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int in = ::open("/dev/null", O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || ::chdir((fRoot + "/work").c_str()) != 0)
+            ::_exit(127);
+        if (user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
             ::_exit(127);
         ::dup2(in, 0);
         ::dup2(out, 1);
@@ -118,5 +124,40 @@ CmdResult CmdWorld::Run(const std::vector<std::string>& args) const
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
+    ::unlink(outPath.c_str());
+    ::unlink(errPath.c_str());
     return result;
+}
+
+bool CmdWorld::UseAnotherUser()
+{
+    std::error_code ec;
+    if (::geteuid() != 0) {
+        for (const std::string& path : {CommonStore(), CommonStore() + "/.lock"})
+            if (!ec)
+                fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove, ec);
+        return !ec;
+    }
+    const uid_t user = 65534;
+    if (::chmod(fRoot.c_str(), 0755) != 0)
+        return false;
+    for (const char* sub : {"roaming", "local", "home", "tmp", "work"}) {
+        const fs::path folder = fs::path(fRoot) / sub;
+        if (::chown(folder.c_str(), user, user) != 0)
+            return false;
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (::lchown(it->path().c_str(), user, user) != 0)
+                return false;
+    }
+    fUser = user;
+    return !ec;
+}
+
+void CmdWorld::UseOwnUser()
+{
+    std::error_code ec;
+    if (::geteuid() != 0)
+        for (const std::string& path : {CommonStore(), CommonStore() + "/.lock"})
+            fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    fUser = 0;
 }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 /// What a run of the program gave.
@@ -22,8 +23,17 @@ public:
     CmdWorld(const CmdWorld&) = delete;
     CmdWorld& operator=(const CmdWorld&) = delete;
 
-    /// Runs the program with the arguments (without the program name) in the world's folder.
+    /// Runs the program with the arguments (without the program name) in the world's folder. Processes
+    /// forked from the test may run it at the same time.
     CmdResult Run(const std::vector<std::string>& args) const;
+
+    /// Later runs are made as another user (uid and gid 65534) when the test runs as root: the world's
+    /// per-user folders become that user's, the rest stays root's and readable. Without root, runs stay
+    /// the test's own, and the store for all users and its lock file lose their write rights instead, so
+    /// that runs may read that store but not change it. False when neither can be done.
+    bool UseAnotherUser();
+    /// Later runs are the test's own again, with the rights UseAnotherUser took back.
+    void UseOwnUser();
 
     /// Sets a variable of the program's environment for later runs.
     void SetEnv(const std::string& name, const std::string& value) { fEnv[name] = value; }
@@ -52,6 +62,7 @@ private:
     testkit::TempFolder fFolder{"pgcmd"};
     std::string fRoot = fFolder.Path();
     bool fMailboxConfigured = true;
+    uid_t fUser = 0; ///< 0: runs as the test itself
     std::map<std::string, std::string> fEnv;
 };
 

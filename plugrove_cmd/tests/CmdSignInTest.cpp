@@ -142,6 +142,24 @@ TEST_F(CmdSignInTest, InstallSignsInAsTheUserOfTheDevice)
     }
 }
 
+// With a wrong client secret the log said "Failed to fetch default user. Any accounts on the system?" although
+// the default user had been found: it is the secret that the service refused.
+TEST_F(CmdSignInTest, AWrongClientSecretIsLoggedAsRefused)
+{
+    InstallLibrary();
+    Device(Account("ann", true));
+    world.SetEnv("PLUGROVE_ZEID_CLIENT_SECRET", "ffffffff-ffff-ffff-ffff-ffffffffffff");
+    const std::string path = LicensedPackage("licensed.vxq", "com.example.licensed");
+    const CmdResult r = world.Run({"/install:" + path});
+    EXPECT_EQ(r.exitCode, 256 - 31);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Zeid - the sign-in service refused the client secret (PLUGROVE_ZEID_CLIENT_SECRET): 7"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Failed to fetch default user"), std::string::npos) << log;
+    EXPECT_FALSE(AnyFileHolds("ffffffff-ffff-ffff-ffff-ffffffffffff"));
+}
+
 TEST_F(CmdSignInTest, WithoutTheLibraryAnInstallThatNeedsNoSignInProceeds)
 {
     const std::string path = world.Root() + "/work/free.vxq";

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -110,8 +111,9 @@ TEST_P(CmdStoreKillTest, AKillAtAnyStepLeavesTheOldOrTheNewState)
     {
         const char* step;
         bool committed;
-    } steps[] = {{"extracted", false}, {"intent", false},  {"old-moved", false},
-                 {"new-moved", false}, {"registry", true}, {"cleaned", true}};
+    } steps[] = {{"extracted", false},     {"intent", false},   {"old-moved", false},
+                 {"new-moved", false},     {"registry", true},  {"record-removed", true},
+                 {"staging-removed", true}, {"cleaned", true}};
     for (const auto& step : steps) {
         const bool removal = op.newState == "none";
         if (removal && std::string(step.step) == "extracted")
@@ -149,6 +151,181 @@ TEST_P(CmdStoreKillTest, AKillAtAnyStepLeavesTheOldOrTheNewState)
 
 INSTANTIATE_TEST_SUITE_P(Changes, CmdStoreKillTest, ::testing::Range(0, int(std::size(kOperations))),
                          [](const ::testing::TestParamInfo<int>& info) { return kOperations[info.param].name; });
+
+class CmdRecoveryKillTest : public CmdStoreKillTest
+{
+protected:
+    // Kills the change of the operation at the step, from the operation's old state.
+    void KillChange(const Operation& op, const char* step)
+    {
+        std::error_code ec;
+        fs::remove_all(world.UserStore(), ec);
+        fs::remove_all(world.CommonStore(), ec);
+        fs::remove_all(world.UpdatesFolder(), ec);
+        for (const std::string& command : op.before)
+            ASSERT_EQ(world.Run({"/disableSendResult:true", command}).exitCode, 0) << command;
+        if (op.change[0] == "/update:Tool") {
+            fs::create_directories(world.UpdatesFolder());
+            fs::copy_file(work + "/v2.vxq", world.UpdatesFolder() + "/v2.vxq");
+        }
+        world.SetEnv("PLUGROVE_TEST_KILL_AT", step);
+        std::vector<std::string> words{"/disableSendResult:true"};
+        words.insert(words.end(), op.change.begin(), op.change.end());
+        ASSERT_EQ(world.Run(words).exitCode, kKilled);
+        world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
+    }
+};
+
+// Undoing a change deleted the staging folder before the record of the change: a recovery killed between
+// the two left a record whose next recovery moved the restored old version into staging and deleted it,
+// while the registry still listed it.
+TEST_P(CmdRecoveryKillTest, ARecoveryKilledAtAnyStepTwiceInARowLosesNothing)
+{
+    const Operation& op = kOperations[GetParam()];
+    const std::string store = op.allUsers ? world.CommonStore() : world.UserStore();
+    const std::string saved = world.Root() + "/saved-store";
+    const struct
+    {
+        const char* step;
+        bool committed;
+    } changeSteps[] = {{"intent", false}, {"old-moved", false}, {"new-moved", false}, {"registry", true}};
+    // The steps of a recovery in order: the undo's two moves, then the record's removal and the deletions.
+    const char* const recoverySteps[] = {"undo-new-moved", "undo-old-restored", "record-removed", "staging-removed",
+                                         "cleaned"};
+    std::set<std::string> reached;
+    for (const auto& change : changeSteps) {
+        KillChange(op, change.step);
+        if (HasFatalFailure())
+            return;
+        std::error_code ec;
+        fs::remove_all(saved, ec);
+        fs::copy(store, saved, fs::copy_options::recursive);
+        for (const char* step : recoverySteps) {
+            SCOPED_TRACE(std::string(op.name) + ", change killed at " + change.step + ", recovery killed at " + step);
+            fs::remove_all(store);
+            fs::copy(saved, store, fs::copy_options::recursive);
+            // Killed at the step, then again at the same step, then left to finish. A recovery that does not
+            // reach the step finishes at once.
+            world.SetEnv("PLUGROVE_TEST_KILL_AT", step);
+            for (int time = 0; time < 2; ++time) {
+                const int exitCode = world.Run({"/list_as_xml:all"}).exitCode;
+                EXPECT_TRUE(exitCode == 0 || exitCode == kKilled) << exitCode;
+                if (exitCode != kKilled)
+                    break;
+                reached.insert(step);
+            }
+            world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
+            const CmdResult next = world.Run({"/list_as_xml:all"});
+            EXPECT_EQ(next.exitCode, 0) << next.out;
+            EXPECT_EQ(next.err, "");
+            EXPECT_EQ(State(store), change.committed ? op.newState : op.oldState);
+            EXPECT_EQ(Leftovers(store), "");
+        }
+    }
+    // Every step of the recovery was reached: an install is undone by both moves, a removal by one.
+    std::set<std::string> expected(std::begin(recoverySteps), std::end(recoverySteps));
+    if (op.newState == "none")
+        expected.erase("undo-new-moved");
+    EXPECT_EQ(reached, expected);
+}
+
+// The recovery is the same code for every change: an install over an older version in each store and a
+// removal cover each of its paths.
+INSTANTIATE_TEST_SUITE_P(Changes, CmdRecoveryKillTest, ::testing::Values(1, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return kOperations[info.param].name; });
+
+// "staging" or "trash" made a link to a folder outside the store: root's next command moved the named
+// folder out of the link target into the store and deleted the rest of it there.
+TEST_F(CmdStoreSafetyTest, AStagingOrTrashFolderThatIsALinkIsNeverFollowed)
+{
+    const std::string store = world.CommonStore();
+    const std::string outside = world.Root() + "/outside";
+    for (const char* folder : {"staging", "trash"}) {
+        for (bool pending : {true, false}) {
+            SCOPED_TRACE(std::string(folder) + (pending ? " named by an interrupted change" : " with no change"));
+            std::error_code ec;
+            fs::remove_all(store, ec);
+            fs::remove_all(outside, ec);
+            ASSERT_EQ(world.Run({"/install_for_all:v1.vxq"}).exitCode, 0);
+            std::string named = std::string(folder) + "/x";
+            if (pending) {
+                world.SetEnv("PLUGROVE_TEST_KILL_AT", "old-moved");
+                ASSERT_EQ(world.Run({"/install_for_all:v2.vxq"}).exitCode, kKilled);
+                world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
+                Poco::JSON::Parser parser;
+                named = parser.parse(ReadFile(store + "/change.json"))
+                            .extract<Poco::JSON::Object::Ptr>()
+                            ->getValue<std::string>(folder);
+            }
+            // The link target holds what the change names, and more.
+            const std::string mine = outside + "/" + fs::path(named).filename().string();
+            WriteFile(mine + "/old/a.txt", "mine");
+            WriteFile(mine + "/keep.txt", "mine");
+            WriteFile(outside + "/other.txt", "mine");
+            if (Exists(store + "/" + folder))
+                fs::rename(store + "/" + folder, store + "/" + folder + ".moved");
+            fs::create_directory_symlink(outside, store + "/" + folder);
+
+            const CmdResult list = world.Run({"/list_as_xml:all"});
+            EXPECT_EQ(list.exitCode, 0);
+            const CmdResult change = world.Run({"/install_for_all:v2.vxq"});
+            EXPECT_EQ(change.exitCode, 256 - 35) << change.out;
+            EXPECT_EQ(change.out, "Installing extension with file path = v2.vxq\nFailed to install the extension for all users on the "
+                                  "machine, status = -35!\n");
+            EXPECT_EQ(ReadFile(mine + "/old/a.txt"), "mine");
+            EXPECT_EQ(ReadFile(mine + "/keep.txt"), "mine");
+            EXPECT_EQ(ReadFile(outside + "/other.txt"), "mine");
+            EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 2);
+            EXPECT_EQ(std::distance(fs::directory_iterator(mine), fs::directory_iterator()), 2);
+            EXPECT_TRUE(fs::is_symlink(store + "/" + folder));
+
+            // With the store's own folder back, the change is finished or undone and the store takes v2.
+            fs::remove(store + "/" + folder);
+            if (Exists(store + "/" + folder + ".moved"))
+                fs::rename(store + "/" + folder + ".moved", store + "/" + folder);
+            EXPECT_EQ(world.Run({"/install_for_all:v2.vxq"}).exitCode, 0);
+            EXPECT_EQ(State(store), "2.0");
+            EXPECT_EQ(Leftovers(store), "");
+        }
+    }
+}
+
+// After root's change for all users was killed, a user's listing showed the extension as installed while
+// its folder was away, and nothing told that a change was pending.
+TEST_F(CmdStoreSafetyTest, AUserIsToldOfAChangeForAllUsersThatIsPending)
+{
+    const std::string store = world.CommonStore();
+    ASSERT_EQ(world.Run({"/install_for_all:v1.vxq"}).exitCode, 0);
+    world.SetEnv("PLUGROVE_TEST_KILL_AT", "old-moved");
+    ASSERT_EQ(world.Run({"/install_for_all:v2.vxq"}).exitCode, kKilled);
+    world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
+    ASSERT_EQ(State(store), "registry 1.0, files none");
+
+    ASSERT_TRUE(world.UseAnotherUser());
+    const std::string row = "<extension status=\"Enabled\" name=\"Tool\" id=\"com.example.tool\" version=\"1.0\" "
+                            "StoreName=\"Test Store\" />\n";
+    const std::string pending = "An interrupted change of com.example.tool for all users is pending and its folder "
+                                "may be missing: The extension store is not writable by this user\n";
+    CmdResult r = world.Run({"/list_as_xml:all"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "<extensions>\n" + row + "</extensions>\n"); // the version the change goes back to
+    EXPECT_EQ(r.err, pending);
+    EXPECT_EQ(State(store), "registry 1.0, files none");
+    // The user's own changes go on.
+    r = world.Run({"/install:v2.vxq"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.err, pending);
+
+    // Root's next command undoes the change; then nothing is pending.
+    world.UseOwnUser();
+    EXPECT_EQ(world.Run({"/list_as_xml:all"}).err, "");
+    EXPECT_EQ(State(store), "1.0");
+    ASSERT_TRUE(world.UseAnotherUser());
+    r = world.Run({"/list_as_xml:Others"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    world.UseOwnUser();
+}
 
 // The store for all users came out at mode 0700 (the staging folder's), unreadable by any user.
 TEST_F(CmdStoreSafetyTest, InstallsForAllUsersAreReadableByEveryUser)

@@ -94,6 +94,7 @@ enum {
     kPlugroveUnknownProduct = -32,
     kPlugroveStoreNotWritable = -33, /* this user may not change the store (its lock file or folder) */
     kPlugroveBadSetting = -34,       /* PLUGROVE_MAX_EXTRACTED_BYTES is not a positive number of bytes */
+    kPlugroveStoreFolderUnsafe = -35, /* the store's "staging" or "trash" is a link or a file, not its folder */
     kPlugroveNotForAllUsers = -424
 };
 

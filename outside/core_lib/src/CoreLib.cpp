@@ -90,6 +90,22 @@ Store& StoreOf(bool allUsers)
     return allUsers ? S().commonStore : S().userStore;
 }
 
+// A listing (a count of products or of a product's extensions, then the lists and the reads by handle that
+// follow) sees the registries as they were at its first count, whatever other processes change meanwhile, so
+// that every extension is listed whole or not at all. It lasts until a call that looks an extension up by
+// name, changes a store or checks for updates.
+void BeginListing()
+{
+    for (const Store* store : {&S().userStore, &S().commonStore})
+        store->BeginListing();
+}
+
+void EndListing()
+{
+    for (const Store* store : {&S().userStore, &S().commonStore})
+        store->EndListing();
+}
+
 // Looks the handle up in its store as the store is now.
 std::int32_t Resolve(std::int32_t handle, InstalledExtension& found, bool& allUsers)
 {
@@ -158,6 +174,7 @@ bool ProductInstalled(const Manifest& m)
 
 std::int32_t Install(const char* path, bool allUsers, std::int32_t* handle)
 {
+    EndListing();
     Package package;
     std::int32_t status = package.Open(path, S().Rules());
     if (status >= 0) {
@@ -332,9 +349,18 @@ PLUGROVE_API int32_t PlugroveInit(const char* locale, const char* family, const 
     s.initialised = true;
     for (const Store* store : {&s.userStore, &s.commonStore}) {
         const std::int32_t tidied = store->Tidy();
-        if (tidied < 0)
-            Journal(2, "an interrupted change of " + JournalValue(store->Folder()) + " is not finished: " +
-                           PlugroveGetMessage(tidied));
+        std::string id;
+        if (tidied < 0 && store->ChangePending(id)) {
+            // Listings show the registry, which holds the state the change goes back or forward to, while
+            // the extension's folder may be away until the change is finished: say so.
+            const std::string line = "An interrupted change of " + (id.empty() ? std::string("an extension") : id) +
+                                     (store->AllUsers() ? " for all users" : " for this user") +
+                                     " is pending and its folder may be missing: " + PlugroveGetMessage(tidied);
+            std::fprintf(stderr, "%s\n", line.c_str());
+            Journal(2, line + " (" + JournalValue(store->Folder()) + ")");
+        } else if (tidied < 0) {
+            Journal(2, "the store " + JournalValue(store->Folder()) + " was not tidied: " + PlugroveGetMessage(tidied));
+        }
     }
     Journal(0, "init by " + JournalValue(s.callerName) + " " + JournalValue(s.callerVersion) + ", locale " +
                    s.locale);
@@ -346,6 +372,7 @@ PLUGROVE_API int32_t PlugroveTerminate(void)
     if (!S().initialised)
         return kPlugroveOk;
     WaitForCheck();
+    EndListing();
     Journal(0, "terminate");
     Session& s = S();
     s.initialised = false;
@@ -387,6 +414,7 @@ PLUGROVE_API int32_t PlugroveGetExtensionHandleByName(const char* name, int32_t*
     PLUGROVE_REQUIRE_INIT();
     if (!name || !handle)
         return kPlugroveInvalidArgument;
+    EndListing();
     for (bool allUsers : {false, true}) {
         std::vector<InstalledExtension> entries;
         std::int32_t status = StoreOf(allUsers).Load(entries);
@@ -406,6 +434,7 @@ PLUGROVE_API int32_t PlugroveRemoveExtension(int32_t handle, void* context)
     PLUGROVE_REQUIRE_INIT();
     if (!ContextIs(context, kPlugroveRemoveContext))
         return kPlugroveInvalidContext;
+    EndListing();
     InstalledExtension e;
     bool allUsers = false;
     std::int32_t status = Resolve(handle, e, allUsers);
@@ -424,6 +453,7 @@ PLUGROVE_API int32_t PlugroveRemoveExtensionForAll(const char* name, void* conte
         return kPlugroveInvalidArgument;
     if (!ContextIs(context, kPlugroveRemoveContext))
         return kPlugroveInvalidContext;
+    EndListing();
     std::vector<InstalledExtension> entries;
     std::int32_t status = S().commonStore.Load(entries);
     if (status >= 0) {
@@ -445,6 +475,7 @@ static int32_t SetEnabled(int32_t handle, void* context, int offset, bool enable
     PLUGROVE_REQUIRE_INIT();
     if (!ContextIs(context, offset))
         return kPlugroveInvalidContext;
+    EndListing();
     InstalledExtension e;
     bool allUsers = false;
     std::int32_t status = Resolve(handle, e, allUsers);
@@ -481,6 +512,7 @@ PLUGROVE_API int32_t PlugroveGetCountOfProduct(uint32_t* count)
     PLUGROVE_REQUIRE_INIT();
     if (!count)
         return kPlugroveInvalidArgument;
+    BeginListing();
     *count = static_cast<uint32_t>(S().products.size());
     return kPlugroveOk;
 }
@@ -526,6 +558,7 @@ PLUGROVE_API int32_t PlugroveGetExtensionCountOfProductByDisplayName(const char*
     const Product* product = ProductByDisplayName(displayName);
     if (!product)
         return kPlugroveUnknownProduct;
+    BeginListing();
     std::vector<std::int32_t> handles;
     std::int32_t status = ExtensionsOf(*product, handles);
     if (status >= 0)
@@ -601,6 +634,7 @@ PLUGROVE_API int32_t PlugroveGetProductNameByProductDisplayName(const char* disp
 PLUGROVE_API int32_t PlugroveStartCheckUpdate(void)
 {
     PLUGROVE_REQUIRE_INIT();
+    EndListing();
     WaitForCheck();
     {
         std::lock_guard<std::mutex> guard(S().updatesLock);
@@ -668,6 +702,7 @@ PLUGROVE_API int32_t PlugroveGetUpdateInfoByExtId(int32_t handle, PlugroveUpdate
 PLUGROVE_API int32_t PlugroveUpdateExtension(int32_t handle, void* /*reserved*/)
 {
     PLUGROVE_REQUIRE_INIT();
+    EndListing();
     WaitForCheck();
     FoundUpdate update;
     std::int32_t status = FindUpdate(handle, update);

@@ -39,6 +39,8 @@ extern "C" PLUGROVE_API const char* PlugroveGetMessage(int32_t status)
     case kPlugroveStoreNotWritable: return "The extension store is not writable by this user";
     case kPlugroveBadSetting:
         return "PLUGROVE_MAX_EXTRACTED_BYTES is not a positive decimal number of bytes";
+    case kPlugroveStoreFolderUnsafe:
+        return "A working folder of the extension store is a link or a file, not a folder of the store";
     case kPlugroveNotForAllUsers: return "The extension cannot be installed for all users";
     default: return "Unknown status";
     }

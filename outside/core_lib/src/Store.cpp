@@ -1,9 +1,11 @@
 #include "Store.h"
 
+#include "JournalText.h"
 #include "JsonFields.h"
 #include "NamedMutex.h"
 #include "Package.h"
 #include "PlugroveCoreLib.h"
+#include "Session.h"
 #include "TextChecks.h"
 #include "Version.h"
 
@@ -128,6 +130,42 @@ bool Rename(const fs::path& from, const fs::path& to)
     if (from.parent_path() != to.parent_path())
         SyncFolder(to.parent_path().string());
     return true;
+}
+
+// What a path names itself, without following a link.
+enum class Kind { Missing, Folder, Other };
+
+Kind KindOf(const std::string& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? Kind::Missing : Kind::Other;
+    return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
+}
+
+// Ends a listing's hold on the registry when a change starts, and makes queries read the registry again
+// once the change is over, whichever way it ended.
+class ViewRefresh
+{
+public:
+    ViewRefresh(bool& valid, bool& listing) : fValid(valid) { listing = false; }
+    ~ViewRefresh() { fValid = false; }
+    ViewRefresh(const ViewRefresh&) = delete;
+    ViewRefresh& operator=(const ViewRefresh&) = delete;
+
+private:
+    bool& fValid;
+};
+
+// Whether this user may not open the lock file at all (rather than finding it held).
+bool LockRefused(const std::string& lockPath)
+{
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return IsPermissionError(errno);
 }
 
 // "<kind>/<name>": a folder of the store's own, never anything else.
@@ -272,7 +310,22 @@ const Store::Snapshot* Store::Current(std::int32_t& status) const
     return &fSnapshot;
 }
 
-std::int32_t Store::Load(std::vector<InstalledExtension>& entries) const
+const Store::Snapshot* Store::View(std::int32_t& status) const
+{
+    status = kPlugroveOk;
+    return fListing && fSnapshot.valid ? &fSnapshot : Current(status);
+}
+
+void Store::BeginListing() const
+{
+    if (fListing)
+        return;
+    std::int32_t status;
+    Current(status); // a registry that cannot be read is read again by each query, which fails
+    fListing = true;
+}
+
+std::int32_t Store::LoadCurrent(std::vector<InstalledExtension>& entries) const
 {
     std::int32_t status;
     const Snapshot* snapshot = Current(status);
@@ -280,10 +333,18 @@ std::int32_t Store::Load(std::vector<InstalledExtension>& entries) const
     return status;
 }
 
+std::int32_t Store::Load(std::vector<InstalledExtension>& entries) const
+{
+    std::int32_t status;
+    const Snapshot* snapshot = View(status);
+    entries = snapshot ? snapshot->entries : std::vector<InstalledExtension>();
+    return status;
+}
+
 std::int32_t Store::Find(const std::string& id, InstalledExtension& found) const
 {
     std::int32_t status;
-    const Snapshot* snapshot = Current(status);
+    const Snapshot* snapshot = View(status);
     if (!snapshot)
         return status;
     const auto it = snapshot->byId.find(id);
@@ -297,7 +358,7 @@ std::int32_t Store::IdsOfProduct(const std::string& product, std::vector<std::st
 {
     ids.clear();
     std::int32_t status;
-    const Snapshot* snapshot = Current(status);
+    const Snapshot* snapshot = View(status);
     if (!snapshot)
         return status;
     const auto it = snapshot->byProduct.find(product);
@@ -344,13 +405,15 @@ std::string Store::Path(const std::string& relative) const
 std::string Store::MakeTempFolder(const char* kind, std::int32_t& status) const
 {
     status = kPlugroveStoreWriteFailed;
-    std::error_code ec;
-    const bool created = fs::create_directories(fs::path(fFolder) / kind, ec);
-    if (ec) {
-        if (IsPermissionError(ec.value()))
+    const bool created = ::mkdir(Path(kind).c_str(), 0777) == 0;
+    if (!created && errno != EEXIST) {
+        if (IsPermissionError(errno))
             status = kPlugroveStoreNotWritable;
         return {};
     }
+    if ((status = CheckWorkFolders(nullptr)) < 0)
+        return {};
+    status = kPlugroveStoreWriteFailed;
     if (created && fAllUsers && ::chmod(Path(kind).c_str(), 0755) != 0)
         return {};
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -389,6 +452,35 @@ std::int32_t Store::TakeLock(platform::NamedMutex& lock, int timeoutMs) const
         return kPlugroveStoreBusy;
     }
     return IsPermissionError(errno) ? kPlugroveStoreNotWritable : kPlugroveStoreWriteFailed;
+}
+
+std::int32_t Store::CheckWorkFolders(const Intent* intent) const
+{
+    std::vector<std::string> folders{"staging", "trash"};
+    if (intent) {
+        if (!intent->staging.empty())
+            folders.push_back(intent->staging);
+        folders.push_back(intent->trash);
+    }
+    for (const std::string& folder : folders)
+        if (KindOf(Path(folder)) == Kind::Other) {
+            Journal(2, "the store " + JournalValue(fFolder) + " holds " + JournalValue(folder) +
+                           " as a link or a file where its own folder belongs: no change is made");
+            return kPlugroveStoreFolderUnsafe;
+        }
+    return kPlugroveOk;
+}
+
+bool Store::ChangePending(std::string& id) const
+{
+    id.clear();
+    if (KindOf(Path(kIntentFile)) == Kind::Missing)
+        return false;
+    Intent intent;
+    bool found = false;
+    if (ReadIntent(intent, found) == kPlugroveOk && found)
+        id = intent.id;
+    return true;
 }
 
 std::int32_t Store::ReadIntent(Intent& intent, bool& found) const
@@ -473,27 +565,37 @@ std::int32_t Store::RollBack(const Intent& intent) const
 {
     const fs::path target = ExtensionFolder(intent.id);
     const fs::path old = fs::path(Path(intent.trash)) / "old";
-    if (!intent.staging.empty() && !Exists(Path(intent.staging)) && Exists(target) &&
-        !Rename(target, Path(intent.staging)))
-        return kPlugroveStoreWriteFailed;
+    // The staging folder is gone only while the new payload is in place: the record outlives every
+    // deletion of what it names.
+    if (!intent.staging.empty() && !Exists(Path(intent.staging)) && Exists(target)) {
+        if (!Rename(target, Path(intent.staging)))
+            return kPlugroveStoreWriteFailed;
+        Step("undo-new-moved");
+    }
     if (Exists(old)) {
         if (Exists(target) || !Rename(old, target))
             return kPlugroveStoreWriteFailed;
+        Step("undo-old-restored");
     }
     return Finish(intent);
 }
 
-// Deletes what the change no longer needs, the record of the change last.
+// Deletes what the change no longer needs. The record goes first: once the folders are in their final
+// places nothing must move them again, and what it named is then only left over, which the next recovery
+// deletes with the rest of "staging/" and "trash/".
 std::int32_t Store::Finish(const Intent& intent) const
 {
+    if (::unlink(Path(kIntentFile).c_str()) != 0 && errno != ENOENT)
+        return kPlugroveStoreWriteFailed;
+    if (!SyncFolder(fFolder))
+        return kPlugroveStoreWriteFailed;
+    Step("record-removed");
     std::error_code ec;
     if (!intent.staging.empty())
         fs::remove_all(Path(intent.staging), ec);
+    Step("staging-removed");
     fs::remove_all(Path(intent.trash), ec);
     Step("cleaned");
-    if (::unlink(Path(kIntentFile).c_str()) != 0 && errno != ENOENT)
-        return kPlugroveStoreWriteFailed;
-    SyncFolder(fFolder);
     return kPlugroveOk;
 }
 
@@ -504,6 +606,8 @@ std::int32_t Store::Recover() const
     std::int32_t status = ReadIntent(intent, found);
     if (status < 0)
         return status; // what an unreadable record names is kept
+    if ((status = CheckWorkFolders(found ? &intent : nullptr)) < 0)
+        return status;
     if (found) {
         // The registry's replacement is the commit: it tells which way the change goes.
         std::string registry;
@@ -523,12 +627,16 @@ std::int32_t Store::Recover() const
 
 std::int32_t Store::Tidy() const
 {
+    const ViewRefresh refresh(fSnapshot.valid, fListing);
     std::error_code ec;
     if (!fs::exists(fFolder, ec))
         return kPlugroveOk;
     platform::NamedMutex lock(Path(".lock"));
-    if (!lock.Lock(0))
-        return kPlugroveOk; // another process is changing the store, or this user may not
+    if (!lock.Lock(0)) {
+        // A holder of the lock finishes what it finds; a user who may not take it cannot.
+        std::string id;
+        return ChangePending(id) && LockRefused(lock.Path()) ? kPlugroveStoreNotWritable : kPlugroveOk;
+    }
     return Recover();
 }
 
@@ -568,13 +676,14 @@ std::int32_t Store::Install(const Package& package, bool keepEnabled)
     if (created && fAllUsers)
         for (const std::string& folder : {fFolder, Path("extensions")})
             ::chmod(folder.c_str(), 0755);
+    const ViewRefresh refresh(fSnapshot.valid, fListing);
     platform::NamedMutex lock(Path(".lock"));
     std::int32_t status = TakeLock(lock, kLockTimeoutMs);
     if (status < 0 || (status = Recover()) < 0)
         return status;
 
     std::vector<InstalledExtension> entries;
-    status = Load(entries);
+    status = LoadCurrent(entries);
     if (status < 0)
         return status;
     auto existing = std::find_if(entries.begin(), entries.end(),
@@ -622,12 +731,13 @@ std::int32_t Store::Remove(const std::string& id)
     std::error_code ec;
     if (!fs::exists(fFolder, ec))
         return kPlugroveExtensionNotFound;
+    const ViewRefresh refresh(fSnapshot.valid, fListing);
     platform::NamedMutex lock(Path(".lock"));
     std::int32_t status = TakeLock(lock, kLockTimeoutMs);
     if (status < 0 || (status = Recover()) < 0)
         return status;
     std::vector<InstalledExtension> entries;
-    status = Load(entries);
+    status = LoadCurrent(entries);
     if (status < 0)
         return status;
     auto it = std::find_if(entries.begin(), entries.end(), [&](const InstalledExtension& e) { return e.id == id; });
@@ -649,12 +759,13 @@ std::int32_t Store::SetEnabled(const std::string& id, bool enabled)
     std::error_code ec;
     if (!fs::exists(fFolder, ec))
         return kPlugroveExtensionNotFound;
+    const ViewRefresh refresh(fSnapshot.valid, fListing);
     platform::NamedMutex lock(Path(".lock"));
     std::int32_t status = TakeLock(lock, kLockTimeoutMs);
     if (status < 0 || (status = Recover()) < 0)
         return status;
     std::vector<InstalledExtension> entries;
-    status = Load(entries);
+    status = LoadCurrent(entries);
     if (status < 0)
         return status;
     auto it = std::find_if(entries.begin(), entries.end(), [&](const InstalledExtension& e) { return e.id == id; });

@@ -31,8 +31,15 @@ struct InstalledExtension
 /// into the trash, the new one into place, and replaces the registry; the registry's replacement is
 /// the change's commit. A change that a kill interrupted is finished or undone by the next Tidy or
 /// change: forward when the registry already holds the new text, else back. Nothing is deleted before
-/// the state it belongs to is no longer reachable, so the only copy of an extension is never lost.
-/// In the store for all users, installed folders get mode 0755, files and the registry 0644.
+/// the state it belongs to is no longer reachable, so the only copy of an extension is never lost: the
+/// record goes before the folders it names, and every step checks what it moves, so a recovery that is
+/// itself killed can run again from any point. "staging/" and "trash/" are used only when each is a folder
+/// of the store itself, never a link. In the store for all users, installed folders get mode 0755, files
+/// and the registry 0644.
+///
+/// Queries (Load, Find, IdsOfProduct) read the registry as it is now, unless a listing holds the state it
+/// began with (BeginListing): then they see that state, whatever other processes change meanwhile, until
+/// EndListing or a change made through this object.
 class Store
 {
 public:
@@ -57,10 +64,19 @@ public:
     std::int32_t Remove(const std::string& id);
     std::int32_t SetEnabled(const std::string& id, bool enabled);
 
+    /// Reads the registry once and keeps that state for the queries that follow, when no listing holds one.
+    void BeginListing() const;
+    void EndListing() const { fListing = false; }
+    bool InListing() const { return fListing; }
+
     /// Finishes or undoes a change that a kill interrupted and removes the staging and trash folders
     /// that no change needs, unless another process holds the store's lock (then kPlugroveOk).
-    /// Returns the recovery's failure, which leaves everything the change needs in place.
+    /// Returns the recovery's failure, which leaves everything the change needs in place, or
+    /// kPlugroveStoreNotWritable when a change is left that this user may not finish.
     std::int32_t Tidy() const;
+    /// Whether "change.json" records a change that is not finished; id: the extension it changes (empty
+    /// when the record cannot be read).
+    bool ChangePending(std::string& id) const;
 
 private:
     /// The registry as last read, with its indexes, kept while the file is the same (device, inode,
@@ -79,6 +95,10 @@ private:
     };
     /// The registry as it is now, read again only when the file changed; null with a failure status.
     const Snapshot* Current(std::int32_t& status) const;
+    /// The registry as queries see it: the state of the listing, else the current one.
+    const Snapshot* View(std::int32_t& status) const;
+    /// The current entries, for a change made under the lock.
+    std::int32_t LoadCurrent(std::vector<InstalledExtension>& entries) const;
 
     /// The change in progress, as "change.json" records it.
     struct Intent
@@ -101,6 +121,9 @@ private:
     std::int32_t RollForward(const Intent& intent) const;
     std::int32_t RollBack(const Intent& intent) const;
     std::int32_t Finish(const Intent& intent) const;
+    /// kPlugroveOk when "staging/", "trash/" and the change's own folders in them are each missing or a
+    /// folder (not a link); else kPlugroveStoreFolderUnsafe, journalled.
+    std::int32_t CheckWorkFolders(const Intent* intent) const;
     /// Runs the renames of a prepared change and commits it; undoes it after a failure.
     std::int32_t Apply(const Intent& intent) const;
 
@@ -114,6 +137,8 @@ private:
     std::string fFolder;
     bool fAllUsers;
     mutable Snapshot fSnapshot;
+    mutable bool fListing = false; ///< fSnapshot is held for a listing
+
 };
 
 } // namespace plugrove
