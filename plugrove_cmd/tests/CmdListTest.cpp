@@ -289,9 +289,9 @@ TEST(CmdListDuringChangesTest, EachExtensionIsListedWholeOrNotAtAll)
         changers.push_back(pid);
     }
     const std::string product = "/list:Pagemont (ver 14.0)";
-    std::vector<std::string> listings(10, product);
+    std::vector<std::string> listings(40, product);
     listings.push_back("/list_as_xml:all");
-    for (int run = 0; run < 30; ++run) {
+    for (int run = 0; run < 20; ++run) {
         const CmdResult r = world.Run(listings);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(CheckWholeListings(r.out, names), "") << r.out;

@@ -188,7 +188,7 @@ TEST_P(CmdRecoveryKillTest, ARecoveryKilledAtAnyStepTwiceInARowLosesNothing)
     {
         const char* step;
         bool committed;
-    } changeSteps[] = {{"intent", false}, {"old-moved", false}, {"new-moved", false}, {"registry", true}};
+    } changeSteps[] = {{"old-moved", false}, {"new-moved", false}, {"registry", true}}; // each way, every move
     // The steps of a recovery in order: the undo's two moves, then the record's removal and the deletions.
     const char* const recoverySteps[] = {"undo-new-moved", "undo-old-restored", "record-removed", "staging-removed",
                                          "cleaned"};

@@ -575,6 +575,7 @@ PLUGROVE_API int32_t PlugroveGetExtensionsListOfProductByDisplayName(const char*
     const Product* product = ProductByDisplayName(displayName);
     if (!product)
         return kPlugroveUnknownProduct;
+    BeginListing();
     std::vector<std::int32_t> found;
     std::int32_t status = ExtensionsOf(*product, found);
     for (uint32_t i = 0; status >= 0 && i < count && i < found.size(); ++i)

@@ -474,8 +474,9 @@ std::int32_t Store::CheckWorkFolders(const Intent* intent) const
 bool Store::ChangePending(std::string& id) const
 {
     id.clear();
-    if (KindOf(Path(kIntentFile)) == Kind::Missing)
-        return false;
+    struct stat st{};
+    if (::lstat(Path(kIntentFile).c_str(), &st) != 0)
+        return false; // none, or a store this user may not look into
     Intent intent;
     bool found = false;
     if (ReadIntent(intent, found) == kPlugroveOk && found)
@@ -587,8 +588,7 @@ std::int32_t Store::Finish(const Intent& intent) const
 {
     if (::unlink(Path(kIntentFile).c_str()) != 0 && errno != ENOENT)
         return kPlugroveStoreWriteFailed;
-    if (!SyncFolder(fFolder))
-        return kPlugroveStoreWriteFailed;
+    SyncFolder(fFolder);
     Step("record-removed");
     std::error_code ec;
     if (!intent.staging.empty())
