@@ -198,8 +198,8 @@ TEST_F(CoreLibApiTest, AListingReadsTheStateOfItsFirstCount)
             EXPECT_STREQ(record.name, name);
             names.push_back(name);
         }
-        const std::vector<std::string> listed =
-            listing == 0 ? std::vector<std::string>{"alpha", "beta", "gamma"} : std::vector<std::string>{"alpha", "gamma"};
+        const std::vector<std::string> listed = listing == 0 ? std::vector<std::string>{"alpha", "beta", "gamma"}
+                                                             : std::vector<std::string>{"alpha", "gamma"};
         EXPECT_EQ(names, listed);
         // A look-up by name ends the listing: the removal is seen from then on.
         std::int32_t removed = -1;

@@ -270,8 +270,8 @@ TEST_F(CmdStoreSafetyTest, AStagingOrTrashFolderThatIsALinkIsNeverFollowed)
             EXPECT_EQ(list.exitCode, 0);
             const CmdResult change = world.Run({"/install_for_all:v2.vxq"});
             EXPECT_EQ(change.exitCode, 256 - 35) << change.out;
-            EXPECT_EQ(change.out, "Installing extension with file path = v2.vxq\nFailed to install the extension for all users on the "
-                                  "machine, status = -35!\n");
+            EXPECT_EQ(change.out, "Installing extension with file path = v2.vxq\n"
+                                  "Failed to install the extension for all users on the machine, status = -35!\n");
             EXPECT_EQ(ReadFile(mine + "/old/a.txt"), "mine");
             EXPECT_EQ(ReadFile(mine + "/keep.txt"), "mine");
             EXPECT_EQ(ReadFile(outside + "/other.txt"), "mine");
@@ -304,7 +304,7 @@ TEST_F(CmdStoreSafetyTest, AUserIsToldOfAChangeForAllUsersThatIsPending)
     ASSERT_TRUE(world.UseAnotherUser());
     const std::string row = "<extension status=\"Enabled\" name=\"Tool\" id=\"com.example.tool\" version=\"1.0\" "
                             "StoreName=\"Test Store\" />\n";
-    const std::string pending = "An interrupted change of com.example.tool for all users is pending and its folder "
+    const std::string pending = "A change of com.example.tool for all users is pending and its folder "
                                 "may be missing: The extension store is not writable by this user\n";
     CmdResult r = world.Run({"/list_as_xml:all"});
     EXPECT_EQ(r.exitCode, 0);

@@ -353,7 +353,7 @@ PLUGROVE_API int32_t PlugroveInit(const char* locale, const char* family, const 
         if (tidied < 0 && store->ChangePending(id)) {
             // Listings show the registry, which holds the state the change goes back or forward to, while
             // the extension's folder may be away until the change is finished: say so.
-            const std::string line = "An interrupted change of " + (id.empty() ? std::string("an extension") : id) +
+            const std::string line = "A change of " + (id.empty() ? std::string("an extension") : id) +
                                      (store->AllUsers() ? " for all users" : " for this user") +
                                      " is pending and its folder may be missing: " + PlugroveGetMessage(tidied);
             std::fprintf(stderr, "%s\n", line.c_str());
