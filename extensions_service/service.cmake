@@ -3,7 +3,9 @@
 # File-operation helpers with their statuses, and the service log.
 add_library(korvane_service_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FileSystemError.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PathWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeCopy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TreeRemoval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileOperationHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServiceLogger.cpp)
 target_include_directories(korvane_service_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
@@ -14,6 +16,7 @@ pagemont_add_test(korvane_service_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FileOperationHelpersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/TreeCopyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/PathWalkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLoggerTest.cpp
   LIBS korvane_service_core pagemont_testkit_fs)
 
@@ -43,6 +46,7 @@ pagemont_add_test(korvane_service_e2e_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceEndToEndTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLinkTest.cpp
   LIBS pagemont_testkit_fs)
 target_compile_definitions(korvane_service_e2e_tests PRIVATE
   KORVANE_SERVICE_PROGRAM="$<TARGET_FILE:KorvaneExtensionsService>")
