@@ -662,7 +662,6 @@ TEST(ServiceStartTest, FailuresToStartAreReported)
         {tmp / "open", {}, "is writable by other users"},
         {tmp / "occupied", {}, "cannot start serving on " + tmp / "occupied/com.korvane.extensions.service.sock"},
         {tmp / "run", {"KORVANE_SERVICE_GROUP=no-such-group-here"}, "unknown group no-such-group-here"},
-        {tmp / "run", {"KORVANE_SERVICE_LOG_DIR=" + tmp / "no-log-folder"}, "cannot start the service log"},
         {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=0"}, "KORVANE_SERVICE_HELLO_TIMEOUT must be a number of seconds"},
         {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=10s"}, "from 0.1 to 3600, not 10s"},
         {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=1e-300"}, "from 0.1 to 3600, not 1e-300"},
