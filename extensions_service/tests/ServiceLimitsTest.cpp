@@ -51,10 +51,11 @@ TEST_F(ServiceTest, RequestsBeyondTheSharedMemoryBudgetAreRefused)
     Wire reply;
     ASSERT_TRUE(holder->read(reply));
     EXPECT_EQ(reply, pong);
-    auto again = connect();
-    ASSERT_TRUE(again->sendBytes(large));
-    ASSERT_TRUE(again->read(reply));
-    EXPECT_EQ(reply, pong);
+    EXPECT_TRUE(eventually([&] { // the holder's request is given back once its worker has let go of it
+        auto again = connect();
+        Wire answer;
+        return again->sendBytes(large) && again->read(answer) && answer == pong;
+    }));
     EXPECT_EQ(holder->request("NCOMM_PING", Wire::map({})), pong);
 }
 

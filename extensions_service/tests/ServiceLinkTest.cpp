@@ -39,8 +39,9 @@ std::map<std::string, std::string> snapshot(const std::string& folder)
     return entries;
 }
 
-/// A child process running as kNobody that swaps each pair of entries (a folder of its own and a symbolic
-/// link of its own) back and forth with renameat2's exchange, as fast as it can, until it is stopped.
+/// A child process running as kNobody that swaps the entries of each pair (a folder of its own and a
+/// symbolic link of its own) with renameat2's exchange, all pairs and then all back, as fast as it can,
+/// until it is stopped.
 class LinkSwapper
 {
 public:
@@ -60,11 +61,9 @@ public:
                 ::_exit(0);
             for (bool first = true;; first = false)
             {
-                for (const auto& pair : pairs)
-                {
-                    ::renameat2(AT_FDCWD, pair.first.c_str(), AT_FDCWD, pair.second.c_str(), RENAME_EXCHANGE);
-                    ::renameat2(AT_FDCWD, pair.first.c_str(), AT_FDCWD, pair.second.c_str(), RENAME_EXCHANGE);
-                }
+                for (int round = 0; round < 2; ++round) // all swapped, then all back
+                    for (const auto& pair : pairs)
+                        ::renameat2(AT_FDCWD, pair.first.c_str(), AT_FDCWD, pair.second.c_str(), RENAME_EXCHANGE);
                 if (first)
                 {
                     (void)!::write(ready[1], "r", 1);
