@@ -15,6 +15,17 @@
 
 namespace {
 
+/// The number of threads of a process (its main thread, the accept thread, one per connection).
+int threadCount(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
 TEST_F(ServiceTest, HelloHandshakePingAndEndOfTransmission)
 {
     auto client = connect();

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,17 +36,6 @@ inline Wire args(std::vector<std::pair<std::string, Wire>> items)
 inline Wire path(const std::string& p)
 {
     return args({{"srcPath", Wire::str(p)}});
-}
-
-/// The number of threads of a process (its main thread, the accept thread, one per connection).
-inline int threadCount(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Threads:", 0) == 0)
-            return std::stoi(line.substr(8));
-    return -1;
 }
 
 /// Polls (at most 10 seconds) until the condition holds.
