@@ -1,7 +1,9 @@
 #include "FileOperationHelpers.h"
 
 #include "FileSystemError.h"
+#include "PathWalk.h"
 #include "TreeCopy.h"
+#include "TreeRemoval.h"
 
 #include <Poco/DirectoryIterator.h>
 #include <Poco/Exception.h>
@@ -62,13 +64,32 @@ bool destinationHoldsSource(const std::string& source, const std::string& destin
     return s == d || d == "/" || beginsWith(s, (d + "/").c_str());
 }
 
-/// Adds the owner's write permission without following a symbolic link; an item that turned into a
-/// link in the meantime is left alone (the removal then takes the link).
-void makeWritable(const std::string& path, mode_t mode)
+/// What stands at a path, asked through the descriptor of its folder (links not followed); kNothing also
+/// when the folder cannot be opened.
+enum EntryKind
 {
-    if (::fchmodat(AT_FDCWD, path.c_str(), (mode | S_IWUSR) & 07777, AT_SYMLINK_NOFOLLOW) != 0
-        && errno != EOPNOTSUPP)
-        fileops::raiseFileError(errno, path);
+    kNothing,
+    kLink,
+    kOther,
+};
+
+EntryKind destinationKind(const std::string& item)
+{
+    const fileops::PathParts parts = fileops::splitPath(item);
+    if (parts.name.empty())
+        return kOther;
+    try
+    {
+        const fileops::Descriptor folder = fileops::openFolder(parts.folder);
+        struct stat st;
+        if (::fstatat(folder.get(), parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return kNothing;
+        return S_ISLNK(st.st_mode) ? kLink : kOther;
+    }
+    catch (Poco::Exception&)
+    {
+        return kNothing;
+    }
 }
 
 } // namespace
@@ -153,11 +174,22 @@ PlugroveStatus createDirectoryPath(const std::string& path)
         return kPlugroveBadPath;
     try
     {
-        if (checkPathExists(trimmed) == kPlugroveOK)
-            return checkIsDirectory(trimmed) == kPlugroveOK ? kPlugroveOK : kPlugroveCreateDirectoryFailed;
-        Poco::File(trimmed).createDirectories();
-        // POCO takes an existing entry (a dangling link, for one) as success; only a folder is.
-        return checkIsDirectory(trimmed) == kPlugroveOK ? kPlugroveOK : kPlugroveCreateDirectoryFailed;
+        const fileops::PathParts parts = fileops::splitPath(trimmed);
+        if (parts.name.empty() || parts.name == "." || parts.name == "..")
+        {
+            (void)fileops::openFolder(trimmed, fileops::MissingFolder::kPathNotFound);
+            return kPlugroveOK;
+        }
+        const fileops::Descriptor folder = fileops::openOrMakeFolder(parts.folder);
+        if (::mkdirat(folder.get(), parts.name.c_str(), 0777) == 0)
+            return kPlugroveOK;
+        if (errno != EEXIST)
+            fileops::raiseCreateError(errno, trimmed);
+        // Only a folder counts, never a link to one.
+        struct stat st;
+        const bool isFolder =
+            ::fstatat(folder.get(), parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        return isFolder ? kPlugroveOK : kPlugroveCreateDirectoryFailed;
     }
     catch (Poco::PathNotFoundException&)
     {
@@ -183,23 +215,21 @@ PlugroveStatus deletePath(const std::string& path)
     if (!isUsable(trimmed))
         return kPlugroveBadPath;
     const std::string item = withoutTrailingSeparators(trimmed);
+    const fileops::PathParts parts = fileops::splitPath(item);
+    if (parts.name.empty() || parts.name == "." || parts.name == "..")
+        return kPlugroveDeleteFailed; // "/", or a folder named by where it is reached from
     try
     {
-        struct stat st;
-        if (::lstat(item.c_str(), &st) != 0)
+        fileops::Descriptor folder;
+        try
         {
-            if (errno == ENOENT || errno == ENOTDIR)
-                return kPlugroveOK;
-            fileops::raiseFileError(errno, item);
+            folder = fileops::openFolder(parts.folder);
         }
-        if (S_ISLNK(st.st_mode))
+        catch (Poco::FileNotFoundException&)
         {
-            Poco::File(item).remove(false);
-            return kPlugroveOK;
+            return kPlugroveOK; // a folder on the way is missing or is a file: nothing is there
         }
-        if ((st.st_mode & S_IWUSR) == 0)
-            makeWritable(item, st.st_mode);
-        Poco::File(item).remove(S_ISDIR(st.st_mode));
+        fileops::removeEntry(folder.get(), parts.name, item, true);
         return kPlugroveOK;
     }
     catch (Poco::FileAccessDeniedException&)
@@ -236,10 +266,11 @@ PlugroveStatus copyPath(const std::string& source, const std::string& destinatio
         return kPlugroveBadPath;
     try
     {
-        struct stat st;
-        if (::lstat(to.c_str(), &st) == 0)
+        const std::string item = withoutTrailingSeparators(to);
+        const EntryKind existing = destinationKind(item);
+        if (existing != kNothing)
         {
-            if (!S_ISLNK(st.st_mode) && destinationHoldsSource(from, withoutTrailingSeparators(to)))
+            if (existing != kLink && destinationHoldsSource(from, item))
                 return kPlugroveCopyFailed;
             deletePath(to); // a failed delete shows up in the copy
         }

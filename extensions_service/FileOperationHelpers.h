@@ -30,21 +30,27 @@ PlugroveStatus checkPathExists(const std::string& path);
 /// The folder test itself may raise a Poco::FileException (a path that vanished in between).
 PlugroveStatus checkIsDirectory(const std::string& path);
 
-/// Makes the folder with all missing parents: 0 when it exists as a folder afterwards,
-/// -164 when something else stands in the way, -169, -170, -168.
+/// Makes the folder with all missing parents, each made in the folder opened before it (openOrMakeFolder):
+/// 0 when it exists as a folder afterwards, -164 when something else (a link to a folder too) stands in
+/// the way, -170 when a symbolic link stands in a folder position of the path, -169, -168.
 PlugroveStatus createDirectoryPath(const std::string& path);
 
-/// Removes a file or a whole folder tree; 0 also when nothing was there. A symbolic link (also a
-/// dangling one, also one named with a trailing "/") is removed itself, never its target. When the
-/// top item lacks its owner's write permission, that permission is added first (never through a
-/// link). Failures: -170, -168, -155, -157 (what was removed before stays removed).
+/// Removes a file or a whole folder tree; 0 also when nothing was there. The folder that holds the item
+/// is opened without following links (openFolder) and the tree is walked by descriptors (removeEntry),
+/// so nothing outside the tree named is reached. A symbolic link (also a dangling one, also one named
+/// with a trailing "/") is removed itself, never its target. When the top item is a folder that lacks
+/// its owner's write permission, that permission is added first. "/" is never removed (-157). Failures:
+/// -170 (also for a link in a folder position of the path), -168, -155, -157 (what was removed before
+/// stays removed).
 PlugroveStatus deletePath(const std::string& path);
 
-/// Copies a file or a folder tree to the destination, replacing what is there: an existing
-/// destination (also a symbolic link) is deleted first, unless deleting it would delete the source
-/// (same path, or the source lies inside it), which answers -156 and changes nothing.
-/// Copies never carry set-user-ID or set-group-ID bits. Failures: -160, -169, -170, -162, -168,
-/// -158, -152, -154, -155, -171, -172, -156; partial results stay.
+/// Copies a file, a symbolic link or a folder tree to the destination (copyTree: both paths opened without
+/// following links, links inside copied as links), replacing what is there: an existing destination
+/// (also a symbolic link) is deleted first, unless deleting it would delete the source (same path, or
+/// the source lies inside it), which answers -156 and changes nothing.
+/// Copies never carry set-user-ID or set-group-ID bits. Failures: -160, -169, -170 (also for a link in
+/// a folder position of either path), -162, -168, -158, -152, -154, -155, -171, -172, -156; partial
+/// results stay.
 PlugroveStatus copyPath(const std::string& source, const std::string& destination);
 
 /// 0 for an empty folder, -1 for a folder with entries (hidden ones count), -161 when the path

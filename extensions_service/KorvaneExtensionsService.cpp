@@ -5,25 +5,28 @@
 // Environment:
 //   KORVANE_SERVICE_DIR      the socket folder (default /run/korvane-extensions-service)
 //   KORVANE_SERVICE_GROUP    a group (name or number) whose members may connect besides root
-//   KORVANE_SERVICE_LOG_DIR  the service log's folder (default: none, the log is off)
+//   KORVANE_SERVICE_LOG_DIR  the service log's folder (default: none, the log is off; a folder that cannot be
+//                            used leaves the log off with one warning line)
 //   KORVANE_SERVICE_HELLO_TIMEOUT    seconds a new connection has to finish its hello and handshake
 //                                    before it is dropped (default 10)
 //   KORVANE_SERVICE_IDLE_TIMEOUT     seconds a connection may wait between requests (default 60)
 //   KORVANE_SERVICE_REQUEST_TIMEOUT  seconds a request may take to arrive once its first byte came, and a
 //                                    reply to be taken by the client (default 30)
 //   Each time-out is a decimal number of seconds from 0.1 to 3600.
+//   KORVANE_SERVICE_REQUEST_MEMORY   mebibytes that requests being read and handled may hold at once, across
+//                                    all connections (default 256, from 1 to 65536); a request beyond it is
+//                                    refused with a failure reply
 //
 // Exit codes: 0 after a quit request or a signal, 7 when another copy runs, 2 when the service cannot start.
 #include "VembElevateServer.h"
 
 #include <rozozerezeda/Rozozerezeda.h>
 
-#include <Poco/Exception.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -151,6 +154,27 @@ bool timeoutSetting(const char* name, double fallback, double& seconds, std::str
     return false;
 }
 
+/// The request memory that KORVANE_SERVICE_REQUEST_MEMORY gives in mebibytes (a whole number from 1 to
+/// 65536), `fallback` bytes when it is not set.
+bool memorySetting(const char* name, int64_t fallback, int64_t& bytes, std::string& error)
+{
+    const std::string text = environmentText(name, "");
+    bytes = fallback;
+    if (text.empty())
+        return true;
+    char* end = nullptr;
+    errno = 0;
+    const long long mebibytes = std::strtoll(text.c_str(), &end, 10);
+    if (errno == 0 && end && *end == '\0' && text[0] >= '0' && text[0] <= '9' && mebibytes >= 1
+        && mebibytes <= 65536)
+    {
+        bytes = static_cast<int64_t>(mebibytes) << 20;
+        return true;
+    }
+    error = std::string(name) + " must be a whole number of mebibytes from 1 to 65536, not " + text;
+    return false;
+}
+
 } // namespace
 
 CFileOpCommand* testConnectionCommand()
@@ -200,6 +224,10 @@ int main()
         || !timeoutSetting("KORVANE_SERVICE_REQUEST_TIMEOUT", kDefaultRequestSeconds, settings.requestSeconds,
                            timeoutError))
         return fail(timeoutError);
+    std::string memoryError;
+    if (!memorySetting("KORVANE_SERVICE_REQUEST_MEMORY", kDefaultRequestMemoryBytes, settings.requestMemoryBytes,
+                       memoryError))
+        return fail(memoryError);
 
     // Signals are taken by the main thread alone; every thread started later inherits the mask.
     sigset_t signals;
@@ -225,18 +253,21 @@ int main()
     {
         return fail("cannot start serving on " + settings.socketPath + ": " + data::ToUTF8(e.Message()));
     }
-    catch (const Poco::Exception& e)
-    {
-        return fail("cannot start the service log: " + e.displayText());
-    }
     catch (const std::exception& e)
     {
         return fail(std::string("cannot start: ") + e.what());
     }
 
-    pollfd waits[2] = {{signalHandle, POLLIN, 0}, {serviceQuitHandle(), POLLIN, 0}};
-    while (::poll(waits, 2, -1) < 0 && errno == EINTR)
+    // Serve until a signal or a quit request, writing the counts of failed connections as they fall due.
+    pollfd waits[3] = {{signalHandle, POLLIN, 0}, {serviceQuitHandle(), POLLIN, 0},
+                       {connectionErrorWakeHandle(), POLLIN, 0}};
+    for (;;)
     {
+        const int ready = ::poll(waits, 3, reportConnectionErrors());
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready > 0 && (waits[0].revents != 0 || waits[1].revents != 0))
+            break;
     }
 
     if (!stopFileOperationServer(kShutdownGraceSeconds))

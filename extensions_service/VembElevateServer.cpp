@@ -3,6 +3,7 @@
 #include "CopyFileCommand.h"
 #include "CreateDirectoryCommand.h"
 #include "DeleteFileCommand.h"
+#include "ErrorLineLimiter.h"
 #include "ExistCommand.h"
 #include "IsDirectoryCommand.h"
 #include "IsDirectoryEmptyCmd.h"
@@ -14,7 +15,10 @@
 
 #include <rozozerezeda/Rozozerezeda.h>
 
+#include <Poco/Exception.h>
+
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <sys/eventfd.h>
@@ -28,6 +32,27 @@ namespace {
 io::WinPipeServer* gServer = nullptr;
 ncomm::NCHost* gHost = nullptr;
 thread::Thread* gAcceptThread = nullptr;
+
+/// The kind of a failed connection, for counting: the exception's class and its message up to the first
+/// ":" (where the client's own text begins), at most 80 bytes, control characters as "?".
+std::string errorKind(const base::IVCException& exception)
+{
+    std::string message = exception.Message() ? data::ToUTF8(exception.Message()) : std::string();
+    message = message.substr(0, std::min(message.find(':'), std::size_t{80}));
+    for (char& c : message)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return std::string(ClassNameOf(typeid(exception))) + ": " + message;
+}
+
+ErrorLineLimiter& connectionErrors()
+{
+    static ErrorLineLimiter limiter(kErrorLineSeconds, [](const std::string& kind, int64_t count, double seconds) {
+        util::LogError("NComm: %lld more connections ended by %s in the last %g seconds",
+                       static_cast<long long>(count), kind.c_str(), seconds);
+    });
+    return limiter;
+}
 
 } // namespace
 
@@ -45,6 +70,34 @@ void Delegate::handleRequest(ncomm::INCHost::IRequest* request)
         base::RaiseError("Unknown request");
     // File-system redirection of 32-bit programs does not exist here: paths reach the file system as given.
     command->second->execute(request);
+}
+
+void Delegate::handleError(const base::IVCException& exception)
+{
+    if (dynamic_cast<const io::VCEndOfFile*>(&exception))
+        return;
+    bool started = false;
+    if (!connectionErrors().admit(errorKind(exception), ErrorLineLimiter::Clock::now(), &started))
+        return;
+    if (started)
+    {
+        const uint64_t one = 1;
+        (void)!::write(connectionErrorWakeHandle(), &one, sizeof one);
+    }
+    IDelegate::handleError(exception);
+}
+
+int reportConnectionErrors()
+{
+    uint64_t pending = 0;
+    (void)!::read(connectionErrorWakeHandle(), &pending, sizeof pending);
+    return connectionErrors().report();
+}
+
+int connectionErrorWakeHandle()
+{
+    static const int handle = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return handle;
 }
 
 const std::map<std::string, CFileOpCommand*>& commandTable()
@@ -74,10 +127,18 @@ const std::map<std::string, CFileOpCommand*>& commandTable()
 
 void startFileOperationServer(const ServiceSettings& settings)
 {
-    initServiceLogger(settings.logFolder);
+    try
+    {
+        initServiceLogger(settings.logFolder);
+    }
+    catch (const Poco::Exception& e)
+    {
+        util::LogAt(util::kLevelWarn, "KorvaneExtensionsService: no service log, its folder cannot be used: %s",
+                    e.displayText().c_str());
+    }
     base::PoolScope pool;
     (void)commandTable();
-    if (serviceQuitHandle() < 0)
+    if (serviceQuitHandle() < 0 || connectionErrorWakeHandle() < 0)
         system::RaiseSysError("eventfd", errno);
     Release(gServer);
     gServer = nullptr;
@@ -90,6 +151,7 @@ void startFileOperationServer(const ServiceSettings& settings)
     gHost->SetOpeningDeadline(settings.helloSeconds);
     gHost->SetIdleDeadline(settings.idleSeconds);
     gHost->SetRequestDeadline(settings.requestSeconds);
+    gHost->SetRequestMemory(settings.requestMemoryBytes);
     SERVICE_LOG_DEBUG("Server initialized");
 }
 
@@ -136,6 +198,7 @@ bool stopFileOperationServer(double graceSeconds)
         gServer->ShutdownConnections();
         idle = gHost->waitUntilIdleFor(graceSeconds);
     }
+    connectionErrors().reportAll();
     endServiceLogger();
     if (idle)
     {

@@ -4,6 +4,7 @@
 #include <rozozerezeda/io/NamedPipe.h>
 #include <rozozerezeda/ncomm/NCHost.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -24,6 +25,12 @@ inline constexpr double kDefaultIdleSeconds = 60.0;
 /// client, unless KORVANE_SERVICE_REQUEST_TIMEOUT says otherwise.
 inline constexpr double kDefaultRequestSeconds = 30.0;
 
+/// Bytes that requests being read and handled may hold at once, across all connections, unless
+/// KORVANE_SERVICE_REQUEST_MEMORY says otherwise (in mebibytes).
+inline constexpr int64_t kDefaultRequestMemoryBytes = int64_t{256} << 20;
+/// Seconds over which repeated lines about failed connections are counted instead of written.
+inline constexpr double kErrorLineSeconds = 10.0;
+
 /// What startFileOperationServer needs.
 struct ServiceSettings
 {
@@ -38,6 +45,8 @@ struct ServiceSettings
     /// Seconds a request may take once its first byte came (and a reply to be taken) before the connection
     /// is dropped.
     double requestSeconds = kDefaultRequestSeconds;
+    /// Bytes that requests may hold at once across all connections; a request beyond it is refused.
+    int64_t requestMemoryBytes = kDefaultRequestMemoryBytes;
 };
 
 /// The request host's delegate: runs the command that the request names.
@@ -48,12 +57,17 @@ public:
     rozozerezeda::data::IVCString* delegateName() const override;
     /// Unknown names raise base::VCException "Unknown request".
     void handleRequest(rozozerezeda::ncomm::INCHost::IRequest* request) override;
+    /// As the default (a client that hung up between messages is not logged), but of each kind of
+    /// failure (its class and its message up to the first ":") only the first of an interval of
+    /// kErrorLineSeconds is written; the others are counted, and reportConnectionErrors writes the count.
+    void handleError(const rozozerezeda::base::IVCException& exception) override;
 };
 
 /// The twelve commands by request name (case matters). Built once, on first use; read-only afterwards.
 const std::map<std::string, CFileOpCommand*>& commandTable();
 
-/// Sets up the log, the pipe server and the request host. Raises when the socket cannot be made.
+/// Sets up the log, the pipe server and the request host. Raises when the socket cannot be made; a log
+/// folder that cannot be used leaves the log off, with one warning line on standard error.
 void startFileOperationServer(const ServiceSettings& settings);
 /// Starts the accept thread (acceptLoop).
 void startAcceptThread();
@@ -62,8 +76,16 @@ void startAcceptThread();
 void acceptLoop();
 /// Closes the server and waits for the accept thread, ends the reading side of every connection so that
 /// workers finish their current request (its reply included) and end, waits up to graceSeconds for them,
-/// then ends the log. Answers whether every worker had ended.
+/// writes the counts of failed connections held back so far, then ends the log. Answers whether every
+/// worker had ended.
 bool stopFileOperationServer(double graceSeconds);
+
+/// Writes the counts of failed connections whose interval has ended; answers the milliseconds until the
+/// next interval ends, -1 when none runs. Called by the main thread.
+int reportConnectionErrors();
+/// A descriptor that becomes readable when a new interval of failed connections began, so that the main
+/// thread waits again with reportConnectionErrors's answer. Reading it clears it.
+int connectionErrorWakeHandle();
 
 /// Asks the main thread to stop the service (from any thread).
 void requestServiceQuit();

@@ -1,11 +1,14 @@
 # The service program's own layer. Included from extensions_service/CMakeLists.txt; paths are absolute.
 
-# File-operation helpers with their statuses, and the service log.
+# File-operation helpers with their statuses, the service log, and the bound on repeated error lines.
 add_library(korvane_service_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FileSystemError.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PathWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeCopy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TreeRemoval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileOperationHelpers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ServiceLogger.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ServiceLogger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ErrorLineLimiter.cpp)
 target_include_directories(korvane_service_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(korvane_service_core PUBLIC Poco::Foundation)
 
@@ -14,6 +17,8 @@ pagemont_add_test(korvane_service_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FileOperationHelpersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/TreeCopyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/PathWalkTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ErrorLineLimiterTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLoggerTest.cpp
   LIBS korvane_service_core pagemont_testkit_fs)
 
@@ -43,6 +48,8 @@ pagemont_add_test(korvane_service_e2e_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceEndToEndTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLinkTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLimitsTest.cpp
   LIBS pagemont_testkit_fs)
 target_compile_definitions(korvane_service_e2e_tests PRIVATE
   KORVANE_SERVICE_PROGRAM="$<TARGET_FILE:KorvaneExtensionsService>")

@@ -1,6 +1,5 @@
 // The service program as a process, driven over its socket by a client that encodes by hand.
-#include "ServiceClient.h"
-#include "ServiceFiles.h"
+#include "ServiceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +15,6 @@
 
 namespace {
 
-Wire ok(bool answer)
-{
-    return Wire::list({Wire::integer(0), Wire::map({{Wire::str("results"), Wire::boolean(answer)}})});
-}
-
-Wire failed(const std::string& reason, const std::string& why)
-{
-    return Wire::list({Wire::integer(1), Wire::map({{Wire::str("errReason"), Wire::str(reason)},
-                                                    {Wire::str("errWhy"), Wire::str(why)}})});
-}
-
-Wire args(std::vector<std::pair<std::string, Wire>> items)
-{
-    std::vector<std::pair<Wire, Wire>> entries;
-    for (auto& item : items)
-        entries.emplace_back(Wire::str(item.first), std::move(item.second));
-    return Wire::map(std::move(entries));
-}
-
-Wire path(const std::string& p)
-{
-    return args({{"srcPath", Wire::str(p)}});
-}
-
 /// The number of threads of a process (its main thread, the accept thread, one per connection).
 int threadCount(pid_t pid)
 {
@@ -50,49 +25,6 @@ int threadCount(pid_t pid)
             return std::stoi(line.substr(8));
     return -1;
 }
-
-/// Polls (at most 10 seconds) until the condition holds.
-template <class F> bool eventually(F&& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-/// A running service in a temporary socket folder, with a temporary tree to work on.
-class ServiceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        service = std::make_unique<ServiceProcess>(runFolder());
-        ASSERT_TRUE(service->waitReady()) << service->standardError();
-    }
-    void TearDown() override
-    {
-        if (service)
-        {
-            ::kill(service->pid(), SIGTERM);
-            service->waitExit();
-        }
-    }
-    std::string runFolder() const { return tmp / "run"; }
-    /// A connection past the hello and the handshake.
-    std::unique_ptr<ServiceClient> connect()
-    {
-        auto client = std::make_unique<ServiceClient>(service->socketPath());
-        EXPECT_TRUE(client->open());
-        return client;
-    }
-
-    TempFolder tmp;
-    std::unique_ptr<ServiceProcess> service;
-};
 
 TEST_F(ServiceTest, HelloHandshakePingAndEndOfTransmission)
 {
@@ -741,7 +673,6 @@ TEST(ServiceStartTest, FailuresToStartAreReported)
         {tmp / "open", {}, "is writable by other users"},
         {tmp / "occupied", {}, "cannot start serving on " + tmp / "occupied/com.korvane.extensions.service.sock"},
         {tmp / "run", {"KORVANE_SERVICE_GROUP=no-such-group-here"}, "unknown group no-such-group-here"},
-        {tmp / "run", {"KORVANE_SERVICE_LOG_DIR=" + tmp / "no-log-folder"}, "cannot start the service log"},
         {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=0"}, "KORVANE_SERVICE_HELLO_TIMEOUT must be a number of seconds"},
         {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=10s"}, "from 0.1 to 3600, not 10s"},
         {tmp / "run", {"KORVANE_SERVICE_HELLO_TIMEOUT=1e-300"}, "from 0.1 to 3600, not 1e-300"},

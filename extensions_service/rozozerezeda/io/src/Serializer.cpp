@@ -4,7 +4,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
+#include "rozozerezeda/Format.h"
 #include "rozozerezeda/base/Exceptions.h"
 #include "rozozerezeda/data/Collections.h"
 #include "rozozerezeda/data/Data.h"
@@ -53,6 +55,7 @@ Serializer::Serializer(BufferedReader* reader, BufferedWriter* writer)
 
 Serializer::~Serializer()
 {
+    ReleaseHeld();
     Release(reader_);
     Release(writer_);
     Release(encoding_);
@@ -207,11 +210,43 @@ void Serializer::Charge(int64_t count)
     budget_ -= count;
 }
 
+void Serializer::SetSharedBudget(std::shared_ptr<ByteBudget> budget)
+{
+    ReleaseHeld();
+    shared_ = std::move(budget);
+}
+
+void Serializer::ReleaseHeld() noexcept
+{
+    if (shared_ && taken_ > 0)
+        shared_->Give(taken_);
+    taken_ = 0;
+    held_ = 0;
+}
+
+void Serializer::Hold(int64_t count)
+{
+    if (!shared_)
+        return;
+    held_ += count;
+    if (held_ <= taken_)
+        return;
+    const int64_t step = held_ - taken_ > kHoldStep ? held_ - taken_ : kHoldStep;
+    if (!shared_->TryTake(step)) {
+        held_ -= count;
+        Ref<data::IVCString> message(Format("Requests in flight would take more than %lld bytes",
+                                            static_cast<long long>(shared_->Limit())));
+        throw VCBudgetExceeded(message.Get());
+    }
+    taken_ += step;
+}
+
 void Serializer::ReadBytes(void* buffer, int32_t count) { reader_->ReadFully(buffer, count); }
 
 int32_t Serializer::ReadInt32()
 {
     Charge(4);
+    Hold(4);
     uint8_t b[4];
     ReadBytes(b, 4);
     return static_cast<int32_t>(ToHost32(b));
@@ -220,6 +255,7 @@ int32_t Serializer::ReadInt32()
 int64_t Serializer::ReadInt64()
 {
     Charge(8);
+    Hold(8);
     uint8_t b[8];
     ReadBytes(b, 8);
     return static_cast<int64_t>((uint64_t(ToHost32(b)) << 32) | ToHost32(b + 4));
@@ -240,6 +276,7 @@ IVCType* Serializer::ReadString()
         base::RaiseIllegalArgument("length < 0");
     Charge(Padded(length));
     if (length <= kStackBuffer) {
+        Hold(Padded(length));
         uint8_t stack[kStackBuffer];
         ReadBytes(stack, length);
         SkipPadding(length);
@@ -256,6 +293,7 @@ IVCType* Serializer::ReadString()
             if (next > length)
                 next = length;
             next = (next + kStackBuffer - 1) / kStackBuffer * kStackBuffer;
+            Hold(next - capacity);
             void* grown = std::realloc(bytes.get(), static_cast<std::size_t>(next));
             if (!grown)
                 base::RaiseOutOfMemory();
@@ -279,12 +317,16 @@ IVCType* Serializer::ReadData()
     if (length < 0)
         base::RaiseIllegalArgument("length < 0");
     Charge(Padded(length));
-    data::DataBlock block(length < kGrowthStep ? length : static_cast<int32_t>(kGrowthStep));
+    const int32_t first = length < kGrowthStep ? length : static_cast<int32_t>(kGrowthStep);
+    Hold(first);
+    data::DataBlock block(first);
     int32_t got = 0;
     while (got < length) {
         if (got == block.Capacity()) {
             const int64_t doubled = 2 * static_cast<int64_t>(block.Capacity());
-            block.Grow(static_cast<int32_t>(doubled < length ? doubled : length));
+            const int32_t next = static_cast<int32_t>(doubled < length ? doubled : length);
+            Hold(next - block.Capacity());
+            block.Grow(next);
         }
         const int32_t n = (block.Capacity() < length ? block.Capacity() : length) - got;
         ReadBytes(block.Bytes() + got, n);

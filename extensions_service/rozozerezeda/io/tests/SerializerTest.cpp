@@ -256,6 +256,48 @@ TEST_F(SerializerTest, LargeValuesTravelWhole)
     EXPECT_EQ(Raised([&] { s->Deserialize(); }), "rozozerezeda::base::VCIllegalArgument: value too large");
 }
 
+// Readers that share a budget hold what their values take (a string's buffer as it grows, a data block,
+// the small items in steps) until they release it; a value that would pass the budget fails, and what it
+// had taken goes back.
+TEST_F(SerializerTest, ReadersSharingABudgetHoldWhatTheirValuesTake)
+{
+    auto budget = std::make_shared<io::ByteBudget>(300000);
+    auto reader = [&](const std::string& bytes) {
+        Ref<MemoryChannel> source(new MemoryChannel(bytes));
+        Ref<MemoryChannel> sink(new MemoryChannel());
+        io::Serializer* s =
+            io::Serializer::Make(io::BufferedReader::Make(source, 4096), io::BufferedWriter::Make(sink, 64));
+        s->SetSharedBudget(budget);
+        return s;
+    };
+    Ref<data::IVCString> text(data::MakeStringUTF8(std::string(200000, 't')));
+    Ref<data::Data> block(data::Data::Make(std::string(150000, 'd').data(), 150000));
+    Ref<data::IVCNumber> small(data::MakeInt(7));
+
+    io::Serializer* first = reader(Write(text) + Write(small));
+    ASSERT_TRUE(first->Deserialize()->Equals(text));
+    EXPECT_GE(first->Held(), 200000);
+    EXPECT_GE(budget->InUse(), first->Held());
+
+    io::Serializer* second = reader(Write(block) + Write(small));
+    EXPECT_EQ(Raised([&] { second->Deserialize(); }),
+              "rozozerezeda::io::VCBudgetExceeded: Requests in flight would take more than 300000 bytes");
+    second->ReleaseHeld();
+
+    first->ReleaseHeld();
+    EXPECT_EQ(first->Held(), 0);
+    EXPECT_EQ(budget->InUse(), 0); // all given back
+    ASSERT_TRUE(first->Deserialize()->Equals(small));
+    EXPECT_EQ(budget->InUse(), io::Serializer::kHoldStep); // small items take one step
+    first->ReleaseHeld();
+
+    io::Serializer* third = reader(Write(block));
+    ASSERT_TRUE(third->Deserialize()->Equals(block));
+    EXPECT_GE(budget->InUse(), 150000);
+    third->SetSharedBudget(nullptr); // a reader leaving the budget gives back what it took
+    EXPECT_EQ(budget->InUse(), 0);
+}
+
 TEST_F(SerializerTest, WritingRefusesWhatHasNoKind)
 {
     Ref<IVCType> plain(new IVCType());

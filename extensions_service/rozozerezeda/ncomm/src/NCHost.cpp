@@ -109,6 +109,13 @@ void NCHost::SetOpeningDeadline(double seconds) { StoreDeadline(openingDeadline_
 void NCHost::SetIdleDeadline(double seconds) { StoreDeadline(idleDeadline_, seconds); }
 void NCHost::SetRequestDeadline(double seconds) { StoreDeadline(requestDeadline_, seconds); }
 
+void NCHost::SetRequestMemory(int64_t bytes)
+{
+    if (bytes < 0)
+        base::RaiseIllegalArgument("limit < 0");
+    std::atomic_store(&requestBudget_, bytes > 0 ? std::make_shared<io::ByteBudget>(bytes) : nullptr);
+}
+
 int32_t NCHost::activeCount() const
 {
     thread::VCSynchronized sync(this);
@@ -230,6 +237,8 @@ void NCHost::Worker::Run()
     }
 }
 
+io::IVCSerializer* NCHost::Worker::Serializer() const noexcept { return serializer_; }
+
 bool NCHost::Worker::Open()
 {
     const double deadline = host_->OpeningDeadline();
@@ -268,6 +277,7 @@ void NCHost::Worker::Hello()
     if (protocol != kProtocolVersion)
         base::RaiseError("Connection handshake failed (protocol: %d)", protocol);
     serializer_ = Retain(io::Serializer::Make(reader, writer));
+    serializer_->SetSharedBudget(host_->RequestBudget());
     reader_ = Retain(reader);
 }
 
@@ -337,12 +347,16 @@ void NCHost::Worker::Refuse(const base::IVCException& exception)
 
 bool NCHost::Worker::Step()
 {
+    serializer_->ReleaseHeld(); // what the last request held went with its step's pool
     base::PoolScope pool;
     IVCType* message;
     try {
         message = ReadRequest();
     } catch (const base::VCHostileInput& e) {
         // The rest of the request stays unread, so the connection cannot go on after the reply.
+        Refuse(e);
+        return false;
+    } catch (const io::VCBudgetExceeded& e) {
         Refuse(e);
         return false;
     }

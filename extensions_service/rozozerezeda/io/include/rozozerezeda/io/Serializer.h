@@ -1,8 +1,10 @@
 #pragma once
 /// The value stream: every value as a 4-byte type id and its payload, big-endian.
 #include <cstdint>
+#include <memory>
 
 #include "rozozerezeda/base/Object.h"
+#include "rozozerezeda/io/ByteBudget.h"
 
 namespace rozozerezeda {
 namespace util { class UTF8; }
@@ -42,7 +44,9 @@ enum SerialType : int32_t
 ///
 /// What a peer announces never sizes memory by itself: payload buffers grow only with the bytes that
 /// actually arrive, lists and maps nest at most kMaxDepth deep, and one value read may take at most
-/// MaxValueBytes bytes of the stream.
+/// MaxValueBytes bytes of the stream. With a shared budget, the bytes that the values read hold (the
+/// stream's bytes as buffers are made for them) are also taken from the budget, in steps of at least
+/// kHoldStep, until ReleaseHeld gives them back.
 class Serializer final : public IVCSerializer
 {
 public:
@@ -50,6 +54,8 @@ public:
     static constexpr int32_t kMaxDepth = 64;
     /// The default limit of the bytes one Deserialize reads.
     static constexpr int64_t kDefaultMaxValueBytes = 64 << 20;
+    /// The least that is taken from a shared budget at once.
+    static constexpr int64_t kHoldStep = 4096;
 
     /// Both required (base::VCNullPtr otherwise); both retained. Autoreleased.
     static Serializer* Make(BufferedReader* reader, BufferedWriter* writer);
@@ -62,11 +68,19 @@ public:
     void Flush() override;
     /// One value with one reference for the caller. Failures: io::VCEndOfFile when the stream ends inside
     /// the value, base::VCIllegalArgument "length < 0", "size < 0", "decode failed", "nesting too deep",
-    /// "value too large", base::VCException "...: Unknown type id: %d".
+    /// "value too large", base::VCException "...: Unknown type id: %d", io::VCBudgetExceeded when the
+    /// shared budget cannot take what the value holds.
     IVCType* InternalDeserialize();
 
     int64_t MaxValueBytes() const noexcept { return maxValueBytes_; }
     void SetMaxValueBytes(int64_t bytes) noexcept { maxValueBytes_ = bytes; }
+    /// Takes what the values read hold from the budget (none: nothing is taken); gives back what was
+    /// taken from an earlier one.
+    void SetSharedBudget(std::shared_ptr<ByteBudget> budget);
+    /// Gives back to the shared budget what the values read so far took: their owner is done with them.
+    void ReleaseHeld() noexcept;
+    /// Bytes held against the shared budget.
+    int64_t Held() const noexcept { return held_; }
 
 private:
     Serializer(BufferedReader* reader, BufferedWriter* writer);
@@ -77,6 +91,7 @@ private:
     int64_t ReadInt64();
     void ReadBytes(void* buffer, int32_t count);
     void Charge(int64_t count);
+    void Hold(int64_t count);
     void SkipPadding(int32_t length);
     void WriteValue(IVCType* value, int32_t depth);
     void WriteInt32(int32_t value);
@@ -88,6 +103,9 @@ private:
     util::UTF8* encoding_;
     int64_t maxValueBytes_ = kDefaultMaxValueBytes;
     int64_t budget_ = 0; // bytes the current Deserialize may still read
+    std::shared_ptr<ByteBudget> shared_;
+    int64_t held_ = 0;  // bytes the values read hold
+    int64_t taken_ = 0; // bytes taken from the shared budget for them (at least held_)
 };
 
 } // namespace io

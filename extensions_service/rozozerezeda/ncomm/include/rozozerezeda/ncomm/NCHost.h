@@ -3,6 +3,7 @@
 /// order by [status, results], one worker thread per connection.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "rozozerezeda/base/Exceptions.h"
 #include "rozozerezeda/base/Object.h"
@@ -10,7 +11,7 @@
 
 namespace rozozerezeda {
 namespace data { class IVCString; class IVCList; class IVCMap; class IVCMutableMap; class MutableMap; }
-namespace io { class IVCChannel; class IVCChannelServer; class IVCSerializer; class IVCTimeoutChannel; class BufferedReader; }
+namespace io { class IVCChannel; class IVCChannelServer; class IVCSerializer; class IVCTimeoutChannel; class BufferedReader; class ByteBudget; class Serializer; }
 namespace ncomm {
 
 /// The protocol number of the hello and the handshake.
@@ -123,6 +124,13 @@ public:
     /// work is not limited. Same rules and log line as the opening deadline.
     void SetRequestDeadline(double seconds);
     double RequestDeadline() const noexcept { return requestDeadline_.load(); }
+    /// Bytes that the requests being read and handled may hold at once, across all connections of the
+    /// host (0: no limit, the default). A request beyond it is answered with a failure whose reason is
+    /// rozozerezeda::io::VCBudgetExceeded and its connection is closed (the rest of it is unread); the
+    /// others go on. Set it before serving; a negative value raises base::VCIllegalArgument "limit < 0".
+    void SetRequestMemory(int64_t bytes);
+    /// The shared budget of the request memory; null without a limit.
+    std::shared_ptr<io::ByteBudget> RequestBudget() const { return std::atomic_load(&requestBudget_); }
 
     class Worker;
     class Request;
@@ -138,6 +146,7 @@ private:
     std::atomic<double> openingDeadline_{0.0};
     std::atomic<double> idleDeadline_{0.0};
     std::atomic<double> requestDeadline_{0.0};
+    std::shared_ptr<io::ByteBudget> requestBudget_; // atomic_load and atomic_store only
 };
 
 /// One connection: hello, handshake, then the request loop. Destroying it closes the channel.
@@ -149,7 +158,7 @@ public:
     void Run() override;
 
     NCHost* Host() const noexcept { return host_; }
-    io::IVCSerializer* Serializer() const noexcept { return serializer_; }
+    io::IVCSerializer* Serializer() const noexcept;
     /// Writes one message and flushes it, within the host's request deadline.
     void Send(IVCType* message);
 
@@ -167,7 +176,7 @@ private:
 
     NCHost* host_;
     io::IVCChannel* channel_;
-    io::IVCSerializer* serializer_ = nullptr;
+    io::Serializer* serializer_ = nullptr;
     io::BufferedReader* reader_ = nullptr;
     io::IVCTimeoutChannel* timed_ = nullptr; // the channel when it takes deadlines (not retained twice)
     data::IVCMap* peerHandshake_ = nullptr;

@@ -1,0 +1,99 @@
+#pragma once
+// What the service's end-to-end tests share: reply shapes, argument maps, waiting, and a fixture that runs
+// the program in a temporary socket folder.
+#include "ServiceClient.h"
+#include "ServiceFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+inline Wire ok(bool answer)
+{
+    return Wire::list({Wire::integer(0), Wire::map({{Wire::str("results"), Wire::boolean(answer)}})});
+}
+
+inline Wire failed(const std::string& reason, const std::string& why)
+{
+    return Wire::list({Wire::integer(1), Wire::map({{Wire::str("errReason"), Wire::str(reason)},
+                                                    {Wire::str("errWhy"), Wire::str(why)}})});
+}
+
+inline Wire args(std::vector<std::pair<std::string, Wire>> items)
+{
+    std::vector<std::pair<Wire, Wire>> entries;
+    for (auto& item : items)
+        entries.emplace_back(Wire::str(item.first), std::move(item.second));
+    return Wire::map(std::move(entries));
+}
+
+inline Wire path(const std::string& p)
+{
+    return args({{"srcPath", Wire::str(p)}});
+}
+
+/// Polls (at most 10 seconds) until the condition holds.
+template <class F> bool eventually(F&& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+/// How often the piece occurs in the text.
+inline std::size_t occurrences(const std::string& text, const std::string& piece)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
+/// A running service in a temporary socket folder, with a temporary tree to work on.
+class ServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        service = std::make_unique<ServiceProcess>(runFolder());
+        ASSERT_TRUE(service->waitReady()) << service->standardError();
+    }
+    void TearDown() override
+    {
+        if (service)
+        {
+            ::kill(service->pid(), SIGTERM);
+            service->waitExit();
+        }
+    }
+    /// Stops the running service and starts it again with the settings ("NAME=value").
+    void restartWith(std::vector<std::string> environment)
+    {
+        ::kill(service->pid(), SIGTERM);
+        ASSERT_EQ(service->waitExit(), 0);
+        service = std::make_unique<ServiceProcess>(runFolder(), std::move(environment));
+        ASSERT_TRUE(service->waitReady()) << service->standardError();
+    }
+    std::string runFolder() const { return tmp / "run"; }
+    /// A connection past the hello and the handshake.
+    std::unique_ptr<ServiceClient> connect()
+    {
+        auto client = std::make_unique<ServiceClient>(service->socketPath());
+        EXPECT_TRUE(client->open());
+        return client;
+    }
+
+    TempFolder tmp;
+    std::unique_ptr<ServiceProcess> service;
+};

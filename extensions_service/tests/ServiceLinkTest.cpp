@@ -1,0 +1,251 @@
+// The file commands over the real socket against trees that another user controls: folders swapped for
+// symbolic links while the service works in them, and links inside what it copies. The service runs as
+// root here; the other user is a forked child that has become kNobody.
+#include "ServiceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <stdio.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Everything below a folder (links not followed): relative path → kind and content, to tell whether
+/// anything in it changed.
+std::map<std::string, std::string> snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
+    {
+        const std::string relative = fs::relative(it->path(), folder).string();
+        if (it->is_symlink())
+            entries[relative] = "link " + fs::read_symlink(it->path()).string();
+        else if (it->is_directory())
+            entries[relative] = "folder " + std::to_string(modeOf(it->path().string()));
+        else
+            entries[relative] = "file " + std::to_string(modeOf(it->path().string())) + " " + readFile(it->path());
+    }
+    return entries;
+}
+
+/// A child process running as kNobody that swaps the entries of each pair (a folder of its own and a
+/// symbolic link of its own) with renameat2's exchange, all pairs and then all back, as fast as it can,
+/// until it is stopped.
+class LinkSwapper
+{
+public:
+    explicit LinkSwapper(std::vector<std::pair<std::string, std::string>> pairs)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        fPid = ::fork();
+        if (fPid == 0)
+        {
+            ::close(ready[0]);
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(9);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL); // after setuid, which clears it
+            if (::getppid() == 1)
+                ::_exit(0);
+            for (bool first = true;; first = false)
+            {
+                for (int round = 0; round < 2; ++round) // all swapped, then all back
+                    for (const auto& pair : pairs)
+                        ::renameat2(AT_FDCWD, pair.first.c_str(), AT_FDCWD, pair.second.c_str(), RENAME_EXCHANGE);
+                if (first)
+                {
+                    (void)!::write(ready[1], "r", 1);
+                    ::close(ready[1]);
+                }
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+    }
+    ~LinkSwapper()
+    {
+        if (fPid > 0)
+        {
+            ::kill(fPid, SIGKILL);
+            ::waitpid(fPid, nullptr, 0);
+        }
+    }
+    /// Stops the swapping (wherever the child is) until resume.
+    void pause()
+    {
+        ::kill(fPid, SIGSTOP);
+        int status = 0;
+        ::waitpid(fPid, &status, WUNTRACED);
+    }
+    void resume() { ::kill(fPid, SIGCONT); }
+    LinkSwapper(const LinkSwapper&) = delete;
+    LinkSwapper& operator=(const LinkSwapper&) = delete;
+
+private:
+    pid_t fPid = -1;
+};
+
+/// A user's tree ("user", owned by kNobody) beside a folder that only root may enter ("vault").
+class ServiceLinkTest : public ServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!runsAsRoot())
+            GTEST_SKIP() << "needs root to act as another user";
+        ServiceTest::SetUp();
+        tmp.makeFolder("vault", 0700);
+        tmp.makeFolder("vault/out");
+        tmp.writeFile("vault/out/inside", "root's");
+        tmp.writeFile("vault/secret", "root's secret", 0644);
+        tmp.makeFolder("user");
+        giveToNobody(tmp / "user");
+        vaultBefore = snapshot(tmp / "vault");
+    }
+    /// Makes a folder (with missing parents) in the user's tree, owned by kNobody.
+    void makeUserFolder(const std::string& name)
+    {
+        tmp.makeFolder(name);
+        for (fs::path p = name; !p.empty() && p != "user"; p = p.parent_path())
+            giveToNobody(tmp / p.string());
+    }
+    void makeUserLink(const std::string& name, const std::string& target)
+    {
+        tmp.makeLink(name, target);
+        giveToNobody(tmp / name);
+    }
+    Wire removeRequest(const std::string& p)
+    {
+        return args({{"srcPath", Wire::str(p)}, {"forceDelete", Wire::boolean(true)}});
+    }
+    Wire copyRequest(const std::string& from, const std::string& to)
+    {
+        return args({{"srcPath", Wire::str(from)}, {"destPath", Wire::str(to)}});
+    }
+
+    std::map<std::string, std::string> vaultBefore;
+};
+
+// Root copies into, makes folders in and deletes from a tree whose folder the user swaps for a link to
+// the vault the whole time: nothing in the vault is ever written or removed.
+TEST_F(ServiceLinkTest, SwappedDestinationFolderNeverLeadsOutOfTheTree)
+{
+    tmp.makeFolder("src/a");
+    tmp.writeFile("src/a/one", "1");
+    tmp.writeFile("src/two", "2");
+    tmp.writeFile("file", "f");
+    makeUserFolder("user/d");
+    makeUserLink("user/lnk", tmp / "vault");
+    auto client = connect();
+    LinkSwapper swapper({{tmp / "user/d", tmp / "user/lnk"}});
+
+    const std::vector<std::pair<std::string, Wire>> requests = {
+        {"CopyFile", copyRequest(tmp / "src", tmp / "user/d/out")},
+        {"CopyFile", copyRequest(tmp / "file", tmp / "user/d/out/inside")},
+        {"CreateDirectory", path(tmp / "user/d/out/made")},
+        {"DeleteFile", removeRequest(tmp / "user/d/out")},
+    };
+    int done = 0;
+    for (int attempt = 0; attempt < 300; ++attempt)
+    {
+        const auto& request = requests[static_cast<std::size_t>(attempt) % requests.size()];
+        const Wire reply = client->request(request.first, request.second);
+        ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
+        done += reply == ok(true);
+        ASSERT_EQ(snapshot(tmp / "vault"), vaultBefore) << request.first << " at attempt " << attempt;
+    }
+    EXPECT_GT(done, 0) << "every request was refused: the swaps were never raced";
+}
+
+// A recursive delete whose subfolders the user swaps for links to the vault while the service walks them
+// removes the links, never what they point to.
+TEST_F(ServiceLinkTest, SwappedFolderInsideADeletedTreeNeverLeadsOutOfIt)
+{
+    constexpr int kFolders = 20;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; i < kFolders; ++i)
+        pairs.emplace_back(tmp / ("user/t/s" + std::to_string(i)), tmp / ("user/lnk" + std::to_string(i)));
+    makeUserFolder("user/t");
+    auto client = connect();
+    LinkSwapper swapper(pairs);
+    for (int attempt = 0; attempt < 300; ++attempt)
+    {
+        swapper.pause();
+        for (int i = 0; i < kFolders; ++i)
+        {
+            const std::string folder = "user/t/s" + std::to_string(i);
+            const std::string link = "user/lnk" + std::to_string(i);
+            fs::remove_all(tmp / link);
+            fs::remove_all(tmp / folder);
+            makeUserLink(link, tmp / "vault/out");
+            makeUserFolder(folder);
+            tmp.writeFile(folder + "/f", "user's");
+            giveToNobody(tmp / (folder + "/f"));
+        }
+        swapper.resume();
+        const Wire reply = client->request("DeleteFile", removeRequest(tmp / "user/t"));
+        ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
+        ASSERT_EQ(snapshot(tmp / "vault"), vaultBefore) << "at attempt " << attempt;
+    }
+}
+
+// Links inside a tree that root copies are copied as links: the user gets no readable copy of what a link
+// points to, and a folder that only its owner could enter stays so in the copy.
+TEST_F(ServiceLinkTest, CopiesNeverFollowLinksNorOpenUpWhatTheSourceKeptClosed)
+{
+    makeUserFolder("user/src/sub");
+    tmp.writeFile("user/src/plain", "user's", 0644);
+    makeUserLink("user/src/toSecret", tmp / "vault/secret");
+    makeUserLink("user/src/toVault", tmp / "vault");
+    makeUserLink("user/src/sub/relative", "../plain");
+    makeUserLink("user/topLink", tmp / "vault/secret");
+    tmp.makeFolder("private", 0700);
+    tmp.writeFile("private/doc", "private", 0644);
+    auto client = connect();
+
+    EXPECT_EQ(client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/copy")), ok(true));
+    EXPECT_EQ(readFile(tmp / "user/copy/plain"), "user's");
+    for (const auto& [name, target] : std::vector<std::pair<std::string, std::string>>{
+             {"toSecret", tmp / "vault/secret"}, {"toVault", tmp / "vault"}, {"sub/relative", "../plain"}})
+    {
+        ASSERT_TRUE(isLinkEntry(tmp / ("user/copy/" + name))) << name;
+        EXPECT_EQ(fs::read_symlink(tmp / ("user/copy/" + name)).string(), target) << name;
+    }
+    const Wire topReply = client->request("CopyFile", copyRequest(tmp / "user/topLink", tmp / "user/topCopy"));
+    EXPECT_TRUE(!entryExists(tmp / "user/topCopy") || isLinkEntry(tmp / "user/topCopy")) << topReply.show();
+
+    EXPECT_EQ(client->request("CopyFile", copyRequest(tmp / "private", tmp / "user/privateCopy")), ok(true));
+    EXPECT_EQ(readFile(tmp / "user/privateCopy/doc"), "private");
+
+    // What the user can read: nothing of root's.
+    std::vector<std::string> readable;
+    runUnprivileged([&] {
+        for (const std::string name : {"copy/toSecret", "copy/toVault/secret", "topCopy", "privateCopy/doc"})
+        {
+            const int fd = ::open((tmp / ("user/" + name)).c_str(), O_RDONLY);
+            if (fd >= 0)
+            {
+                readable.push_back(name);
+                ::close(fd);
+            }
+        }
+    });
+    EXPECT_EQ(readable, std::vector<std::string>{});
+    EXPECT_EQ(snapshot(tmp / "vault"), vaultBefore);
+}
+
+} // namespace
