@@ -159,8 +159,6 @@ pugi::xml_parse_result LoadFromIDFile(IDFile file, pugi::xml_document& document,
         reason = "no file";
     else if (RegularFile::ReadAll(file.GetPath(), maxBytes, bytes, reason))
         content.reset(new MemoryXferBytes(std::move(bytes)));
-    else
-        Line(kQvLogError, "<LoadFromIDFile error=[%s: %s]/>", file.GetPath().c_str(), reason.c_str());
     if (refusal)
         *refusal = content ? std::string() : reason;
     InterfacePtr<IPMStream> stream(content ? StreamUtil::CreateMemoryStreamRead(content.get(), 0, 1) : nullptr);

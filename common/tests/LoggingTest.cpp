@@ -207,6 +207,17 @@ TEST_F(LoggingTest, LineFormat)
     EXPECT_EQ(fEnv->ReadLogLines(), expected);
 }
 
+TEST_F(LoggingTest, AWideArgumentIsReadNoFurtherThanItsPrecision)
+{
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    // Four units and nothing after them.
+    std::unique_ptr<UTF16TextChar[]> units(new UTF16TextChar[4]{u'w', u'i', u'd', u'e'});
+    logging->Log(u"default", 2, u"[%.4ls] [%.2s] [%.*s] [%.3000000000ls]", units.get(), units.get(), 3, units.get(),
+                 u"all");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"[wide] [wi] [wid] [all]"});
+}
+
 TEST_F(LoggingTest, AreaWidthFromSettings)
 {
     fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\" logareachars=\"4\"");
