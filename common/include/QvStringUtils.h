@@ -62,8 +62,11 @@ int32 LastIndexOfChar(const WideString& s, const UTF32TextChar& c);
 /// Reads a decimal int32 (limits on overflow). error: 0 success, 1 empty, 2 characters left over (also
 /// when nothing can be read); rest: the characters after the number. Either may be null.
 int32 ParseInt(const WideString& s, int32* error, int32* rest);
-/// Reads a double in the C locale. error: 0 success, 1 empty or nothing readable (also a number beyond the
-/// range of a double, which reads as 0 with every character left), 2 characters left over.
+/// ParseDouble's error for a number beyond the range of a double.
+constexpr int32 kParseOverflow = 3;
+/// Reads a double in the C locale. error: 0 success, 1 empty or nothing readable, 2 characters left over,
+/// kParseOverflow a number beyond the range of a double (the value is then infinite, and rest counts the
+/// characters after it).
 double ParseDouble(const WideString& s, int32* error, int32* rest);
 
 /// Removes blanks (U+0020): 0 at the start, 1 at the end, 2 at both ends, 3 everywhere; others nothing.

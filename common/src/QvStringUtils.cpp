@@ -353,18 +353,14 @@ double ParseDouble(const WideString& s, int32* error, int32* rest)
     std::vector<wchar_t> buf = WideCodePoints(chars);
     wchar_t* stop = nullptr;
     errno = 0;
-    double v = InCLocale([&] { return std::wcstod(buf.data(), &stop); });
-    if (errno == ERANGE && std::isinf(v)) {
-        // Beyond a double: no number can be read from the text.
-        v = 0.0;
-        stop = buf.data();
-    }
+    const double v = InCLocale([&] { return std::wcstod(buf.data(), &stop); });
+    const bool overflow = errno == ERANGE && std::isinf(v);
     const int32 read = static_cast<int32>(stop - buf.data());
     const int32 left = static_cast<int32>(chars.size()) - read;
     if (rest)
         *rest = left;
     if (error)
-        *error = read == 0 ? 1 : (left > 0 ? 2 : 0);
+        *error = overflow ? kParseOverflow : read == 0 ? 1 : (left > 0 ? 2 : 0);
     return v;
 }
 

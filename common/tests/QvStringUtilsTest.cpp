@@ -1,5 +1,6 @@
 #include "QvStringUtils.h"
 
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <vector>
@@ -101,8 +102,9 @@ TEST(QvStringUtils, ParseDouble)
     } cases[] = {
         {"abc", 0, 1, 3}, {" 1.5", 1.5, 0, 0}, {"", 0, 1, 0}, {"2.5kg", 2.5, 2, 2}, {"-0.25", -0.25, 0, 0},
         {"1,5", 1, 2, 2},
-        // Beyond a double: nothing is read.
-        {"1e999999", 0, 1, 8}, {"-1e400", 0, 1, 6}, {"1e400x", 0, 1, 6},
+        // Beyond a double: a failed parse of its own.
+        {"1e999999", HUGE_VAL, kParseOverflow, 0}, {"-1e400", -HUGE_VAL, kParseOverflow, 0},
+        {"1e400x", HUGE_VAL, kParseOverflow, 1},
         // The largest double, and a value below the smallest normal one, are read.
         {"1.7976931348623157e308", 1.7976931348623157e308, 0, 0}, {"1e-310", 1e-310, 0, 0},
     };
