@@ -1,6 +1,8 @@
 // pagemont: the host runner. Loads every plug-in of the plug-in folder, then runs the sample session
 // through them, or with --list reports what each plug-in registered.
 #include "Host.h"
+#include "IQvXMLSettings.h"
+#include "ISession.h"
 #include "ObjectModel.h"
 #include "SampleSession.h"
 
@@ -28,6 +30,19 @@ int List(const std::string& folder)
         std::printf("\n");
     }
     return 0;
+}
+
+/// Says why the plug-ins' settings file was found but not loaded (the plug-ins then run with their
+/// defaults, logging off); loads it first when nothing has yet.
+void ReportSettingsFile()
+{
+    InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+    if (!settings)
+        return;
+    InterfacePtr<IQvXMLElement> section(settings->GetElement(WideString("Logging")));
+    PMString reason;
+    if (settings->GetErrorReason(reason) != 0 && !reason.IsEmpty())
+        std::fprintf(stderr, "pagemont: settings file not loaded: %s\n", reason.GetUTF8String().c_str());
 }
 
 } // namespace
@@ -76,10 +91,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pagemont: %s\n", error.c_str());
         status = 1;
     }
-    if (list)
+    if (list) {
         List(folder);
-    else if (status == 0)
+    } else if (status == 0) {
+        ReportSettingsFile();
         status = runner::RunSampleSession(sessionFolder, stdout);
+    }
     // Libraries still open with changes are saved as the host stops; each one that could not be is named.
     for (const std::string& what : Host::Stop()) {
         std::fprintf(stderr, "pagemont: not saved: %s\n", what.c_str());

@@ -56,7 +56,7 @@ bool IsNumberText(const WideString& token)
         return false;
     int32 error = 0;
     QvStringUtils::ParseDouble(token, &error, nullptr);
-    return error == 0;
+    return error == 0 || error == QvStringUtils::kParseOverflow; // too large is a number all the same
 }
 
 bool IsA1Text(const WideString& token)
@@ -250,7 +250,7 @@ ErrorCode ParseNumber(const WideString& text, double& value, int32* decimalCount
         return kCalcenzaNotANumberError;
     int32 error = 0;
     const double read = QvStringUtils::ParseDouble(unsignedText, &error, nullptr);
-    if (error != 0)
+    if (error != 0 && error != QvStringUtils::kParseOverflow) // too large reads as infinite
         return kCalcenzaNotANumberError;
     value = negative ? -read : read;
     if (decimalCount) {

@@ -1,9 +1,12 @@
 // Cost of a log line: a disabled IsEnabled/Log call and an enabled line, on one and on eight threads, beside
-// the raw write of a line of the same length to an open O_APPEND file under a lock. Prints the ratios that
-// the log's goals are stated in.
+// the raw write of a line of the same length to an open O_APPEND file under a lock; and the cost per area
+// name of reading settings that name many areas, at two sizes. Prints the ratios that the log's goals are
+// stated in.
 #include "TessalyFixture.h"
 
 #include "DisplayReporter.h"
+#include "IQvXMLSettings.h"
+#include "ISession.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/thread/lock_guard.hpp>
@@ -105,6 +108,22 @@ void BM_RawWrite(benchmark::State& state)
     PerLine(state);
 }
 
+/// Loads settings that name state.range(0) distinct areas, half of them excluded: the time per area name.
+void BM_RefreshManyAreas(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    std::string children;
+    for (int64_t i = 0; i < count; ++i)
+        children += (i % 2 ? "<ExArea name=\"area" : "<Area name=\"area") + std::to_string(i * 7919 % count) + "\"/>";
+    gEnv->WriteLoggingSettings("level=\"2\" allareas=\"1\"", children);
+    InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+    for (auto _ : state)
+        settings->Refresh();
+    state.SetItemsProcessed(state.iterations() * count);
+    gEnv->WriteLoggingSettings("level=\"2\"", "<Area name=\"on\"/>");
+    settings->Refresh();
+}
+
 // Setup and teardown run once per run, outside the threads; ns_per_line is the wall time per line of all
 // threads together, the CPU time that of one thread.
 #define LOG_BENCHMARK(fn)                                                                                       \
@@ -116,6 +135,8 @@ LOG_BENCHMARK(BM_DisabledByLevel);
 LOG_BENCHMARK(BM_EnabledLine);
 LOG_BENCHMARK(BM_EnabledWideLine);
 BENCHMARK(BM_RawWrite)->Setup(SetUpEnvironment)->Teardown(TearDownEnvironment)->Threads(1)->UseRealTime();
+BENCHMARK(BM_RefreshManyAreas)->Setup(SetUpEnvironment)->Teardown(TearDownEnvironment)->Arg(1000)->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
 
 /// Keeps the CPU time per call of every run beside printing it.
 class KeepingReporter : public benchkit::DisplayReporter
@@ -167,5 +188,9 @@ int main(int argc, char** argv)
     }
     for (const char* name : {"BM_EnabledLine", "BM_EnabledWideLine"})
         PrintRatio(reporter.Summary(), (std::string(name) + " / BM_RawWrite").c_str(), ns(name, 1), ns("BM_RawWrite", 1), 2.0);
+    // Settings read in time that grows with their size: the cost per area stays about the same.
+    const double small = reporter.Nanoseconds("BM_RefreshManyAreas/1000");
+    const double large = reporter.Nanoseconds("BM_RefreshManyAreas/16000");
+    PrintRatio(reporter.Summary(), "BM_RefreshManyAreas per area, 16000 / 1000 areas", large / 16000, small / 1000, 2.0);
     return 0;
 }

@@ -30,14 +30,17 @@ namespace QvStringUtils {
 UnicodeSavvyString& AssignUTF16Range(UnicodeSavvyString& target, const UTF16TextChar* begin,
                                      const UTF16TextChar* end, int32 charCount);
 /// Decodes UTF-8 into UTF-16 at out (room for one unit per input byte); returns the end of what it wrote.
-/// With a flag, an invalid sequence clears it and stops the decoding; a lead byte of 0xF8 or above always
+/// With a flag, an invalid sequence (a byte that does not continue its sequence, a sequence cut by the end,
+/// an overlong form, a surrogate or a code point beyond U+10FFFF) clears it and stops the decoding before
+/// that sequence; without one, such sequences are decoded leniently. A lead byte of 0xF8 or above always
 /// stops it.
 UTF16TextChar* DecodeUTF8(const char* begin, const char* end, UTF16TextChar* out, bool* valid);
 
 /// Appends a C string in the system script.
 void AppendCString(WideString& s, const char* text);
 /// Appends value brought to precision decimals (cut towards minus infinity, or rounded half up), printed
-/// with "%-.*f"; a negative precision prints six decimals without bringing.
+/// with "%-.*f"; a negative precision prints six decimals without bringing. A precision above 1074 is taken
+/// as 1074; a value too large to bring to the precision is printed as it is.
 void AppendReal(WideString& s, const double& value, int32 precision, bool16 rounding);
 void AppendInt(WideString& s, int32 value);
 void SetReal(WideString& s, const double& value, int32 precision, bool16 rounding);
@@ -59,7 +62,11 @@ int32 LastIndexOfChar(const WideString& s, const UTF32TextChar& c);
 /// Reads a decimal int32 (limits on overflow). error: 0 success, 1 empty, 2 characters left over (also
 /// when nothing can be read); rest: the characters after the number. Either may be null.
 int32 ParseInt(const WideString& s, int32* error, int32* rest);
-/// Reads a double in the C locale. error: 0 success, 1 empty or nothing readable, 2 characters left over.
+/// ParseDouble's error for a number beyond the range of a double.
+constexpr int32 kParseOverflow = 3;
+/// Reads a double in the C locale. error: 0 success, 1 empty or nothing readable, 2 characters left over,
+/// kParseOverflow a number beyond the range of a double (the value is then infinite, and rest counts the
+/// characters after it).
 double ParseDouble(const WideString& s, int32* error, int32* rest);
 
 /// Removes blanks (U+0020): 0 at the start, 1 at the end, 2 at both ends, 3 everywhere; others nothing.

@@ -6,9 +6,18 @@
 #include "KnownFolders.h"
 #include "LocaleSetting.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
 
 namespace LogFilePlacement {
+namespace {
+
+/// The most old files of one second that get a name of their own.
+constexpr int kMaxSameSecond = 1000;
+
+} // namespace
 
 boost::mutex& LogFileMutex()
 {
@@ -58,15 +67,28 @@ void MoveOldLogAside(const PMString& path)
     const IDFile monthFolder(platform::JoinPath(parent.GetPath(), text));
     if (!FileUtils::CreateFolderIfNeeded(monthFolder))
         return;
-    std::snprintf(text, sizeof text, "_%04d%02d%02d_%02d%02d%02d.", year, month, day, hour, minute, second);
-    const std::string movedName = FileUtils::GetBaseFileName(file).GetUTF8String() + text +
-                                  FileUtils::GetExtension(file).GetUTF8String();
-    const IDFile renamed(platform::JoinPath(parent.GetPath(), movedName));
-    const IDFile moved(platform::JoinPath(monthFolder.GetPath(), movedName));
+    std::snprintf(text, sizeof text, "_%04d%02d%02d_%02d%02d%02d", year, month, day, hour, minute, second);
+    const std::string stamped = FileUtils::GetBaseFileName(file).GetUTF8String() + text;
+    const std::string extension = "." + FileUtils::GetExtension(file).GetUTF8String();
 
+    // Files last changed in the same second share a stamp: the second one is named "..._2", and so on. A name
+    // is taken when it is in the month folder or in the log folder.
     boost::lock_guard<boost::mutex> lock(LogFileMutex());
-    if (FileUtils::RenameNoReplace(file, renamed))
+    for (int n = 1; n <= kMaxSameSecond; ++n) {
+        const std::string movedName = stamped + (n == 1 ? std::string() : "_" + std::to_string(n)) + extension;
+        const IDFile renamed(platform::JoinPath(parent.GetPath(), movedName));
+        const IDFile moved(platform::JoinPath(monthFolder.GetPath(), movedName));
+        struct stat st;
+        if (::lstat(moved.GetPath().c_str(), &st) == 0)
+            continue;
+        if (!FileUtils::RenameNoReplace(file, renamed)) {
+            if (errno == EEXIST)
+                continue;
+            return; // the file stays where it is, and writing goes on into it
+        }
         FileUtils::RenameNoReplace(renamed, moved);
+        return;
+    }
 }
 
 } // namespace LogFilePlacement

@@ -15,7 +15,8 @@ boost::mutex& LogFileMutex();
 PMString ComputeLogPath();
 
 /// Moves an existing file at the path into the folder of its month, under a name stamped with its
-/// modification time; never replaces a file. Does nothing when there is no file.
+/// modification time ("_2", "_3" ... follow the stamp when the name is taken in the month folder or the log
+/// folder); never replaces a file. Does nothing when there is no file.
 void MoveOldLogAside(const PMString& path);
 
 } // namespace LogFilePlacement

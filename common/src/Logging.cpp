@@ -9,6 +9,7 @@
 #include "LogFilePlacement.h"
 #include "QvStringUtils.h"
 #include "QvWideFormat.h"
+#include "RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -35,8 +36,13 @@ const UTF16TextChar* const kWideLevelNames[10] = {u"all    ", u"debug  ", u"info
 const char* const kOtherLevelName = "-------";
 const UTF16TextChar* const kWideOtherLevelName = u"-------";
 
+/// The area column's width when the settings name none, or one outside 0 to kMaxAreaWidth.
+constexpr int32 kDefaultAreaWidth = 15;
 /// The widest area column a settings file can ask for.
 constexpr int32 kMaxAreaWidth = 1024;
+/// How long lines are taken as not enabled after the log file could not be written, before one is tried
+/// again.
+constexpr uint64 kRetryTicks = 1000 * kIDTimeTicksPerMs;
 
 /// The system script (single-byte) as the host's strings read it: the byte of each code unit, and whether
 /// every byte but NUL is one unit of its own, no two alike, so that a narrow area and a kept name match
@@ -146,21 +152,26 @@ private:
 };
 
 /// A set of area names, kept as UTF-16 for wide areas and as bytes of the system script for narrow ones,
-/// both sorted and filtered, so that deciding an area makes no string.
+/// both sorted and filtered, so that deciding an area makes no string. Names are added in any order, and
+/// the set is sorted once when all are in (Seal).
 class AreaSet
 {
 public:
     void Insert(const std::u16string& name)
     {
-        if (std::find(fNames.begin(), fNames.end(), name) != fNames.end())
-            return;
-        fNames.insert(std::upper_bound(fNames.begin(), fNames.end(), name), name);
+        fNames.push_back(name);
         fWideFilter.Add(name.c_str());
         std::string bytes;
         if (SystemScriptTable::Get().ToBytes(name, bytes)) {
-            fBytes.insert(std::upper_bound(fBytes.begin(), fBytes.end(), bytes), bytes);
             fNarrowFilter.Add(bytes.c_str());
+            fBytes.push_back(std::move(bytes));
         }
+    }
+    /// Sorts the names added and drops repeated ones; called once, before the set is read.
+    void Seal()
+    {
+        SortUnique(fNames);
+        SortUnique(fBytes);
     }
     bool Contains(const UTF16TextChar* area) const
     {
@@ -176,6 +187,13 @@ public:
     bool operator==(const AreaSet& o) const { return fNames == o.fNames; }
 
 private:
+    template <class Names>
+    static void SortUnique(Names& names)
+    {
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+    }
+
     NameFilter fWideFilter;
     NameFilter fNarrowFilter;
     std::vector<std::u16string> fNames;
@@ -190,7 +208,7 @@ struct LogConfig
     AreaSet areas;
     AreaSet exAreas;
     int32 minLevel = 99;
-    int32 areaWidth = 15;
+    int32 areaWidth = kDefaultAreaWidth;
     std::string path; // UTF-8; empty: nothing is written
     bool narrowByBytes = false; // narrow areas are decided by their bytes (SystemScriptTable::oneToOne)
 
@@ -201,19 +219,30 @@ struct LogConfig
     }
 };
 
-/// Writes all of text to an open file; false when it cannot.
-bool WriteAll(int fd, const std::string& text)
+/// Appends a whole line to an open file, or nothing: a line cut short (a full disk, the file-size limit) is
+/// taken back, so that the next line never continues it. False when the line is not in the file.
+bool AppendLine(int fd, const std::string& text)
 {
     size_t done = 0;
+    off_t start = -1;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
+        if (done == 0) {
+            const off_t end = ::lseek(fd, 0, SEEK_CUR);
+            start = end < 0 ? -1 : end - n;
+        }
         done += static_cast<size_t>(n);
     }
-    return done == text.size();
+    if (done == text.size())
+        return true;
+    if (done > 0 && start >= 0 && ::ftruncate(fd, start) != 0) {
+        // the cut line stays; the file is closed and the next line opens it again
+    }
+    return false;
 }
 
 /// The date and time parts of a line's stamp.
@@ -348,7 +377,19 @@ private:
     const LogConfig* Keep(std::unique_ptr<LogConfig> config);
     static bool Decide(const LogConfig& config, const char* area);
     static bool Decide(const LogConfig& config, const UTF16TextChar* area);
+    /// Appends the line to the log file; a file that cannot be opened or written (a folder, a FIFO or a link
+    /// at the path, a full disk) loses the line and holds the following ones back for a while (Broken).
     void Write(const LogConfig& config, const std::string& line);
+    /// Whether the log file could not be written a moment ago: lines are then not enabled.
+    bool Broken()
+    {
+        const uint64 since = fBrokenSince.load(std::memory_order_relaxed);
+        if (since == 0)
+            return false;
+        IDTime now;
+        now.CurrentTime();
+        return now.GetTicks() < since + kRetryTicks;
+    }
     /// Closes the open log file, so that the next line opens the file at the path again.
     void CloseFile();
 
@@ -364,6 +405,7 @@ private:
     std::atomic<uint64> fOther{0};
     const std::atomic<uint64>& fGeneration;
     std::recursive_mutex fReadMutex; // one ReadSettings at a time (a nested one comes from the same thread)
+    int fReadDepth = 0;              // under fReadMutex: 2 while the settings load calls ReadSettings again
 
     // Written by every line: kept away from what every call reads.
     alignas(64) StampMaker fStamps;
@@ -371,6 +413,8 @@ private:
     int fFile = -1;
     const LogConfig* fFileConfig = nullptr;
     std::string fFilePath;
+    /// When a line last failed to reach the file (host time ticks); 0 when the last one did.
+    std::atomic<uint64> fBrokenSince{0};
 
     alignas(64) std::atomic<int32> fIndent{0}; // changes often: kept away from what every call reads
 };
@@ -416,7 +460,7 @@ bool Logging::IsEnabled(const char* area, int32 level)
     if (other)
         return other->IsEnabled(area, level);
     const LogConfig& config = Config();
-    if (level < config.minLevel || config.path.empty())
+    if (level < config.minLevel || config.path.empty() || Broken())
         return false;
     return Decide(config, area);
 }
@@ -427,7 +471,7 @@ bool Logging::IsEnabled(const UTF16TextChar* area, int32 level)
     if (other)
         return other->IsEnabled(area, level);
     const LogConfig& config = Config();
-    if (level < config.minLevel || config.path.empty())
+    if (level < config.minLevel || config.path.empty() || Broken())
         return false;
     return Decide(config, area);
 }
@@ -438,12 +482,20 @@ void Logging::Write(const LogConfig& config, const std::string& line)
     if (fFile < 0 || (fFileConfig != &config && fFilePath != config.path)) {
         if (fFile >= 0)
             ::close(fFile);
-        fFile = ::open(config.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        fFile = RegularFile::OpenToAppend(config.path);
         fFilePath = config.path;
     }
     fFileConfig = &config;
+    if (fFile >= 0 && AppendLine(fFile, line)) {
+        fBrokenSince.store(0, std::memory_order_relaxed);
+        return;
+    }
     if (fFile >= 0)
-        WriteAll(fFile, line);
+        ::close(fFile); // the next line opens the file again
+    fFile = -1;
+    IDTime now;
+    now.CurrentTime();
+    fBrokenSince.store(now.GetTicks() != 0 ? now.GetTicks() : 1, std::memory_order_relaxed);
 }
 
 void Logging::CloseFile()
@@ -470,7 +522,7 @@ void Logging::LogV(const char* area, int32 level, const char* format, va_list ar
     now.CurrentTime();
     try {
         const Stamp s = fStamps.Of(now);
-        const int32 width = config.areaWidth < kMaxAreaWidth ? config.areaWidth : kMaxAreaWidth;
+        const int32 width = config.areaWidth; // 0 to kMaxAreaWidth
         const char* levelName = level >= 0 && level <= 9 ? kLevelNames[level] : kOtherLevelName;
         const int32 indent = fIndent.load(std::memory_order_relaxed);
         const unsigned context = IDThreading::CurrentExecutionContextId();
@@ -481,18 +533,11 @@ void Logging::LogV(const char* area, int32 level, const char* format, va_list ar
         if (n < 0 || static_cast<size_t>(n) >= sizeof stamp)
             return;
         std::string line;
-        line.reserve(static_cast<size_t>(n) + (width > 0 ? static_cast<size_t>(width) : 0) + 160);
+        line.reserve(static_cast<size_t>(n) + static_cast<size_t>(width) + 160);
         line.assign(stamp, static_cast<size_t>(n));
-        if (width >= 0) {
-            const size_t shown = ::strnlen(areaText, static_cast<size_t>(width));
-            line.append(areaText, shown);
-            line.append(static_cast<size_t>(width) - shown, ' ');
-        } else {
-            line += areaText; // a negative width pads to its size on the right and cuts nothing
-            const size_t size = std::strlen(areaText);
-            if (size < static_cast<size_t>(-static_cast<int64>(width)))
-                line.append(static_cast<size_t>(-static_cast<int64>(width)) - size, ' ');
-        }
+        const size_t shown = ::strnlen(areaText, static_cast<size_t>(width));
+        line.append(areaText, shown);
+        line.append(static_cast<size_t>(width) - shown, ' ');
         line += ' ';
         line += levelName;
         line += '\t';
@@ -544,7 +589,7 @@ void Logging::LogV(const UTF16TextChar* area, int32 level, const UTF16TextChar* 
     now.CurrentTime();
     try {
         const Stamp s = fStamps.Of(now);
-        const int32 width = config.areaWidth < kMaxAreaWidth ? config.areaWidth : kMaxAreaWidth;
+        const int32 width = config.areaWidth; // 0 to kMaxAreaWidth
         const UTF16TextChar* levelName = level >= 0 && level <= 9 ? kWideLevelNames[level] : kWideOtherLevelName;
         // The head as "%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*ls %ls\t%*s" gives it; its numbers are
         // printed narrow, which is what the wide format does with them.
@@ -588,11 +633,17 @@ void Logging::ReadSettings()
         return;
     }
     std::lock_guard<std::recursive_mutex> guard(fReadMutex);
+    struct Depth
+    {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{++fReadDepth};
     fConfig.store(&kResetConfig, std::memory_order_release);
     fIndent.store(0);
     fSettingsRead.store(true, std::memory_order_release);
 
     auto config = std::make_unique<LogConfig>();
+    std::unique_ptr<WideString> rejectedWidth;
     config->narrowByBytes = SystemScriptTable::Get().oneToOne;
     {
         InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
@@ -607,11 +658,13 @@ void Logging::ReadSettings()
                 if (error == 0)
                     config->minLevel = level;
             }
-            config->areaWidth = 15;
+            config->areaWidth = kDefaultAreaWidth;
             if (section->GetAttribute(WideString("logareachars"), value)) {
                 const int32 width = QvStringUtils::ParseInt(value, &error, nullptr);
-                if (error == 0)
+                if (error == 0 && width >= 0 && width <= kMaxAreaWidth)
                     config->areaWidth = width;
+                else
+                    rejectedWidth.reset(new WideString(value));
             }
             InterfacePtr<IQvXMLElement> child(section->GetFirstChild());
             while (child) {
@@ -625,6 +678,8 @@ void Logging::ReadSettings()
                 }
                 child.reset(child->GetNextSibling());
             }
+            config->areas.Seal();
+            config->exAreas.Seal();
         }
     }
     const PMString path = LogFilePlacement::ComputeLogPath();
@@ -634,7 +689,16 @@ void Logging::ReadSettings()
         // The open file may have moved: the next line begins the file at the path.
         CloseFile();
     }
+    fBrokenSince.store(0, std::memory_order_relaxed);
     fConfig.store(Keep(std::move(config)), std::memory_order_release);
+    // The first reading makes the settings load, which reads them again inside it: one warning, from the
+    // outer reading.
+    if (rejectedWidth && fReadDepth == 1 && IsEnabled("default", kQvLogWarning))
+        Log("default", kQvLogWarning,
+            "<ReadSettings warning=[logareachars=[%s] is not a width from 0 to %d: the area column keeps %d "
+            "characters]/>",
+            rejectedWidth->GetUTF8String().c_str(), static_cast<int>(kMaxAreaWidth),
+            static_cast<int>(kDefaultAreaWidth));
 }
 
 const LogConfig* Logging::Keep(std::unique_ptr<LogConfig> config)

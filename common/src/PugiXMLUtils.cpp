@@ -3,10 +3,13 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "LogLine.h"
+#include "MemoryXferBytes.h"
 #include "QvTimer.h"
+#include "RegularFile.h"
 #include "StreamUtil.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,32 @@ void Line(int32 level, const char* format, Args... args)
     InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
     if (logging && logging->IsEnabled(kArea, level))
         LogLine(logging, kArea, level, format, args...);
+}
+
+/// Trees nested deeper than this are written one node a line without indentation: indenting by depth makes
+/// the output grow with the square of the nesting.
+constexpr int kMaxIndentedDepth = 64;
+
+/// Whether the subtree under node goes more than limit levels deep (walked without recursion).
+bool DeeperThan(pugi::xml_node node, int limit)
+{
+    pugi::xml_node n = node;
+    int depth = 0;
+    for (;;) {
+        if (n.first_child()) {
+            n = n.first_child();
+            if (++depth > limit)
+                return true;
+            continue;
+        }
+        while (n != node && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n == node)
+            return false;
+        n = n.next_sibling();
+    }
 }
 
 pugi::xml_parse_result MakeResult(pugi::xml_parse_status status)
@@ -97,6 +126,7 @@ void WriteToStream(pugi::xml_node node, IPMStream* stream)
     {
         QvTimer total("vexdTotal");
         IPMStream_xml_writer writer(stream);
+        const char* const indent = DeeperThan(node, kMaxIndentedDepth) ? "" : "\t";
         if (node.type() == pugi::node_document) {
             pugi::xml_node first = node.first_child();
             if (!first || first.type() != pugi::node_declaration) {
@@ -107,20 +137,31 @@ void WriteToStream(pugi::xml_node node, IPMStream* stream)
                 decl.append_attribute("standalone").set_value("yes");
             }
             // What xml_document::save writes for a document that has its declaration: UTF-8, no BOM.
-            node.print(writer, "\t", pugi::format_indent, pugi::encoding_auto, 0);
+            node.print(writer, indent, pugi::format_indent, pugi::encoding_auto, 0);
         } else if (node) {
-            node.print(writer, "\t", pugi::format_indent, pugi::encoding_auto, 0);
+            node.print(writer, indent, pugi::format_indent, pugi::encoding_auto, 0);
         }
         total.Report("PugiXMLUtils::WriteToStream - Total", 20);
     }
     trace.Exit("</PugiXMLUtils::WriteToStream>");
 }
 
-pugi::xml_parse_result LoadFromIDFile(IDFile file, pugi::xml_document& document)
+pugi::xml_parse_result LoadFromIDFile(IDFile file, pugi::xml_document& document, std::string* refusal,
+                                      uint64 maxBytes)
 {
     Trace trace("<PugiXMLUtils::LoadFromIDFile>");
     pugi::xml_parse_result result = MakeResult(pugi::status_internal_error);
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamRead(file, 1, kAnyFileType, kAnyFileType));
+    // The file is read whole first, so that nothing but a regular file of a bounded size reaches the parser.
+    std::vector<uint8> bytes;
+    std::string reason;
+    std::unique_ptr<MemoryXferBytes> content;
+    if (file.IsEmpty())
+        reason = "no file";
+    else if (RegularFile::ReadAll(file.GetPath(), maxBytes, bytes, reason))
+        content.reset(new MemoryXferBytes(std::move(bytes)));
+    if (refusal)
+        *refusal = content ? std::string() : reason;
+    InterfacePtr<IPMStream> stream(content ? StreamUtil::CreateMemoryStreamRead(content.get(), 0, 1) : nullptr);
     if (stream) {
         const int32 state = stream->GetStreamState();
         if (state != IPMStream::kFailure && state != IPMStream::kClosed) {

@@ -49,6 +49,9 @@ void QvWideBuffer::Drop()
 namespace QvStringUtils {
 namespace {
 
+/// The most decimals AppendReal prints: enough for the exact value of every double.
+constexpr int32 kMaxRealPrecision = 1074;
+
 std::u32string Chars(const UnicodeSavvyString& s)
 {
     std::u32string out;
@@ -126,19 +129,28 @@ UTF16TextChar* DecodeUTF8(const char* begin, const char* end, UTF16TextChar* out
         } else {
             int len;
             uint32 bits;
+            uint32 least; // the smallest code point of that length: below it the form is overlong
             if (lead >= 0xF0) {
                 len = 4;
                 bits = lead & 0x0F;
+                least = 0x10000;
             } else if (lead >= 0xE0) {
                 len = 3;
                 bits = lead & 0x1F;
+                least = 0x800;
             } else {
                 len = 2;
                 bits = lead & 0x3F;
+                least = 0x80;
                 if (lead < 0xC0)
                     ok = false;
             }
             const int present = static_cast<int>(e - p) < len ? static_cast<int>(e - p) : len;
+            if (present < len)
+                ok = false; // cut short by the end of the input
+            for (int i = 1; i < present; ++i)
+                if ((p[i] & 0xC0) != 0x80)
+                    ok = false; // not a continuation byte: it begins something else
             cp = 0;
             if (present > 1) {
                 // A sequence cut by the end of the input leaves out its last continuation byte.
@@ -146,6 +158,12 @@ UTF16TextChar* DecodeUTF8(const char* begin, const char* end, UTF16TextChar* out
                 cp = bits << (6 * (len - 1));
                 for (int i = 1; i < combined; ++i)
                     cp |= static_cast<uint32>(p[i] & 0x7F) << (6 * (len - 1 - i));
+            }
+            if (cp < least)
+                ok = false;
+            if (!ok && valid) {
+                *valid = false;
+                break; // nothing of the sequence is taken
             }
             p += present;
         }
@@ -172,6 +190,9 @@ void AppendCString(WideString& s, const char* text)
 
 void AppendReal(WideString& s, const double& value, int32 precision, bool16 rounding)
 {
+    // Every decimal of a double's exact value lies within 1074 places: more only adds zeros.
+    if (precision > kMaxRealPrecision)
+        precision = kMaxRealPrecision;
     double v = value;
     if (precision >= 0) {
         double scale;
@@ -183,7 +204,11 @@ void AppendReal(WideString& s, const double& value, int32 precision, bool16 roun
         } else {
             scale = std::pow(10.0, precision);
         }
-        v = rounding ? std::floor(scale * v + 0.5) / scale : std::floor(scale * v) / scale;
+        // Where the scaled value is no finite number (a large value, a scale beyond a double), the value has
+        // no digits at that place to bring: it is printed as it is.
+        const double scaled = scale * v;
+        if (std::isfinite(scaled))
+            v = rounding ? std::floor(scaled + 0.5) / scale : std::floor(scaled) / scale;
     }
     const int needed = InCLocale([&] { return std::snprintf(nullptr, 0, "%-.*f", precision, v); });
     if (needed <= 0)
@@ -327,13 +352,15 @@ double ParseDouble(const WideString& s, int32* error, int32* rest)
     const std::u32string chars = Chars(s);
     std::vector<wchar_t> buf = WideCodePoints(chars);
     wchar_t* stop = nullptr;
+    errno = 0;
     const double v = InCLocale([&] { return std::wcstod(buf.data(), &stop); });
+    const bool overflow = errno == ERANGE && std::isinf(v);
     const int32 read = static_cast<int32>(stop - buf.data());
     const int32 left = static_cast<int32>(chars.size()) - read;
     if (rest)
         *rest = left;
     if (error)
-        *error = read == 0 ? 1 : (left > 0 ? 2 : 0);
+        *error = overflow ? kParseOverflow : read == 0 ? 1 : (left > 0 ? 2 : 0);
     return v;
 }
 

@@ -2,11 +2,26 @@
 
 #include "WideString.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 namespace {
+
+/// The widest field a width asks for.
+constexpr int kMaxWidth = 4096;
+
+/// Reads the decimal digits at p (advancing it) as a count, saturated at limit.
+int ReadCount(const UTF16TextChar*& p, int limit)
+{
+    int n = 0;
+    while (*p >= u'0' && *p <= u'9') {
+        const int digit = *p++ - u'0';
+        n = n > (limit - digit) / 10 ? limit : n * 10 + digit;
+    }
+    return n;
+}
 
 enum class Length { kNone, kHH, kH, kL, kLL, kBigL, kJ, kZ, kT, kWide };
 
@@ -95,14 +110,14 @@ void AppendV(std::u16string& out, const UTF16TextChar* format, va_list argsIn)
             if (width < 0) {
                 left = true;
                 flags.push_back('-');
-                width = -width;
+                width = width < -kMaxWidth ? kMaxWidth : -width;
             }
             ++p;
         } else if (*p >= u'0' && *p <= u'9') {
-            width = 0;
-            while (*p >= u'0' && *p <= u'9')
-                width = width * 10 + (*p++ - u'0');
+            width = ReadCount(p, kMaxWidth);
         }
+        if (width > kMaxWidth)
+            width = kMaxWidth;
         int precision = -1;
         if (*p == u'.') {
             ++p;
@@ -113,8 +128,7 @@ void AppendV(std::u16string& out, const UTF16TextChar* format, va_list argsIn)
                     precision = -1;
                 ++p;
             } else {
-                while (*p >= u'0' && *p <= u'9')
-                    precision = precision * 10 + (*p++ - u'0');
+                precision = ReadCount(p, INT_MAX);
             }
         }
         Length length = Length::kNone;
@@ -283,10 +297,14 @@ void AppendV(std::u16string& out, const UTF16TextChar* format, va_list argsIn)
                 if (!s) {
                     AppendPadded(out, u"(null)", width, precision, left);
                 } else {
+                    // Never a unit past the precision: the text need not end there.
                     size_t n = 0;
-                    while (s[n] && (precision < 0 || n < static_cast<size_t>(precision) + 1))
+                    while ((precision < 0 || n < static_cast<size_t>(precision)) && s[n])
                         ++n;
-                    AppendPadded(out, std::u16string(s, n), width, precision, left);
+                    if (precision >= 0 && n == static_cast<size_t>(precision) && n > 0 && s[n - 1] >= 0xD800 &&
+                        s[n - 1] <= 0xDBFF)
+                        --n; // never cut a surrogate pair in two
+                    AppendPadded(out, std::u16string(s, n), width, -1, left);
                 }
             }
             break;

@@ -14,10 +14,13 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
 const char* const kSettingsFileName = "QvSettings.xml";
+/// A settings file holds kilobytes: a larger one is refused unread.
+constexpr uint64 kMaxSettingsBytes = 1024 * 1024;
 
 /// The settings file's path under a known folder; empty when the folder is not known.
 IDFile SettingsFileIn(const std::string& folder)
@@ -65,12 +68,19 @@ public:
         return fErrorCode;
     }
     void LogQvSettings() override;
+    int32 GetErrorReason(PMString& reason) override
+    {
+        reason = PMString::FromUTF8(fErrorReason);
+        reason.SetTranslatable(kFalse);
+        return fErrorCode;
+    }
 
 private:
     pugi::xml_document fDocument;
     bool16 fLoaded = kFalse;
     int32 fErrorCode = 0;
     PMString fErrorMessage;
+    std::string fErrorReason; // UTF-8
 };
 
 void XMLSettings::Refresh()
@@ -78,13 +88,22 @@ void XMLSettings::Refresh()
     fLoaded = kTrue;
     fErrorCode = 0;
     fErrorMessage.Clear();
+    fErrorReason.clear();
+    IDFile file;
     try {
-        const IDFile file = FindSettingsFile();
+        file = FindSettingsFile();
         if (!FileUtils::DoesFileExist(file)) {
             fErrorCode = kQvSettingsFileError;
             return;
         }
-        const pugi::xml_parse_result result = PugiXMLUtils::LoadFromIDFile(file, fDocument);
+        std::string refusal;
+        const pugi::xml_parse_result result =
+            PugiXMLUtils::LoadFromIDFile(file, fDocument, &refusal, kMaxSettingsBytes);
+        if (result.status != pugi::status_ok)
+            fErrorReason = file.GetPath() + ": " +
+                           (refusal.empty() ? std::string(result.description()) + " (at byte " +
+                                                  std::to_string(result.offset) + ")"
+                                            : refusal);
         {
             InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
             if (logging)
@@ -97,6 +116,8 @@ void XMLSettings::Refresh()
             InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
             if (logging && logging->IsEnabled("default", kQvLogTrace))
                 LogLine(logging, "default", kQvLogTrace, "<Refresh error=[Incorrect XML Document element]/>");
+            if (logging && logging->IsEnabled("default", kQvLogError))
+                LogLine(logging, "default", kQvLogError, "<XMLSettings::Refresh error=[%s]/>", fErrorReason.c_str());
         }
     } catch (const std::exception& e) {
         fErrorCode = kQvSettingsLoadError;
@@ -104,8 +125,10 @@ void XMLSettings::Refresh()
         text.Translate();
         StringUtils::ReplaceStringParameters(&text, PMString(e.what(), PMString::kDontTranslateDuringCall));
         fErrorMessage = text;
+        fErrorReason = file.GetPath() + ": " + e.what();
     } catch (...) {
         fErrorCode = kQvSettingsLoadError;
+        fErrorReason = file.GetPath() + ": the file could not be loaded";
     }
 }
 

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,26 +105,49 @@ TEST_F(LogFilePlacementTest, OldFileMovesIntoItsMonthFolder)
     EXPECT_NE(current.find("\tline\n"), std::string::npos);
 }
 
-TEST_F(LogFilePlacementTest, NeverReplacesAFileInTheMonthFolder)
+TEST_F(LogFilePlacementTest, ATakenStampedNameGivesTheNextFreeOneAndNothingIsReplaced)
 {
-    const std::string taken = fFolder + "/202403/QvLog_Pagemont_20240305_140709.txt";
-    WriteFile(taken, "earlier\n");
-    PlaceOldLog();
-    Touch();
-    EXPECT_EQ(ReadFile(taken), "earlier\n");
-    EXPECT_EQ(ReadFile(fFolder + "/QvLog_Pagemont_20240305_140709.txt"), "old line\n"); // stays stamped
-    EXPECT_NE(ReadFile(fFolder + "/QvLog_Pagemont.txt").find("\tline\n"), std::string::npos);
+    // A name taken in the month folder, or in the log folder (left by an earlier failed move).
+    struct Case
+    {
+        const char* taken;
+        const char* movedTo;
+    };
+    const Case cases[] = {
+        {"202403/QvLog_Pagemont_20240305_140709.txt", "202403/QvLog_Pagemont_20240305_140709_2.txt"},
+        {"QvLog_Pagemont_20240305_140709.txt", "202403/QvLog_Pagemont_20240305_140709_2.txt"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(fFolder);
+        WriteFile(fFolder + "/" + c.taken, "earlier\n");
+        PlaceOldLog();
+        Touch();
+        EXPECT_EQ(ReadFile(fFolder + "/" + c.taken), "earlier\n") << c.taken;
+        EXPECT_EQ(ReadFile(fFolder + "/" + c.movedTo), "old line\n") << c.taken;
+        EXPECT_EQ(ReadFile(fFolder + "/QvLog_Pagemont.txt").find("old line"), std::string::npos) << c.taken;
+    }
 }
 
-TEST_F(LogFilePlacementTest, AStampedNameTakenInTheLogFolderLeavesTheFileWhereItIs)
+TEST_F(LogFilePlacementTest, RotationsWithinOneSecondNeverCollide)
 {
-    WriteFile(fFolder + "/QvLog_Pagemont_20240305_140709.txt", "stranded\n");
-    PlaceOldLog();
-    Touch();
-    EXPECT_EQ(ReadFile(fFolder + "/QvLog_Pagemont_20240305_140709.txt"), "stranded\n");
-    const std::string current = ReadFile(fFolder + "/QvLog_Pagemont.txt");
-    EXPECT_EQ(current.rfind("old line\n", 0), 0u); // writing continues into the old file
-    EXPECT_NE(current.find("\tline\n"), std::string::npos);
+    // Each reading of the settings moves the file aside; files last changed in the same second get names of
+    // their own, and none is left behind in the log folder.
+    constexpr int kRotations = 12;
+    for (int i = 0; i < kRotations; ++i) {
+        WriteFile(fFolder + "/QvLog_Pagemont.txt", "file " + std::to_string(i) + "\n");
+        ASSERT_TRUE(FileUtils::SetModificationTime(IDFile(fFolder + "/QvLog_Pagemont.txt"), 1709647629));
+        InterfacePtr<IQvLogging> logging(TessalyEnvironment::QueryLogging());
+        logging->ReadSettings();
+    }
+    std::vector<std::string> inLogFolder;
+    for (const auto& e : std::filesystem::directory_iterator(fFolder))
+        inLogFolder.push_back(e.path().filename().string());
+    EXPECT_EQ(inLogFolder, std::vector<std::string>{"202403"});
+    for (int i = 0; i < kRotations; ++i) {
+        const std::string name = std::string("QvLog_Pagemont_20240305_140709") +
+                                 (i == 0 ? "" : "_" + std::to_string(i + 1)) + ".txt";
+        EXPECT_EQ(ReadFile(fFolder + "/202403/" + name), "file " + std::to_string(i) + "\n") << name;
+    }
 }
 
 TEST_F(LogFilePlacementTest, OutsideTheMainThreadDomainNothingMoves)

@@ -10,6 +10,7 @@
 #include "TessalyFixture.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,11 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +56,22 @@ protected:
     }
 
     InterfacePtr<IQvLogging> Logging() { return InterfacePtr<IQvLogging>(TessalyEnvironment::QueryLogging()); }
+
+    /// Moves the host clock on by whole seconds from where the test began.
+    static void ClockAt(int seconds)
+    {
+        IDTime t = IDTime::FromUnixSeconds(1709647629 + seconds);
+        HostClock::Fix(IDTime(t.GetTicks() + 123 * kIDTimeTicksPerMs));
+    }
+
+    /// The messages of the log's lines, each after the level name and its tab.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : fEnv->ReadLogLines())
+            out.push_back(line.substr(line.find('\t') + 1));
+        return out;
+    }
 
     std::unique_ptr<TessalyEnvironment> fEnv;
     std::string fOldTZ;
@@ -186,6 +207,17 @@ TEST_F(LoggingTest, LineFormat)
     EXPECT_EQ(fEnv->ReadLogLines(), expected);
 }
 
+TEST_F(LoggingTest, AWideArgumentIsReadNoFurtherThanItsPrecision)
+{
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    // Four units and nothing after them.
+    std::unique_ptr<UTF16TextChar[]> units(new UTF16TextChar[4]{u'w', u'i', u'd', u'e'});
+    logging->Log(u"default", 2, u"[%.4ls] [%.2s] [%.*s] [%.3000000000ls]", units.get(), units.get(), 3, units.get(),
+                 u"all");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"[wide] [wi] [wid] [all]"});
+}
+
 TEST_F(LoggingTest, AreaWidthFromSettings)
 {
     fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\" logareachars=\"4\"");
@@ -197,6 +229,124 @@ TEST_F(LoggingTest, AreaWidthFromSettings)
         "20240305 14:07:09.123    7 ab   info   \ty",
     };
     EXPECT_EQ(fEnv->ReadLogLines(), expected);
+}
+
+TEST_F(LoggingTest, AnAreaWidthOutsideItsRangeFallsBackWithAWarning)
+{
+    struct Case
+    {
+        const char* value;
+        size_t width;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"0", 0, false},           {"1", 1, false},          {"1024", 1024, false},       {"-1", 15, true},
+        {"-1000000", 15, true},    {"-2147483648", 15, true}, {"1025", 15, true},          {"2147483647", 15, true},
+        {"99999999999", 15, true}, {"wide", 15, true},
+    };
+    InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+    InterfacePtr<IQvLogging> logging = Logging();
+    const std::string head = "20240305 14:07:09.123    7 ";
+    for (const Case& c : cases) {
+        std::filesystem::remove(fEnv->LogPath());
+        fEnv->WriteLoggingSettings(std::string("level=\"0\" allareas=\"1\" logareachars=\"") + c.value + "\"");
+        settings->Refresh();
+        logging->Log(u"ab", 2, u"wide");
+        logging->Log("ab", 2, "narrow");
+        std::string column = std::string("ab").substr(0, c.width);
+        column.append(c.width - column.size(), ' ');
+        std::vector<std::string> expected;
+        if (c.warned)
+            expected.push_back(head + "default         warning\t<ReadSettings warning=[logareachars=[" + c.value +
+                               "] is not a width from 0 to 1024: the area column keeps 15 characters]/>");
+        expected.push_back(head + column + " info   \twide");
+        expected.push_back(head + column + " info   \tnarrow");
+        EXPECT_EQ(fEnv->ReadLogLines(), expected) << c.value;
+    }
+}
+
+TEST_F(LoggingTest, ALogPathThatIsNoRegularFileIsNeitherWaitedForNorFollowed)
+{
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    ASSERT_TRUE(logging->IsEnabled("default", 2)); // the settings are read and the path placed
+    const std::string path = fEnv->LogPath();
+
+    // A FIFO at the path: without a reader, opening it to write would wait for one; with a reader that goes,
+    // the next line would raise SIGPIPE.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(RunInChild([&] {
+                  InterfacePtr<IQvLogging> mine = Logging();
+                  mine->Log("default", 2, "into a FIFO");
+                  mine->Log(u"default", 2, u"into a FIFO");
+                  return 0;
+              }),
+              "exit 0");
+    EXPECT_EQ(RunInChild([&] {
+                  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+                  if (reader < 0)
+                      return 2;
+                  InterfacePtr<IQvLogging> mine = Logging();
+                  mine->Log("default", 2, "while it is read");
+                  char read[4096];
+                  const bool nothing = ::read(reader, read, sizeof read) <= 0;
+                  ::close(reader);
+                  mine->Log("default", 2, "after the reader went");
+                  return nothing ? 0 : 3;
+              }),
+              "exit 0");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+
+    // A link at the path: the file it names is left alone.
+    const std::string target = fEnv->TempRoot() + "/target.txt";
+    WriteFile(target, "kept\n");
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    logging->Log("default", 2, "through a link");
+    EXPECT_EQ(ReadFile(target), "kept\n");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+
+    // A folder at the path: lines are lost, and IsEnabled says so until one can be written again, a second
+    // later.
+    ClockAt(2);
+    ASSERT_TRUE(logging->IsEnabled("default", 2));
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    logging->Log("default", 2, "into a folder");
+    EXPECT_FALSE(logging->IsEnabled("default", 2));
+    EXPECT_FALSE(logging->IsEnabled(u"default", 2));
+    ASSERT_EQ(::rmdir(path.c_str()), 0);
+    EXPECT_FALSE(logging->IsEnabled("default", 2));
+    ClockAt(4);
+    EXPECT_TRUE(logging->IsEnabled("default", 2));
+    EXPECT_TRUE(logging->IsEnabled(u"default", 2));
+    logging->Log("default", 2, "back");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"back"});
+}
+
+TEST_F(LoggingTest, ALineCutShortByAFullDiskIsTakenBackWhole)
+{
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    logging->Log("default", 2, "first");
+    const uintmax_t size = std::filesystem::file_size(fEnv->LogPath());
+
+    // The file-size limit stands for a disk that fills up part way through a line.
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(size + 40);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    logging->Log("default", 2, "%s", std::string(200, 'x').c_str());
+    logging->Log(u"default", 2, u"%hs", std::string(200, 'y').c_str());
+    const bool enabledWhileFull = logging->IsEnabled("default", 2);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(enabledWhileFull);
+    ClockAt(2);
+    ASSERT_TRUE(logging->IsEnabled("default", 2));
+    logging->Log("default", 2, "after");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"first", "after"}));
 }
 
 TEST_F(LoggingTest, IndentationNeverGoesBelowZeroAndResetsOnReread)

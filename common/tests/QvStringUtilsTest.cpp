@@ -1,6 +1,9 @@
 #include "QvStringUtils.h"
 
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace QvStringUtils;
 
@@ -36,14 +39,26 @@ TEST(QvStringUtils, AppendReal)
         {1.125, 2, kTrue, "1.13"},
         {0.0, 3, kFalse, "0.000"},
         {1e300, 2, kFalse, nullptr}, // long results are not cut
+        // Too large to bring to the precision, or a precision beyond a double: printed as it is.
+        {1e300, 10, kTrue, nullptr},
+        {1.5, 309, kTrue, nullptr},
+        {1.5, 400, kFalse, nullptr},
+        {-1.5, 2000000000, kTrue, nullptr},
+        {0.0, 309, kFalse, nullptr},
+        {-1e308, 5, kFalse, nullptr},
     };
     for (const Case& c : cases) {
         WideString s(W("x="));
         AppendReal(s, c.v, c.precision, c.round);
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(U8(s), std::string("x=") + c.expected) << c.v << " at " << c.precision;
-        else
-            EXPECT_EQ(s.CharCount(), 2 + 301 + 3) << c.v;
+            continue;
+        }
+        // The digits the C runtime prints for the value at that precision (at most 1074 decimals).
+        const int32 shown = c.precision < 1074 ? c.precision : 1074;
+        std::vector<char> printed(2048);
+        std::snprintf(printed.data(), printed.size(), "%.*f", static_cast<int>(shown), c.v);
+        EXPECT_EQ(U8(s), std::string("x=") + printed.data()) << c.v << " at " << c.precision;
     }
 }
 
@@ -87,6 +102,11 @@ TEST(QvStringUtils, ParseDouble)
     } cases[] = {
         {"abc", 0, 1, 3}, {" 1.5", 1.5, 0, 0}, {"", 0, 1, 0}, {"2.5kg", 2.5, 2, 2}, {"-0.25", -0.25, 0, 0},
         {"1,5", 1, 2, 2},
+        // Beyond a double: a failed parse of its own.
+        {"1e999999", HUGE_VAL, kParseOverflow, 0}, {"-1e400", -HUGE_VAL, kParseOverflow, 0},
+        {"1e400x", HUGE_VAL, kParseOverflow, 1},
+        // The largest double, and a value below the smallest normal one, are read.
+        {"1.7976931348623157e308", 1.7976931348623157e308, 0, 0}, {"1e-310", 1e-310, 0, 0},
     };
     for (const Case& c : cases) {
         int32 error = -1, rest = -1;
@@ -181,11 +201,25 @@ TEST(QvStringUtils, DecodeUTF8)
         {"a\x80\x41z", u"a", false, u"aAz"},
         // A surrogate code point is flagged.
         {"x\xED\xA0\x80", u"x", false, u"x\xD800"},
-        // A cut sequence: only the lead byte gives 0; otherwise its last byte is left out.
-        {"a\xE2", std::u16string(u"a") + char16_t(0), true, std::u16string(u"a") + char16_t(0)},
-        {"\xE2\x82", std::u16string(1, char16_t(0x2000)), true, std::u16string(1, char16_t(0x2000))},
-        // Overlong forms are accepted.
-        {"\xC0\xAF", u"/", true, u"/"},
+        // A cut sequence is flagged; without a flag only the lead byte gives 0, otherwise its last byte is
+        // left out.
+        {"a\xE2", u"a", false, std::u16string(u"a") + char16_t(0)},
+        {"a\xC3", u"a", false, std::u16string(u"a") + char16_t(0)},
+        {"\xE2\x82", u"", false, std::u16string(1, char16_t(0x2000))},
+        {"\xF0\x9F\x98", u"", false, u"\xD83C\xDC00"},
+        // A byte that does not continue its sequence is flagged, and nothing of the sequence is taken.
+        {"\xC3\x41", u"", false, u"\u00C1"},
+        {"x\xE2\x41\x42", u"x", false, u"x\u3042"},
+        {"\xE2\x82\x41", u"", false, u"\u20C1"},
+        {"\xF0\x9F\x98\x41", u"", false, u"\xD83D\xDE41"},
+        {"\xC3\xC3\xA9", u"", false, std::u16string(u"\u00C3") + char16_t(0)},
+        // Overlong forms are flagged; without a flag they are accepted.
+        {"\xC0\xAF", u"", false, u"/"},
+        {"a\xE0\x80\xAF", u"a", false, u"a/"},
+        {"\xF0\x80\x80\xAF", u"", false, u"/"},
+        // The smallest of each length is no overlong form.
+        {"\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80", u"\u0080\u0800\xD800\xDC00", true,
+         u"\u0080\u0800\xD800\xDC00"},
     };
     for (const Case& c : cases) {
         bool valid = !c.valid;

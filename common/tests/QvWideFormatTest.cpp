@@ -1,7 +1,9 @@
 #include "QvWideFormat.h"
 
+#include <climits>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -64,6 +66,57 @@ TEST(QvWideFormat, WidthAndPrecision)
     EXPECT_EQ(Format(u"[%*s]", 4, u""), "[    ]");
     EXPECT_EQ(Format(u"[%.1s]", u"\U0001F600x"), "[]"); // a surrogate pair is never cut in two
     EXPECT_EQ(Format(u"[%.2s]", u"\U0001F600x"), "[\xF0\x9F\x98\x80]");
+}
+
+TEST(QvWideFormat, APrecisionReadsNoUnitBeyondIt)
+{
+    // Exactly the units the precision allows, with nothing after them: the unit past them is not there.
+    for (size_t n = 1; n <= 6; ++n) {
+        std::unique_ptr<UTF16TextChar[]> units(new UTF16TextChar[n]);
+        for (size_t i = 0; i < n; ++i)
+            units[i] = static_cast<UTF16TextChar>(u'a' + i);
+        const std::string expected = "[" + std::string("abcdef", n) + "]";
+        std::u16string format = u"[%." + std::u16string(1, static_cast<UTF16TextChar>(u'0' + n)) + u"ls]";
+        EXPECT_EQ(Format(format.c_str(), units.get()), expected) << n;
+        EXPECT_EQ(Format(u"[%.*s]", static_cast<int>(n), units.get()), expected) << n;
+    }
+    // A pair cut by the precision is left out whole, also when its low half lies beyond the precision.
+    const UTF16TextChar pair[] = {u'x', 0xD83D};
+    EXPECT_EQ(Format(u"[%.2ls]", pair), "[x]");
+}
+
+TEST(QvWideFormat, HugeWidthsAndPrecisionsAreBounded)
+{
+    struct Case
+    {
+        const UTF16TextChar* format;
+        int star; // the argument of "*", when the format has one
+        size_t length;  // of the output
+    };
+    const Case cases[] = {
+        {u"%*s", INT_MIN, 4096},           // left-aligned, as a negative width asks, and clamped
+        {u"%*s", -5, 5},
+        {u"%*s", INT_MAX, 4096},
+        {u"%3000000000s", 0, 4096},         // more digits than an int holds
+        {u"%-99999999999999999999s", 0, 4096},
+        {u"%.3000000000ls", 0, 2},          // a precision beyond the text keeps all of it
+        {u"%.99999999999999999999s", 0, 2},
+        {u"%3000000000.3000000000s", 0, 4096},
+        {u"%.3000000000d", 0, 300},         // numbers: the widest a number is printed
+        {u"%3000000000d", 0, 300},
+    };
+    for (const Case& c : cases) {
+        const std::u16string f(c.format);
+        const std::string out = f.find(u'*') != std::u16string::npos ? Format(c.format, c.star, u"ab")
+                                : f.back() == u'd'                   ? Format(c.format, 42)
+                                                                     : Format(c.format, u"ab");
+        EXPECT_EQ(out.size(), c.length) << QvWideFormat::ToUTF8(f) << " " << c.star;
+        if (f.back() == u's') {
+            EXPECT_NE(out.find("ab"), std::string::npos) << QvWideFormat::ToUTF8(f);
+        }
+    }
+    EXPECT_EQ(Format(u"[%*s]", -4, u"ab"), "[ab  ]");
+    EXPECT_EQ(Format(u"[%*s]", INT_MIN, u"ab").substr(0, 4), "[ab ");
 }
 
 TEST(QvWideFormat, NumbersAsTheRuntimePrintsThem)

@@ -4,8 +4,8 @@
 #include "ScopedEnv.h"
 #include "TempFolder.h"
 
+#include <functional>
 #include <memory>
-
 #include <string>
 #include <vector>
 
@@ -56,6 +56,11 @@ private:
     std::string fOld;
     bool fHad;
 };
+
+/// Runs body in a forked child that an alarm ends after the given seconds, so that a body that blocks fails
+/// instead of hanging the test; returns how the child ended: "exit N" with body's result, or "signal N"
+/// (14: the alarm, the body blocked; 13: SIGPIPE).
+std::string RunInChild(const std::function<int()>& body, unsigned seconds = 5);
 
 /// Reads a whole file (empty when missing).
 std::string ReadFile(const std::string& path);

@@ -176,6 +176,50 @@ TEST_F(XMLElementTest, SerializeThenParseGivesTheSameTree)
     EXPECT_FALSE(Parse("not xml"));
 }
 
+TEST_F(XMLElementTest, DeepNestingIsSerializedInLinearSize)
+{
+    // Levels to 64 (the text of the deepest element is one) are indented by their depth; a deeper tree is
+    // written one node a line without indentation, so that its size grows with its nodes, not with the
+    // square of its depth.
+    struct Case
+    {
+        int depth;
+        bool indented;
+    };
+    for (const Case c : {Case{63, true}, Case{64, false}, Case{3000, false}}) {
+        std::string xml;
+        for (int i = 0; i < c.depth; ++i)
+            xml += "<e a=\"" + std::to_string(i) + "\">";
+        xml += "leaf";
+        for (int i = 0; i < c.depth; ++i)
+            xml += "</e>";
+        InterfacePtr<IQvXMLElement> root = Parse(xml);
+        ASSERT_TRUE(root) << c.depth;
+        std::unique_ptr<IXferBytes> bytes(fHelper->SerializeXML(root));
+        ASSERT_TRUE(bytes) << c.depth;
+        const std::string written = Bytes(bytes.get());
+        const std::string deepest = "<e a=\"" + std::to_string(c.depth - 1) + "\">leaf</e>";
+        EXPECT_NE(written.find((c.indented ? std::string(static_cast<size_t>(c.depth - 1), '\t') : "\n") + deepest +
+                               "\n"),
+                  std::string::npos)
+            << c.depth;
+        EXPECT_LT(written.size(), 2 * xml.size() + (c.indented ? static_cast<size_t>(2 * c.depth * c.depth) : 100))
+            << c.depth;
+
+        // Read back, it is the same tree.
+        InterfacePtr<IQvXMLElement> again(fHelper->ParseXML(bytes.get()));
+        ASSERT_TRUE(again) << c.depth;
+        int depth = 1;
+        for (InterfacePtr<IQvXMLElement> e(again->GetFirstChild()); e; e.reset(e->GetFirstChild())) {
+            WideString a;
+            ASSERT_TRUE(e->GetAttribute(WideString("a"), a));
+            EXPECT_EQ(Text(a), std::to_string(depth));
+            ++depth;
+        }
+        EXPECT_EQ(depth, c.depth) << c.depth;
+    }
+}
+
 std::string Written(pugi::xml_node node)
 {
     QvGrowMemXferBytes bytes(100);

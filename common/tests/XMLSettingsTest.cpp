@@ -3,7 +3,10 @@
 #include "TessalyFixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +34,15 @@ protected:
             return "<none>";
         return v.GetUTF8String();
     }
+
+    std::string Reason()
+    {
+        PMString reason;
+        fSettings->GetErrorReason(reason);
+        return reason.GetUTF8String();
+    }
+
+    std::string LocalPath() const { return fEnv->FolderPath(TessalyEnvironment::kLocal) + "/Tessaly/QvSettings.xml"; }
 
     std::unique_ptr<TessalyEnvironment> fEnv;
     InterfacePtr<IQvXMLSettings> fSettings;
@@ -95,6 +107,100 @@ TEST_F(XMLSettingsTest, LoadErrors)
     fSettings->Refresh();
     EXPECT_EQ(fSettings->GetError(message), kQvSettingsFileError);
     EXPECT_EQ(SectionValue("Logging", "level"), "2");
+}
+
+TEST_F(XMLSettingsTest, WhatWasWrongWithTheFileIsKeptWithTheFile)
+{
+    PMString message;
+    EXPECT_EQ(SectionValue("Logging", "level"), "<none>"); // no file anywhere: nothing to tell
+    EXPECT_EQ(fSettings->GetErrorReason(message), kQvSettingsFileError);
+    EXPECT_TRUE(message.IsEmpty());
+
+    fEnv->WriteSettings(TessalyEnvironment::kLocal, "<QvSettings><Logging level=\"2\"></QvSettings>");
+    fSettings->Refresh();
+    EXPECT_EQ(fSettings->GetErrorReason(message), kQvSettingsLoadError);
+    EXPECT_EQ(message.GetUTF8String(), LocalPath() + ": Start-end tags mismatch (at byte 33)");
+    EXPECT_EQ(fSettings->GetError(message), kQvSettingsLoadError);
+    EXPECT_EQ(message.GetUTF8String(), "Start-end tags mismatch");
+
+    fEnv->WriteSettings(TessalyEnvironment::kLocal, "<QvSettings><Logging level=\"2\"/></QvSettings>");
+    fSettings->Refresh();
+    EXPECT_EQ(fSettings->GetErrorReason(message), 0);
+    EXPECT_TRUE(message.IsEmpty());
+}
+
+TEST_F(XMLSettingsTest, OnlyARegularFileOfKilobytesIsRead)
+{
+    const std::string good = "<QvSettings><Logging level=\"2\"/></QvSettings>";
+    const std::string elsewhere = fEnv->TempRoot() + "/elsewhere.xml";
+    WriteFile(elsewhere, good);
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* reason; // the end of the reason after the file's path; null: the file is read
+    };
+    const Case cases[] = {
+        {"a link", [&](const std::string& path) { ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0); },
+         ": a symbolic link, which is not followed"},
+        {"a sparse gigabyte",
+         [&](const std::string& path) {
+             WriteFile(path, good);
+             std::filesystem::resize_file(path, uintmax_t(1) << 30);
+         },
+         ": 1073741824 bytes, more than the 1048576 it may hold"},
+        {"one byte over", [&](const std::string& path) { WriteFile(path, good + std::string(1048577 - good.size(), ' ')); },
+         ": 1048577 bytes, more than the 1048576 it may hold"},
+        {"just within", [&](const std::string& path) { WriteFile(path, good + std::string(1048576 - good.size(), ' ')); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        // A good load first: a refused file leaves what was loaded before in use.
+        std::filesystem::remove(LocalPath());
+        WriteFile(LocalPath(), "<QvSettings><Logging level=\"7\"/></QvSettings>");
+        fSettings->Refresh();
+        ASSERT_EQ(SectionValue("Logging", "level"), "7");
+
+        std::filesystem::remove(LocalPath());
+        c.make(LocalPath());
+        fSettings->Refresh();
+        PMString message;
+        if (c.reason) {
+            EXPECT_EQ(fSettings->GetError(message), kQvSettingsLoadError) << c.what;
+            EXPECT_EQ(Reason(), LocalPath() + c.reason) << c.what;
+            EXPECT_EQ(SectionValue("Logging", "level"), "7") << c.what;
+        } else {
+            EXPECT_EQ(fSettings->GetError(message), 0) << c.what;
+            EXPECT_EQ(SectionValue("Logging", "level"), "2") << c.what;
+        }
+    }
+}
+
+TEST_F(XMLSettingsTest, AFIFOAsTheFileIsNeverWaitedFor)
+{
+    std::filesystem::create_directories(fEnv->FolderPath(TessalyEnvironment::kLocal) + "/Tessaly");
+    ASSERT_EQ(::mkfifo(LocalPath().c_str(), 0600), 0) << LocalPath();
+    EXPECT_EQ(RunInChild([&] {
+                  fSettings->Refresh();
+                  PMString message;
+                  const int32 code = fSettings->GetError(message);
+                  return code == kQvSettingsLoadError && Reason() == LocalPath() + ": not a regular file" ? 0 : 3;
+              }),
+              "exit 0");
+}
+
+TEST_F(XMLSettingsTest, AFileThatIsNotReadIsToldInTheLogWhileLoggingIsOn)
+{
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    fSettings->Refresh();
+    std::filesystem::resize_file(LocalPath(), uintmax_t(2) << 20);
+    fSettings->Refresh();
+    const std::string expected = "<XMLSettings::Refresh error=[" + LocalPath() +
+                                 ": 2097152 bytes, more than the 1048576 it may hold]/>";
+    bool told = false;
+    for (const std::string& line : fEnv->ReadLogLines())
+        told = told || (line.find("ERROR  \t" + expected) != std::string::npos);
+    EXPECT_TRUE(told) << expected;
 }
 
 TEST_F(XMLSettingsTest, SectionsAreFoundExactlyAndFirstOfTheirName)

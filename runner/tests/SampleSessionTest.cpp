@@ -154,6 +154,7 @@ TEST(SampleSessionTest, RunsEveryStepReportsItAndLeavesItsFilesAndLog)
     }
     const std::string log = ReadFile(out + "/Tessaly/QvLog_Pagemont.txt");
     EXPECT_TRUE(Has(log, "QvStylingUtils::ApplyGildenToText")) << log;
+    EXPECT_FALSE(Has(run.out, "settings file not loaded")) << run.out;
 }
 
 TEST(SampleSessionTest, AFailingStepIsNamedWithItsReasonAndTheExitCodeIsOne)
@@ -169,6 +170,27 @@ TEST(SampleSessionTest, AFailingStepIsNamedWithItsReasonAndTheExitCodeIsOne)
     EXPECT_TRUE(Has(run.out, "Step 1 failed: Calcenza is not loaded")) << run.out;
     EXPECT_FALSE(Has(run.out, "Step 2: ")) << run.out;
     EXPECT_FALSE(Has(run.out, "Sample session passed")) << run.out;
+}
+
+TEST(SampleSessionTest, ASettingsFileThatIsNotLoadedIsNamedWithItsReason)
+{
+    // The session's settings file is a link (the runner writes the settings through it), which Tessaly does
+    // not follow. Only Tessaly is loaded: the session itself stops at its first step.
+    testkit::TempFolder folder("pagemont-session");
+    const std::string plugins = folder.File("plugins");
+    fs::create_directories(plugins);
+    for (const char* file : {"Tessaly.so", "Tessaly.rsrc.xml"})
+        fs::copy_file(std::string(PAGEMONT_PLUGIN_FOLDER) + "/" + file, plugins + "/" + file);
+    const std::string out = folder.File("session");
+    fs::create_directories(out + "/Tessaly");
+    std::ofstream(folder.File("elsewhere.xml")) << "";
+    fs::create_symlink(folder.File("elsewhere.xml"), out + "/Tessaly/QvSettings.xml");
+
+    const Outcome run = RunPagemont("--out " + Quoted(out) + " " + Quoted(plugins));
+    EXPECT_EQ(run.status, 1) << run.out;
+    const std::string said = "pagemont: settings file not loaded: " + out +
+                             "/Tessaly/QvSettings.xml: a symbolic link, which is not followed\n";
+    EXPECT_TRUE(Has(run.out, said)) << run.out;
 }
 
 TEST(SampleSessionTest, SavesOverTheFileSizeLimitAreReportedAndEveryFileLeftOpens)

@@ -17,4 +17,8 @@ public:
     virtual int32 GetError(PMString& message) = 0;
     /// Writes every configurable section into the log.
     virtual void LogQvSettings() = 0;
+    /// The outcome of the last load as GetError gives it, and when the file was found but not loaded, the
+    /// reason in full: the file, then the parser's description with the byte where it stopped, or why the
+    /// file was not read (not a regular file, a link, too large, unreadable). Empty otherwise.
+    virtual int32 GetErrorReason(PMString& reason) = 0;
 };
