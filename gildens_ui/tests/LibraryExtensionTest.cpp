@@ -473,7 +473,7 @@ TEST_F(LibraryExtensionTest, AnUnknownUpgradeFlagIsReadConvertedAndNothingIsWrit
         EXPECT_FALSE(CmdUtils::CanUndo(LibraryDB()));
         EXPECT_FALSE(LibraryDB()->IsModified());
         Close();
-        EXPECT_EQ(testkit::FileBytes(File().GetPath()), saved) << "the library is not rewritten";
+        EXPECT_TRUE(testkit::FileBytes(File().GetPath()) == saved) << "the library is not rewritten";
         // Saved for another change, the record keeps its flag as stored.
         Open();
         ASSERT_EQ(utils->SetPackageData(Ref(other), Entries{{1, 1}}, kFalse, 0, 0, nullptr), kSuccess);
