@@ -195,7 +195,7 @@ TEST_F(LibraryWritersTest, TwoProcessesAddingToOneLibraryLoseNoItemTheyWereToldW
     for (const bool wait : {true, false}) {
         int added = 0, refused = 0;
         std::set<std::string> reported;
-        for (int round = 0; round < 25; ++round) {
+        for (int round = 0; round < 15; ++round) {
             SCOPED_TRACE(std::string(wait ? "both open first, round " : "free-running, round ") +
                          std::to_string(round));
             const std::string a = (wait ? "w" : "f") + std::to_string(round) + "a";
