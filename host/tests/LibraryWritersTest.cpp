@@ -252,6 +252,35 @@ TEST_F(LibraryWritersTest, AFileAnotherProcessWritesIsNotReplacedByCreatingALibr
     EXPECT_EQ(manager->CloseLibrary(writer), kSuccess);
 }
 
+TEST_F(LibraryWritersTest, AFileReplacedByAWriterThatTakesNoLockIsNotSavedOver)
+{
+    InterfacePtr<ILibrary> library = Open(path);
+    ASSERT_EQ(utils->AddPageItems(Frame(), library, PMString("Mine")), kSuccess);
+    // Another program puts a file of its own in place, without the lock.
+    ILibrary* made = nullptr;
+    ASSERT_EQ(manager->CreateLibrary(IDFile(temp.File("theirs.pglb")), &made), kSuccess);
+    InterfacePtr<ILibrary> theirs(made);
+    ASSERT_EQ(utils->AddPageItems(Frame(), theirs, PMString("Theirs")), kSuccess);
+    ASSERT_EQ(manager->CloseLibrary(theirs), kSuccess);
+    ASSERT_EQ(::rename(temp.File("theirs.pglb").c_str(), path.c_str()), 0);
+    const std::string replaced = testkit::FileBytes(path);
+
+    EXPECT_EQ(utils->AddPageItems(Frame(), library, PMString("Later")), ErrorCode(kLibraryFileChangedError));
+    EXPECT_EQ(Names(library), (std::set<std::string>{"Mine"}));
+    EXPECT_EQ(manager->SaveLibrary(library), ErrorCode(kLibraryFileChangedError));
+    EXPECT_TRUE(testkit::FileBytes(path) == replaced);
+    // Closing keeps it open with what it holds; marked read-only, it closes without saving.
+    InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
+    InterfacePtr<IPMUnknown> item(items->QueryItem(items->GetNthItemID(0)));
+    InterfacePtr<ILibraryItemName> name(item, PMIID(IID_ILIBRARYITEMNAME));
+    name->SetName(PMString("Renamed"));
+    EXPECT_EQ(manager->CloseLibrary(library), ErrorCode(kLibraryFileChangedError));
+    EXPECT_EQ(manager->CountLibraries(), 1);
+    library->SetReadOnly(kTrue);
+    EXPECT_EQ(manager->CloseLibrary(library), kSuccess);
+    EXPECT_EQ(NamesInFile(), (std::set<std::string>{"Theirs"}));
+}
+
 TEST_F(LibraryWritersTest, LibraryCommandsThatSaveAtOnceAreRefusedInsideADocumentsStep)
 {
     const std::string otherPath = temp.File("other.pglb");
