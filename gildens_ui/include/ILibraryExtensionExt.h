@@ -11,6 +11,8 @@ class ILibraryExtensionExt : public IPMUnknown
 public:
     DECLARE_DEFAULT_IID(IID_ILIBRARYEXTENSIONEXT);
 
+    /// The upgrade flag as stored: 1 asks for the conversion, 0 says it is done; another value is not
+    /// understood, and the item is then read converted without being changed.
     virtual bool16 NeedsKeyUpgrade() const = 0;
     /// Stores the host key and clears the upgrade flag.
     virtual void SetKey(int32 hostKey) = 0;

@@ -4,18 +4,19 @@
 #include "ImplementationFactory.h"
 
 /// The host-key form of a library item's shortcut. A new object (an item saved before this data existed
-/// reads as one) asks for the conversion of the old form.
+/// reads as one) asks for the conversion of the old form. The upgrade flag is kept as stored: a value other
+/// than 0 and 1 (from a later version, or damaged) is given as it is and written back unchanged.
 class LibraryExtensionExt : public CPMUnknown<ILibraryExtensionExt>
 {
 public:
     explicit LibraryExtensionExt(IPMUnknown* boss) : CPMUnknown<ILibraryExtensionExt>(boss) {}
 
-    bool16 NeedsKeyUpgrade() const override { return fNeedsUpgrade; }
+    bool16 NeedsKeyUpgrade() const override { return fFlag; }
     void SetKey(int32 hostKey) override
     {
         PreDirty();
         fKey = hostKey;
-        fNeedsUpgrade = kFalse;
+        fFlag = kFalse;
     }
     int32 GetKey() const override { return fKey; }
     VirtualKey GetVirtualKey() const override { return VirtualKey(static_cast<uint32>(fKey)); }
@@ -33,19 +34,19 @@ public:
     void ReadWrite(IPMStream* s, ImplementationID)
     {
         int16 version = 1;
-        bool16 needsUpgrade = fNeedsUpgrade;
+        bool16 flag = fFlag;
         int32 key = fKey;
         s->XferInt16(version);
-        s->XferBool(needsUpgrade);
+        s->XferBool(flag);
         s->XferInt32(key);
         if (s->IsReading() && s->GetStreamState() == IPMStream::kGood) {
-            fNeedsUpgrade = needsUpgrade ? kTrue : kFalse;
+            fFlag = flag;
             fKey = key;
         }
     }
 
 private:
-    bool16 fNeedsUpgrade = kTrue;
+    bool16 fFlag = kTrue;
     int32 fKey = 0;
 };
 

@@ -26,7 +26,11 @@ public:
         if (!dataExt)
             return 0;
         const int16 oldKey = data->GetShortcut(modifiers);
-        if (dataExt->NeedsKeyUpgrade()) {
+        const bool16 flag = dataExt->NeedsKeyUpgrade();
+        // A flag that is neither 0 nor 1 is not understood: the item is read converted and stays as it is.
+        if (flag != kFalse && flag != kTrue)
+            return KeypadShortcut::OldCodeToHostKey(oldKey);
+        if (flag == kTrue) {
             int16 storedModifiers = 0;
             data->GetShortcut(&storedModifiers);
             const GlobalTime stamp = data->GetTimeStamp();

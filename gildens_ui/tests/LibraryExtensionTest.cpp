@@ -436,6 +436,53 @@ TEST_F(LibraryExtensionTest, TheHostKeyRecordReadsWhateverItsVersion)
     EXPECT_EQ(Describe(item), Expect("1,1;", 0x64, 0, kStamp, 0xC0000034, 0));
 }
 
+TEST_F(LibraryExtensionTest, AnUnknownUpgradeFlagIsReadConvertedAndNothingIsWritten)
+{
+    struct Case
+    {
+        int16 flag;
+        int16 oldKey;
+        int32 hostKey; // as stored in the host-key record
+        uint32 read;
+    };
+    const Case cases[] = {
+        {2, 0x5B, 0, 0xC0000038},                  // never converted: the old Mac form
+        {-1, 0x5B, 0, 0xC0000038},
+        {0x100, 0x63, int32(0xC0000033), 0xC0000033}, // converted: both forms agree
+        {0x7FFF, 0x63, int32(0xC0000033), 0xC0000033},
+    };
+    const UID uid = Ref(item).GetUID();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        Close();
+        std::string ext;
+        DataBaseFile::Put(ext, int16(1));
+        DataBaseFile::Put(ext, c.flag);
+        DataBaseFile::Put(ext, c.hostKey);
+        {
+            DataBaseFile file(File().GetPath());
+            file.Set(uid, kLibraryExtensionImpl, PackageRecord(1, Entries{{Code::kParagraphStyles, 1}}, c.oldKey, 6, kStamp));
+            file.Set(uid, kLibraryExtensionExtImpl, ext);
+            file.Save();
+        }
+        const std::string saved = testkit::FileBytes(File().GetPath());
+        Open();
+        int16 modifiers = 0;
+        EXPECT_EQ(static_cast<uint32>(utils->GetShortcutKey(Ref(item), &modifiers)), c.read);
+        EXPECT_EQ(modifiers, 6);
+        EXPECT_FALSE(CmdUtils::CanUndo(LibraryDB()));
+        EXPECT_FALSE(LibraryDB()->IsModified());
+        Close();
+        EXPECT_TRUE(testkit::FileBytes(File().GetPath()) == saved) << "the library is not rewritten";
+        // Saved for another change, the record keeps its flag as stored.
+        Open();
+        ASSERT_EQ(utils->SetPackageData(Ref(other), Entries{{1, 1}}, kFalse, 0, 0, nullptr), kSuccess);
+        Close();
+        EXPECT_EQ(DataBaseFile(File().GetPath()).Get(uid, kLibraryExtensionExtImpl), ext);
+        Open();
+    }
+}
+
 TEST_F(LibraryExtensionTest, ADamagedPackageRecordIsRefusedWhole)
 {
     const Entries three{{1, 1}, {2, 1}, {3, 1}};

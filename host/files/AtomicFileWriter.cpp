@@ -1,5 +1,7 @@
 #include "AtomicFileWriter.h"
 
+#include "FileLock.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -8,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +74,61 @@ std::string ResolveLinks(const std::string& path)
     return current;
 }
 
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+/// Whether a name is that of a new file made beside a target: "." + target name + "." + 8 hex digits + ".tmp".
+bool IsNewFileName(const std::string& name, const std::string& prefix)
+{
+    constexpr size_t kSuffix = 12; // "xxxxxxxx.tmp"
+    if (name.size() != prefix.size() + kSuffix || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return false;
+    for (size_t i = prefix.size(); i < prefix.size() + 8; ++i)
+        if (!IsHexDigit(name[i]))
+            return false;
+    return true;
+}
+
+/// Removes the new files that earlier writers of a target left (a process killed while saving): each
+/// writer locks its new file while it lives, so a file whose lock can be taken has no writer.
+void RemoveAbandonedNewFiles(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = "." + name + ".";
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsNewFileName(entry->d_name, prefix))
+            continue;
+        const std::string path = folder + "/" + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            FileIdentity::OfDescriptor(fd) == FileIdentity::Of(path))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+/// Locks a new file for its writer. False when the file cannot be its writer's: another writer's clean-up
+/// holds it (and removes it) or removed it already. A file system without locks leaves it unlocked.
+bool LockNewFile(int fd, const std::string& path, bool& locked)
+{
+    locked = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
+    locked = true;
+    struct stat now;
+    const FileIdentity own = FileIdentity::OfDescriptor(fd);
+    return ::lstat(path.c_str(), &now) == 0 && own.device == now.st_dev && own.inode == now.st_ino;
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& target) : fTarget(ResolveLinks(target))
@@ -93,6 +152,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& target) : fTarget(ResolveL
         Fail(error, "creating a file beside");
         return;
     }
+    RemoveAbandonedNewFiles(FolderOf(fTarget), NameOf(fTarget));
     static std::atomic<uint32> counter{0};
     const std::string stem = FolderOf(fTarget) + "/." + NameOf(fTarget) + ".";
     for (int attempt = 0; attempt < 100 && fFd < 0; ++attempt) {
@@ -103,13 +163,19 @@ AtomicFileWriter::AtomicFileWriter(const std::string& target) : fTarget(ResolveL
         std::snprintf(suffix, sizeof suffix, "%08llx.tmp", static_cast<unsigned long long>(mix & 0xFFFFFFFFULL));
         const std::string candidate = stem + suffix;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            fFd = fd;
-            fTemp = candidate;
-        } else if (errno != EEXIST) {
+        if (fd < 0 && errno != EEXIST) {
             Fail(errno, "creating a file beside");
             return;
         }
+        if (fd < 0)
+            continue;
+        // Locked while it is written, so that a later writer's clean-up leaves it alone.
+        if (!LockNewFile(fd, candidate, fLocked)) {
+            ::close(fd);
+            continue;
+        }
+        fFd = fd;
+        fTemp = candidate;
     }
     if (fFd < 0) {
         Fail(EEXIST, "creating a file beside");
@@ -198,10 +264,30 @@ bool AtomicFileWriter::Commit()
 {
     if (fFd < 0)
         return fError == 0 ? Fail(EBADF, "saving") : false;
+    // A target whose writer's lock this process holds passes the lock to the new file; one whose lock
+    // another writer holds is not replaced, and the others are locked until the rename is done.
+    const FileIdentity current = FileIdentity::Of(fTarget);
+    FileLock* holder = current.IsValid() ? FileLock::HeldFor(current) : nullptr;
+    struct Guard
+    {
+        int fd = -1;
+        ~Guard()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } guard, handover;
+    if (current.IsValid() && !holder) {
+        guard.fd = ::open(fTarget.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (guard.fd >= 0 && ::flock(guard.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            return Fail(EBUSY, "replacing a file another writer holds:");
+    }
     size_t none = 0;
     int error = Fault(Step::kSync, none);
     if (error || ::fsync(fFd) != 0)
         return Fail(error ? error : errno, "syncing");
+    if (holder && fLocked)
+        handover.fd = ::fcntl(fFd, F_DUPFD_CLOEXEC, 0); // shares the new file's lock
     error = Fault(Step::kClose, none);
     const int fd = fFd;
     fFd = -1;
@@ -211,6 +297,10 @@ bool AtomicFileWriter::Commit()
     error = Fault(Step::kRename, none);
     if (error || ::rename(fTemp.c_str(), fTarget.c_str()) != 0)
         return Fail(error ? error : errno, "renaming a file over");
+    if (holder && handover.fd >= 0) {
+        holder->Adopt(handover.fd);
+        handover.fd = -1;
+    }
     fCommitted = true;
     fTemp.clear();
     // The rename lasts only once the folder is synced. Where that fails the new file is in place, but it

@@ -9,6 +9,9 @@
 /// target's permissions); Commit flushes and syncs it, closes it, renames it over the target and syncs the
 /// folder. Until the rename the target is untouched; a writer that fails, or goes without committing,
 /// removes its new file. A target that is a symbolic link is replaced where the link points.
+/// The new file is locked while it is written; a writer first removes the new files of the same target
+/// that no live writer locks (left by a process killed while saving). A target whose FileLock another
+/// holder has is refused (EBUSY); when this process holds it, the lock passes to the new file.
 ///
 ///     AtomicFileWriter out(path);
 ///     if (!out.Write(bytes.data(), bytes.size()) || !out.Commit())
@@ -63,6 +66,8 @@ private:
     std::string fTemp;
     int fFd = -1;
     bool fCommitted = false;
+    /// Whether the new file holds its writer's lock (FileLock's kind) while it is written.
+    bool fLocked = false;
     int fError = 0;
     std::string fFailedStep;
 };

@@ -12,7 +12,9 @@ class ILibrary;
 /// back (the library in memory and its file stay as they were) and returns the error. Page items go into
 /// and out of libraries as PageItemUtils::CopyPageItems copies them: with their stories and tables, the
 /// styles they use matched by name in the receiving library or document (a missing one is made there,
-/// with the styles it is based on), and their languages.
+/// with the styles it is based on), and their languages. The commands that save at once (adding,
+/// removing, transferring) are never part of an undo step: while a command or command sequence is open
+/// they change nothing and return kLibraryInCommandError.
 class ILibraryCmdUtils : public IPMUnknown
 {
 public:

@@ -57,6 +57,13 @@ enum : uint32 {
     kLibraryReadOnlyError = 0xC1,
     /// An item ID names no item of the library.
     kLibraryAssetNotFoundError = 0xC2,
+    /// Another writer (another process) has the library file open for writing: the library opens read-only.
+    kLibraryInUseError = 0xC3,
+    /// A library command that saves at once was called while a command or command sequence is open, whose
+    /// undo step would take the saved change back.
+    kLibraryInCommandError = 0xC4,
+    /// The library file was replaced since the library was opened: the save refuses to overwrite it.
+    kLibraryFileChangedError = 0xC5,
 };
 
 /// The extension of library files (without its dot).

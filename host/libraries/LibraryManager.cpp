@@ -6,6 +6,7 @@
 #include "DataBase.h"
 #include "DocumentUtils.h"
 #include "ErrorUtils.h"
+#include "FileLock.h"
 #include "FileUtils.h"
 #include "Host.h"
 #include "HostFactories.h"
@@ -20,35 +21,86 @@
 #include "PersistUtils.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+/// An open library: its database, and the writer's lock on its file while it is open for writing.
+struct OpenLibraryRecord
+{
+    std::unique_ptr<DataBase> db;
+    /// Held while the library can be changed (none on a file system without locks).
+    std::unique_ptr<FileLock> lock;
+    /// The file's resolved path when it was opened.
+    std::string resolved;
+    /// Why the last save was refused before the database tried it; empty otherwise.
+    std::string refusal;
+};
+
 /// The open libraries, in opening order.
-std::vector<std::unique_ptr<DataBase>>& OpenLibraries()
+std::vector<OpenLibraryRecord>& OpenLibraries()
 {
     // Never destroyed: the host may be stopped from a static destructor.
-    static auto& libraries = *new std::vector<std::unique_ptr<DataBase>>();
+    static auto& libraries = *new std::vector<OpenLibraryRecord>();
     return libraries;
+}
+
+/// The path made absolute against the working folder (links and ".." are kept: a link is saved through).
+std::string FullPath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char here[PATH_MAX];
+    return ::getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
+}
+
+/// The path with every link, "." and ".." resolved; empty when no file is there.
+std::string Resolved(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+/// The open library of a file, however its path is spelled: the same file (device and inode: the locked
+/// one, or for a library without a lock the one its path names now), or the same resolved path.
+OpenLibraryRecord* FindRecord(const IDFile& file)
+{
+    const std::string path = FullPath(file.GetPath());
+    const FileIdentity named = FileIdentity::Of(path);
+    const std::string resolved = Resolved(path);
+    for (auto& open : OpenLibraries()) {
+        const FileIdentity held = open.lock && open.lock->IsHeld() ? open.lock->Identity()
+                                                                   : FileIdentity::Of(open.db->GetSysFile().GetPath());
+        if ((named.IsValid() && named == held) || open.db->GetSysFile().GetPath() == path ||
+            (!resolved.empty() && resolved == open.resolved))
+            return &open;
+    }
+    return nullptr;
 }
 
 DataBase* FindOpen(const IDFile& file)
 {
-    for (const auto& db : OpenLibraries())
-        if (db->GetSysFile() == file)
-            return db.get();
+    OpenLibraryRecord* open = FindRecord(file);
+    return open ? open->db.get() : nullptr;
+}
+
+OpenLibraryRecord* FindRecord(const IDataBase* db)
+{
+    for (auto& open : OpenLibraries())
+        if (open.db.get() == db)
+            return &open;
     return nullptr;
 }
 
 DataBase* FindOpen(const ILibrary* library)
 {
-    IDataBase* db = library ? ::GetDataBase(library) : nullptr;
-    for (const auto& open : OpenLibraries())
-        if (open.get() == db)
-            return open.get();
-    return nullptr;
+    OpenLibraryRecord* open = library ? FindRecord(::GetDataBase(library)) : nullptr;
+    return open ? open->db.get() : nullptr;
 }
 
 ILibrary* LibraryOf(IDataBase* db)
@@ -89,12 +141,42 @@ private:
     bool fKeep = false;
 };
 
+/// Saves a writable library to its file. The writer's lock passes to the new file; a file that was
+/// replaced since it was locked is not overwritten.
 ErrorCode Save(DataBase* db)
 {
     InterfacePtr<ILibrary> library(LibraryOf(db));
     if (library && library->IsReadOnly())
         return kLibraryReadOnlyError;
-    return db->SaveAs(db->GetSysFile());
+    OpenLibraryRecord* open = FindRecord(db);
+    const std::string path = db->GetSysFile().GetPath();
+    FileLock* lock = open && open->lock && open->lock->IsHeld() ? open->lock.get() : nullptr;
+    if (lock && FileIdentity::Of(path).IsValid() && !lock->Names(path)) {
+        open->refusal = "the file was replaced since the library was opened";
+        return kLibraryFileChangedError;
+    }
+    if (open)
+        open->refusal.clear();
+    const ErrorCode saved = db->SaveAs(db->GetSysFile());
+    if (saved == kSuccess && lock && !lock->Names(path))
+        lock->Acquire(path); // the file had gone: the library made it anew
+    return saved;
+}
+
+/// Why a library's last save failed, in words.
+std::string SaveError(DataBase* db)
+{
+    OpenLibraryRecord* open = FindRecord(db);
+    if (open && !open->refusal.empty())
+        return open->refusal;
+    return db->GetLastSaveError().empty() ? std::string("not saved") : db->GetLastSaveError();
+}
+
+/// Refuses library commands that save at once while a command or sequence is open: the open step would
+/// record their change and its undo would take back what was saved.
+bool InsideAStep()
+{
+    return CmdUtils::GetNestingLevel() > 0 || ChangeRecorder::Depth() > 0;
 }
 
 /// Deletes a library item's object with its page items.
@@ -122,18 +204,30 @@ public:
     {
         if (out)
             *out = nullptr;
-        IDFile file = given;
+        IDFile file(FullPath(given.GetPath()));
         if (!HasLibraryExtension(file))
             file.SetPath(file.GetPath() + "." + kLibraryFileExtension);
         if (given.IsEmpty() || FindOpen(file))
             return kFailure;
+        // The file replaced is locked first, so that one another process writes is left alone; the lock
+        // passes to the new file.
+        auto lock = std::make_unique<FileLock>();
+        if (FileIdentity::Of(file.GetPath()).IsValid() &&
+            lock->Acquire(file.GetPath()) == FileLock::Result::kHeldElsewhere)
+            return kLibraryInUseError;
         std::unique_ptr<DataBase> db(new DataBase);
         db->SetRootUID(db->NewUID(ClassID(kLibraryBoss)));
         if (db->SaveAs(file) != kSuccess)
             return kFailure;
         db->SetName(FileUtils::GetBaseFileName(file));
+        if (!lock->Names(file.GetPath()) &&
+            lock->Acquire(file.GetPath()) == FileLock::Result::kHeldElsewhere) {
+            InterfacePtr<ILibrary> library(LibraryOf(db.get()));
+            if (library)
+                library->SetReadOnlyReason(kLibraryInUseError);
+        }
         Hand(LibraryOf(db.get()), out);
-        OpenLibraries().push_back(std::move(db));
+        Add(std::move(db), std::move(lock));
         return kSuccess;
     }
 
@@ -147,15 +241,23 @@ public:
         }
         if (!HasLibraryExtension(file))
             return kLibraryFileError;
-        std::unique_ptr<DataBase> db = DataBase::Open(file, nullptr);
+        const IDFile full(FullPath(file.GetPath()));
+        // One writer at a time: a file whose lock another process holds opens read-only.
+        ErrorCode reason = kSuccess;
+        auto lock = std::make_unique<FileLock>();
+        if (::access(full.GetPath().c_str(), W_OK) != 0)
+            reason = kLibraryReadOnlyError;
+        else if (lock->Acquire(full.GetPath()) == FileLock::Result::kHeldElsewhere)
+            reason = kLibraryInUseError;
+        std::unique_ptr<DataBase> db = DataBase::Open(full, nullptr);
         if (!db || db->GetClass(db->GetRootUID()) != ClassID(kLibraryBoss))
             return kLibraryFileError;
-        db->SetName(FileUtils::GetBaseFileName(file));
+        db->SetName(FileUtils::GetBaseFileName(full));
         InterfacePtr<ILibrary> library(LibraryOf(db.get()));
         if (!library)
             return kLibraryFileError;
-        library->SetReadOnly(::access(file.GetPath().c_str(), W_OK) != 0);
-        OpenLibraries().push_back(std::move(db));
+        library->SetReadOnlyReason(reason);
+        Add(std::move(db), std::move(lock));
         Hand(library.forget(), out);
         return kSuccess;
     }
@@ -176,20 +278,34 @@ public:
             if (const ErrorCode saved = Save(db))
                 return saved;
         auto& open = OpenLibraries();
-        open.erase(std::find_if(open.begin(), open.end(), [db](const auto& d) { return d.get() == db; }));
+        open.erase(std::find_if(open.begin(), open.end(), [db](const auto& d) { return d.db.get() == db; }));
         return kSuccess;
     }
 
     int32 CountLibraries() const override { return static_cast<int32>(OpenLibraries().size()); }
     ILibrary* QueryNthLibrary(int32 index) const override
     {
-        return index >= 0 && index < CountLibraries() ? LibraryOf(OpenLibraries()[static_cast<size_t>(index)].get())
-                                                      : nullptr;
+        return index >= 0 && index < CountLibraries()
+                   ? LibraryOf(OpenLibraries()[static_cast<size_t>(index)].db.get())
+                   : nullptr;
     }
     ILibrary* QueryLibraryByFile(const IDFile& file) const override
     {
         DataBase* db = FindOpen(file);
         return db ? LibraryOf(db) : nullptr;
+    }
+
+private:
+    /// Lists an opened library with its lock, when one is held.
+    static void Add(std::unique_ptr<DataBase> db, std::unique_ptr<FileLock> lock)
+    {
+        OpenLibraryRecord open;
+        const std::string path = db->GetSysFile().GetPath();
+        open.resolved = Resolved(path);
+        open.db = std::move(db);
+        if (lock->IsHeld())
+            open.lock = std::move(lock);
+        OpenLibraries().push_back(std::move(open));
     }
 };
 
@@ -209,6 +325,8 @@ public:
     {
         if (newID)
             *newID = kInvalidLibraryAssetID;
+        if (InsideAStep())
+            return kLibraryInCommandError;
         DataBase* db = Writable(library);
         if (!db)
             return FindOpen(library) ? ErrorCode(kLibraryReadOnlyError) : ErrorCode(kFailure);
@@ -230,6 +348,8 @@ public:
 
     ErrorCode RemoveItems(const K2Vector<LibraryAssetID>& ids, ILibrary* library) override
     {
+        if (InsideAStep())
+            return kLibraryInCommandError;
         DataBase* db = Writable(library);
         if (!db)
             return FindOpen(library) ? ErrorCode(kLibraryReadOnlyError) : ErrorCode(kFailure);
@@ -250,6 +370,8 @@ public:
     ErrorCode TransferItems(const K2Vector<LibraryAssetID>& ids, ILibrary* source, ILibrary* target,
                             K2Vector<LibraryAssetID>* newIDs) override
     {
+        if (InsideAStep())
+            return kLibraryInCommandError;
         DataBase* to = Writable(target);
         if (!FindOpen(source) || !FindOpen(target))
             return kFailure;
@@ -374,13 +496,13 @@ protected:
 /// Saves the changed, writable libraries and closes every library; names those it could not save.
 void CloseAll()
 {
-    for (auto& db : OpenLibraries()) {
-        InterfacePtr<ILibrary> library(LibraryOf(db.get()));
+    for (auto& open : OpenLibraries()) {
+        DataBase* db = open.db.get();
+        InterfacePtr<ILibrary> library(LibraryOf(db));
         if (!db->IsModified() || (library && library->IsReadOnly()))
             continue;
-        if (Save(db.get()) != kSuccess)
-            Host::ReportNotSaved("library " + db->GetSysFile().GetPath() + ": " +
-                                 (db->GetLastSaveError().empty() ? std::string("not saved") : db->GetLastSaveError()));
+        if (Save(db) != kSuccess)
+            Host::ReportNotSaved("library " + db->GetSysFile().GetPath() + ": " + SaveError(db));
     }
     OpenLibraries().clear();
 }

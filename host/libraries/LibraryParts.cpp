@@ -38,11 +38,19 @@ public:
         IDataBase* db = ::GetDataBase(this);
         return db ? db->GetSysFile() : IDFile();
     }
-    bool16 IsReadOnly() const override { return fReadOnly; }
-    void SetReadOnly(bool16 readOnly) override { fReadOnly = readOnly ? kTrue : kFalse; }
+    bool16 IsReadOnly() const override { return fReason != kSuccess ? kTrue : kFalse; }
+    void SetReadOnly(bool16 readOnly) override
+    {
+        if (!readOnly)
+            fReason = kSuccess;
+        else if (fReason == kSuccess)
+            fReason = kLibraryReadOnlyError;
+    }
+    ErrorCode GetReadOnlyReason() const override { return fReason; }
+    void SetReadOnlyReason(ErrorCode reason) override { fReason = reason; }
 
 private:
-    bool16 fReadOnly = kFalse;
+    ErrorCode fReason = kSuccess;
 };
 
 class LibraryItems : public CPMUnknown<ILibraryItems>

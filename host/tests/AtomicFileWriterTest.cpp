@@ -10,8 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <csignal>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +130,91 @@ TEST(AtomicFileWriter, AWriterThatGoesWithoutCommittingChangesNothing)
     }
     EXPECT_EQ(FileBytes(target), "old");
     EXPECT_EQ(temp.Names(), std::set<std::string>{"doc.bin"});
+}
+
+/// The new files beside a target ("." + name + "." + 8 hex digits + ".tmp").
+std::set<std::string> NewFiles(const testkit::TempFolder& temp, const std::string& name)
+{
+    std::set<std::string> found;
+    for (const std::string& n : temp.Names())
+        if (n.size() == name.size() + 14 && n.compare(0, name.size() + 2, "." + name + ".") == 0 &&
+            n.compare(n.size() - 4, 4, ".tmp") == 0)
+            found.insert(n);
+    return found;
+}
+
+TEST(AtomicFileWriter, ALaterSaveRemovesTheNewFilesOfKilledSavesAndLeavesThoseOfLiveWriters)
+{
+    const testkit::TempFolder temp("atomic");
+    const std::string target = temp.File("doc.bin");
+    Put(target, "old");
+    const std::string big(300 * 1024, 'x'); // more than one write call
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        // A child that saves over and over, killed at whatever step it has reached.
+        int ready[2], go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            bool told = false;
+            char byte = 0;
+            for (;;) {
+                AtomicFileWriter out(target);
+                out.Write(big.data(), big.size());
+                if (!told) {
+                    // A new file of a live writer is there now; the saves go on when the parent says so.
+                    told = ::write(ready[1], "1", 1) == 1 && ::read(go[0], &byte, 1) == 1;
+                }
+                out.Commit();
+            }
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        const std::set<std::string> live = NewFiles(temp, "doc.bin");
+        ASSERT_EQ(live.size(), 1u);
+        // The live writer's new file stays through another save.
+        ASSERT_EQ(AtomicFileWriter::Replace(target, "mine", 4), 0);
+        EXPECT_EQ(NewFiles(temp, "doc.bin"), live);
+        ASSERT_EQ(::write(go[1], "1", 1), 1);
+        ::close(go[1]);
+        ::usleep(static_cast<useconds_t>(round * 97 % 2000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_EQ(AtomicFileWriter::Replace(target, "after", 5), 0);
+        EXPECT_EQ(temp.Names(), std::set<std::string>{"doc.bin"});
+        EXPECT_EQ(FileBytes(target), "after");
+    }
+}
+
+TEST(AtomicFileWriter, TheCleanUpRemovesOnlyTheTargetsOwnNewFiles)
+{
+    const testkit::TempFolder temp("atomic");
+    const std::string target = temp.File("doc.bin");
+    Put(target, "old");
+    const std::set<std::string> others = {
+        ".doc.bin.0000000g.tmp", ".doc.bin.1234567.tmp", ".doc.bin.123456789.tmp", ".doc.bin.ABCDEF01.tmp",
+        ".other.bin.12345678.tmp", "doc.bin.12345678.tmp", ".doc.bin.12345678.tmpx", "other.bin",
+    };
+    for (const std::string& name : others)
+        Put(temp.File(name), "keep");
+    // Links and folders named like new files are no files of a writer.
+    ASSERT_EQ(::symlink("other.bin", temp.File(".doc.bin.abcdef01.tmp").c_str()), 0);
+    ASSERT_EQ(::mkdir(temp.File(".doc.bin.abcdef02.tmp").c_str(), 0755), 0);
+    Put(temp.File(".doc.bin.abcdef03.tmp"), "left by a killed save");
+    ASSERT_EQ(AtomicFileWriter::Replace(target, "new", 3), 0);
+    std::set<std::string> expected = others;
+    expected.insert({"doc.bin", ".doc.bin.abcdef01.tmp", ".doc.bin.abcdef02.tmp"});
+    EXPECT_EQ(temp.Names(), expected);
+    EXPECT_EQ(FileBytes(temp.File("other.bin")), "keep");
+    ::rmdir(temp.File(".doc.bin.abcdef02.tmp").c_str());
 }
 
 } // namespace
