@@ -1,18 +1,28 @@
 # Helpers shared by every folder of the project.
 
-# pagemont_add_test(<name> SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
+# pagemont_add_test(<name> SOURCES ... LIBS ...): a GoogleTest executable registered with CTest (none in a folder
+# added for its libraries alone).
 function(pagemont_add_test name)
+  if(PAGEMONT_LIBRARIES_ONLY)
+    return()
+  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(properties TIMEOUT 300)
+  if(PAGEMONT_SANITIZE_KIND STREQUAL "thread")
+    # A report makes the test's process (or a program it starts) exit with a failure status.
+    list(APPEND properties ENVIRONMENT
+         "TSAN_OPTIONS=second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-suppressions.txt")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # pagemont_add_benchmark(<name> SOURCES ... LIBS ... [JSON_CHECK <filter>]): a Google Benchmark executable
 # (built, not run by CTest). With JSON_CHECK, CTest runs the benchmarks that the filter picks once with
 # --benchmark_format=json and checks that standard output is JSON.
 function(pagemont_add_benchmark name)
-  if(NOT PAGEMONT_BENCHMARKS)
+  if(NOT PAGEMONT_BENCHMARKS OR PAGEMONT_LIBRARIES_ONLY)
     return()
   endif()
   cmake_parse_arguments(B "" "JSON_CHECK" "SOURCES;LIBS" ${ARGN})

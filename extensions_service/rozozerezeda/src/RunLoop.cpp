@@ -23,10 +23,10 @@ WinRunLoop::~WinRunLoop()
 
 void WinRunLoop::Post(int32_t message)
 {
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        messages_.push_back(message);
-    }
+    // Notified under the lock: once the loop's thread sees the message, its Run may return and the loop be
+    // freed with the thread's dictionary, so nothing here may touch the loop after the unlock.
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    messages_.push_back(message);
     queueCv_.notify_all();
 }
 

@@ -246,4 +246,52 @@ TEST_F(PoolTest, PerformWithWaitFromAnotherThreadAndStopDuringRun)
     EXPECT_EQ(result.load(), system::IVCRunLoop::kStopped);
 }
 
+// A loop ended from another thread is freed with its thread's dictionary as soon as its Run returns: the call
+// that ended it (Stop, or Perform whose runnable lets the last source go) must be done with the loop by then.
+// Each way is tried many times, so that the loop's end falls at every point of that call.
+TEST_F(PoolTest, ALoopEndedFromAnotherThreadIsNotTouchedAfterItsEnd)
+{
+    enum class Way { Stop, Perform, PerformAndWait };
+    struct Case
+    {
+        Way way;
+        int32_t result;
+    };
+    const Case cases[] = {{Way::Stop, system::IVCRunLoop::kStopped},
+                          {Way::Perform, system::IVCRunLoop::kFinished},
+                          {Way::PerformAndWait, system::IVCRunLoop::kFinished}};
+    constexpr int kRounds = 100;
+    for (const Case& c : cases) {
+        for (int round = 0; round < kRounds; ++round) {
+            base::PoolScope inner; // releases the thread object and the runnables of the round
+            std::atomic<system::WinRunLoop*> loop{nullptr};
+            std::atomic<int32_t> result{-1};
+            auto* source = AutoRelease(new Source());
+            thread::Thread* owner = thread::StartThread(Fn([&] {
+                system::WinRunLoop* mine = system::CurrentRunLoop();
+                mine->AddSource(source);
+                loop = mine;
+                result = mine->Run();
+            }));
+            while (!loop)
+                std::this_thread::yield();
+            thread::IVCRunnable* release = Fn([source] { source->active = false; });
+            switch (c.way) {
+            case Way::Stop:
+                loop.load()->Perform(Fn([] {}), true); // the loop runs: a Stop now is not discarded
+                loop.load()->Stop();
+                break;
+            case Way::Perform:
+                loop.load()->Perform(release, false);
+                break;
+            case Way::PerformAndWait:
+                loop.load()->Perform(release, true);
+                break;
+            }
+            ASSERT_EQ(owner->JoinFor(30), 0) << int(c.way) << " round " << round;
+            ASSERT_EQ(result.load(), c.result) << int(c.way) << " round " << round;
+        }
+    }
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,16 @@ void LogTargetDefault::PurgeLogs()
 void LogTargetDefault::WriteHeader(std::int32_t level, const LogContext& context, const LogHeader* header,
                                    bool lock)
 {
+    // Writers read the rotated flag and copy the stored header under the thread lock; a caller that asks for
+    // locking changes them under it too (a caller that does not already holds it).
+    std::unique_lock<TimedMutex> guard;
+    if (lock) {
+        guard = std::unique_lock<TimedMutex>(fThreadMutex, std::chrono::milliseconds(kMutexWaitMs));
+        if (!guard.owns_lock()) {
+            fMutexUsable = false;
+            return;
+        }
+    }
     fRotated = false;
     if (header && header->store) {
         if (!header->title.empty())
@@ -392,24 +403,24 @@ void LogTargetDefault::WriteHeader(std::int32_t level, const LogContext& context
             fHeader.footer = header->footer;
         for (const auto& entry : header->entries)
             fHeader.entries[entry.first] = entry.second;
-        WriteStoredHeader(level, context, fHeader, lock);
-    } else {
-        WriteStoredHeader(level, context, header ? *header : fHeader, lock);
     }
+    const LogHeader copy = header && !header->store ? *header : fHeader; // its lines take the lock one by one
+    if (guard.owns_lock())
+        guard.unlock();
+    WriteStoredHeader(level, context, copy, lock);
 }
 
 void LogTargetDefault::WriteStoredHeader(std::int32_t level, const LogContext& context, const LogHeader& header,
                                          bool lock)
 {
-    const LogHeader copy = header; // the header may change while its records are written
-    if (!copy.title.empty())
-        WriteRecord(level, context, u"", u"", copy.title.c_str(), nullptr, 0, lock);
-    for (const auto& entry : copy.entries) {
+    if (!header.title.empty())
+        WriteRecord(level, context, u"", u"", header.title.c_str(), nullptr, 0, lock);
+    for (const auto& entry : header.entries) {
         const std::u16string line = entry.first + entry.second;
         WriteRecord(level, context, u"", u"", line.c_str(), nullptr, 0, lock);
     }
-    if (!copy.footer.empty())
-        WriteRecord(level, context, u"", u"", copy.footer.c_str(), nullptr, 0, lock);
+    if (!header.footer.empty())
+        WriteRecord(level, context, u"", u"", header.footer.c_str(), nullptr, 0, lock);
 }
 
 bool LogTargetDefault::WriteRecord(std::int32_t level, const LogContext& context, const char* detail1,

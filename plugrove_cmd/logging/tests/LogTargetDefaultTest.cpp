@@ -236,6 +236,62 @@ TEST_F(LogTargetDefaultTest, StoredHeaderIsWrittenAgainAfterARotation)
     EXPECT_EQ(Fields(records[3])[9], "two");
 }
 
+// Headers stored from threads of their own while other threads write records. Each round starts with a
+// rotation, so that the first record copies the stored header while the header threads merge into it. No
+// merged entry is lost, no line is torn, and the stored header ends with each thread's last entry.
+TEST_F(LogTargetDefaultTest, HeadersStoredWhileOtherThreadsWriteAreKeptWhole)
+{
+    constexpr int kRounds = 4, kHeaders = 30, kRecords = 30;
+    const std::u16string empty;
+    const ulmo::LogContext context{empty, empty, empty, empty};
+    auto text16 = [](const std::string& text) { return std::u16string(text.begin(), text.end()); };
+    for (int round = 0; round < kRounds; ++round) {
+        for (const std::string& name : ListFolder(LogFolder()))
+            ::unlink((LogFolder() + "/" + name).c_str());
+        MakeFileOfSize(LogPath(), 10485760);
+        auto target = MakeTarget("Headers", ulmo::kLevelInfo); // rotates on opening
+        ulmo::Logger logger("Headers");
+        std::vector<std::thread> threads;
+        for (int h = 0; h < 2; ++h)
+            threads.emplace_back([&, h] {
+                for (int i = 0; i < kHeaders; ++i) {
+                    ulmo::LogHeader header;
+                    header.title = u"== title ==";
+                    header.entries[text16("h" + std::to_string(h) + "=")] = text16(std::to_string(i));
+                    header.store = 1;
+                    target->WriteHeader(ulmo::kLevelInfo, context, &header, true);
+                }
+            });
+        for (int w = 0; w < 2; ++w)
+            threads.emplace_back([&, w] {
+                for (int i = 0; i < kRecords; ++i)
+                    logger.Warn("", "writer %d record %d", w, i);
+            });
+        for (auto& thread : threads)
+            thread.join();
+        target->WriteHeader(ulmo::kLevelInfo, context, nullptr, true);
+
+        const auto records = Records(ReadFile(LogPath()));
+        int written = 0;
+        for (const std::string& record : records) {
+            const auto fields = Fields(record);
+            ASSERT_EQ(fields.size(), 10u) << record;
+            const std::string& message = fields[9];
+            if (message.rfind("writer ", 0) == 0)
+                ++written;
+            else
+                EXPECT_TRUE(message == "== title ==" || message.rfind("h0=", 0) == 0 || message.rfind("h1=", 0) == 0)
+                    << message;
+        }
+        EXPECT_EQ(written, 2 * kRecords) << "round " << round;
+        ASSERT_GE(records.size(), 3u);
+        const std::size_t n = records.size();
+        EXPECT_EQ(Fields(records[n - 3])[9], "== title ==") << "round " << round;
+        EXPECT_EQ(Fields(records[n - 2])[9], "h0=" + std::to_string(kHeaders - 1)) << "round " << round;
+        EXPECT_EQ(Fields(records[n - 1])[9], "h1=" + std::to_string(kHeaders - 1)) << "round " << round;
+    }
+}
+
 TEST_F(LogTargetDefaultTest, PurgeKeepsTheNewestCopiesOfTodayAndYesterday)
 {
     struct Case

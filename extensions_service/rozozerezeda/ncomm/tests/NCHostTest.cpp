@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
@@ -54,7 +55,9 @@ public:
     void connectionEnded() override { ++ended; }
     void handleError(const base::IVCException& e) override
     {
-        lastError = std::string(ClassNameOf(typeid(e))) + ": " + data::ToUTF8(e.Message());
+        std::string text = std::string(ClassNameOf(typeid(e))) + ": " + data::ToUTF8(e.Message());
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        lastError_ = std::move(text);
     }
     void handleRequest(ncomm::INCHost::IRequest* request) override
     {
@@ -75,9 +78,23 @@ public:
             throw std::runtime_error("not a library exception");
         }
     }
+    /// What the last handleError saw; workers report on threads of their own.
+    std::string lastError() const
+    {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        return lastError_;
+    }
+    void clearLastError()
+    {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        lastError_.clear();
+    }
     std::atomic<int> started{0};
     std::atomic<int> ended{0};
-    std::string lastError;
+
+private:
+    mutable std::mutex errorMutex_;
+    std::string lastError_;
 };
 
 /// The client end: hello, handshake, then values through the library's serializer.
@@ -196,13 +213,13 @@ TEST_F(NCHostTest, AbortAndForeignExceptionsEndTheConnectionWithoutAReply)
     const Case cases[] = {{"abort", "rozozerezeda::base::VCAbort: stop here"}, {"crash", ""}};
     for (const Case& c : cases) {
         base::PoolScope inner; // the thread object is released with it, and with it the worker
-        delegate->lastError.clear();
+        delegate->clearLastError();
         thread::Thread* served = nullptr;
         auto client = Connect(&served);
         client->Send(c.request);
         EXPECT_EQ(client->Next(), "rozozerezeda::io::VCEndOfFile") << c.request;
         served->Join();
-        EXPECT_EQ(delegate->lastError, c.error) << c.request;
+        EXPECT_EQ(delegate->lastError(), c.error) << c.request;
     }
     ASSERT_TRUE(host->waitUntilIdleFor(5));
     EXPECT_EQ(delegate->started.load(), 2);
@@ -233,7 +250,7 @@ TEST_F(NCHostTest, WorkersAreCountedAndNamedInOrder)
     b.reset();
     host->waitUntilIdle();
     EXPECT_EQ(host->activeCount(), 0);
-    EXPECT_EQ(delegate->lastError, "rozozerezeda::io::VCEndOfFile: <End Of File>"); // the hang-up, nothing worse
+    EXPECT_EQ(delegate->lastError(), "rozozerezeda::io::VCEndOfFile: <End Of File>"); // the hang-up, nothing worse
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 #include "ulmo/LogTargetBase.h"
+#include "ulmo/TimedMutex.h"
 
 #include <memory>
-#include <mutex>
 
 namespace platform {
 class NamedMutex;
@@ -73,10 +73,11 @@ private:
     void ArchiveLog();
     std::u16string FormatRecord(std::int32_t level, const LogContext& context, const std::u16string& detail1,
                                 const std::u16string& detail2, std::u16string message, std::uint64_t timeMs);
+    /// Writes the header's lines; header is the caller's own copy.
     void WriteStoredHeader(std::int32_t level, const LogContext& context, const LogHeader& header, bool lock);
 
     std::unique_ptr<platform::NamedMutex> fMutex;
-    std::timed_mutex fThreadMutex;
+    TimedMutex fThreadMutex;
     LogHeader fHeader;
     bool fRotated = false;
     std::atomic<bool> fMutexUsable{true};
