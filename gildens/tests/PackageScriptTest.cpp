@@ -42,6 +42,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -858,6 +859,54 @@ TEST_F(PackageScriptTest, ItemsAndLibrariesThatWereClosedAreRefused)
     ASSERT_EQ(manager->OpenLibrary(File(), &opened), kSuccess);
     library.reset(opened);
     EXPECT_EQ(Describe(card), Expect("71,1;", 0x65, 4, kStamp - 100, 0xC0000035));
+}
+
+TEST_F(PackageScriptTest, TextAndCellsOfStoriesThatCannotComeBackAreRefused)
+{
+    const UIDRef live = Frame("live", body);
+    InterfacePtr<ITableScriptUtils> tables(UtilsBoss::QueryUtils<ITableScriptUtils>());
+    InterfacePtr<ITextScriptUtils> texts(UtilsBoss::QueryUtils<ITextScriptUtils>());
+    struct Case
+    {
+        const char* name;
+        /// Lets the frame go for good, once the history is cleared.
+        std::function<void(const UIDRef&)> end;
+    };
+    const Case cases[] = {
+        {"the frame deleted", [](const UIDRef& frame) { PageItemUtils::DeleteItems(UIDList(frame)); }},
+        {"the frame's making undone", [this](const UIDRef&) { CmdUtils::Undo(db); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CmdUtils::ClearHistory(db);
+        UIDRef frame, table;
+        InterfacePtr<ITextModel> story;
+        {
+            CmdUtils::SequenceContext step;
+            frame = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(db), PMRectUtils::Make(0, 0, 100, 40),
+                                                   WideString("one\rtwo"));
+            story.reset(StoryOf(frame));
+            table = testkit::TableFixtureBuilder({{"1", "2"}, {"3", "4"}}).BuildIn(::GetUIDRef(story));
+        }
+        InterfacePtr<IScript> cells(tables->CreateCellsScriptObject(table, GridArea(0, 0, 1, 2)));
+        InterfacePtr<IScript> range(texts->CreateTextScriptObject(::GetUIDRef(story), 0, 3));
+        ASSERT_TRUE(cells && range);
+        story.reset();
+        c.end(frame);
+        CmdUtils::ClearHistory(db);
+
+        testkit::CommandJournal journal;
+        for (IScript* gone : {cells.get(), range.get()}) {
+            EXPECT_TRUE(gone->IsGone());
+            const ScriptData alone = Objects({gone});
+            EXPECT_EQ(Call(ItemObject(card), &alone), kScriptObjectGoneError);
+            const ScriptData afterLive = Objects({ObjectOf(live).get(), gone});
+            EXPECT_EQ(Call(ItemObject(card), &afterLive), kScriptObjectGoneError);
+        }
+        EXPECT_EQ(journal.Size(), 0) << journal.Describe();
+        EXPECT_EQ(TagOf(live), "/");
+        EXPECT_FALSE(CmdUtils::CanUndo(db));
+    }
 }
 
 // --- Read-only libraries ---
