@@ -909,6 +909,80 @@ TEST_F(PackageScriptTest, TextAndCellsOfStoriesThatCannotComeBackAreRefused)
     }
 }
 
+// --- Targets in another document than the front one ---
+
+TEST_F(PackageScriptTest, APackageAppliedToAnotherDocumentThanTheFrontOneIsAStepOfTheTargetsDocumentAlone)
+{
+    if (!ObjectModel::Instance().IsClassDefined(ClassID(kPassTableStylesCmdBoss))) {
+        HostFactories::Register<TablePassStandIn>(kTablePassStandInImpl);
+        HostFactories::DefineClass(kPassTableStylesCmdBoss, "kPassTableStylesCmdBoss",
+                                   {{IID_ICOMMAND, kTablePassStandInImpl},
+                                    {IID_IUIDDATA, kUIDDataImpl},
+                                    {IID_IBOOLDATA, kBoolDataImpl},
+                                    {IID_IQVSTYLINGINTDATALIST, kQvStylingIntDataListImpl},
+                                    {IID_IGRIDAREADATA, kGridAreaDataImpl}});
+    }
+    InterfacePtr<ITableScriptUtils> tables(UtilsBoss::QueryUtils<ITableScriptUtils>());
+    InterfacePtr<ITextScriptUtils> texts(UtilsBoss::QueryUtils<ITextScriptUtils>());
+    struct Case
+    {
+        const char* name;
+        /// The target object for a frame of the document (not the front one).
+        std::function<InterfacePtr<IScript>(const UIDRef&)> target;
+    };
+    const Case cases[] = {
+        {"a page item", [this](const UIDRef& frame) { return ObjectOf(frame); }},
+        {"a text range",
+         [&](const UIDRef& frame) {
+             InterfacePtr<ITextModel> story(StoryOf(frame));
+             return InterfacePtr<IScript>(texts->CreateTextScriptObject(::GetUIDRef(story), 0, 2));
+         }},
+        {"table cells",
+         [&](const UIDRef& frame) {
+             InterfacePtr<ITextModel> story(StoryOf(frame));
+             const UIDRef table = testkit::TableFixtureBuilder({{"1", "2"}, {"3", "4"}}).BuildIn(::GetUIDRef(story));
+             return InterfacePtr<IScript>(tables->CreateCellsScriptObject(table, GridArea(0, 0, 1, 2)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UIDRef frame = Frame("one\rtwo", body);
+        const InterfacePtr<IScript> target = c.target(frame);
+        ASSERT_TRUE(target);
+        InterfacePtr<IDocument> front(DocumentUtils::NewDocument(PMString("Front")));
+        IDataBase* frontDB = ::GetDataBase(front);
+        ASSERT_EQ(DocumentUtils::GetFrontDocument(), front.get());
+        CmdUtils::ClearHistory(db);
+        const IDFile frontFile(folder + "/front.pmd");
+        ASSERT_EQ(DocumentUtils::SaveDocument(front, frontFile), kSuccess);
+        const std::string frontBytes = testkit::FileBytes(frontFile.GetPath());
+        const std::vector<UID> uids = db->GetUIDs();
+        const int32 items = PageItemCount();
+
+        testkit::CommandJournal journal;
+        const ScriptData targets = Objects({target.get()});
+        ASSERT_EQ(Call(ItemObject(card), &targets), kSuccess);
+        ASSERT_GT(journal.Size(), 0);
+        for (const auto& entry : journal.Entries())
+            EXPECT_NE(entry.command->GetTarget(), frontDB) << entry.className << ": the source is placed in the target's";
+        EXPECT_EQ(PageItemCount(), items) << "the placed source is gone";
+        EXPECT_EQ(DocumentUtils::GetFrontDocument(), front.get()) << "the front document stays in front";
+        EXPECT_FALSE(CmdUtils::CanUndo(frontDB));
+        ASSERT_EQ(DocumentUtils::SaveDocument(front, frontFile), kSuccess);
+        EXPECT_EQ(testkit::FileBytes(frontFile.GetPath()), frontBytes) << "the front document is untouched";
+        ASSERT_EQ(CmdUtils::CountUndoSteps(db), 1);
+
+        // The step is the target document's: closing the front one leaves it whole.
+        DocumentUtils::CloseDocument(front);
+        front.reset();
+        ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+        EXPECT_EQ(db->GetUIDs(), uids);
+        EXPECT_EQ(TagOf(frame), "/");
+        ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+        EXPECT_EQ(PageItemCount(), items);
+    }
+}
+
 // --- Read-only libraries ---
 
 TEST_F(PackageScriptTest, AReadOnlyLibraryTakesNoPackageDataAndNoScriptWrites)
