@@ -238,6 +238,30 @@ TEST_F(DocumentsTest, SavedDocumentReopensWithItsObjects)
     EXPECT_EQ(DocumentUtils::GetOpenDocuments().size(), 1u);
 }
 
+TEST_F(DocumentsTest, TheFrontDocumentIsTheLastMadeOpenedOrBroughtToTheFront)
+{
+    const IDFile file(TempDir() + "/saved.pmd");
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
+    InterfacePtr<IDocument> second(DocumentUtils::NewDocument(PMString("Second")));
+    InterfacePtr<IDocument> third(DocumentUtils::OpenDocument(file));
+    const std::vector<IDataBase*> opened = DocumentUtils::GetOpenDocuments();
+    EXPECT_EQ(DocumentUtils::GetFrontDocument(), third.get());
+
+    ASSERT_EQ(DocumentUtils::BringToFront(doc), kSuccess);
+    EXPECT_EQ(DocumentUtils::GetFrontDocument(), doc.get());
+    EXPECT_EQ(DocumentUtils::GetOpenDocuments(), opened) << "still in opening order";
+    ASSERT_EQ(DocumentUtils::BringToFront(second), kSuccess);
+    // Closed, the front document leaves the one in front before it there.
+    DocumentUtils::CloseDocument(second);
+    EXPECT_EQ(DocumentUtils::GetFrontDocument(), doc.get());
+    EXPECT_EQ(DocumentUtils::BringToFront(second), kFailure) << "a closed document";
+    EXPECT_EQ(DocumentUtils::BringToFront(nullptr), kFailure);
+    DocumentUtils::CloseDocument(doc);
+    EXPECT_EQ(DocumentUtils::GetFrontDocument(), third.get());
+    DocumentUtils::CloseDocument(third);
+    EXPECT_EQ(DocumentUtils::GetFrontDocument(), nullptr);
+}
+
 TEST_F(DocumentsTest, MalformedOrMissingFilesDoNotOpen)
 {
     const std::string dir = TempDir();
