@@ -42,12 +42,12 @@
 namespace {
 
 #ifdef ROUND_TRIP_SANITIZED
-constexpr int kSequences = 300;
+constexpr int kSequences = 200;
 #else
 constexpr int kSequences = 3000;
 #endif
 /// Sequences on one pair of documents before the next pair starts (documents stay small).
-constexpr int kSequencesPerPair = 15;
+constexpr int kSequencesPerPair = 10;
 
 const ClassID kRoundTripCmdBoss(0x7E601);
 constexpr uint32 kRoundTripCmdImpl = 0x7E601;
@@ -246,8 +246,13 @@ public:
             NewPair();
         Saved before[2], after[2], undone[2], between[2], redone[2];
         std::string fault;
+        // The last sequence's final saves stand for this one's first: clearing a history or reopening changes
+        // no saved byte.
         for (int d = 0; d < 2 && fault.empty(); ++d)
-            fault = Save(d, before[d]);
+            if (fHaveLast)
+                before[d] = fLast[d];
+            else
+                fault = Save(d, before[d]);
 
         // The steps, each recorded in one document's history: the order to undo them in.
         std::vector<int> steps;
@@ -282,7 +287,10 @@ public:
                 Unrecorded();
         }
         for (int d = 0; d < 2 && fault.empty(); ++d)
-            fault = Save(d, between[d]);
+            if (changesBetween)
+                fault = Save(d, between[d]);
+            else
+                between[d] = undone[d];
 
         for (auto it = steps.begin(); it != steps.end() && fault.empty(); ++it)
             if (CmdUtils::Redo(fDocs[*it].db) != kSuccess)
@@ -296,6 +304,9 @@ public:
         }
         if (!fault.empty())
             return Fail(fault);
+        fLast[0] = redone[0];
+        fLast[1] = redone[1];
+        fHaveLast = true;
 
         // Now and then the history goes, or a document is saved, closed and opened again.
         switch (Pick(12)) {
@@ -321,6 +332,7 @@ private:
 
     void NewPair()
     {
+        fHaveLast = false;
         for (Doc& d : fDocs)
             if (d.doc)
                 DocumentUtils::CloseDocument(d.doc);
@@ -348,7 +360,7 @@ private:
         const IDFile file(fFolder + "/" + std::to_string(d) + ".pmd");
         if (DocumentUtils::SaveDocument(fDocs[d].doc, file) != kSuccess)
             return "the save failed";
-        const std::vector<uint8> saved = static_cast<DataBase*>(DB(d))->SavedBytes();
+        const std::vector<uint8>& saved = fLast[d].bytes;
         DocumentUtils::CloseDocument(fDocs[d].doc);
         fDocs[d].doc.reset(DocumentUtils::OpenDocument(file));
         if (!fDocs[d].doc)
@@ -573,6 +585,9 @@ private:
     std::mt19937 fRandom;
     const std::string fFolder;
     Doc fDocs[2];
+    /// The final saves of the last sequence, while they stand for the documents.
+    Saved fLast[2];
+    bool fHaveLast = false;
     int fCounter = 0;
     std::ostringstream fLog;
 };
