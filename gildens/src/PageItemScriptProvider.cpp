@@ -1,4 +1,5 @@
 #include "CScriptProvider.h"
+#include "DocumentUtils.h"
 #include "GildensID.h"
 #include "IHierarchy.h"
 #include "ILibrary.h"
@@ -21,6 +22,9 @@
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "ScriptData.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -129,6 +133,38 @@ bool AnyGone(const ScriptList& objects)
     return false;
 }
 
+/// Brings a database's document to the front while it lives, so that the package's source is placed there
+/// and the application is a step of that document; then brings back the document that was in front.
+class FrontDocumentScope
+{
+public:
+    explicit FrontDocumentScope(IDataBase* db)
+    {
+        IDocument* front = DocumentUtils::GetFrontDocument();
+        InterfacePtr<IDocument> target(db, db ? db->GetRootUID() : kInvalidUID, PMIID(IID_IDOCUMENT));
+        if (!front || !target || front == target.get())
+            return;
+        fFormer = ::GetDataBase(front);
+        DocumentUtils::BringToFront(target);
+    }
+    ~FrontDocumentScope()
+    {
+        if (!fFormer)
+            return;
+        // The former front document may have been closed meanwhile.
+        const std::vector<IDataBase*> open = DocumentUtils::GetOpenDocuments();
+        if (std::find(open.begin(), open.end(), fFormer) == open.end())
+            return;
+        InterfacePtr<IDocument> former(fFormer, fFormer->GetRootUID(), PMIID(IID_IDOCUMENT));
+        DocumentUtils::BringToFront(former);
+    }
+    FrontDocumentScope(const FrontDocumentScope&) = delete;
+    FrontDocumentScope& operator=(const FrontDocumentScope&) = delete;
+
+private:
+    IDataBase* fFormer = nullptr;
+};
+
 /// The library that holds a library item's object (one reference), or null.
 ILibrary* QueryLibraryOf(IScript* object)
 {
@@ -143,7 +179,8 @@ ILibrary* QueryLibraryOf(IScript* object)
 /// host key, "Qsvm" its modifiers) and the method "Qeas", which applies the item to objects of a document.
 /// Every change of package data goes through the undoable package-data command. Items of a closed library, and
 /// targets of a closed document, are refused (kScriptObjectGoneError); writes to an item of a read-only
-/// library are refused with kLibraryReadOnlyError.
+/// library are refused with kLibraryReadOnlyError. "Qeas" applies in the targets' document, brought to the front
+/// for the time: the source is placed there and the step is that document's.
 class PageItemScriptProvider : public CScriptProvider
 {
 public:
@@ -178,6 +215,7 @@ public:
         InterfacePtr<ILibraryExtension> package(object, PMIID(IID_ILIBRARYEXTENSION));
         const K2Vector<int32> codes = package && package->CountEntries() > 0 ? package->GetEnabledCodes()
                                                                              : utils->GetDefaultAttributeCodes();
+        const FrontDocumentScope front(targets.items.GetDataBase());
         switch (targets.mode) {
         case ApplyMode::kTable:
             utils->ApplyToTableSelection(items, codes, library, targets.items, targets.area, itemName,

@@ -13,6 +13,7 @@
 #include "IQvCreateCmd2PassStyle.h"
 #include "IQvGildensTarget.h"
 #include "IQvStylingUtils.h"
+#include "SavedDatabase.h"
 #include "TempFolder.h"
 
 #include <fstream>
@@ -111,10 +112,11 @@ protected:
     {
         engine->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{id}, codes, library, targets, PMString("Card"), kTrue);
     }
+    /// The document's saved bytes but for the next UID, which undo does not take back.
     std::string Saved(const std::string& name)
     {
         EXPECT_EQ(DocumentUtils::SaveDocument(doc, IDFile(folder.File(name))), kSuccess);
-        return FileBytes(folder.File(name));
+        return testkit::WithoutNextUID(FileBytes(folder.File(name)));
     }
     int32 PageItemCount()
     {

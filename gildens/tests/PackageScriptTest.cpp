@@ -42,6 +42,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -858,6 +859,128 @@ TEST_F(PackageScriptTest, ItemsAndLibrariesThatWereClosedAreRefused)
     ASSERT_EQ(manager->OpenLibrary(File(), &opened), kSuccess);
     library.reset(opened);
     EXPECT_EQ(Describe(card), Expect("71,1;", 0x65, 4, kStamp - 100, 0xC0000035));
+}
+
+TEST_F(PackageScriptTest, TextAndCellsOfStoriesThatCannotComeBackAreRefused)
+{
+    const UIDRef live = Frame("live", body);
+    InterfacePtr<ITableScriptUtils> tables(UtilsBoss::QueryUtils<ITableScriptUtils>());
+    InterfacePtr<ITextScriptUtils> texts(UtilsBoss::QueryUtils<ITextScriptUtils>());
+    struct Case
+    {
+        const char* name;
+        /// Lets the frame go for good, once the history is cleared.
+        std::function<void(const UIDRef&)> end;
+    };
+    const Case cases[] = {
+        {"the frame deleted", [](const UIDRef& frame) { PageItemUtils::DeleteItems(UIDList(frame)); }},
+        {"the frame's making undone", [this](const UIDRef&) { CmdUtils::Undo(db); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CmdUtils::ClearHistory(db);
+        UIDRef frame, table;
+        InterfacePtr<ITextModel> story;
+        {
+            CmdUtils::SequenceContext step;
+            frame = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(db), PMRectUtils::Make(0, 0, 100, 40),
+                                                   WideString("one\rtwo"));
+            story.reset(StoryOf(frame));
+            table = testkit::TableFixtureBuilder({{"1", "2"}, {"3", "4"}}).BuildIn(::GetUIDRef(story));
+        }
+        InterfacePtr<IScript> cells(tables->CreateCellsScriptObject(table, GridArea(0, 0, 1, 2)));
+        InterfacePtr<IScript> range(texts->CreateTextScriptObject(::GetUIDRef(story), 0, 3));
+        ASSERT_TRUE(cells && range);
+        story.reset();
+        c.end(frame);
+        CmdUtils::ClearHistory(db);
+
+        testkit::CommandJournal journal;
+        for (IScript* gone : {cells.get(), range.get()}) {
+            EXPECT_TRUE(gone->IsGone());
+            const ScriptData alone = Objects({gone});
+            EXPECT_EQ(Call(ItemObject(card), &alone), kScriptObjectGoneError);
+            const ScriptData afterLive = Objects({ObjectOf(live).get(), gone});
+            EXPECT_EQ(Call(ItemObject(card), &afterLive), kScriptObjectGoneError);
+        }
+        EXPECT_EQ(journal.Size(), 0) << journal.Describe();
+        EXPECT_EQ(TagOf(live), "/");
+        EXPECT_FALSE(CmdUtils::CanUndo(db));
+    }
+}
+
+// --- Targets in another document than the front one ---
+
+TEST_F(PackageScriptTest, APackageAppliedToAnotherDocumentThanTheFrontOneIsAStepOfTheTargetsDocumentAlone)
+{
+    if (!ObjectModel::Instance().IsClassDefined(ClassID(kPassTableStylesCmdBoss))) {
+        HostFactories::Register<TablePassStandIn>(kTablePassStandInImpl);
+        HostFactories::DefineClass(kPassTableStylesCmdBoss, "kPassTableStylesCmdBoss",
+                                   {{IID_ICOMMAND, kTablePassStandInImpl},
+                                    {IID_IUIDDATA, kUIDDataImpl},
+                                    {IID_IBOOLDATA, kBoolDataImpl},
+                                    {IID_IQVSTYLINGINTDATALIST, kQvStylingIntDataListImpl},
+                                    {IID_IGRIDAREADATA, kGridAreaDataImpl}});
+    }
+    InterfacePtr<ITableScriptUtils> tables(UtilsBoss::QueryUtils<ITableScriptUtils>());
+    InterfacePtr<ITextScriptUtils> texts(UtilsBoss::QueryUtils<ITextScriptUtils>());
+    struct Case
+    {
+        const char* name;
+        /// The target object for a frame of the document (not the front one).
+        std::function<InterfacePtr<IScript>(const UIDRef&)> target;
+    };
+    const Case cases[] = {
+        {"a page item", [this](const UIDRef& frame) { return ObjectOf(frame); }},
+        {"a text range",
+         [&](const UIDRef& frame) {
+             InterfacePtr<ITextModel> story(StoryOf(frame));
+             return InterfacePtr<IScript>(texts->CreateTextScriptObject(::GetUIDRef(story), 0, 2));
+         }},
+        {"table cells",
+         [&](const UIDRef& frame) {
+             InterfacePtr<ITextModel> story(StoryOf(frame));
+             const UIDRef table = testkit::TableFixtureBuilder({{"1", "2"}, {"3", "4"}}).BuildIn(::GetUIDRef(story));
+             return InterfacePtr<IScript>(tables->CreateCellsScriptObject(table, GridArea(0, 0, 1, 2)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UIDRef frame = Frame("one\rtwo", body);
+        const InterfacePtr<IScript> target = c.target(frame);
+        ASSERT_TRUE(target);
+        InterfacePtr<IDocument> front(DocumentUtils::NewDocument(PMString("Front")));
+        IDataBase* frontDB = ::GetDataBase(front);
+        ASSERT_EQ(DocumentUtils::GetFrontDocument(), front.get());
+        CmdUtils::ClearHistory(db);
+        const IDFile frontFile(folder + "/front.pmd");
+        ASSERT_EQ(DocumentUtils::SaveDocument(front, frontFile), kSuccess);
+        const std::string frontBytes = testkit::FileBytes(frontFile.GetPath());
+        const std::vector<UID> uids = db->GetUIDs();
+        const int32 items = PageItemCount();
+
+        testkit::CommandJournal journal;
+        const ScriptData targets = Objects({target.get()});
+        ASSERT_EQ(Call(ItemObject(card), &targets), kSuccess);
+        ASSERT_GT(journal.Size(), 0);
+        for (const auto& entry : journal.Entries())
+            EXPECT_NE(entry.command->GetTarget(), frontDB) << entry.className << ": the source is placed in the target's";
+        EXPECT_EQ(PageItemCount(), items) << "the placed source is gone";
+        EXPECT_EQ(DocumentUtils::GetFrontDocument(), front.get()) << "the front document stays in front";
+        EXPECT_FALSE(CmdUtils::CanUndo(frontDB));
+        ASSERT_EQ(DocumentUtils::SaveDocument(front, frontFile), kSuccess);
+        EXPECT_EQ(testkit::FileBytes(frontFile.GetPath()), frontBytes) << "the front document is untouched";
+        ASSERT_EQ(CmdUtils::CountUndoSteps(db), 1);
+
+        // The step is the target document's: closing the front one leaves it whole.
+        DocumentUtils::CloseDocument(front);
+        front.reset();
+        ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+        EXPECT_EQ(db->GetUIDs(), uids);
+        EXPECT_EQ(TagOf(frame), "/");
+        ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+        EXPECT_EQ(PageItemCount(), items);
+    }
 }
 
 // --- Read-only libraries ---

@@ -166,6 +166,17 @@ void ChangeSet::Swap()
         At(i).before = std::move(now[i]);
 }
 
+void ChangeSet::RollBack()
+{
+    std::vector<std::pair<DataBase*, uint32>> made;
+    for (size_t i = 0; i < fCount; ++i)
+        if (At(i).before->absent)
+            made.emplace_back(At(i).db, At(i).uid);
+    Swap();
+    for (const auto& m : made)
+        m.first->ReleaseAbsent(UID(m.second));
+}
+
 void ChangeSet::Absorb(const ChangeSet& later)
 {
     for (size_t i = 0; i < later.fCount; ++i) {
@@ -243,7 +254,7 @@ std::unique_ptr<ChangeSet> PopFrame(bool rollback)
     std::unique_ptr<ChangeSet> frame = std::move(frames.back());
     frames.pop_back();
     if (rollback)
-        frame->Swap(); // the objects go back; the frame now holds the abandoned states
+        frame->RollBack(); // the objects go back; the frame now holds the abandoned states
     return frame;
 }
 

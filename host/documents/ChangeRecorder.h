@@ -16,6 +16,8 @@ class DataBase;
 struct ObjectState
 {
     bool alive = false;
+    /// No object had the UID: it was not handed out yet (or its object was let go for good).
+    bool absent = false;
     ClassID cls;
     /// False when the state holds only some of the object's implementations: those about to change. The
     /// others did not change since, so restoring the state leaves them as they are.
@@ -64,6 +66,9 @@ public:
     /// Puts every changed object back into its recorded state and records the state it had instead, so
     /// that a second call does the step again (undo, then redo).
     void Swap();
+    /// Puts every changed object back into its recorded state for good: the objects made meanwhile are let
+    /// go, as nothing can bring them back. The set then holds the abandoned states.
+    void RollBack();
     /// Adds the objects of a later set that this one does not record yet.
     void Absorb(const ChangeSet& later);
     /// Forgets the objects of a database.

@@ -77,6 +77,16 @@ void DataBase::ReleaseDeleted()
     }
 }
 
+void DataBase::ReleaseAbsent(UID uid)
+{
+    auto it = fEntries.find(uid.Get());
+    if (it == fEntries.end() || it->second.alive)
+        return;
+    Entry gone = std::move(it->second);
+    fEntries.erase(it);
+    ReleaseBoss(gone);
+}
+
 UID DataBase::NewUID(ClassID cls)
 {
     if (fNextUID == 0 || fNextUID > kLastUID || !ObjectModel::Instance().IsClassDefined(cls))
@@ -305,12 +315,14 @@ ObjectState DataBase::CaptureState(UID uid, Capture form)
 {
     ObjectState state;
     auto it = fEntries.find(uid.Get());
+    state.absent = it == fEntries.end();
     if (it == fEntries.end() || !it->second.alive)
         return state;
     state.alive = true;
     state.cls = it->second.cls;
     Entry& e = it->second;
-    BossObject* boss = e.boss;
+    // Written out, an object that was never used is made first, so that it is written as one that was.
+    BossObject* boss = form == Capture::kAllWritten ? Boss(uid.Get(), e) : e.boss;
     if (!boss) {
         state.impls = e.stored;
         return state;
@@ -341,16 +353,10 @@ ObjectState DataBase::CaptureState(UID uid, Capture form)
 void DataBase::RestoreState(UID uid, const ObjectState& state)
 {
     if (!state.alive) {
+        // The object stays as a deleted one, with its UID: a UID is handed out once, so a redo finds it free.
         auto it = fEntries.find(uid.Get());
         if (it != fEntries.end())
             it->second.alive = false;
-        // The newest object going back to nothing gives its UID back, so that undoing the steps that made
-        // objects leaves the database as it was before them.
-        if (it != fEntries.end() && uid.Get() + 1 == fNextUID) {
-            ReleaseBoss(it->second);
-            fEntries.erase(it);
-            --fNextUID;
-        }
         fModified = true;
         return;
     }
@@ -385,7 +391,7 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
     fModified = true;
 }
 
-ErrorCode DataBase::SaveAs(const IDFile& file)
+std::vector<uint8> DataBase::SavedBytes()
 {
     MemoryXferBytes xfer;
     {
@@ -422,8 +428,13 @@ ErrorCode DataBase::SaveAs(const IDFile& file)
         }
         s->Flush();
     }
+    return std::move(xfer.Bytes());
+}
+
+ErrorCode DataBase::SaveAs(const IDFile& file)
+{
     // The file is replaced in one step: a save that fails leaves the previous file as it was.
-    const std::vector<uint8>& bytes = xfer.Bytes();
+    const std::vector<uint8> bytes = SavedBytes();
     std::string why;
     if (file.IsEmpty() || AtomicFileWriter::Replace(file.GetPath(), bytes.data(), bytes.size(), &why) != 0) {
         fLastSaveError = why.empty() ? "no file to save to" : why;

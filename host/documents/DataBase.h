@@ -46,6 +46,8 @@ public:
     /// Replaces the file in one step (see AtomicFileWriter); on failure the file is as it was, the database
     /// keeps its file and stays modified, and GetLastSaveError says why.
     ErrorCode SaveAs(const IDFile& file) override;
+    /// The bytes a save writes now.
+    std::vector<uint8> SavedBytes();
     /// Why the last save failed, in words; empty after a save that succeeded.
     const std::string& GetLastSaveError() const { return fLastSaveError; }
     IDFile GetSysFile() const override { return fFile; }
@@ -68,12 +70,17 @@ public:
     /// The state of one implementation of an object now (a state that is not whole), or of the whole object
     /// when it has no boss yet.
     ObjectState CapturePart(UID uid, ImplementationID impl);
-    /// Puts an object into a recorded state.
+    /// Puts an object into a recorded state. An object put back to not alive keeps its UID.
     void RestoreState(UID uid, const ObjectState& state);
 
     /// Lets go of the deleted objects, their bosses and entries: for when nothing can bring them back (no
     /// undo or redo step and no open command records them).
     void ReleaseDeleted();
+    /// Lets go of a deleted object that a rolled-back change made: nothing recorded it alive.
+    void ReleaseAbsent(UID uid);
+    /// True while the database holds an object of the UID, alive or deleted (undo may bring it back). A UID is
+    /// handed out once: one that was let go is never held again.
+    bool Holds(UID uid) const { return fEntries.count(uid.Get()) != 0; }
 
     /// Functions called when any database is destroyed; a function added again is kept once. A listener
     /// stays across host restarts: databases that callers still hold may go after the host has stopped.

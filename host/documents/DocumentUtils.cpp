@@ -21,6 +21,14 @@ std::vector<std::unique_ptr<DataBase>>& OpenDocs()
     return docs;
 }
 
+/// The open documents' databases, the front one last.
+std::vector<DataBase*>& FrontOrder()
+{
+    // Never destroyed, like the documents.
+    static auto& order = *new std::vector<DataBase*>();
+    return order;
+}
+
 std::unique_ptr<DataBase>& SessionDB()
 {
     // Never destroyed: the host may be stopped from a static destructor.
@@ -44,6 +52,7 @@ void AtHostStart()
 
 void AtHostStop()
 {
+    FrontOrder().clear();
     while (!OpenDocs().empty())
         OpenDocs().pop_back();
     SessionDB().reset();
@@ -69,6 +78,7 @@ IDocument* NewDocument(const PMString& name)
         return nullptr;
     doc->SetDocWorkSpace(ws);
     doc->SetName(name);
+    FrontOrder().push_back(db.get());
     OpenDocs().push_back(std::move(db));
     DocumentSignals::Send(ServiceID(kNewDocSignalResponderService), ::GetUIDRef(doc));
     return doc;
@@ -97,6 +107,7 @@ IDocument* OpenDocument(const IDFile& file, ErrorCode* error)
         return nullptr;
     }
     db->SetName(doc->GetName());
+    FrontOrder().push_back(db.get());
     OpenDocs().push_back(std::move(db));
     DocumentSignals::Send(ServiceID(kAfterOpenDocSignalResponderService), ::GetUIDRef(doc));
     return doc;
@@ -112,8 +123,11 @@ void CloseDocument(IDocument* doc)
     DocumentSignals::Send(ServiceID(kBeforeCloseDocSignalResponderService), ::GetUIDRef(doc));
     // A responder may have closed documents meanwhile: look again.
     it = std::find_if(docs.begin(), docs.end(), [db](const auto& d) { return d.get() == db; });
-    if (it != docs.end())
-        docs.erase(it);
+    if (it == docs.end())
+        return;
+    auto& order = FrontOrder();
+    order.erase(std::remove(order.begin(), order.end(), it->get()), order.end());
+    docs.erase(it);
 }
 
 std::vector<IDataBase*> GetOpenDocuments()
@@ -126,13 +140,26 @@ std::vector<IDataBase*> GetOpenDocuments()
 
 IDocument* GetFrontDocument()
 {
-    if (OpenDocs().empty())
+    if (FrontOrder().empty())
         return nullptr;
-    DataBase* db = OpenDocs().back().get();
+    DataBase* db = FrontOrder().back();
     IDocument* doc = static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), PMIID(IID_IDOCUMENT)));
     if (doc)
         doc->Release(); // borrowed: the database keeps it
     return doc;
+}
+
+ErrorCode BringToFront(IDocument* doc)
+{
+    IDataBase* db = ::GetDataBase(doc);
+    auto& order = FrontOrder();
+    auto it = std::find(order.begin(), order.end(), db);
+    if (!db || it == order.end())
+        return kFailure;
+    DataBase* found = *it;
+    order.erase(it);
+    order.push_back(found);
+    return kSuccess;
 }
 
 } // namespace DocumentUtils

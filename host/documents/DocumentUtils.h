@@ -19,8 +19,10 @@ PUBLIC_DECL IDocument* OpenDocument(const IDFile& file, ErrorCode* error = nullp
 PUBLIC_DECL void CloseDocument(IDocument* doc);
 /// The databases of the open documents, in opening order.
 PUBLIC_DECL std::vector<IDataBase*> GetOpenDocuments();
-/// The most recently made or opened document still open (borrowed), or null.
+/// The open document most recently made, opened or brought to the front (borrowed), or null.
 PUBLIC_DECL IDocument* GetFrontDocument();
+/// Brings an open document to the front; kFailure when it is not open.
+PUBLIC_DECL ErrorCode BringToFront(IDocument* doc);
 
 } // namespace DocumentUtils
 

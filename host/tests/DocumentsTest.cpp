@@ -1,5 +1,6 @@
 #include "BossObject.h"
 #include "CPMUnknown.h"
+#include "CmdUtils.h"
 #include "DataBase.h"
 #include "DocumentUtils.h"
 #include "FactoryTemplates.h"
@@ -237,6 +238,30 @@ TEST_F(DocumentsTest, SavedDocumentReopensWithItsObjects)
     EXPECT_EQ(DocumentUtils::GetOpenDocuments().size(), 1u);
 }
 
+TEST_F(DocumentsTest, TheFrontDocumentIsTheLastMadeOpenedOrBroughtToTheFront)
+{
+    const IDFile file(TempDir() + "/saved.pmd");
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, file), kSuccess);
+    InterfacePtr<IDocument> second(DocumentUtils::NewDocument(PMString("Second")));
+    InterfacePtr<IDocument> third(DocumentUtils::OpenDocument(file));
+    const std::vector<IDataBase*> opened = DocumentUtils::GetOpenDocuments();
+    EXPECT_EQ(DocumentUtils::GetFrontDocument(), third.get());
+
+    ASSERT_EQ(DocumentUtils::BringToFront(doc), kSuccess);
+    EXPECT_EQ(DocumentUtils::GetFrontDocument(), doc.get());
+    EXPECT_EQ(DocumentUtils::GetOpenDocuments(), opened) << "still in opening order";
+    ASSERT_EQ(DocumentUtils::BringToFront(second), kSuccess);
+    // Closed, the front document leaves the one in front before it there.
+    DocumentUtils::CloseDocument(second);
+    EXPECT_EQ(DocumentUtils::GetFrontDocument(), doc.get());
+    EXPECT_EQ(DocumentUtils::BringToFront(second), kFailure) << "a closed document";
+    EXPECT_EQ(DocumentUtils::BringToFront(nullptr), kFailure);
+    DocumentUtils::CloseDocument(doc);
+    EXPECT_EQ(DocumentUtils::GetFrontDocument(), third.get());
+    DocumentUtils::CloseDocument(third);
+    EXPECT_EQ(DocumentUtils::GetFrontDocument(), nullptr);
+}
+
 TEST_F(DocumentsTest, MalformedOrMissingFilesDoNotOpen)
 {
     const std::string dir = TempDir();
@@ -448,6 +473,46 @@ TEST_F(DocumentsTest, ARecordThatCannotBeReadIsReportedAndWrittenBackAsStoredUnt
     EXPECT_EQ(read->GetNumber(), 8);
     EXPECT_TRUE(::GetDataBase(set)->GetUnreadRecords().empty());
     DocumentUtils::CloseDocument(set);
+}
+
+TEST_F(DocumentsTest, AnUnreadRecordOfTheNewestObjectSurvivesItsDeletionBeingUndoneAndRedone)
+{
+    const std::string dir = TempDir();
+    NewNote("older", 1);
+    const UID cut = NewNote("kept as stored", 5); // the newest object
+    ASSERT_EQ(DocumentUtils::SaveDocument(doc, IDFile(dir + "/doc.pmd")), kSuccess);
+    SavedFile file = SavedFile::Read(dir + "/doc.pmd");
+    std::string& record = file.Find(cut)->records[0].second;
+    record.resize(record.size() - 2); // cannot be read
+    const std::string stored = record;
+    file.Write(dir + "/cut.pmd");
+
+    // Each case deletes the object as one step, then moves through the history: 'u' undo, 'r' redo.
+    for (const char* moves : {"u", "uru", "ururu", "urur"}) {
+        SCOPED_TRACE(moves);
+        testing::internal::CaptureStderr();
+        InterfacePtr<IDocument> opened(DocumentUtils::OpenDocument(IDFile(dir + "/cut.pmd")));
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(opened);
+        IDataBase* openedDB = ::GetDataBase(opened);
+        ICommandSequence* step = CmdUtils::BeginCommandSequence();
+        ASSERT_TRUE(openedDB->DeleteUID(cut));
+        ASSERT_EQ(CmdUtils::EndCommandSequence(step), kSuccess);
+        for (const char* m = moves; *m; ++m)
+            ASSERT_EQ(*m == 'u' ? CmdUtils::Undo(openedDB) : CmdUtils::Redo(openedDB), kSuccess);
+
+        const bool alive = IsValidUID(openedDB, cut);
+        EXPECT_EQ(alive, std::string(moves).size() % 2 == 1);
+        EXPECT_EQ(openedDB->GetUnreadRecords().size(), alive ? 1u : 0u);
+        ASSERT_EQ(DocumentUtils::SaveDocument(opened, IDFile(dir + "/saved.pmd")), kSuccess);
+        SavedFile saved = SavedFile::Read(dir + "/saved.pmd");
+        if (alive) {
+            ASSERT_TRUE(saved.Find(cut));
+            EXPECT_EQ(saved.Find(cut)->records[0].second, stored) << "the record is written back as stored";
+        }
+        EXPECT_GE(saved.next, file.next);
+        DocumentUtils::CloseDocument(opened);
+    }
 }
 
 TEST_F(DocumentsTest, SavesAreByteIdenticalAcrossReopeningAndUndoWithUnreadAndForeignRecords)

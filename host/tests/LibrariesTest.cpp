@@ -33,6 +33,7 @@
 #include "LibraryUtils.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
+#include "SavedDatabase.h"
 #include "TableFixture.h"
 
 #include "TempFolder.h"
@@ -726,10 +727,12 @@ TEST_F(LibraryCopiesTest, PlacedFrameKeepsItsStylesLanguageAndTable)
     ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(1, 0), &cell, nullptr));
     EXPECT_EQ(paras->GetStyleUID(cell), ownBody);
 
-    // One undo returns B to the bytes it had.
+    // One undo returns B to the bytes it had, but for the next UID, which never goes down.
     ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
     ASSERT_EQ(DocumentUtils::SaveDocument(other, File("undone.pgdoc")), kSuccess);
-    EXPECT_EQ(FileBytes(folder + "/undone.pgdoc"), FileBytes(folder + "/before.pgdoc"));
+    const std::string beforeBytes = FileBytes(folder + "/before.pgdoc"), undone = FileBytes(folder + "/undone.pgdoc");
+    EXPECT_EQ(testkit::WithoutNextUID(undone), testkit::WithoutNextUID(beforeBytes));
+    EXPECT_GT(testkit::SavedNextUID(undone), testkit::SavedNextUID(beforeBytes));
 
     // Deleting the placed frame takes its story and the story's table; the styles and the language it
     // brought stay, as B's own.
@@ -748,7 +751,9 @@ TEST_F(LibraryCopiesTest, PlacedFrameKeepsItsStylesLanguageAndTable)
     ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
     ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
     ASSERT_EQ(DocumentUtils::SaveDocument(other, File("undone2.pgdoc")), kSuccess);
-    EXPECT_EQ(FileBytes(folder + "/undone2.pgdoc"), FileBytes(folder + "/before.pgdoc"));
+    const std::string undoneTwice = FileBytes(folder + "/undone2.pgdoc");
+    EXPECT_EQ(testkit::WithoutNextUID(undoneTwice), testkit::WithoutNextUID(beforeBytes));
+    EXPECT_GE(testkit::SavedNextUID(undoneTwice), testkit::SavedNextUID(undone));
     ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
 }
 

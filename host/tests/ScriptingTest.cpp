@@ -8,7 +8,10 @@
 #include "ObjectModel.h"
 #include "ScriptRequestData.h"
 #include "Scripting.h"
+#include "CmdUtils.h"
 #include "DocumentUtils.h"
+#include "IMultiColumnTextFrame.h"
+#include "ITextModel.h"
 #include "IHierarchy.h"
 #include "ILibrary.h"
 #include "ILibraryAsset.h"
@@ -27,6 +30,8 @@
 #include "TempFolder.h"
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <unistd.h>
 
 #include <cmath>
@@ -409,6 +414,93 @@ TEST_F(DocumentScriptObjects, TableCellsAndTextAddressWhatTheyWereMadeFor)
     EXPECT_EQ(textTarget->GetRange().Start(), 2);
     EXPECT_EQ(textTarget->GetRange().End(), 4);
     EXPECT_FALSE(InterfacePtr<ITableCellScriptTarget>(text.get(), PMIID(IID_ITABLECELLSCRIPTTARGET)));
+}
+
+TEST_F(DocumentScriptObjects, TextAndCellsNeverAddressAnotherStoryAndAreGoneOnceTheirsCannotComeBack)
+{
+    InterfacePtr<IDocument> doc(DocumentUtils::NewDocument(PMString("Stories")));
+    IDataBase* db = ::GetDataBase(doc);
+    const UIDRef root = PageItemUtils::GetDocumentRoot(db);
+    InterfacePtr<ITextScriptUtils> texts(UtilsBoss::QueryUtils<ITextScriptUtils>());
+    InterfacePtr<ITableScriptUtils> tables(UtilsBoss::QueryUtils<ITableScriptUtils>());
+    /// A text frame whose story holds a table, made as one step, and script objects of its text and cells.
+    struct Made
+    {
+        UIDRef frame, story, table;
+        InterfacePtr<IScript> text, cells;
+    };
+    const auto make = [&] {
+        Made m;
+        {
+            CmdUtils::SequenceContext step;
+            m.frame = PageItemUtils::CreateTextFrame(root, PMRectUtils::Make(0, 0, 80, 40), WideString("one\rtwo"));
+            InterfacePtr<IHierarchy> node(m.frame, PMIID(IID_IHIERARCHY));
+            InterfacePtr<IMultiColumnTextFrame> content(db, node->GetChildUID(0), PMIID(IID_IMULTICOLUMNTEXTFRAME));
+            m.story = UIDRef(db, content->GetTextModelUID());
+            m.table = testkit::TableFixtureBuilder({{"1", "2"}, {"3", "4"}}).BuildIn(m.story);
+        }
+        m.text.reset(texts->CreateTextScriptObject(m.story, 0, 3));
+        m.cells.reset(tables->CreateCellsScriptObject(m.table, GridArea(0, 0, 1, 2)));
+        return m;
+    };
+    /// What the objects address: "story" and "table" for their own, "none", or "ANOTHER".
+    const auto addressed = [&](const Made& m) {
+        InterfacePtr<ITextModel> story(texts->QueryTextModel(m.text));
+        InterfacePtr<ITableCellScriptTarget> cells(m.cells.get(), PMIID(IID_ITABLECELLSCRIPTTARGET));
+        InterfacePtr<ITableModel> table(cells->QueryTableModel());
+        const UIDRef s = ::GetUIDRef(story), t = ::GetUIDRef(table);
+        return std::string(!story ? "none" : s == m.story ? "story" : "ANOTHER") + " " +
+               (!table ? "none" : t == m.table ? "table" : "ANOTHER");
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Made&)> act;
+        bool gone;
+        const char* addresses; // while not gone
+    };
+    const Case cases[] = {
+        {"the frame deleted", [](const Made& m) { PageItemUtils::DeleteItems(UIDList(m.frame)); }, false, "none none"},
+        {"the frame deleted and the deletion undone",
+         [&](const Made& m) {
+             PageItemUtils::DeleteItems(UIDList(m.frame));
+             CmdUtils::Undo(db);
+         },
+         false, "story table"},
+        {"the frame's making undone", [&](const Made&) { CmdUtils::Undo(db); }, false, "none none"},
+        {"the frame deleted and the history cleared",
+         [&](const Made& m) {
+             PageItemUtils::DeleteItems(UIDList(m.frame));
+             CmdUtils::ClearHistory(db);
+         },
+         true, ""},
+        {"the frame's making undone and the history cleared",
+         [&](const Made&) {
+             CmdUtils::Undo(db);
+             CmdUtils::ClearHistory(db);
+         },
+         true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Made m = make();
+        ASSERT_EQ(addressed(m), "story table");
+        c.act(m);
+        // Objects made afterwards are never what the script objects address.
+        const Made later = make();
+        for (IScript* object : {m.text.get(), m.cells.get()}) {
+            EXPECT_EQ(object->IsGone(), c.gone ? kTrue : kFalse);
+            InterfacePtr<ScriptRequestData> request(ScriptRequestData::Create(ScriptRequestData::kPropertyGet));
+            const ErrorCode answer = Scripting::AccessProperty(object, MakeScriptID("Qssn"), request.get());
+            EXPECT_EQ(answer == kScriptObjectGoneError, c.gone) << answer;
+        }
+        EXPECT_EQ(addressed(m), c.gone ? "none none" : c.addresses);
+        EXPECT_NE(later.story, m.story);
+        EXPECT_NE(later.table, m.table);
+        CmdUtils::ClearHistory(db);
+    }
+    DocumentUtils::CloseDocument(doc);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "ArticleUtils.h"
 #include "ForeignPlugIns.h"
 #include "PageItemFixture.h"
+#include "SavedDatabase.h"
 #include "IQvStylingSelectionSuite.h"
 #include "ISelectionManager.h"
 #include "ILibrarySuite.h"
@@ -114,11 +115,12 @@ protected:
     {
         fUtils->ApplyToLayoutSelection(K2Vector<LibraryAssetID>{fCard}, codes, fLibrary, targets, PMString("Card"), tag);
     }
+    /// The document's saved bytes but for the next UID, which undo does not take back.
     std::string Saved(const std::string& name)
     {
         const std::string path = fFolder + "/" + name;
         EXPECT_EQ(DocumentUtils::SaveDocument(fDoc, IDFile(path)), kSuccess);
-        return FileBytes(path);
+        return testkit::WithoutNextUID(FileBytes(path));
     }
     int32 PageItemCount()
     {

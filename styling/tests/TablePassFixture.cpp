@@ -20,6 +20,7 @@
 #include "PMMatrix.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
+#include "SavedDatabase.h"
 #include "QvStylingID.h"
 #include "ISession.h"
 #include "TableUtils.h"
@@ -153,5 +154,5 @@ std::string TablePassTest::Bytes(const std::string& name) const
     const std::string path = fFolder + "/" + name;
     EXPECT_EQ(DocumentUtils::SaveDocument(fDoc, IDFile(path)), kSuccess);
     std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return testkit::WithoutNextUID(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }

@@ -52,7 +52,7 @@ protected:
     /// The paragraph style of a cell's text.
     std::string CellParaStyle(const UIDRef& table, int32 row, int32 col) const;
     std::string CellStyle(const UIDRef& table, int32 row, int32 col) const;
-    /// The saved bytes of the document.
+    /// The saved bytes of the document but for the next UID, which undo does not take back.
     std::string Bytes(const std::string& name) const;
 
     InterfacePtr<IDocument> fDoc;
