@@ -554,11 +554,13 @@ private:
         // A figure changes; update all recomputes every formula of the document.
         CheckCode(TableUtils::SetCellText(fFigures.table, GridAddress(2, 1), WideString("300")), "writing a cell");
         const std::vector<std::string> totals = Column(fFigures.table, 3, fFigures.rows);
+        const std::string average = CellText(fFigures.table, last, 4);
         CheckCode(formulas->ProcessUpdateAllFormulasCmd(::GetUIDRef(fFigures.doc)), "update all");
         const std::vector<std::string> updated = Column(fFigures.table, 3, fFigures.rows);
         Check(updated[2] != totals[2] && updated.back() != totals.back(),
               "update all did not recompute the row's total and the sum after a figure changed");
         c.Say("update all after Q1 of row 3 became 300: " + Join(totals) + " -> " + Join(updated));
+        c.Say("the average of the averages: " + Quote(average) + " -> " + Quote(CellText(fFigures.table, last, 4)));
 
         // The body sorted by item name with a German collation, through the sorting command.
         int16 german = -1;

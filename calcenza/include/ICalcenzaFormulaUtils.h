@@ -124,7 +124,8 @@ public:
     virtual ErrorCode GetFormulaList(const UIDRef& table, int32 textStart, int32 length,
                                      K2Vector<WideString>& list) const = 0;
 
-    /// Reduces a cell text to a plain number text with the locale's decimal separator.
+    /// Reduces a cell text to a plain number text with the locale's decimal separator; a number in
+    /// parentheses is negative.
     virtual void NormaliseNumberText(WideString& text, const icu::Locale& locale) const = 0;
 
     virtual ~ICalcenzaFormulaUtils() = default;

@@ -81,6 +81,12 @@ FormatTreatment TreatmentOfKind(int32 kind)
     }
 }
 
+/// A space, tab or no-break space.
+bool IsSpace(UTF32TextChar c)
+{
+    return c == u' ' || c == u'\t' || c == 0xA0 || c == 0x202F;
+}
+
 bool IsDigit(UTF16TextChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -488,12 +494,23 @@ void FormulaCatalogue::NormaliseNumberText(WideString& text, const icu::Locale& 
         return;
     WideString out;
     const int32 n = text.CharCount();
+    int32 first = -1, last = -1; // the first and last characters that are not spaces
     for (int32 i = 0; i < n; ++i) {
         const UTF32TextChar c = text.GetUTF32TextChar(i);
+        if (!IsSpace(c)) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
         if (c == static_cast<UTF32TextChar>(separator))
             out.Append(u'.');
         else if (c == u'+' || c == u'-' || (c >= u'0' && c <= u'9'))
             out.Append(c);
     }
+    // A number in parentheses is negative, as formats 1 to 4 write one ("($ 5.00)").
+    const std::u16string& kept = out.UTF16();
+    if (first >= 0 && first < last && text.GetUTF32TextChar(first) == u'(' && text.GetUTF32TextChar(last) == u')' &&
+        !kept.empty() && kept[0] != u'-' && kept[0] != u'+')
+        out.Insert(WideString("-"), 0);
     text = out;
 }

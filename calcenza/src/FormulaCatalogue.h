@@ -112,7 +112,8 @@ public:
     /// translated "#error".
     void FormatResult(const WideString& formatName, int32 decimalCount, double value, WideString& text) const;
     /// Reduces a cell text to a plain number text: the locale's decimal separator becomes ".", "+", "-" and
-    /// the digits stay, everything else goes.
+    /// the digits stay, everything else goes; a text in parentheses ("($ 5.00)") without a sign of its own
+    /// gets a "-".
     void NormaliseNumberText(WideString& text, const icu::Locale& locale) const;
 
     /// The token type and precedence of an operator or punctuation name; false when it is none.

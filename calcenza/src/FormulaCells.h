@@ -22,4 +22,6 @@ public:
     virtual ErrorCode GetCellText(const GridAddress& cell, WideString& text, icu::Locale& locale) const = 0;
     /// Appends the anchors of the cells that cover an area, each once, in the table's cell order.
     virtual void GetCellAnchors(const GridArea& area, K2Vector<GridAddress>& anchors) const = 0;
+    /// Two positions lie in one cell (the same position, or two of one merged cell).
+    virtual bool16 IsSameCell(const GridAddress& a, const GridAddress& b) const { return a == b ? kTrue : kFalse; }
 };

@@ -17,6 +17,14 @@ enum FunctionID : int32 { kABS = 0, kAVERAGE = 1, kINT = 2, kPRODUCT = 3, kROUND
     throw EvaluatorException{"#error"};
 }
 
+/// The value, when it is finite: an overflow (1E300*1E300) or a NaN fails.
+double Finite(double value)
+{
+    if (!std::isfinite(value))
+        Fail();
+    return value;
+}
+
 /// Tokens that take two operands; every other token is one operand.
 bool IsBinary(const FormulaToken& token)
 {
@@ -40,6 +48,16 @@ std::vector<size_t> ExpressionStarts(const FormulaPostfixList& postfix)
 }
 
 double EvaluateOperand(const CalcenzaFormulaParser& parser, FormulaToken& token, int32& decimalCount);
+
+/// n for a factor 10^n (n from 0 to 9), else -1.
+int32 PowerOfTen(int32 factor)
+{
+    int64 f = 1;
+    for (int32 n = 0; n <= 9; ++n, f *= 10)
+        if (f == factor)
+            return n;
+    return -1;
+}
 
 double Apply(const FormulaToken& op, double left, double right)
 {
@@ -72,18 +90,16 @@ double EvaluateFunction(const CalcenzaFormulaParser& parser, FormulaToken& funct
         arguments.pop_back();
         const int32 factor = QvStringUtils::ParseInt(arguments.back().fText, nullptr, nullptr);
         arguments.pop_back();
-        if (factor == 0)
+        int32 places = PowerOfTen(factor);
+        if (places < 0)
             Fail();
-        const bool places = joiner.fText.UTF16() == u"*";
-        if (!places && joiner.fText.UTF16() != u"/")
+        if (joiner.fText.UTF16() == u"/")
+            places = -places;
+        else if (joiner.fText.UTF16() != u"*")
             Fail();
-        // ROUND(x,n) is rewritten to x*10^n, ROUND(x,-n) to x/10^n: rounded there, then scaled back.
-        const double x = EvaluateTokens(parser, arguments, argumentDecimals);
-        const double scaled = places ? x * factor : x / factor;
-        if (!(std::fabs(scaled) < 0x1p52))
-            value = x; // whole at that place already (or not finite)
-        else
-            value = places ? RoundHalfAwayFromZero(scaled) / factor : RoundHalfAwayFromZero(scaled) * factor;
+        // ROUND(x,n) is rewritten to x*10^n, ROUND(x,-n) to x/10^n: the factor gives the place, and x is
+        // rounded there on its decimal digits.
+        value = RoundAtDecimals(EvaluateTokens(parser, arguments, argumentDecimals), places);
         break;
     }
     case kAVERAGE: {
@@ -127,6 +143,9 @@ double EvaluateOperand(const CalcenzaFormulaParser& parser, FormulaToken& token,
         GridAddress cell;
         if (FormulaLanguage::ResolveGridReference(parser.FormulaCell(), token.fText, cell) != kSuccess)
             Fail();
+        // The formula's own cell holds its last result: reading it would feed the result back.
+        if (parser.Cells().IsSameCell(cell, parser.FormulaCell()))
+            Fail();
         WideString text;
         icu::Locale locale("en", "US");
         if (parser.Cells().GetCellText(cell, text, locale) != kSuccess)
@@ -159,7 +178,7 @@ double EvaluateTokens(const CalcenzaFormulaParser& parser, FormulaPostfixList& p
     for (size_t i = first; i < postfix.size(); ++i) {
         FormulaToken& token = postfix[i];
         if (!IsBinary(token)) {
-            values.push_back(EvaluateOperand(parser, token, decimalCount));
+            values.push_back(Finite(EvaluateOperand(parser, token, decimalCount)));
             continue;
         }
         double right = 0, left = 0;
@@ -171,7 +190,7 @@ double EvaluateTokens(const CalcenzaFormulaParser& parser, FormulaPostfixList& p
             left = values.back();
             values.pop_back();
         }
-        values.push_back(Apply(token, left, right));
+        values.push_back(Finite(Apply(token, left, right)));
     }
     postfix.erase(postfix.begin() + static_cast<std::ptrdiff_t>(first), postfix.end());
     return values.empty() ? 0 : values.back();

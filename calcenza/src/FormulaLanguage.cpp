@@ -108,6 +108,15 @@ void AppendGridUnits(const GridAddress& formulaCell, const GridAddress& cell, st
     out.append(text.begin(), text.end());
 }
 
+/// A cell of a range or keyword goes into its expansion: it counts, or it is the formula's own cell,
+/// which evaluation refuses whatever it holds (it holds the formula's last result).
+bool TakesPart(const FormulaCatalogue& catalogue, const FormulaCells& cells, const GridAddress& formulaCell,
+               const GridAddress& cell)
+{
+    double value = 0;
+    return cells.IsSameCell(cell, formulaCell) || FormulaLanguage::ReadCellNumber(catalogue, cells, cell, value);
+}
+
 /// Appends the stored references of the counting cells among the anchors, joined. The text is built as
 /// code units and handed over once, since it grows with the table.
 void AppendCountingCells(const FormulaCatalogue& catalogue, const FormulaCells& cells,
@@ -118,8 +127,7 @@ void AppendCountingCells(const FormulaCatalogue& catalogue, const FormulaCells& 
     for (size_t i = first; i < anchors.size(); ++i) {
         if (within && !within->Contains(anchors[i]))
             continue;
-        double value = 0;
-        if (!FormulaLanguage::ReadCellNumber(catalogue, cells, anchors[i], value))
+        if (!TakesPart(catalogue, cells, formulaCell, anchors[i]))
             continue;
         if (!units.empty())
             units += joiner.UTF16();
@@ -295,8 +303,7 @@ ErrorCode ExpandRangeArgument(const FormulaCatalogue& catalogue, const FormulaCe
     WideString expansion;
     AppendCountingCells(catalogue, cells, formulaCell, anchors, 1, nullptr, joiner, expansion);
 
-    double value = 0;
-    if (ReadCellNumber(catalogue, cells, first, value)) {
+    if (TakesPart(catalogue, cells, formulaCell, first)) {
         WideString front(firstReference);
         if (!expansion.IsEmpty())
             front += joiner;

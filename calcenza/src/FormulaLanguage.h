@@ -32,7 +32,8 @@ bool ReadCellNumber(const FormulaCatalogue& catalogue, const FormulaCells& cells
                     double& value, int32* decimalCount = nullptr);
 
 /// The counting cells of the area from the first to the second reference, both included, as stored
-/// references joined by "+" ("*" for PRODUCT); empty when none counts.
+/// references joined by "+" ("*" for PRODUCT); empty when none counts. The formula's own cell, when the
+/// area holds it, is written whatever it holds, so that evaluating the formula fails.
 ErrorCode ExpandRangeArgument(const FormulaCatalogue& catalogue, const FormulaCells& cells,
                               const GridAddress& formulaCell, const WideString& functionName,
                               const WideString& firstReference, const WideString& secondReference,

@@ -3,15 +3,19 @@
 
 #include <string>
 
-/// The value printed with "%.*f" in the C locale, whatever the process locale is; the text is as long as
-/// the value needs.
+/// The value printed with a number of decimals in the C locale, whatever the process locale is: its
+/// shortest decimal text that reads back as the same double, rounded at that many decimals with halves
+/// away from zero (1/8 at two decimals prints "0.13", 2.675 prints "2.68"). A negative value keeps its
+/// sign, as "-0.00" for -0.001. Whole numbers of 2^53 and more in magnitude print all their digits; an
+/// infinity or NaN prints as "%f" prints it.
 std::string PrintFixed(double value, int32 decimals);
 
-/// The value rounded to a whole number, halves away from zero (-2.5 gives -3). A value short of a half by
-/// no more than the error of the product or quotient that scaled it (a few units in the last place) counts
-/// as that half, so that 2.675 at two places gives 2.68 as its decimal text says. Values of 2^52 and more
-/// in magnitude, infinities and NaN are returned as they are; a zero result is +0.
-double RoundHalfAwayFromZero(double value);
+/// The value rounded at a number of decimals (a negative count rounds to tens, hundreds, ...), halves
+/// away from zero. The half is decided on the value's shortest decimal text that reads back as the same
+/// double, what the user typed: 2.675 at two decimals gives 2.68, 1000000000000000 at any count stays,
+/// -2.5 at none gives -3. A value with no digit below the place is returned as it is (infinities and NaN
+/// too); a zero result is +0.
+double RoundAtDecimals(double value, int32 decimals);
 
 /// The value truncated toward zero in double precision; a zero result is +0.
 double TruncateTowardZero(double value);

@@ -54,6 +54,16 @@ void TableFormulaCells::Reach(const ITableModel* model)
     fLanguages.reset(UtilsBoss::QueryUtils<IQvLanguageUtils>());
 }
 
+bool16 TableFormulaCells::IsSameCell(const GridAddress& a, const GridAddress& b) const
+{
+    if (a == b)
+        return kTrue;
+    if (!fModel || !fModel->IsValidGridAddress(a) || !fModel->IsValidGridAddress(b))
+        return kFalse;
+    const GridID id = fModel->GetGridID(a);
+    return id.IsValid() && id == fModel->GetGridID(b) ? kTrue : kFalse;
+}
+
 bool TableFormulaCells::GetCellTextRange(const GridAddress& cell, int32& start, int32& end) const
 {
     if (!fModel || !fThreads)

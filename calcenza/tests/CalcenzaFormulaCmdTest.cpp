@@ -94,6 +94,39 @@ TEST_F(FormulaTest, UpdateRecomputesEveryRunOfAnAreaAsResultsGrowAndShrink)
     EXPECT_EQ(fx->Grid()[1], (std::vector<std::string>{"2 ", "10 ", "18 "}));
 }
 
+TEST_F(FormulaTest, AFormulaOverItsOwnCellShowsErrorAtEveryUpdateAndNeverDrifts)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"1", "1"}, {"2", "x"}, {"3", ""}, {"", ""}}).Build();
+    const UIDRef t = fx->Table();
+    ASSERT_EQ(InsertFormula(*fx, 3, 0, "=SUM(GRID[-3,0]:GRID[0,0])"), kSuccess);
+    ASSERT_EQ(InsertFormula(*fx, 2, 1, "=GRID[0,0]+GRID[-2,0]"), kSuccess);
+    ASSERT_EQ(InsertFormula(*fx, 3, 1, "=SUM(GRID[-3,-1]:GRID[-1,-1])"), kSuccess);
+    const std::vector<std::string> shown = {"#error ", "6 "}; // B4 sums column A's first three rows
+    EXPECT_EQ(fx->Grid()[3], shown);
+    EXPECT_EQ(fx->CellText(2, 1), "#error ");
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(::GetUIDRef(fx->Document())), kSuccess);
+        EXPECT_EQ(fx->CellText(3, 0), "#error ") << round;
+        EXPECT_EQ(fx->CellText(2, 1), "#error ") << round;
+        EXPECT_EQ(fx->CellText(3, 1), "6 ") << round;
+    }
+    // The formulas stay, to be edited.
+    EXPECT_EQ(AttributeAt(*fx, CellRange(t, 3, 0).first), "=SUM(GRID[-3,0]:GRID[0,0])|FormatNone");
+}
+
+TEST_F(FormulaTest, NegativeAmountsInParenthesesReadBackAsNegative)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"2", "7"}, {"", ""}, {"", ""}}).Build();
+    ASSERT_EQ(InsertFormula(*fx, 1, 0, "=GRID[-1,0]-GRID[-1,1]", "$ 1,234.10;($ 1,234.10)"), kSuccess);
+    ASSERT_EQ(fx->CellText(1, 0), "($\xC2\xA0" "5.00) ");
+    ASSERT_EQ(InsertFormula(*fx, 1, 1, "=GRID[-1,0]", "$ 1234;($ 1234)"), kSuccess);
+    ASSERT_EQ(fx->CellText(1, 1), "$\xC2\xA0" "7 ");
+    ASSERT_EQ(InsertFormula(*fx, 2, 0, "=SUM(GRID[-1,0]:GRID[-1,1])"), kSuccess);
+    EXPECT_EQ(fx->CellText(2, 0), "2 ");
+    ASSERT_EQ(InsertFormula(*fx, 2, 1, "=GRID[-1,-1]*3"), kSuccess);
+    EXPECT_EQ(fx->CellText(2, 1), "-15 ");
+}
+
 TEST_F(FormulaTest, UpdateOfATextRangeRecomputesOnlyItsRuns)
 {
     auto fx = testkit::TableFixtureBuilder(Grid{{"1", "5"}, {"", ""}}).Build();

@@ -301,6 +301,121 @@ TEST_F(FormulaTest, RoundGoesHalfAwayFromZeroAndIntTruncatesAtEveryMagnitude)
         EXPECT_EQ(Result(t, cell, c.typed), c.result) << c.typed;
 }
 
+TEST_F(FormulaTest, RoundMovesOnlyDigitsBelowItsPlaceAtEveryMagnitude)
+{
+    // Values near 2^49, 2^52 and 2^53 and small ones, each its shortest decimal text, in cells (the
+    // language has no unary minus). Expected results are the exact decimal rounding of that text, halves
+    // away from zero, shown as the nearest double.
+    const std::vector<std::string> values = {
+        "562949953421312", "562949953421311.5", "562949953421312.5", "562949953421311.94", "562949953421.3125",
+        "56294995342.13125", "4503599627370495.5", "4503599627370496", "4503599627370497", "-4503599627370495.5",
+        "9007199254740992", "9007199254740994", "1000000000000000", "6000000000000", "100000000000.1234", "2.675",
+        "1.005", "0.125", "87.625", "-2.5", "-1250", "0.1234567895", "1.0000000005", "3500000000", "-0.004",
+    };
+    std::vector<std::vector<std::string>> grid;
+    for (const std::string& v : values)
+        grid.push_back({v, ""});
+    auto fx = testkit::TableFixtureBuilder(grid).Build();
+    const UIDRef t = fx->Table();
+    const GridAddress cell(0, 1);
+    auto round = [&](size_t row, int32 places) {
+        return Result(t, cell, "=ROUND(A" + std::to_string(row + 1) + "," + std::to_string(places) + ")");
+    };
+
+    // At its own decimals and beyond, a value stays what it is.
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t dot = values[i].find('.');
+        const int32 decimals = dot == std::string::npos ? 0 : static_cast<int32>(values[i].size() - dot - 1);
+        for (int32 places = decimals; places <= 9; ++places)
+            EXPECT_EQ(round(i, places), values[i]) << values[i] << " at " << places;
+    }
+
+    const struct
+    {
+        size_t row;
+        int32 places;
+        const char* result;
+    } cases[] = {
+        {0, -1, "562949953421310"}, {0, -2, "562949953421300"}, {0, -3, "562949953421000"}, {0, -9, "562950000000000"},
+        {1, 0, "562949953421312"}, {1, -1, "562949953421310"}, {1, -9, "562950000000000"},
+        {2, 0, "562949953421313"}, {2, -2, "562949953421300"},
+        {3, 0, "562949953421312"}, {3, 1, "562949953421311.9"}, {3, -3, "562949953421000"},
+        {4, 0, "562949953421"}, {4, 1, "562949953421.3"}, {4, 2, "562949953421.31"}, {4, 3, "562949953421.313"},
+        {4, -1, "562949953420"}, {4, -9, "563000000000"},
+        {5, 0, "56294995342"}, {5, 2, "56294995342.13"}, {5, 3, "56294995342.131"}, {5, 4, "56294995342.1313"},
+        {5, -3, "56294995000"}, {5, -9, "56000000000"},
+        {6, 0, "4503599627370496"}, {6, -1, "4503599627370500"}, {6, -3, "4503599627370000"},
+        {6, -9, "4503600000000000"},
+        {7, -1, "4503599627370500"}, {7, -2, "4503599627370500"}, {7, -3, "4503599627370000"},
+        {8, -1, "4503599627370500"}, {8, -9, "4503600000000000"},
+        {9, 0, "-4503599627370496"}, {9, -1, "-4503599627370500"}, {9, -3, "-4503599627370000"},
+        {10, -1, "9007199254740990"}, {10, -2, "9007199254741000"}, {10, -3, "9007199254741000"},
+        {10, -9, "9007199000000000"},
+        {11, -1, "9007199254740990"}, {11, -2, "9007199254741000"},
+        {12, -1, "1000000000000000"}, {12, -9, "1000000000000000"},
+        {13, -3, "6000000000000"}, {13, -9, "6000000000000"},
+        {14, 0, "100000000000"}, {14, 1, "100000000000.1"}, {14, 2, "100000000000.12"}, {14, 3, "100000000000.123"},
+        {14, -9, "100000000000"},
+        {15, 0, "3"}, {15, 1, "2.7"}, {15, 2, "2.68"}, {15, -1, "0"},
+        {16, 1, "1"}, {16, 2, "1.01"},
+        {17, 0, "0"}, {17, 1, "0.1"}, {17, 2, "0.13"},
+        {18, 0, "88"}, {18, 1, "87.6"}, {18, 2, "87.63"}, {18, -1, "90"}, {18, -2, "100"}, {18, -3, "0"},
+        {19, 0, "-3"}, {19, -1, "0"},
+        {20, -1, "-1250"}, {20, -2, "-1300"}, {20, -3, "-1000"}, {20, -9, "0"},
+        {21, 0, "0"}, {21, 4, "0.1235"}, {21, 5, "0.12346"}, {21, 8, "0.12345679"}, {21, 9, "0.12345679"},
+        {22, 8, "1"}, {22, 9, "1.000000001"},
+        {23, -3, "3500000000"}, {23, -9, "4000000000"},
+        {24, 2, "0"}, {24, -9, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(round(c.row, c.places), c.result) << values[c.row] << " at " << c.places;
+}
+
+TEST_F(FormulaTest, AFormulaThatReadsItsOwnCellOrOverflowsIsAnError)
+{
+    auto fx = testkit::TableFixtureBuilder({
+                                               {"1", "2"},
+                                               {"2", ""},
+                                               {"3", ""},
+                                               {"6", ""},
+                                           })
+                  .Merge(GridArea(1, 1, 3, 2))
+                  .Build();
+    const UIDRef t = fx->Table();
+    const GridAddress last(3, 0), merged(1, 1);
+    const struct
+    {
+        GridAddress cell;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        // The formula's cell holds its last result ("6"): reading it is refused, whatever it holds.
+        {last, "=A4", "#error"},
+        {last, "=A4+1", "#error"},
+        {last, "=SUM(A1:A4)", "#error"},
+        {last, "=SUM(A4:A4)", "#error"},
+        {last, "=AVERAGE(A3:B4)", "#error"},
+        {last, "=ROUND(A4,0)", "#error"},
+        {merged, "=B3", "#error"}, // the merged cell's other row
+        {merged, "=SUM(B1:B4)", "#error"},
+        // Cells around it read as ever.
+        {last, "=SUM(A1:A3)", "6"},
+        {last, "=SUM(ABOVE)", "6"},
+        {last, "=AVERAGE(A1:B3)", "2"},
+        {merged, "=SUM(A1:A4)", "12"},
+        // A value that is not finite is no result.
+        {last, "=1E300*1E300", "#error"},
+        {last, "=PRODUCT(1E300,1E300)", "#error"},
+        {last, "=PRODUCT(1E300,1E300,0)", "#error"},
+        {last, "=1/(1E300*1E300)", "#error"},
+        {last, "=1E308+1E308-1E308", "#error"},
+        {last, "=ROUND(1E300*1E300,2)", "#error"},
+        {last, "=ABS(1E300*1E300)/2", "#error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Result(t, c.cell, c.typed), c.result) << c.typed;
+}
+
 TEST_F(FormulaTest, ResultsTakeTheirFormat)
 {
     auto fx = testkit::TableFixtureBuilder({{"1234.5"}, {"-1234.567"}, {""}}).Build();
@@ -426,10 +541,11 @@ TEST_F(FormulaTest, RangesMayEndAtTheLargestCoordinate)
     auto fx = testkit::TableFixtureBuilder({{"1000", "1"}, {"300", "2"}, {"12", "4"}, {"x", ""}, {"", ""}}).Build();
     const UIDRef t = fx->Table();
     const GridAddress cell(4, 0);
-    const WideString lastRow = W("=SUM(GRID[-4,0]:GRID[2147483643,0])");
+    // Column B down to the last row: column A's would hold the formula's own cell.
+    const WideString lastRow = W("=SUM(GRID[-4,1]:GRID[2147483643,1])");
     const WideString lastColumn = W("=SUM(GRID[-4,0]:GRID[-2,2147483647])");
     const WideString both = W("=PRODUCT(GRID[-4,1]:GRID[2147483643,2147483647])");
-    EXPECT_EQ(EvaluateStored(t, cell, lastRow), "1312");
+    EXPECT_EQ(EvaluateStored(t, cell, lastRow), "7");
     EXPECT_EQ(EvaluateStored(t, cell, lastColumn), "1319");
     EXPECT_EQ(EvaluateStored(t, cell, both), "8"); // empty cells are left out
 }

@@ -170,6 +170,49 @@ TEST_F(CalcenzaTest, ResultsAreFormattedPerFormat)
     EXPECT_EQ(huge.substr(0, 6), "1,000,");
 }
 
+TEST_F(CalcenzaTest, HalvesShowAwayFromZeroInEveryFormat)
+{
+    // A half is decided on the value's shortest decimal text: exact binary halves (0.125) and decimal
+    // halves stored just below (2.675, 127.175) both go away from zero; patterns and decimals stay.
+    const std::string dollar = "$" + kNbsp, euro = kEuro + kNbsp;
+    struct Case
+    {
+        const char* format;
+        int32 decimals;
+        double value;
+        std::string text;
+    } cases[] = {
+        {"", 0, 0.125, "0.13"},
+        {"", 0, -0.125, "-0.13"},
+        {"", 0, 87.625, "87.63"},
+        {"", 3, 0.0625, "0.063"},
+        {"", 0, 1.005, "1.01"},
+        {"", 0, 0.12499999999999999, "0.12"},
+        {"E 1234.10", 0, 87.625, euro + "87.63"},
+        {"E 1234.10", 0, 127.175, euro + "127.18"},
+        {"E 1234.10", 0, 126.125, euro + "126.13"},
+        {"$ 1234;($ 1234)", 0, -2.5, "(" + dollar + "3)"},
+        {"$ 1234.10;($ 1234.10)", 0, -0.125, "(" + dollar + "0.13)"},
+        {"$ 1,234.10;($ 1,234.10)", 0, 1234567.125, dollar + "1,234,567.13"},
+        {"1234", 0, 2.5, "3"},
+        {"1234", 0, -2.5, "-3"},
+        {"1234", 0, 0.5, "1"},
+        {"1234.10", 0, 2.675, "2.68"},
+        {"1234.10", 0, 2.674999, "2.67"},
+        {"1.1%", 0, 12.25, "12.3%"},
+        {"1234,10", 0, 87.625, "87,63"},
+        {"1.234,10", 0, 1234.125, "1.234,13"},
+        {"1234.1", 0, -0.04, "-0.0"},
+        // Whole numbers of every size show as they are.
+        {"1234", 0, 4503599627370495.5, "4503599627370496"},
+        {"", 0, 9007199254740992.0, "9007199254740992"},
+        {"1234.10", 0, 1e15, "1000000000000000.00"},
+        {"1234", 0, 18014398509481988.0, "18014398509481988"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Formatted(fUtils, c.format, c.decimals, c.value), c.text) << c.format << " " << c.value;
+}
+
 TEST_F(CalcenzaTest, FormatNamesNeverReachAPrintPattern)
 {
     // A sample's currency sign and percent sign are literal text around the number.
@@ -198,6 +241,14 @@ TEST_F(CalcenzaTest, NumberTextsAreNormalisedWithTheLocaleSeparator)
         {"1.5", icu::Locale("de", "DE"), "15"},
         {"n/a", icu::Locale("en", "US"), ""},
         {"-12 345", icu::Locale("en", "US"), "-12345"},
+        // A number in parentheses is negative, as formats 1 to 4 write one.
+        {"($\xC2\xA0" "5.00)", icu::Locale("en", "US"), "-5.00"},
+        {"($ 1,234.50)", icu::Locale("en", "US"), "-1234.50"},
+        {" (1.234,50 \xE2\x82\xAC) ", icu::Locale("de", "DE"), "-1234.50"},
+        {"(-5)", icu::Locale("en", "US"), "-5"},
+        {"(n/a)", icu::Locale("en", "US"), ""},
+        {"(5) 3", icu::Locale("en", "US"), "53"},
+        {"5 (est.)", icu::Locale("en", "US"), "5."},
     };
     for (const Case& c : cases) {
         WideString text(W(c.text));

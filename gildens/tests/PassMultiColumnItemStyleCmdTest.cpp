@@ -269,22 +269,27 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ColumnCodesDecideWhatFollowsWhat)
     struct Case
     {
         K2Vector<int32> codes;
-        const char* expected; // target box, columns and gutter after the pass
+        const char* expected; // target box, columns, gutter and column width after the pass
+        int32 resizes;        // geometry commands: the frame's width or height first, then the fit to columns
     };
     // Source: 200 x 300, 2 columns with gutter 20 (column width 90); target 100 x 100, 3 columns, gutter 10.
     // The target's insets are 5 and -3, which counts as 0; a fitted column width shares out the target's
-    // width less its insets and gutters, a source column width makes the frame as wide as its columns.
+    // width less its insets and gutters. A source column width makes the frame as wide as its columns,
+    // unless the frame takes the source's width (303): the column command stores the width it is given and
+    // keeps the frame's bounds.
     const Case cases[] = {
-        {{Code::kMatchNumberOfColumns}, "0 0 100 100 2 10 42.5"},  // (100 - 5 - 10) / 2
-        {{Code::kMatchWidthOfColumns}, "0 0 295 100 3 10 90"},     // 5 + 0 + 2 x (90 + 10) + 90
-        {{Code::kMatchWidthOfGutter}, "0 0 100 100 3 20 18.3333"}, // (100 - 5 - 2 x 20) / 3
-        {{Code::kMatchWidth}, "0 0 200 100 3 10 58.3333"},         // (200 - 5 - 2 x 10) / 3
-        {{Code::kMatchWidthOfColumns, Code::kMatchWidth},
-         "0 0 295 100 3 10 90"}, // the source's width: the frame grows to hold the columns
-        {{Code::kMatchWidthOfColumns, Code::kMatchWidthOfGutter, Code::kMatchNumberOfColumns}, "0 0 205 100 2 20 90"},
-        {{Code::kMatchHeight}, "0 0 100 300 3 10 25"}, // no column command: (100 - 5 - 2 x 10) / 3
-        {{Code::kMatchWidth, Code::kMatchHeight}, "0 0 200 300 3 10 58.3333"},
-        {{}, "0 0 100 100 3 10 25"},
+        {{Code::kMatchNumberOfColumns}, "0 0 100 100 2 10 42.5", 0},  // (100 - 5 - 10) / 2
+        {{Code::kMatchWidthOfColumns}, "0 0 295 100 3 10 90", 1},     // 5 + 0 + 2 x (90 + 10) + 90
+        {{Code::kMatchWidthOfGutter}, "0 0 100 100 3 20 18.3333", 0}, // (100 - 5 - 2 x 20) / 3
+        {{Code::kMatchWidth}, "0 0 200 100 3 10 58.3333", 1},         // (200 - 5 - 2 x 10) / 3
+        {{Code::kMatchWidthOfColumns, Code::kMatchWidth}, "0 0 200 100 3 10 90", 1},
+        {{Code::kMatchWidth, Code::kMatchWidthOfColumns}, "0 0 200 100 3 10 90", 1},
+        {{Code::kMatchWidthOfColumns, Code::kMatchWidthOfGutter, Code::kMatchNumberOfColumns}, "0 0 205 100 2 20 90", 1},
+        {{Code::kMatchWidthOfColumns, Code::kMatchWidth, Code::kMatchNumberOfColumns, Code::kMatchWidthOfGutter},
+         "0 0 200 100 2 20 90", 1},
+        {{Code::kMatchHeight}, "0 0 100 300 3 10 25", 1}, // no column command: (100 - 5 - 2 x 10) / 3
+        {{Code::kMatchWidth, Code::kMatchHeight}, "0 0 200 300 3 10 58.3333", 1},
+        {{}, "0 0 100 100 3 10 25", 0},
     };
     for (const Case& c : cases) {
         const UIDRef source = Frame(Rect(0, 0, 200, 300), "s", 2, 20);
@@ -294,6 +299,7 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ColumnCodesDecideWhatFollowsWhat)
             InterfacePtr<TextInset> inset(target, PMIID(IID_ITEXTINSET));
             inset->SetRectInset(Rect(5, 0, -3, 0));
         }
+        testkit::CommandJournal journal;
         ASSERT_EQ(Pass(Item(source), UIDList(Item(target)), c.codes), kSuccess);
         InterfacePtr<IGeometry> geo(target, PMIID(IID_IGEOMETRY));
         InterfacePtr<ITextColumnSizer> sizer(Item(target), PMIID(IID_ITEXTCOLUMNSIZER));
@@ -304,6 +310,7 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ColumnCodesDecideWhatFollowsWhat)
         std::snprintf(buf, sizeof buf, "%g %g %g %g %d %g %g", r.left, r.top, r.right, r.bottom,
                       sizer->GetNumberOfColumns(), double(sizer->GetGutter()), double(sizer->GetColumnWidth()));
         EXPECT_EQ(std::string(buf), c.expected) << c.codes.size();
+        EXPECT_EQ(journal.Count(ClassID(kSetGeometryCmdBoss)), c.resizes) << c.expected;
         RenewDocument();
     }
 }

@@ -1,5 +1,6 @@
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
+#include "ErrorUtils.h"
 #include "IDataBase.h"
 #include "ILibrary.h"
 #include "ILibraryExtension.h"
@@ -35,10 +36,13 @@ public:
             data->GetShortcut(&storedModifiers);
             const GlobalTime stamp = data->GetTimeStamp();
             const int32 hostKey = KeypadShortcut::OldCodeToHostKey(oldKey);
-            // An item of a read-only library is read converted all the same, and stays as it is.
-            if (InReadOnlyLibrary(item) ||
-                SetPackageData(item, data->GetEntries(), kTrue, hostKey, storedModifiers, &stamp) != kSuccess)
+            // An item of a read-only library is read converted all the same, and stays as it is. A failed
+            // upgrade leaves the item as it was: its key is the one stored.
+            if (InReadOnlyLibrary(item))
                 return hostKey;
+            const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+            if (SetPackageData(item, data->GetEntries(), kTrue, hostKey, storedModifiers, &stamp) != kSuccess)
+                ErrorUtils::PMSetGlobalErrorCode(before); // the read goes on; the caller's work is not failed
         }
         return dataExt->GetKey();
     }

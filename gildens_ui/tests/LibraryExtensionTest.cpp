@@ -2,6 +2,7 @@
 #include "BossObject.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
+#include "ErrorUtils.h"
 #include "Host.h"
 #include "IAttributeDataList.h"
 #include "IHierarchy.h"
@@ -19,6 +20,7 @@
 #include "TableFixture.h"
 #include "TempFolder.h"
 
+#include "FaultInjector.h"
 #include "FileFaultInjector.h"
 
 #include <gtest/gtest.h>
@@ -415,6 +417,39 @@ TEST_F(LibraryExtensionTest, TheOldKeypadFormIsConvertedOnceAndWrittenBack)
         EXPECT_EQ(CmdUtils::CountUndoSteps(LibraryDB()), 1) << "converted once";
         Reopen();
         EXPECT_EQ(Describe(item), upgraded);
+    }
+}
+
+TEST_F(LibraryExtensionTest, AFailedUpgradeLeavesTheItemAndAnswersTheKeyAsStored)
+{
+    const UID uid = Ref(item).GetUID();
+    const std::pair<int16, uint32> keys[] = {{0x5B, 0xC0000038}, {0x63, 0xC0000033}, {0, 0}};
+    for (const auto& key : keys) {
+        const int16 oldKey = key.first;
+        SCOPED_TRACE(oldKey);
+        Close();
+        {
+            DataBaseFile file(File().GetPath());
+            file.Set(uid, kLibraryExtensionImpl, PackageRecord(1, Entries{{Code::kParagraphStyles, 1}}, oldKey, 6, kStamp));
+            file.Drop(uid, kLibraryExtensionExtImpl);
+            file.Save();
+        }
+        Open();
+        const std::string stored = Expect("71,1;", oldKey, 6, kStamp, 0, 1);
+        ASSERT_EQ(Describe(item), stored);
+        {
+            testkit::FaultInjector fault(ClassID(kLibExtensionDataCmdBoss), 1);
+            int16 modifiers = 0;
+            EXPECT_EQ(utils->GetShortcutKey(Ref(item), &modifiers), 0) << "never upgraded: no host key";
+            EXPECT_TRUE(fault.Fired());
+            EXPECT_EQ(modifiers, 6);
+        }
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess) << "the failure is not passed on";
+        EXPECT_EQ(Describe(item), stored);
+        EXPECT_EQ(CmdUtils::CountUndoSteps(LibraryDB()), 0);
+        // The next read upgrades.
+        EXPECT_EQ(static_cast<uint32>(utils->GetShortcutKey(Ref(item), nullptr)), key.second);
+        EXPECT_EQ(CmdUtils::CountUndoSteps(LibraryDB()), 1);
     }
 }
 

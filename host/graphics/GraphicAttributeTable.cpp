@@ -216,6 +216,12 @@ int32 KeyScope(int32 key)
     return key >> 16;
 }
 
+const TransparencyEntry* FindKey(int32 key)
+{
+    const TransparencyEntry* e = FindTransparency(KeyID(key));
+    return e && key != 0 && MakeKey(e->id, KeyScope(key)) == key ? e : nullptr;
+}
+
 GraphicValue DefaultValue(const TransparencyEntry& e)
 {
     switch (e.type) {

@@ -90,6 +90,8 @@ PUBLIC_DECL const TransparencyEntry* FindTransparency(int32 id);
 PUBLIC_DECL int32 MakeKey(int32 id, int32 scope);
 PUBLIC_DECL int32 KeyID(int32 key);
 PUBLIC_DECL int32 KeyScope(int32 key);
+/// The attribute of a key that MakeKey gives for it; null for any other key, 0 included.
+PUBLIC_DECL const TransparencyEntry* FindKey(int32 key);
 PUBLIC_DECL GraphicValue DefaultValue(const TransparencyEntry& e);
 
 /// Transparency attributes named by role.

@@ -99,9 +99,8 @@ public:
     AttributeBossList GetAttributes() const override { return fAttrs; }
     bool16 GetTransparencyValue(int32 key, GraphicValue& out) const override
     {
-        const GraphicAttributeTable::TransparencyEntry* e =
-            GraphicAttributeTable::FindTransparency(GraphicAttributeTable::KeyID(key));
-        if (!e || GraphicAttributeTable::MakeKey(e->id, GraphicAttributeTable::KeyScope(key)) != key)
+        const GraphicAttributeTable::TransparencyEntry* e = GraphicAttributeTable::FindKey(key);
+        if (!e)
             return kFalse;
         auto it = fTransparency.find(key);
         out = it != fTransparency.end() ? it->second : GraphicAttributeTable::DefaultValue(*e);
@@ -177,9 +176,8 @@ private:
 
     static bool Fits(int32 key, const GraphicValue& v)
     {
-        const auto* e = GraphicAttributeTable::FindTransparency(GraphicAttributeTable::KeyID(key));
-        return e && GraphicAttributeTable::MakeKey(e->id, GraphicAttributeTable::KeyScope(key)) == key &&
-               e->type == v.type;
+        const auto* e = GraphicAttributeTable::FindKey(key);
+        return e && e->type == v.type;
     }
 
     AttributeBossList fAttrs;

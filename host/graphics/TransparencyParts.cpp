@@ -21,8 +21,8 @@ namespace {
 
 bool ValueFits(int32 key, const GraphicValue& v)
 {
-    const GAT::TransparencyEntry* e = GAT::FindTransparency(GAT::KeyID(key));
-    return e && GAT::MakeKey(e->id, GAT::KeyScope(key)) == key && e->type == v.type;
+    const GAT::TransparencyEntry* e = GAT::FindKey(key);
+    return e && e->type == v.type;
 }
 
 /// Writes transparency values to every item of the item list (each needs a graphic style); swatch values
@@ -167,8 +167,8 @@ public:
     int32 MakeKey(int32 id, int32 scope) const override { return GAT::MakeKey(id, scope); }
     int32 GetValueKind(int32 key) const override
     {
-        const GAT::TransparencyEntry* e = GAT::FindTransparency(GAT::KeyID(key));
-        return e && GAT::MakeKey(e->id, GAT::KeyScope(key)) == key ? static_cast<int32>(e->type) : -1;
+        const GAT::TransparencyEntry* e = GAT::FindKey(key);
+        return e ? static_cast<int32>(e->type) : -1;
     }
     ErrorCode ReadValue(int32 key, Record* record, const GraphicStyleDescriptor* d) const override
     {
@@ -239,8 +239,8 @@ public:
 
     ErrorCode GetDefaultValue(int32 key, GraphicValue* value) const override
     {
-        const GAT::TransparencyEntry* e = GAT::FindTransparency(GAT::KeyID(key));
-        if (!value || !e || GAT::MakeKey(e->id, GAT::KeyScope(key)) != key)
+        const GAT::TransparencyEntry* e = GAT::FindKey(key);
+        if (!value || !e)
             return kGraphicAttrError;
         *value = GAT::DefaultValue(*e);
         return kSuccess;

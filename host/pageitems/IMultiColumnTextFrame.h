@@ -79,12 +79,15 @@ public:
     virtual ITextModel* QueryTextModel() const = 0;
     virtual int32 GetNumberOfColumns() const = 0;
     virtual PMReal GetGutter() const = 0;
-    /// The width of one column: the frame's width less its left and right text insets and the gutters,
-    /// shared out; 0 when nothing is left.
+    /// The width of one column: the width the column command stored, else the frame's width less its left
+    /// and right text insets and the gutters, shared out (0 when nothing is left).
     virtual PMReal GetColumnWidth() const = 0;
 
     /// Host use (commands): these change the frame (PreDirty). Columns below 1 count as 1 and a negative
     /// gutter as 0.
     virtual void SetTextModelUID(UID story) = 0;
     virtual void SetColumns(int32 count, PMReal gutter) = 0;
+    /// Host use (the column command): stores the width of one column, whatever the frame's width; a width
+    /// that is not above 0 (or not finite) drops it, and the columns share the frame's width again.
+    virtual void SetColumnWidth(PMReal width) = 0;
 };

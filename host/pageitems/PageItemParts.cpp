@@ -21,6 +21,7 @@
 #include "TextInset.h"
 
 #include <algorithm>
+#include <cmath>
 
 void RegisterPageItemCommands();
 
@@ -259,6 +260,8 @@ public:
     PMReal GetGutter() const override { return fGutter; }
     PMReal GetColumnWidth() const override
     {
+        if (fColumnWidth > 0)
+            return fColumnWidth;
         InterfacePtr<TextInset> insets(this, PMIID(IID_ITEXTINSET));
         PMReal w = 0;
         GetFittingColumnWidth(&w, fColumns, fGutter, insets ? insets->GetRectInset() : PMRect());
@@ -304,6 +307,14 @@ public:
         fColumns = count;
         fGutter = gutter;
     }
+    void SetColumnWidth(PMReal width) override
+    {
+        width = std::isfinite(width) && width > 0 ? width : 0;
+        if (width == fColumnWidth)
+            return;
+        PreDirty();
+        fColumnWidth = width;
+    }
 
     void ReadWrite(IPMStream* s, ImplementationID)
     {
@@ -317,17 +328,37 @@ public:
             if (s->IsReading() && !IsValidSetting(Setting(k), fSettings[k]))
                 fSettings[k] = 0;
         }
+        // A stored column width follows, written only when there is one: records of frames whose columns
+        // share the frame's width stay as they were before it existed.
+        if (s->IsWriting() ? fColumnWidth > 0 : HasMoreToRead(s))
+            s->XferReal(fColumnWidth);
+        else if (s->IsReading())
+            fColumnWidth = 0;
         if (s->IsReading()) {
             fColumns = std::max<int32>(1, fColumns);
             fGutter = fGutter > 0 ? fGutter : 0;
+            fColumnWidth = std::isfinite(fColumnWidth) && fColumnWidth > 0 ? fColumnWidth : 0;
         }
     }
 
 private:
+    /// Bytes remain after the reading position of a stream that has read well so far (seeking would
+    /// clear the end-of-stream state of a record that ended early).
+    static bool HasMoreToRead(IPMStream* s)
+    {
+        if (s->GetStreamState() != IPMStream::kGood)
+            return false;
+        const uint64 at = s->Seek(0, IXferBytes::kSeekFromCurrent);
+        const uint64 end = s->Seek(0, IXferBytes::kSeekFromEnd);
+        s->Seek(static_cast<int64>(at), IXferBytes::kSeekFromStart);
+        return end > at;
+    }
+
     PMReal fSettings[kSettingCount] = {};
     UID fStory;
     int32 fColumns = 1;
     PMReal fGutter = 12;
+    PMReal fColumnWidth = 0; ///< 0: the columns share the frame's width
 };
 
 class ImageData : public CPMUnknown<IImageData>

@@ -10,7 +10,6 @@
 #include "IBoolData.h"
 #include "IChangeColumnsCmdData.h"
 #include "IFootnoteFrameOptions.h"
-#include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IIntData.h"
 #include "IMultiColumnTextFrame.h"
@@ -147,36 +146,20 @@ void GetSideInsets(IMultiColumnTextFrame* frame, PMReal& left, PMReal& right)
     right = r.right > 0 ? r.right : 0;
 }
 
-/// Gives a text frame the width that holds its columns at a column width, with its insets and gutters.
-/// The frame keeps its left edge (in its own coordinates); the frame that holds it, when the text frame
-/// fills it, changes with it. False, with nothing changed, when that width is out of reach.
-bool FitFrameToColumns(IMultiColumnTextFrame* frame, PMReal columnWidth)
+/// The width a text frame needs for its columns at a column width, with its insets and gutters, is a
+/// finite number.
+bool FrameCanHold(IMultiColumnTextFrame* frame, PMReal columnWidth)
 {
-    InterfacePtr<IGeometry> geo(frame, PMIID(IID_IGEOMETRY));
-    if (!geo)
-        return false;
     PMReal left = 0, right = 0;
     GetSideInsets(frame, left, right);
     const int32 n = frame->GetNumberOfColumns();
-    const PMRect box = geo->GetPathBoundingBox();
-    PMRect wanted = box;
-    wanted.right = box.left + left + right + n * columnWidth + (n - 1) * frame->GetGutter();
-    if (!std::isfinite(wanted.right) || !(wanted.right > box.left))
-        return false;
-    InterfacePtr<IHierarchy> node(frame, PMIID(IID_IHIERARCHY));
-    InterfacePtr<IHierarchy> parent(node ? node->QueryParent() : nullptr);
-    InterfacePtr<IGeometry> holder(parent.get(), PMIID(IID_IGEOMETRY));
-    if (holder && geo->GetInnerToParentMatrix().IsIdentity() &&
-        PMRectUtils::Equal(holder->GetPathBoundingBox(), box))
-        holder->SetPathBoundingBox(wanted);
-    geo->SetPathBoundingBox(wanted);
-    return true;
+    return std::isfinite(left + right + n * columnWidth + (n - 1) * frame->GetGutter());
 }
 
-/// Gives the text frames of the item list the data's columns and gutter, the width that holds columns
-/// of the data's column width when one was set, and the resize settings that were set. Fails for columns
-/// outside 1 to kMaxColumns, a negative gutter, a set column width that is not above 0 or that no frame
-/// can hold, or an item without text frame.
+/// Gives the text frames of the item list the data's columns and gutter, the data's column width when one
+/// was set (else the columns share the frame's width), and the resize settings that were set; the frames
+/// keep their bounds. Fails for columns outside 1 to kMaxColumns, a negative gutter, a set column width
+/// that is not above 0 or that no frame can hold, or an item without text frame.
 class ChangeNumberOfColumnsCmd : public Command
 {
 public:
@@ -195,8 +178,9 @@ protected:
             if (!frame)
                 return Fail();
             frame->SetColumns(data->GetNumberOfColumns(), data->GetGutter());
-            if (data->IsColumnWidthSet() && !FitFrameToColumns(frame, data->GetColumnWidth()))
+            if (data->IsColumnWidthSet() && !FrameCanHold(frame, data->GetColumnWidth()))
                 return Fail();
+            frame->SetColumnWidth(data->IsColumnWidthSet() ? data->GetColumnWidth() : 0);
             if (data->GetFixedColumnWidth() >= 0)
                 frame->SetSetting(IMultiColumnTextFrame::kFixedColumnWidth, data->GetFixedColumnWidth());
             if (data->GetFlexibleColumnWidth() >= 0)

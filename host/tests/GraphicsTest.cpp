@@ -1,4 +1,6 @@
 #include "CmdUtils.h"
+#include "IAttributeValueUtils.h"
+#include "ISession.h"
 #include "DocumentUtils.h"
 #include "Host.h"
 #include "IGeometry.h"
@@ -310,6 +312,27 @@ TEST_F(GraphicsTest, TransparencyIsKeptPerKeyCopiedByKindAndReset)
     EXPECT_EQ(tu->GetValueKind(0x50008), -1);
     ITransparencyUtils::Record r;
     EXPECT_EQ(tu->ReadValue(0x50008, &r, src), ErrorCode(kGraphicAttrError));
+    // Key 0, what MakeKey gives for an unknown attribute or scope, is unknown everywhere (the blend mode's
+    // ID is 0 too), as are keys without a scope.
+    InterfacePtr<IAttributeValueUtils> values(UtilsBoss::QueryUtils<IAttributeValueUtils>());
+    ASSERT_TRUE(values);
+    for (const int32 key : {tu->MakeKey(0x7, fill), tu->MakeKey(GAT::kBlendMode, 0), 0x1, int32(0x50000)}) {
+        SCOPED_TRACE(key);
+        GraphicValue v = GraphicValue::Real(3);
+        EXPECT_EQ(values->GetDefaultValue(key, &v), ErrorCode(kGraphicAttrError));
+        EXPECT_EQ(v, GraphicValue::Real(3)) << "unchanged";
+        EXPECT_EQ(tu->GetValueKind(key), -1);
+        EXPECT_EQ(tu->ReadValue(key, &r, src), ErrorCode(kGraphicAttrError));
+        EXPECT_FALSE(src->GetTransparencyValue(key, v));
+        ITransparencyUtils::Record bad;
+        bad.key = key;
+        bad.kind = static_cast<int32>(GraphicValueType::kInt32);
+        bad.value = GraphicValue::Int32(1);
+        EXPECT_EQ(tu->WriteValues({bad}, targets, 0, 0), ErrorCode(kGraphicAttrError));
+    }
+    GraphicValue blend;
+    EXPECT_EQ(values->GetDefaultValue(tu->MakeKey(GAT::kBlendMode, object), &blend), kSuccess);
+    EXPECT_EQ(blend, GraphicValue::Int32(0));
     EXPECT_EQ(tu->WriteValues({rec(0x8, fill, GraphicValue::Int32(3))}, targets, 0, 0), ErrorCode(kGraphicAttrError));
     EXPECT_NE(tu->WriteValues({rec(0xA, fill, GraphicValue::Swatch(a.GetUID()))}, targets, 0, 0), kSuccess)
         << "a colour names a swatch";

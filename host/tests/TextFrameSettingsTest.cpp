@@ -10,6 +10,8 @@
 #include "IChangeColumnsCmdData.h"
 #include "IFootnoteFrameOptions.h"
 #include "IGeometry.h"
+#include "IGeometryUtils.h"
+#include "ISession.h"
 #include "IHierarchy.h"
 #include "IIntData.h"
 #include "IMultiColumnTextFrame.h"
@@ -246,7 +248,7 @@ TEST_F(TextFrameSettingsTest, EverySettingGoesThroughItsCommandIsRangeCheckedUnd
     EXPECT_EQ(Describe(frame), initial) << "one undo takes every setting back";
 }
 
-TEST_F(TextFrameSettingsTest, ATextFrameHasItsFramesInsetsAndColumnsTakeTheWidthTheyAreGiven)
+TEST_F(TextFrameSettingsTest, ATextFrameHasItsFramesInsetsAndKeepsItsBoundsForTheColumnWidthItIsGiven)
 {
     const UIDRef item = Content(frame);
     InterfacePtr<ITextColumnSizer> sizer(item, PMIID(IID_ITEXTCOLUMNSIZER));
@@ -271,25 +273,56 @@ TEST_F(TextFrameSettingsTest, ATextFrameHasItsFramesInsetsAndColumnsTakeTheWidth
                 d->SetColumnWidth(*width);
         });
     };
-    // A given width: the frame, and the text frame that fills it, take the width of the columns.
+    auto width = [](const InterfacePtr<IGeometry>& g) { return g->GetPathBoundingBox().Width(); };
+    // A given width is stored; the frame, and the text frame that fills it, keep their bounds.
     const PMReal fifty = 50;
     ASSERT_EQ(columns(3, 5, &fifty), kSuccess);
     EXPECT_DOUBLE_EQ(sizer->GetColumnWidth(), 50);
-    EXPECT_DOUBLE_EQ(frameGeo->GetPathBoundingBox().Width(), 4 + 3 * 50 + 2 * 5 + 6);
-    EXPECT_TRUE(PMRectUtils::Equal(itemGeo->GetPathBoundingBox(), frameGeo->GetPathBoundingBox()));
-    // Without one, the columns share the frame's width.
+    EXPECT_EQ(sizer->GetNumberOfColumns(), 3);
+    EXPECT_DOUBLE_EQ(width(frameGeo), 200);
+    EXPECT_DOUBLE_EQ(width(itemGeo), 200);
+    // The width stays when the frame is resized, and comes along in copies, saved and opened again.
+    InterfacePtr<IGeometryUtils> geometry(UtilsBoss::QueryUtils<IGeometryUtils>());
+    ASSERT_EQ(geometry->ResizeItems(UIDList(frame), PMRectUtils::Make(0, 0, 260, 100), IGeometryUtils::kAsCommand),
+              kSuccess);
+    EXPECT_DOUBLE_EQ(width(frameGeo), 260);
+    EXPECT_DOUBLE_EQ(sizer->GetColumnWidth(), 50);
+    {
+        InterfacePtr<IDocument> target(DocumentUtils::NewDocument(PMString("Target")));
+        UIDList copies;
+        {
+            CmdUtils::SequenceContext seq;
+            ASSERT_EQ(PageItemUtils::CopyPageItems(UIDList(frame), PageItemUtils::GetDocumentRoot(::GetDataBase(target)),
+                                                   copies),
+                      kSuccess);
+        }
+        const IDFile file(folder.File("columns.pmd"));
+        ASSERT_EQ(DocumentUtils::SaveDocument(target, file), kSuccess);
+        DocumentUtils::CloseDocument(target);
+        InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(::GetDataBase(again)->GetUnreadRecords().empty());
+        InterfacePtr<ITextColumnSizer> copied(Content(UIDRef(::GetDataBase(again), copies[0])),
+                                              PMIID(IID_ITEXTCOLUMNSIZER));
+        EXPECT_DOUBLE_EQ(copied->GetColumnWidth(), 50);
+        DocumentUtils::CloseDocument(again);
+    }
+    // Without one, the columns share the frame's width again.
     ASSERT_EQ(columns(2, 10, nullptr), kSuccess);
-    EXPECT_DOUBLE_EQ(frameGeo->GetPathBoundingBox().Width(), 170);
-    EXPECT_DOUBLE_EQ(sizer->GetColumnWidth(), (170.0 - 4 - 6 - 10) / 2);
-    // A given width must be above 0.
+    EXPECT_DOUBLE_EQ(width(frameGeo), 260);
+    EXPECT_DOUBLE_EQ(sizer->GetColumnWidth(), (260.0 - 4 - 6 - 10) / 2);
+    // A given width must be above 0, and the columns must fit some frame.
     for (const PMReal bad : {0.0, -5.0, std::nan(""), 1e308})
         EXPECT_EQ(columns(3, 5, &bad), kTextFrameSettingError) << bad;
     EXPECT_EQ(sizer->GetNumberOfColumns(), 2);
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_DOUBLE_EQ(sizer->GetColumnWidth(), 50);
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
-    EXPECT_DOUBLE_EQ(frameGeo->GetPathBoundingBox().Width(), 200);
-    EXPECT_DOUBLE_EQ(itemGeo->GetPathBoundingBox().Width(), 200);
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    EXPECT_DOUBLE_EQ(width(frameGeo), 200);
+    EXPECT_DOUBLE_EQ(width(itemGeo), 200);
     EXPECT_EQ(sizer->GetNumberOfColumns(), 2);
+    EXPECT_DOUBLE_EQ(sizer->GetColumnWidth(), (200.0 - 4 - 6 - 10) / 2);
 }
 
 TEST_F(TextFrameSettingsTest, StoryOptionsPassByMaskAndTheDocumentGivesAStylesFullAttributes)

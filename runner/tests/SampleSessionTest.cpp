@@ -120,9 +120,10 @@ TEST(SampleSessionTest, RunsEveryStepReportsItAndLeavesItsFilesAndLog)
         // formulas with their formats, update all reaching the sums, the German order
         "insert =SUM(B2:C2) [$ 1,234.10;($ 1,234.10)] at row 2, column 4: \"\" -> \"$\xC2\xA0" "270.00 \"",
         "insert =ROUND((C2-B2)/B2*100,1) [1.1%] at row 2, column 6: \"\" -> \"25.0% \"",
-        "insert =ROUND(AVERAGE(ABOVE),2) [E 1,234.10] at row 7, column 5: \"\" -> \"\xE2\x82\xAC\xC2\xA0" "127.17 \"",
+        "insert =ROUND(AVERAGE(ABOVE),2) [E 1,234.10] at row 7, column 5: \"\" -> \"\xE2\x82\xAC\xC2\xA0" "127.18 \"",
         "$\xC2\xA0" "1,271.75 -> Total | $\xC2\xA0" "270.00 | $\xC2\xA0" "590.00 | ",
         "$\xC2\xA0" "144.00 | $\xC2\xA0" "1,261.25\n",
+        "the average of the averages: \"\xE2\x82\xAC\xC2\xA0" "127.18 \" -> \"\xE2\x82\xAC\xC2\xA0" "126.13 \"",
         "-> Item | \xC3\x84pfel | Apfelsaft | Birnen | \xC3\x96l | Zitronen | Sum",
         "after sorting: Growth | -3.3% | 25.0% | 19.1% | -4.8% | 25.0% | ",
         "undo steps recorded: Figures 21",
