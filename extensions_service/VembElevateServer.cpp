@@ -1,17 +1,17 @@
 #include "VembElevateServer.h"
 
+#include "AddPermissionCommand.h"
 #include "CopyFileCommand.h"
 #include "CreateDirectoryCommand.h"
 #include "DeleteFileCommand.h"
 #include "ErrorLineLimiter.h"
 #include "ExistCommand.h"
 #include "IsDirectoryCommand.h"
-#include "IsDirectoryEmptyCmd.h"
+#include "IsDirectoryEmptyCommand.h"
 #include "IsFileCommand.h"
 #include "IsLinkCommand.h"
+#include "MakeReadableCommand.h"
 #include "ServiceLogger.h"
-#include "addExecPermissionCmd.h"
-#include "makeReadableCmd.h"
 
 #include <rozozerezeda/Rozozerezeda.h>
 

@@ -32,9 +32,9 @@ add_library(korvane_service_server STATIC
   ${CMAKE_CURRENT_LIST_DIR}/IsFileCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IsDirectoryCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IsLinkCommand.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/IsDirectoryEmptyCmd.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/addExecPermissionCmd.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/makeReadableCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IsDirectoryEmptyCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AddPermissionCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeReadableCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VembElevateServer.cpp)
 target_link_libraries(korvane_service_server PUBLIC korvane_service_core rozozerezeda_ncomm Poco::Foundation)
 

@@ -18,7 +18,7 @@ add_executable(PlugroveCmd ${PGCMD_DIR}/src/main.cpp)
 target_link_libraries(PlugroveCmd PRIVATE plugrove_cmd_layer)
 
 pagemont_add_test(plugrove_cmd_tests
-  SOURCES ${PGCMD_DIR}/tests/CmdRunner.cpp ${PGCMD_DIR}/tests/PackageMaker.cpp
+  SOURCES ${PGCMD_DIR}/tests/CmdWorld.cpp ${PGCMD_DIR}/tests/PackageMaker.cpp
           ${PGCMD_DIR}/tests/CmdOptionsTest.cpp ${PGCMD_DIR}/tests/CmdInstallTest.cpp
           ${PGCMD_DIR}/tests/CmdListTest.cpp ${PGCMD_DIR}/tests/ConsoleTextTest.cpp
           ${PGCMD_DIR}/tests/CmdPackageTest.cpp ${PGCMD_DIR}/tests/CmdStoreSafetyTest.cpp

@@ -36,7 +36,7 @@ add_dependencies(plugrove_signin_tests ZeidLib plugrove_manager)
 
 # The program driven as a process with the sign-in library and the manager application.
 pagemont_add_test(plugrove_cmd_signin_tests
-  SOURCES tests/CmdRunner.cpp tests/PackageMaker.cpp tests/SignInTestSupport.cpp
+  SOURCES tests/CmdWorld.cpp tests/PackageMaker.cpp tests/SignInTestSupport.cpp
           tests/CmdSignInTest.cpp tests/CmdLaunchTest.cpp
   LIBS pagemont_testkit_fs Poco::Zip Poco::Foundation)
 target_include_directories(plugrove_cmd_signin_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)

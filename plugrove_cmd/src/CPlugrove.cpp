@@ -104,9 +104,9 @@ void CPlugrove::sendResult(std::int32_t status, const std::string& operation, co
         ResultNotifier::instance().send(status, text ? text : "", operation, name, version);
 }
 
-std::int32_t CPlugrove::install(const std::string& path, bool quiet)
+std::int32_t CPlugrove::install(const std::string& path, InstallingLine installingLine)
 {
-    if (!quiet)
+    if (installingLine == InstallingLine::Print)
         Print("Installing extension with file path = " + path);
     signIn();
     std::int32_t handle = -1;
@@ -123,7 +123,7 @@ std::int32_t CPlugrove::install(const std::string& path, bool quiet)
     return status;
 }
 
-std::int32_t CPlugrove::installForAll(const std::string& path, bool quiet)
+std::int32_t CPlugrove::installForAll(const std::string& path, NotForAllUsersFailure notForAllUsersFailure)
 {
     Print("Installing extension with file path = " + path);
     if (!(path.size() >= 4 && path.compare(path.size() - 4, 4, ".vqr") == 0))
@@ -131,7 +131,7 @@ std::int32_t CPlugrove::installForAll(const std::string& path, bool quiet)
     const std::int32_t status = PlugroveInstallExtensionForAll(path.c_str(), fContext + kPlugroveInstallContext);
     if (status >= 0)
         return 0;
-    if (!(status == kNotForAllUsers && quiet))
+    if (!(status == kNotForAllUsers && notForAllUsersFailure == NotForAllUsersFailure::Hide))
         Print("Failed to install the extension for all users on the machine, status = " + Status(status) + "!");
     return status;
 }
@@ -165,9 +165,9 @@ std::int32_t CPlugrove::installFromDirectory(const std::string& folder)
             if (ext != "vxq" && ext != "vqr")
                 continue;
             const std::string path = Poco::Path(Poco::Path(folder).makeDirectory(), name).toString();
-            status = installForAll(path, true);
+            status = installForAll(path, NotForAllUsersFailure::Hide);
             if (status == kNotForAllUsers)
-                status = install(path, true);
+                status = install(path, InstallingLine::Hide);
             seen = true;
         }
         if (!seen)

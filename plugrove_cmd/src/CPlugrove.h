@@ -31,8 +31,13 @@ public:
                       const std::string& callerVersion);
     std::int32_t terminate();
 
-    std::int32_t install(const std::string& path, bool quiet);
-    std::int32_t installForAll(const std::string& path, bool quiet);
+    /// Whether `install` prints its "Installing extension ..." line first.
+    enum class InstallingLine { Print, Hide };
+    /// Whether `installForAll` prints its failure line when the package cannot be installed for all users.
+    enum class NotForAllUsersFailure { Print, Hide };
+
+    std::int32_t install(const std::string& path, InstallingLine installingLine);
+    std::int32_t installForAll(const std::string& path, NotForAllUsersFailure notForAllUsersFailure);
     std::int32_t installFromDirectory(const std::string& folder);
     std::int32_t remove(const std::string& name);
     std::int32_t removeForAll(const std::string& name);

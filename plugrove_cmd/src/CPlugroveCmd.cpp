@@ -10,6 +10,7 @@
 #include <Poco/Exception.h>
 #include <Poco/Util/Option.h>
 #include <Poco/Util/OptionCallback.h>
+#include <Poco/Util/OptionException.h>
 #include <Poco/Util/OptionSet.h>
 
 #include <cstdlib>
@@ -100,8 +101,9 @@ void CPlugroveCmd::runInstall(const std::function<std::int32_t()>& command)
     fStatus = fPlugrove.init(fLocale, fFamily, fSourceName, fSourceVersion);
     if (fStatus < 0)
         return;
+    // A refusal is not reported: the command layer then signs in by itself where the command needs it.
     if (!fAccessToken.empty() && !fTokenType.empty() && !fAccountID.empty() && !fZeidProfileData.empty())
-        fStatus = fPlugrove.setZeidCredentials(fAccessToken, fTokenType, fAccountID, fZeidProfileData);
+        fPlugrove.setZeidCredentials(fAccessToken, fTokenType, fAccountID, fZeidProfileData);
     fStatus = command();
 }
 
@@ -184,12 +186,12 @@ void CPlugroveCmd::handleHelp(const std::string&, const std::string&)
 
 void CPlugroveCmd::handleInstall(const std::string&, const std::string& value)
 {
-    runInstall([&] { return fPlugrove.install(value, false); });
+    runInstall([&] { return fPlugrove.install(value, CPlugrove::InstallingLine::Print); });
 }
 
 void CPlugroveCmd::handleInstallForAll(const std::string&, const std::string& value)
 {
-    runInstall([&] { return fPlugrove.installForAll(value, false); });
+    runInstall([&] { return fPlugrove.installForAll(value, CPlugrove::NotForAllUsersFailure::Print); });
 }
 
 void CPlugroveCmd::handleInstallFromDir(const std::string&, const std::string& value)
@@ -309,6 +311,26 @@ void CPlugroveCmd::handleSourceVersion(const std::string&, const std::string& va
     fSourceVersion = value;
 }
 
+namespace {
+
+// The frame waits for the word after an option that needs an argument, so the option left without one is
+// always the last word; the frame matches it as it matches every option (any case, a unique leading part).
+bool LastWordIsOption(const Poco::Util::Application& app, int argc, char** argv, const std::string& name)
+{
+    if (argc < 2)
+        return false;
+    const std::string word = argv[argc - 1];
+    if (word.size() < 2 || word[0] != '/')
+        return false;
+    try {
+        return app.options().getOption(word.substr(1)).fullName() == name;
+    } catch (const Poco::Exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
 int PlugroveCmdMain(int argc, char** argv)
 {
     Poco::AutoPtr<CPlugroveCmd> app = new CPlugroveCmd;
@@ -316,11 +338,13 @@ int PlugroveCmdMain(int argc, char** argv)
         app->init(argc, argv);
         if (argc == 1)
             app->printUsage();
-    } catch (const Poco::Exception& e) {
-        if (e.displayText() == "Missing option argument: launch requires <locale>")
+    } catch (const Poco::Util::MissingArgumentException& e) {
+        if (LastWordIsOption(*app, argc, argv, "launch"))
             app->launchManager("");
         else
             std::cerr << e.displayText() << std::endl;
+    } catch (const Poco::Exception& e) {
+        std::cerr << e.displayText() << std::endl;
     }
     return app->run();
 }

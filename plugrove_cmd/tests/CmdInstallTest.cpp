@@ -1,5 +1,5 @@
 // Installs, removals, enabling, disabling and the result message, driven as a process.
-#include "CmdRunner.h"
+#include "CmdWorld.h"
 #include "PackageMaker.h"
 
 #include <Poco/JSON/Object.h>
@@ -143,6 +143,15 @@ TEST_F(CmdInstallTest, CredentialsFromTheCommandLineAllowLicensedPackages)
     r = world.Run({"/accessToken:tok", "/tokenType:bearer", "/accountID:me", "/zeidProfileData:p",
                    "/install:licensed.vxq"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
+    // Accepted credentials leave the status to the install that follows them.
+    const CmdResult without = world.Run({"/install:missing.vxq"});
+    ASSERT_NE(without.exitCode, 0) << without.out;
+    for (const char* install : {"/install:missing.vxq", "/install_for_all:missing.vxq"}) {
+        r = world.Run({"/accessToken:tok", "/tokenType:bearer", "/accountID:me", "/zeidProfileData:p", install});
+        EXPECT_EQ(r.exitCode, install == std::string("/install:missing.vxq") ? without.exitCode
+                                                                             : world.Run({install}).exitCode)
+            << install;
+    }
     // A "vqr" package needs no sign-in.
     r = world.Run({"/install:licensed.vqr"});
     EXPECT_EQ(r.exitCode, 0) << r.out;

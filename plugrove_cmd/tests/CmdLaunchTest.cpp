@@ -1,5 +1,5 @@
 // "/launch": the real program finds the manager application in the product-configuration store and starts it.
-#include "CmdRunner.h"
+#include "CmdWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,7 @@ TEST(CmdLaunchTest, LaunchStartsTheRegisteredManagerWithTheLocale)
         std::vector<std::string> args;
         int exitCode;
         std::vector<std::string> starts;
+        std::string err = "";
     };
     const std::string manager = MANAGER_APP_FILE;
     const std::string byDomain = Domain("/korvane/sendrel/plugrove-7.0", {{"Path", manager}});
@@ -53,6 +54,11 @@ TEST(CmdLaunchTest, LaunchStartsTheRegisteredManagerWithTheLocale)
         {"found by domain name, with the locale", byDomain, {"/launch:de_DE"}, 0, {"\"arguments\":[\"de_DE\"]"}},
         {"without a locale as the last word", byDomain, {"/list:Others", "/launch"}, 0, {"\"arguments\":[\"\"]"}},
         {"with an empty locale", byDomain, {"/launch:"}, 0, {"\"arguments\":[\"\"]"}},
+        {"without a locale, in capitals", byDomain, {"/LAUNCH"}, 0, {"\"arguments\":[\"\"]"}},
+        {"without a locale, by a leading part", byDomain, {"/la"}, 0, {"\"arguments\":[\"\"]"}},
+        {"with the locale as the next word", byDomain, {"/launch", "pt_BR"}, 0, {"\"arguments\":[\"pt_BR\"]"}},
+        {"another option left without its argument", byDomain, {"/launch:de_DE", "/list"}, 0,
+         {"\"arguments\":[\"de_DE\"]"}, "Missing option argument: list requires <product display name>\n"},
         {"twice", byDomain, {"/launch:de_DE", "/launch=fr_FR"}, 0,
          {"\"arguments\":[\"de_DE\"]", "\"arguments\":[\"fr_FR\"]"}},
         {"found by specifier",
@@ -74,7 +80,7 @@ TEST(CmdLaunchTest, LaunchStartsTheRegisteredManagerWithTheLocale)
             WriteFile(world.CommonFolder() + "/Korvane/PCD/pcd.xml", "<pcd>" + c.registry + "</pcd>");
         const CmdResult r = world.Run(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, c.args[0] == "/list:Others" ? r.out : "");
         EXPECT_EQ(StartArguments(world.LocalFolder() + "/Korvane/Plugrove Manager/starts.log", c.starts.size()),
                   c.starts);

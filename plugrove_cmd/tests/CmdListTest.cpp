@@ -1,5 +1,5 @@
 // Product tables, the XML list, update listings and updates, driven as a process.
-#include "CmdRunner.h"
+#include "CmdWorld.h"
 #include "PackageMaker.h"
 
 #include <gtest/gtest.h>

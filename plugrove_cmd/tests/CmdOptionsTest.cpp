@@ -1,5 +1,5 @@
 // The program's options, usage text, init failures and log folder, driven as a process.
-#include "CmdRunner.h"
+#include "CmdWorld.h"
 #include "PackageMaker.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Hostile packages driven through the program: forged archives, sizes, manifest types, registry ids and
 // encrypted entries. Every refused package leaves the stores, and everything around them, as they were.
-#include "CmdRunner.h"
+#include "CmdWorld.h"
 #include "PackageMaker.h"
 #include "ZipBuilder.h"
 

@@ -1,5 +1,5 @@
 // Automatic sign-in during installs, driven through the real program, sign-in library and core library.
-#include "CmdRunner.h"
+#include "CmdWorld.h"
 #include "PackageMaker.h"
 #include "SignInTestSupport.h"
 

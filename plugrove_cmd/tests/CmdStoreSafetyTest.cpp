@@ -1,6 +1,6 @@
 // The stores under a kill at every step of a change, under a strict umask, and under a user who may not
 // change them: each leaves a store that is whole, readable, and says why it refused.
-#include "CmdRunner.h"
+#include "CmdWorld.h"
 #include "PackageMaker.h"
 
 #include <Poco/JSON/Array.h>

@@ -1,4 +1,4 @@
-#include "CmdRunner.h"
+#include "CmdWorld.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "IsDirectoryEmptyCmd.h"
+#include "IsDirectoryEmptyCommand.h"
 
 #include "FileOperationHelpers.h"
 #include "ServiceLogger.h"

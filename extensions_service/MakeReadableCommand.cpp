@@ -1,4 +1,4 @@
-#include "makeReadableCmd.h"
+#include "MakeReadableCommand.h"
 
 #include "ServiceLogger.h"
 

@@ -1,4 +1,4 @@
-#include "addExecPermissionCmd.h"
+#include "AddPermissionCommand.h"
 
 #include "ServiceLogger.h"
 
