@@ -5,6 +5,7 @@
 // per frame. Prints the cost per frame at each size, its growth from the smallest size (goal: within 1.5)
 // and the ratio to the baseline.
 #include "AttributeBossList.h"
+#include "AttributeClassIDs.h"
 #include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
@@ -159,7 +160,8 @@ private:
     UID Style(const char* name, PMReal leading)
     {
         AttributeBossList attrs;
-        InterfacePtr<IAttrValue> a(static_cast<IAttrValue*>(CreateObject(ClassID(0x1B1B), PMIID(IID_IATTRVALUE))));
+        InterfacePtr<IAttrValue> a(
+            static_cast<IAttrValue*>(CreateObject(ClassID(kLeadingAttrBoss), PMIID(IID_IATTRVALUE))));
         a->SetRealValue(leading);
         attrs.ApplyAttribute(a.get());
         return TextStyleUtils::CreateStyle(fDb, kParagraphStyle, PMString(name), kInvalidUID, attrs);

@@ -1,6 +1,7 @@
 #include "MultiColumnGeometry.h"
 
 #include "AttributeBossList.h"
+#include "AttributeClassIDs.h"
 #include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
@@ -214,24 +215,24 @@ void GetLineMetrics(ITextModel* story, PMReal& lineHeight, PMReal& before, PMRea
     if (!style)
         return;
     PMReal leading = -1;
-    ValueOf(*style, 0x1B1B, leading);
+    ValueOf(*style, kLeadingAttrBoss, leading);
     if (std::fabs(leading + 1) < kTolerance) {
         // Automatic leading: the point size, the first character's own one first, times the factor.
         PMReal size = 0, factor = 0;
-        ValueOf(*style, 0x1B03, size);
+        ValueOf(*style, kPointSizeAttrBoss, size);
         InterfacePtr<IAttributeStrand> characters(static_cast<IAttributeStrand*>(
             story->QueryStrand(ClassID(kCharAttrStrandBoss), PMIID(IID_IATTRIBUTESTRAND))));
         if (characters) {
             const AttributeBossList run = characters->GetRunAttributes(0);
             if (!run.IsEmpty())
-                ValueOf(run, 0x1B03, size);
+                ValueOf(run, kPointSizeAttrBoss, size);
         }
-        ValueOf(*style, 0x1B1A, factor);
+        ValueOf(*style, kAutoLeadingAttrBoss, factor);
         leading = size * factor;
     }
     lineHeight = leading;
-    ValueOf(*style, 0x1B26, before);
-    ValueOf(*style, 0x1B27, after);
+    ValueOf(*style, kSpaceBeforeAttrBoss, before);
+    ValueOf(*style, kSpaceAfterAttrBoss, after);
 }
 
 void PassLineCountHeight(const UIDRef& source, IDataBase* sourceStoryDB, const UIDRef& target,

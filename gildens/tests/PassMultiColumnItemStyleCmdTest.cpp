@@ -1,4 +1,5 @@
 #include "AttributeBossList.h"
+#include "AttributeClassIDs.h"
 #include "AttributeCodeNames.h"
 #include "BossObject.h"
 #include "CPMUnknown.h"
@@ -181,10 +182,14 @@ protected:
 
 TEST_F(PassMultiColumnItemStyleCmdTest, ThreeColumnSourceStylesAOneColumnTargetAndOneUndoTakesItBack)
 {
-    const UID head = Style("Head", {{0x1B1B, 12}, {0x1B26, 6}, {0x1B27, 6}});
-    const UID body = Style("Body", {{0x1B1B, -1}, {0x1B03, 10}, {0x1B1A, 1.2}});
-    const UID end = Style("End", {{0x1B1B, 14}});
-    const UID plain = Style("Plain", {{0x1B1B, -1}, {0x1B03, 10}, {0x1B1A, 1.5}, {0x1B26, 2}, {0x1B27, 3}});
+    const UID head = Style("Head", {{kLeadingAttrBoss, 12}, {kSpaceBeforeAttrBoss, 6}, {kSpaceAfterAttrBoss, 6}});
+    const UID body = Style("Body", {{kLeadingAttrBoss, -1}, {kPointSizeAttrBoss, 10}, {kAutoLeadingAttrBoss, 1.2}});
+    const UID end = Style("End", {{kLeadingAttrBoss, 14}});
+    const UID plain = Style("Plain", {{kLeadingAttrBoss, -1},
+                                      {kPointSizeAttrBoss, 10},
+                                      {kAutoLeadingAttrBoss, 1.5},
+                                      {kSpaceBeforeAttrBoss, 2},
+                                      {kSpaceAfterAttrBoss, 3}});
     const UIDRef source = Frame(Rect(0, 0, 300, 240), "Head\nBody one\nBody two\nBody three\nEnd", 3, 12);
     StyleParagraphs(source, {head, body, body, body, end});
     Decorate(source);
@@ -243,13 +248,15 @@ TEST_F(PassMultiColumnItemStyleCmdTest, TheLineCountHeightKeepsTheSourcesNumberO
     };
     const Case cases[] = {
         // 120 / 12 = 10 lines of 14, plus 2 and 3.
-        {{{0x1B1B, 12}}, {{0x1B1B, 14}, {0x1B26, 2}, {0x1B27, 3}}, 145},
+        {{{kLeadingAttrBoss, 12}}, {{kLeadingAttrBoss, 14}, {kSpaceBeforeAttrBoss, 2}, {kSpaceAfterAttrBoss, 3}}, 145},
         // Automatic leading: 10 x 1.2 = 12 in the source; 20 x 1.5 = 30 in the target.
-        {{{0x1B1B, -1}, {0x1B03, 10}, {0x1B1A, 1.2}}, {{0x1B1B, -1}, {0x1B03, 20}, {0x1B1A, 1.5}}, 300},
+        {{{kLeadingAttrBoss, -1}, {kPointSizeAttrBoss, 10}, {kAutoLeadingAttrBoss, 1.2}},
+         {{kLeadingAttrBoss, -1}, {kPointSizeAttrBoss, 20}, {kAutoLeadingAttrBoss, 1.5}},
+         300},
         // The same line height: the frame keeps its height (nothing is resized).
-        {{{0x1B1B, 10}}, {{0x1B1B, 5}}, 60},
+        {{{kLeadingAttrBoss, 10}}, {{kLeadingAttrBoss, 5}}, 60},
         // A source without a line height: there is no count to keep.
-        {{{0x1B1B, 0}}, {{0x1B1B, 5}}, 50},
+        {{{kLeadingAttrBoss, 0}}, {{kLeadingAttrBoss, 5}}, 50},
     };
     int32 n = 0;
     for (const Case& c : cases) {

@@ -29,15 +29,13 @@
 
 namespace {
 
-/// The host's table-frame interface: only whether an item carries it is read here.
-constexpr uint32 kTableFrameIID = 0xB62E;
 /// The drag cursors of this plug-in: over a table frame, and over anything else.
 constexpr int32 kTableFrameCursorID = 1002;
 constexpr int32 kItemCursorID = 1001;
 
 bool16 IsTableFrame(const UIDRef& item)
 {
-    InterfacePtr<IPMUnknown> frame(item, PMIID(kTableFrameIID));
+    InterfacePtr<IPMUnknown> frame(item, PMIID(IID_ITABLEFRAME));
     return frame ? kTrue : kFalse;
 }
 

@@ -1,3 +1,4 @@
+#include "AttributeClassIDs.h"
 #include "CmdUtils.h"
 #include "DragDropSession.h"
 #include "ICursorMgr.h"
@@ -101,7 +102,8 @@ protected:
     {
         const UIDRef q = PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(db),
                                                         PMRectUtils::Make(300, 0, 400, 50), WideString("Q"), 1, 0);
-        InterfacePtr<IAttrValue> before(static_cast<IAttrValue*>(CreateObject(ClassID(0x1B26), PMIID(IID_IATTRVALUE))));
+        InterfacePtr<IAttrValue> before(
+            static_cast<IAttrValue*>(CreateObject(ClassID(kSpaceBeforeAttrBoss), PMIID(IID_IATTRVALUE))));
         before->SetRealValue(7);
         AttributeBossList attrs;
         attrs.ApplyAttribute(before.get());

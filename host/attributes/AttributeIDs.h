@@ -2,7 +2,7 @@
 #include "IDs.h"
 
 /// IDs of the host's attribute catalogue. Host-only numbers lie in 0x160-0x16F. The attribute classes
-/// themselves are listed in AttributeCatalogue.cpp.
+/// themselves are listed in AttributeCatalogue.cpp and named in AttributeClassIDs.h.
 enum : uint32 {
     // Interfaces
     /// The value of a catalogue attribute (IAttrValue).

@@ -7,6 +7,7 @@
 //    replacement, all in one command sequence;
 //  - cells: one cell-attribute command per cell of a table of 6 columns, in one sequence.
 #include "AttributeBossList.h"
+#include "AttributeClassIDs.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "Host.h"
@@ -36,8 +37,6 @@
 namespace {
 
 const ClassID kParas(kParaAttrStrandBoss), kChars(kCharAttrStrandBoss);
-constexpr uint32 kPointSizeAttr = 0x1B03;
-constexpr uint32 kCellStrokeAttr = 0xB645;
 constexpr int32 kColumns = 6;
 
 using testkit::undocost::Measure;
@@ -84,7 +83,7 @@ public:
         fDb = ::GetDataBase(fDoc);
         fBody = TextStyleUtils::CreateStyle(fDb, kParagraphStyle, PMString("Body"), kInvalidUID, AttributeBossList());
         fBold = TextStyleUtils::CreateStyle(fDb, kCharacterStyle, PMString("Bold"), kInvalidUID, AttributeBossList());
-        fSize = ValueAttr(kPointSizeAttr, 14);
+        fSize = ValueAttr(kPointSizeAttrBoss, 14);
         // Both paths must leave the same story.
         TextStory* a = MakeStory(5);
         TextStory* b = MakeStory(5);
@@ -178,7 +177,7 @@ double RunCells(int32 rows, bool commands)
         for (int32 c = 0; c < kColumns; ++c)
             grid[r][c] = "r" + std::to_string(r) + "c" + std::to_string(c);
     auto fx = testkit::TableFixtureBuilder(grid).Build();
-    const AttributeBossList stroke = ValueAttr(kCellStrokeAttr, 2.5);
+    const AttributeBossList stroke = ValueAttr(kCellStrokeLeftWeightAttrBoss, 2.5);
     InterfacePtr<ITableAttrAccessor> accessor(fx->Table(), PMIID(IID_ITABLEATTRACCESSOR));
     auto* store = dynamic_cast<TableAttrStore*>(accessor.get());
     if (!store)

@@ -1,3 +1,4 @@
+#include "AttributeClassIDs.h"
 #include "BossObject.h"
 #include "CDragDropTargetFlavorHelper.h"
 #include "CmdUtils.h"
@@ -319,11 +320,16 @@ TEST_F(DragDropTest, TextMetricsFollowTheParagraphStyleAtTheStoryStart)
         PMReal lineHeight, before, after, advance;
     };
     const Case cases[] = {
-        {{}, 0, 14.4, 0, 0, 6},                                               // the defaults
-        {{{0x1B1B, 20}, {0x1B26, 4}, {0x1B27, 2}}, 0, 20, 4, 2, 6},           // fixed leading and extras
-        {{{0x1B1B, -1}, {0x1B03, 10}, {0x1B1A, 1.5}}, 0, 15, 0, 0, 5},        // automatic from the style
-        {{{0x1B1B, -1}, {0x1B03, 10}, {0x1B1A, 1.2}}, 12, 14.4, 0, 0, 6},     // the first character's size wins
-        {{{0x1B1B, 18}, {0x1B03, 10}}, 8, 18, 0, 0, 4},                       // fixed leading keeps its height
+        // the defaults
+        {{}, 0, 14.4, 0, 0, 6},
+        // fixed leading and extras
+        {{{kLeadingAttrBoss, 20}, {kSpaceBeforeAttrBoss, 4}, {kSpaceAfterAttrBoss, 2}}, 0, 20, 4, 2, 6},
+        // automatic from the style
+        {{{kLeadingAttrBoss, -1}, {kPointSizeAttrBoss, 10}, {kAutoLeadingAttrBoss, 1.5}}, 0, 15, 0, 0, 5},
+        // the first character's size wins
+        {{{kLeadingAttrBoss, -1}, {kPointSizeAttrBoss, 10}, {kAutoLeadingAttrBoss, 1.2}}, 12, 14.4, 0, 0, 6},
+        // fixed leading keeps its height
+        {{{kLeadingAttrBoss, 18}, {kPointSizeAttrBoss, 10}}, 8, 18, 0, 0, 4},
     };
     int32 n = 0;
     for (const Case& c : cases) {
@@ -336,7 +342,8 @@ TEST_F(DragDropTest, TextMetricsFollowTheParagraphStyleAtTheStoryStart)
         ASSERT_EQ(CmdUtils::ProcessCommand(apply), kSuccess);
         if (c.firstCharSize > 0) {
             AttributeBossList size;
-            InterfacePtr<IAttrValue> a(static_cast<IAttrValue*>(CreateObject(ClassID(0x1B03), PMIID(IID_IATTRVALUE))));
+            InterfacePtr<IAttrValue> a(
+                static_cast<IAttrValue*>(CreateObject(ClassID(kPointSizeAttrBoss), PMIID(IID_IATTRVALUE))));
             a->SetRealValue(c.firstCharSize);
             size.ApplyAttribute(a.get());
             InterfacePtr<ITextModelCmds> cmds(story, PMIID(IID_ITEXTMODELCMDS));

@@ -1,4 +1,5 @@
 #include "AttributeBossList.h"
+#include "AttributeClassIDs.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "ErrorUtils.h"
@@ -352,8 +353,10 @@ TEST_F(TextFrameSettingsTest, StoryOptionsPassByMaskAndTheDocumentGivesAStylesFu
 
     // A style's full attributes come with its parent's.
     AttributeBossList parentAttrs, childAttrs;
-    InterfacePtr<IAttrValue> leading(static_cast<IAttrValue*>(CreateObject(ClassID(0x1B1B), PMIID(IID_IATTRVALUE))));
-    InterfacePtr<IAttrValue> before(static_cast<IAttrValue*>(CreateObject(ClassID(0x1B26), PMIID(IID_IATTRVALUE))));
+    InterfacePtr<IAttrValue> leading(
+        static_cast<IAttrValue*>(CreateObject(ClassID(kLeadingAttrBoss), PMIID(IID_IATTRVALUE))));
+    InterfacePtr<IAttrValue> before(
+        static_cast<IAttrValue*>(CreateObject(ClassID(kSpaceBeforeAttrBoss), PMIID(IID_IATTRVALUE))));
     leading->SetRealValue(14);
     before->SetRealValue(3);
     parentAttrs.ApplyAttribute(leading.get());
@@ -364,13 +367,15 @@ TEST_F(TextFrameSettingsTest, StoryOptionsPassByMaskAndTheDocumentGivesAStylesFu
     ASSERT_TRUE(list);
     std::unique_ptr<AttributeBossList> full(list->CreateStyleAttributes(child));
     ASSERT_TRUE(full);
-    EXPECT_TRUE(full->ContainsAttribute(ClassID(0x1B1B)));
-    EXPECT_TRUE(full->ContainsAttribute(ClassID(0x1B26)));
+    EXPECT_TRUE(full->ContainsAttribute(ClassID(kLeadingAttrBoss)));
+    EXPECT_TRUE(full->ContainsAttribute(ClassID(kSpaceBeforeAttrBoss)));
     // What no style of the chain sets has its default, as the root of all styles holds it.
-    InterfacePtr<IAttrValue> size(static_cast<IAttrValue*>(full->QueryByClassID(ClassID(0x1B03), PMIID(IID_IATTRVALUE))));
+    InterfacePtr<IAttrValue> size(
+        static_cast<IAttrValue*>(full->QueryByClassID(ClassID(kPointSizeAttrBoss), PMIID(IID_IATTRVALUE))));
     ASSERT_TRUE(size);
     EXPECT_EQ(size->GetRealValue(), 12.0);
-    InterfacePtr<IAttrValue> lead(static_cast<IAttrValue*>(full->QueryByClassID(ClassID(0x1B1B), PMIID(IID_IATTRVALUE))));
+    InterfacePtr<IAttrValue> lead(
+        static_cast<IAttrValue*>(full->QueryByClassID(ClassID(kLeadingAttrBoss), PMIID(IID_IATTRVALUE))));
     EXPECT_EQ(lead->GetRealValue(), 14.0) << "the parent's own";
     EXPECT_EQ(list->CreateStyleAttributes(Story(frame).GetUID()), nullptr) << "no style";
 }

@@ -3,6 +3,7 @@
 // on the target (row attributes, column widths, cell attributes, the cells' paragraph styles and cell
 // styles). Prints the cost per cell at each size, its growth from the smallest size, and the ratio to the
 // direct edits.
+#include "AttributeClassIDs.h"
 #include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
@@ -84,7 +85,7 @@ public:
         for (int32 r = 0; r < 6; ++r)
             StyleRow(source, r, r, kKinds[r]);
         for (int32 c = 0; c < kColumns; ++c)
-            Commands(source)->ApplyColumnAttributes(ColRange(c, 1), Attr(0xB60D, 40 + 5 * c));
+            Commands(source)->ApplyColumnAttributes(ColRange(c, 1), Attr(kColumnWidthAttrBoss, 40 + 5 * c));
         CmdUtils::ClearHistory(fDb);
     }
     ~Session()
@@ -122,9 +123,9 @@ public:
         InterfacePtr<ITableText> text(table, PMIID(IID_ITABLETEXT));
         InterfacePtr<ITextModel> story(text->QueryTextModel());
         const double v = KindValue(kind);
-        cmds->ApplyRowAttributes(RowRange(r, 1), Attr(0xB695, v * 10));
+        cmds->ApplyRowAttributes(RowRange(r, 1), Attr(kRowFillTintFirstAttrBoss, v * 10));
         for (int32 c = 0; c < kColumns; ++c) {
-            cmds->ApplyCellAttributes(GridArea(r, c, r + 1, c + 1), Attr(0xB645, v));
+            cmds->ApplyCellAttributes(GridArea(r, c, r + 1, c + 1), Attr(kCellStrokeLeftWeightAttrBoss, v));
             int32 start = 0, end = 0;
             TableUtils::GetCellTextRange(table, GridAddress(r, c), &start, &end);
             InterfacePtr<ICommand> apply(TextStyleUtils::ApplyStyleCmd(story, start, end - start, fStyles["P" + kind],
@@ -152,7 +153,7 @@ public:
     {
         CmdUtils::SequenceContext sequence;
         for (int32 c = 0; c < kColumns; ++c)
-            Commands(target)->ApplyColumnAttributes(ColRange(c, 1), Attr(0xB60D, 40 + 5 * c));
+            Commands(target)->ApplyColumnAttributes(ColRange(c, 1), Attr(kColumnWidthAttrBoss, 40 + 5 * c));
         for (int32 r = 0; r < rows; ++r)
             StyleRow(target, r, r, r == 0 ? "H" : r == rows - 1 ? "F" : (r % 2 ? "A" : "B"));
     }

@@ -1,5 +1,6 @@
 #include "CJKGildenHandler.h"
 
+#include "AttributeClassIDs.h"
 #include "IAttributeStrand.h"
 #include "IStrand.h"
 #include "IAttrReport.h"
@@ -13,8 +14,13 @@ namespace {
 
 /// The host's CJK character attribute classes.
 const uint32 kCJKAttrClasses[] = {
-    0x422D, 0x422E, 0x4232, 0x4231, 0x423A, 0x4238, 0x4239, 0x423C, 0x4235, 0x423E, 0x423F, 0x423B, 0x4247,
-    0x4252, 0x4253, 0x425E, 0x425F, 0x4260, 0x427D, 0x427E, 0x427F, 0x4280, 0x4281, 0x42AD, 0x42AE,
+    kCJKSetting422DAttrBoss, kCJKSetting422EAttrBoss, kCJKSetting4232AttrBoss, kCJKSetting4231AttrBoss,
+    kCJKSetting423AAttrBoss, kCJKSetting4238AttrBoss, kCJKSetting4239AttrBoss, kCJKSetting423CAttrBoss,
+    kCJKSetting4235AttrBoss, kCJKSetting423EAttrBoss, kCJKSetting423FAttrBoss, kCJKSetting423BAttrBoss,
+    kCJKSetting4247AttrBoss, kCJKSetting4252AttrBoss, kCJKSetting4253AttrBoss, kCJKSetting425EAttrBoss,
+    kCJKSetting425FAttrBoss, kCJKSetting4260AttrBoss, kCJKSetting427DAttrBoss, kCJKSetting427EAttrBoss,
+    kCJKSetting427FAttrBoss, kCJKSetting4280AttrBoss, kCJKSetting4281AttrBoss, kCJKSetting42ADAttrBoss,
+    kCJKSetting42AEAttrBoss,
 };
 
 /// A strand's runs with their attributes.

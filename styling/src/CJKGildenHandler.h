@@ -1,5 +1,6 @@
 #pragma once
 #include "AttributeBossList.h"
+#include "AttributeClassIDs.h"
 
 #include <memory>
 #include <set>
@@ -27,7 +28,7 @@ public:
     typedef std::multiset<SavedRun, ByList> SavedRuns;
 
     /// The class of the attribute that joins neighbouring runs into one CJK run (see ExtendOverCJKRun).
-    static constexpr uint32 kJoiningAttrClass = 0x427D;
+    static constexpr uint32 kJoiningAttrClass = kCJKSetting427DAttrBoss;
 
     CJKGildenHandler() = default;
     virtual ~CJKGildenHandler();

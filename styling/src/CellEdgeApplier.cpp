@@ -1,6 +1,7 @@
 #include "CellEdgeApplier.h"
 
 #include "AttributeBossUtilities.h"
+#include "AttributeClassIDs.h"
 #include "ITableAttrAccessor.h"
 #include "ITableAttrModifier.h"
 #include "ITableCommands.h"
@@ -11,10 +12,18 @@
 #include <algorithm>
 
 const uint32 CellEdgeApplier::kEdgeClasses[kSides][kStrokeSettings] = {
-    {0xB645, 0xB649, 0xB64D, 0xB6A8, 0xB6BA, 0xB6F9, 0x1040F, 0x10420, 0x10431}, // left
-    {0xB646, 0xB64B, 0xB64E, 0xB6A9, 0xB6BB, 0xB6FA, 0x10410, 0x10421, 0x10432}, // right
-    {0xB647, 0xB64A, 0xB64F, 0xB6AA, 0xB6BC, 0xB6FB, 0x10411, 0x10422, 0x10433}, // top
-    {0xB648, 0xB64C, 0xB650, 0xB6AB, 0xB6BD, 0xB6FC, 0x10412, 0x10423, 0x10434}, // bottom
+    {kCellStrokeLeftWeightAttrBoss, kCellStrokeLeftTypeAttrBoss, kCellStrokeLeftColorAttrBoss,
+     kCellStrokeLeftTintAttrBoss, kCellStrokeLeftOverprintAttrBoss, kCellStrokeLeftGapColorAttrBoss,
+     kCellStrokeLeftGapTintAttrBoss, kCellStrokeLeftGapOverprintAttrBoss, kCellStrokeLeftDrawOrderAttrBoss},
+    {kCellStrokeRightWeightAttrBoss, kCellStrokeRightTypeAttrBoss, kCellStrokeRightColorAttrBoss,
+     kCellStrokeRightTintAttrBoss, kCellStrokeRightOverprintAttrBoss, kCellStrokeRightGapColorAttrBoss,
+     kCellStrokeRightGapTintAttrBoss, kCellStrokeRightGapOverprintAttrBoss, kCellStrokeRightDrawOrderAttrBoss},
+    {kCellStrokeTopWeightAttrBoss, kCellStrokeTopTypeAttrBoss, kCellStrokeTopColorAttrBoss, kCellStrokeTopTintAttrBoss,
+     kCellStrokeTopOverprintAttrBoss, kCellStrokeTopGapColorAttrBoss, kCellStrokeTopGapTintAttrBoss,
+     kCellStrokeTopGapOverprintAttrBoss, kCellStrokeTopDrawOrderAttrBoss},
+    {kCellStrokeBottomWeightAttrBoss, kCellStrokeBottomTypeAttrBoss, kCellStrokeBottomColorAttrBoss,
+     kCellStrokeBottomTintAttrBoss, kCellStrokeBottomOverprintAttrBoss, kCellStrokeBottomGapColorAttrBoss,
+     kCellStrokeBottomGapTintAttrBoss, kCellStrokeBottomGapOverprintAttrBoss, kCellStrokeBottomDrawOrderAttrBoss},
 };
 
 namespace {

@@ -21,9 +21,6 @@ namespace {
 /// Elements of the source by text-type name, then by boss class.
 typedef std::map<ClassID, UIDRef> ClassMap;
 typedef std::map<PMString, ClassMap> ElementMap;
-
-/// The host's table-frame interface: a target that carries it is styled even without a hierarchy.
-constexpr uint32 kTableFrameIID = 0xB62E;
 } // namespace
 
 /// Passes the styling of one source page item to the target page items element by element: each target
@@ -74,7 +71,7 @@ protected:
             if (item == fSource || targets.Contains(item.GetUID()))
                 continue;
             InterfacePtr<IHierarchy> hier(item, PMIID(IID_IHIERARCHY));
-            InterfacePtr<IPMUnknown> tableFrame(item, PMIID(kTableFrameIID));
+            InterfacePtr<IPMUnknown> tableFrame(item, PMIID(IID_ITABLEFRAME));
             if (hier || tableFrame)
                 targets.Append(item.GetUID());
         }

@@ -1,3 +1,4 @@
+#include "AttributeClassIDs.h"
 #include "AttributeCodeNames.h"
 #include "QuietPass.h"
 #include "CQvException.h"
@@ -63,14 +64,36 @@ constexpr bool16 kKeepOtherOverrides = kFalse;
 constexpr bool16 kClearConflicting = kTrue;
 
 /// The table-level attribute classes of rows (kRowsCode) and of columns (kColumnsCode).
-const uint32 kRowClasses[] = {0xB684,  0xB685,  0xB686,  0xB687,  0xB688,  0xB689,  0xB690,  0xB691,
-                              0xB6B4,  0xB6B5,  0xB6C6,  0xB6C7,  0xB6E2,  0xB6E3,  0x1041C, 0x1041D,
-                              0x1042D, 0x1042E, 0x1043E, 0x1043F, 0xB67B,  0xB67C,  0xB67D,  0xB67E,
-                              0xB695,  0xB696,  0xB6B0,  0xB6B1,  0xB6C2,  0xB6C3};
-const uint32 kColumnClasses[] = {0xB68A,  0xB68B,  0xB68C,  0xB68D,  0xB68E,  0xB68F,  0xB692,  0xB693,
-                                 0xB6B6,  0xB6B7,  0xB6C8,  0xB6C9,  0xB6E4,  0xB6E5,  0x1041E, 0x1041F,
-                                 0x1042F, 0x10430, 0x10440, 0x10441, 0xB67F,  0xB680,  0xB681,  0xB682,
-                                 0xB697,  0xB698,  0xB6B2,  0xB6B3,  0xB6C4,  0xB6C5};
+const uint32 kRowClasses[] = {kRowStrokeCountFirstAttrBoss,        kRowStrokeCountNextAttrBoss,
+                              kRowStrokeWeightFirstAttrBoss,       kRowStrokeWeightNextAttrBoss,
+                              kRowStrokeTypeFirstAttrBoss,         kRowStrokeTypeNextAttrBoss,
+                              kRowStrokeColorFirstAttrBoss,        kRowStrokeColorNextAttrBoss,
+                              kRowStrokeTintFirstAttrBoss,         kRowStrokeTintNextAttrBoss,
+                              kRowStrokeOverprintFirstAttrBoss,    kRowStrokeOverprintNextAttrBoss,
+                              kRowStrokeGapColorFirstAttrBoss,     kRowStrokeGapColorNextAttrBoss,
+                              kRowStrokeGapTintFirstAttrBoss,      kRowStrokeGapTintNextAttrBoss,
+                              kRowStrokeGapOverprintFirstAttrBoss, kRowStrokeGapOverprintNextAttrBoss,
+                              kRowStrokeSkipFirstAttrBoss,         kRowStrokeSkipLastAttrBoss,
+                              kRowFillCountFirstAttrBoss,          kRowFillCountNextAttrBoss,
+                              kRowFillColorFirstAttrBoss,          kRowFillColorNextAttrBoss,
+                              kRowFillTintFirstAttrBoss,           kRowFillTintNextAttrBoss,
+                              kRowFillOverprintFirstAttrBoss,      kRowFillOverprintNextAttrBoss,
+                              kRowFillSkipFirstAttrBoss,           kRowFillSkipLastAttrBoss};
+const uint32 kColumnClasses[] = {kColumnStrokeCountFirstAttrBoss,        kColumnStrokeCountNextAttrBoss,
+                                 kColumnStrokeWeightFirstAttrBoss,       kColumnStrokeWeightNextAttrBoss,
+                                 kColumnStrokeTypeFirstAttrBoss,         kColumnStrokeTypeNextAttrBoss,
+                                 kColumnStrokeColorFirstAttrBoss,        kColumnStrokeColorNextAttrBoss,
+                                 kColumnStrokeTintFirstAttrBoss,         kColumnStrokeTintNextAttrBoss,
+                                 kColumnStrokeOverprintFirstAttrBoss,    kColumnStrokeOverprintNextAttrBoss,
+                                 kColumnStrokeGapColorFirstAttrBoss,     kColumnStrokeGapColorNextAttrBoss,
+                                 kColumnStrokeGapTintFirstAttrBoss,      kColumnStrokeGapTintNextAttrBoss,
+                                 kColumnStrokeGapOverprintFirstAttrBoss, kColumnStrokeGapOverprintNextAttrBoss,
+                                 kColumnStrokeSkipFirstAttrBoss,         kColumnStrokeSkipLastAttrBoss,
+                                 kColumnFillCountFirstAttrBoss,          kColumnFillCountNextAttrBoss,
+                                 kColumnFillColorFirstAttrBoss,          kColumnFillColorNextAttrBoss,
+                                 kColumnFillTintFirstAttrBoss,           kColumnFillTintNextAttrBoss,
+                                 kColumnFillOverprintFirstAttrBoss,      kColumnFillOverprintNextAttrBoss,
+                                 kColumnFillSkipFirstAttrBoss,           kColumnFillSkipLastAttrBoss};
 
 template <size_t N>
 AttributeBossList ClassList(const uint32 (&classes)[N])

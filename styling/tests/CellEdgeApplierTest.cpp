@@ -1,3 +1,4 @@
+#include "AttributeClassIDs.h"
 #include "CellEdgeApplier.h"
 #include "ITableAttrModifier.h"
 #include "ITableModel.h"
@@ -11,8 +12,10 @@ namespace {
 using CellEdgeApplierTest = TableStylingTest;
 
 // Weight and the second setting of each side.
-constexpr uint32 kLeftWeight = 0xB645, kRightWeight = 0xB646, kTopWeight = 0xB647, kBottomWeight = 0xB648;
-constexpr uint32 kRightSecond = 0xB64B, kTopSecond = 0xB64A, kBottomSecond = 0xB64C;
+constexpr uint32 kLeftWeight = kCellStrokeLeftWeightAttrBoss, kRightWeight = kCellStrokeRightWeightAttrBoss,
+                 kTopWeight = kCellStrokeTopWeightAttrBoss, kBottomWeight = kCellStrokeBottomWeightAttrBoss;
+constexpr uint32 kRightSecond = kCellStrokeRightTypeAttrBoss, kTopSecond = kCellStrokeTopTypeAttrBoss,
+                 kBottomSecond = kCellStrokeBottomTypeAttrBoss;
 
 TEST_F(CellEdgeApplierTest, StrokesGoToTheFacingEdgesOfTheFourNeighbours)
 {
@@ -82,7 +85,7 @@ TEST_F(CellEdgeApplierTest, MappedStrokesKeepOnlyTheSideAndTurnItAround)
     auto fx = Plain(0, 1, 0, 1);
     InterfacePtr<ITableModel> model = fx->Model();
     CellEdgeApplier applier(model);
-    const AttributeBossList cell = Attrs({{kTopWeight, 3}, {kRightSecond, 1}, {0xB60D, 50}});
+    const AttributeBossList cell = Attrs({{kTopWeight, 3}, {kRightSecond, 1}, {kColumnWidthAttrBoss, 50}});
     const AttributeBossList left = applier.MappedStrokes(cell, CellEdgeApplier::kLeft);
     EXPECT_TRUE(left.IsEmpty());
     const AttributeBossList right = applier.MappedStrokes(cell, CellEdgeApplier::kRight);

@@ -1,3 +1,4 @@
+#include "AttributeClassIDs.h"
 #include "ClearOverrides.h"
 #include "CmdUtils.h"
 #include "IRangeData.h"
@@ -13,7 +14,8 @@ namespace {
 
 using ClearOverridesTest = TableStylingTest;
 
-constexpr uint32 kFill = 0xB6A8, kWeight = 0xB645, kRowStroke = 0xB686;
+constexpr uint32 kFill = kCellStrokeLeftTintAttrBoss, kWeight = kCellStrokeLeftWeightAttrBoss,
+                 kRowStroke = kRowStrokeWeightFirstAttrBoss;
 
 ErrorCode Process(uint32 boss, const UIDList& items, int32 first = 0, int32 count = 0)
 {

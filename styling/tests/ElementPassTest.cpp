@@ -13,6 +13,7 @@
 #include "PageItemUtils.h"
 #include "PassStandIns.h"
 #include "PageItemFixture.h"
+#include "TableIDs.h"
 
 namespace Code = AttributeCodes;
 
@@ -66,8 +67,9 @@ TEST_F(ElementPassTest, SourceAndRepeatedTargetsAreStyledOnce)
 TEST_F(ElementPassTest, ATableFrameWithoutHierarchyTakesTheWholeSource)
 {
     const uint32 kBareTableFrame = 0x7E353;
-    HostFactories::DefineClass(kBareTableFrame, "kBareTableFrameBoss",
-                               {{0xB62E, kBoolDataImpl}, {IID_IQVCREATECMD2PASSSTYLE, PassStandIns::kTestPassFactoryImpl}});
+    HostFactories::DefineClass(
+        kBareTableFrame, "kBareTableFrameBoss",
+        {{IID_ITABLEFRAME, kBoolDataImpl}, {IID_IQVCREATECMD2PASSSTYLE, PassStandIns::kTestPassFactoryImpl}});
     const UIDRef source = Frame("Body", "Body");
     const UIDRef table(fDb, fDb->NewUID(ClassID(kBareTableFrame)));
     testkit::CommandJournal journal;

@@ -1,5 +1,6 @@
 #include "TablePassFixture.h"
 
+#include "AttributeClassIDs.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "IAttributeStrand.h"
@@ -54,10 +55,10 @@ void TablePassTest::SetUp()
     for (int32 r = 0; r < 6; ++r) {
         const std::string k = kinds[r];
         const double v = values.at(k);
-        cmds->ApplyRowAttributes(RowRange(r, 1), Attrs({{0xB695, v * 10}}));
-        cmds->ApplyCellAttributes(GridArea(r, 0, r + 1, 2), Attrs({{0xB645, v}}));
+        cmds->ApplyRowAttributes(RowRange(r, 1), Attrs({{kRowFillTintFirstAttrBoss, v * 10}}));
+        cmds->ApplyCellAttributes(GridArea(r, 0, r + 1, 2), Attrs({{kCellStrokeLeftWeightAttrBoss, v}}));
         if (k == "A")
-            cmds->ApplyCellAttributes(GridArea(r, 0, r + 1, 2), Attrs({{0xB647, 6}}));
+            cmds->ApplyCellAttributes(GridArea(r, 0, r + 1, 2), Attrs({{kCellStrokeTopWeightAttrBoss, 6}}));
         cells->ApplyCellStyle(UIDRef(fDb, fStyles["C" + k]), fSource, GridArea(r, 0, r + 1, 2), kFalse, kFalse);
         for (int32 c = 0; c < 2; ++c) {
             const std::string word = k == "H" ? "head" : k == "A" ? "alpha" : k == "B" ? "beta" : "foot";
@@ -71,9 +72,9 @@ void TablePassTest::SetUp()
         }
     }
     tableStyles->ApplyTableStyle(UIDRef(fDb, fStyles["TS"]), fSource, 0, kFalse);
-    cmds->ApplyTableAttributes(Attrs({{0xB686, 2}, {0xB68C, 3}}));
-    cmds->ApplyColumnAttributes(ColRange(0, 1), Attrs({{0xB60D, 50}}));
-    cmds->ApplyColumnAttributes(ColRange(1, 1), Attrs({{0xB60D, 60}}));
+    cmds->ApplyTableAttributes(Attrs({{kRowStrokeWeightFirstAttrBoss, 2}, {kColumnStrokeWeightFirstAttrBoss, 3}}));
+    cmds->ApplyColumnAttributes(ColRange(0, 1), Attrs({{kColumnWidthAttrBoss, 50}}));
+    cmds->ApplyColumnAttributes(ColRange(1, 1), Attrs({{kColumnWidthAttrBoss, 60}}));
     CmdUtils::ClearHistory(fDb);
 }
 

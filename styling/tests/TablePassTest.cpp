@@ -1,3 +1,4 @@
+#include "AttributeClassIDs.h"
 #include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
@@ -32,7 +33,8 @@ namespace Code = AttributeCodes;
 
 namespace {
 
-constexpr uint32 kRowFillTint = 0xB695, kLeftWeight = 0xB645, kTopWeight = 0xB647, kBottomWeight = 0xB648;
+constexpr uint32 kRowFillTint = kRowFillTintFirstAttrBoss, kLeftWeight = kCellStrokeLeftWeightAttrBoss,
+                 kTopWeight = kCellStrokeTopWeightAttrBoss, kBottomWeight = kCellStrokeBottomWeightAttrBoss;
 
 /// The values of a class over the rows of a table (row overrides), or down a column (cell overrides).
 std::vector<double> Rows(const UIDRef& table, uint32 cls)
@@ -92,8 +94,8 @@ TEST_F(TablePassTest, AWholeTablePassLaysTheSourcePatternOntoTargetsOfOtherSizes
         InterfacePtr<ITableStyleUtils> styles(UtilsBoss::QueryUtils<ITableStyleUtils>());
         styles->GetTableStyle(target, style);
         EXPECT_EQ(StyleName(style), "TS");
-        EXPECT_EQ(TableValue(target, 0xB686), 2) << "table settings with rows";
-        EXPECT_EQ(TableValue(target, 0xB68C), 3) << "table settings with columns";
+        EXPECT_EQ(TableValue(target, kRowStrokeWeightFirstAttrBoss), 2) << "table settings with rows";
+        EXPECT_EQ(TableValue(target, kColumnStrokeWeightFirstAttrBoss), 3) << "table settings with columns";
         EXPECT_TRUE(std::isnan(CellValue(target, 0, 0, kBottomWeight))) << "no edges in a whole-table pass";
 
         ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
@@ -160,11 +162,12 @@ TEST_F(TablePassTest, TableSettingsWithoutRowsAndColumnsLeaveTheirClassesOut)
     UIDRef target;
     MakeTableFrame(0, 4, 0, 2, &target);
     InterfacePtr<ITableCommands> cmds(target, PMIID(IID_ITABLECOMMANDS));
-    cmds->ApplyTableAttributes(Attrs({{0xB68D, 9}}));
+    cmds->ApplyTableAttributes(Attrs({{kColumnStrokeWeightNextAttrBoss, 9}}));
     ASSERT_EQ(Pass(UIDList(target), {Code::kTable}), kSuccess);
-    EXPECT_TRUE(std::isnan(TableValue(target, 0xB686)));
-    EXPECT_TRUE(std::isnan(TableValue(target, 0xB68C)));
-    EXPECT_TRUE(std::isnan(TableValue(target, 0xB68D))) << "the target's own table overrides are cleared";
+    EXPECT_TRUE(std::isnan(TableValue(target, kRowStrokeWeightFirstAttrBoss)));
+    EXPECT_TRUE(std::isnan(TableValue(target, kColumnStrokeWeightFirstAttrBoss)));
+    EXPECT_TRUE(std::isnan(TableValue(target, kColumnStrokeWeightNextAttrBoss)))
+        << "the target's own table overrides are cleared";
     InterfacePtr<ITableModel> model(target, PMIID(IID_ITABLEMODEL));
     EXPECT_EQ(model->GetHeaderRows().count, 1);
 
@@ -172,11 +175,11 @@ TEST_F(TablePassTest, TableSettingsWithoutRowsAndColumnsLeaveTheirClassesOut)
     UIDRef other;
     MakeTableFrame(0, 4, 0, 2, &other);
     InterfacePtr<ITableCommands> otherCmds(other, PMIID(IID_ITABLECOMMANDS));
-    otherCmds->ApplyTableAttributes(Attrs({{0xB68D, 9}}));
+    otherCmds->ApplyTableAttributes(Attrs({{kColumnStrokeWeightNextAttrBoss, 9}}));
     ASSERT_EQ(Pass(UIDList(other), {Code::kTableRow}), kSuccess);
-    EXPECT_EQ(TableValue(other, 0xB686), 2);
-    EXPECT_TRUE(std::isnan(TableValue(other, 0xB68C)));
-    EXPECT_EQ(TableValue(other, 0xB68D), 9);
+    EXPECT_EQ(TableValue(other, kRowStrokeWeightFirstAttrBoss), 2);
+    EXPECT_TRUE(std::isnan(TableValue(other, kColumnStrokeWeightFirstAttrBoss)));
+    EXPECT_EQ(TableValue(other, kColumnStrokeWeightNextAttrBoss), 9);
     InterfacePtr<ITableModel> otherModel(other, PMIID(IID_ITABLEMODEL));
     EXPECT_EQ(otherModel->GetHeaderRows().count, 0);
 }
@@ -195,8 +198,9 @@ TEST_F(TablePassTest, APartialPassStylesTheAreaAndCopiesEdgesToItsNeighbours)
     EXPECT_EQ(CellStyle(target, 1, 1), "CH");
     EXPECT_EQ(CellStyle(target, 2, 1), "CF");
     EXPECT_EQ(CellStyle(target, 0, 1), "");
-    EXPECT_EQ(CellValue(target, 1, 0, 0xB646), 1) << "the left neighbour outside the area takes the left stroke";
-    EXPECT_EQ(CellValue(target, 2, 0, 0xB646), 4);
+    EXPECT_EQ(CellValue(target, 1, 0, kCellStrokeRightWeightAttrBoss), 1)
+        << "the left neighbour outside the area takes the left stroke";
+    EXPECT_EQ(CellValue(target, 2, 0, kCellStrokeRightWeightAttrBoss), 4);
     EXPECT_TRUE(std::isnan(CellValue(target, 1, 3, kLeftWeight))) << "the right neighbour: no right stroke to copy";
     EXPECT_TRUE(std::isnan(CellValue(target, 0, 0, kLeftWeight)));
     EXPECT_TRUE(std::isnan(RowValue(target, 0, kRowFillTint)));
@@ -259,8 +263,8 @@ TEST_F(TablePassTest, MergedCellsAndTablesWithoutBodyRowsAreStyled)
     ASSERT_EQ(Pass(UIDList(tall), AllTableCodes(), &one), kSuccess);
     EXPECT_EQ(CellValue(tall, 1, 1, kLeftWeight), 1) << "the area's one row takes the first source row";
     EXPECT_EQ(CellStyle(tall, 1, 1), "CH");
-    EXPECT_EQ(CellValue(tall, 1, 0, 0xB646), 1) << "the left neighbour beside the area";
-    EXPECT_TRUE(std::isnan(CellValue(tall, 2, 0, 0xB646))) << "below the area: untouched";
+    EXPECT_EQ(CellValue(tall, 1, 0, kCellStrokeRightWeightAttrBoss), 1) << "the left neighbour beside the area";
+    EXPECT_TRUE(std::isnan(CellValue(tall, 2, 0, kCellStrokeRightWeightAttrBoss))) << "below the area: untouched";
     EXPECT_EQ(tallModel->GetCellSpan(GridAddress(1, 1)), GridSpan(3, 1));
 
     // A table of a header and a footer row only.

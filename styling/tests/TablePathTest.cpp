@@ -1,5 +1,6 @@
 // The table path end to end: a package whose page item holds the styled source table is applied through
 // the selection suite's table part to the selected cells of a table in another document.
+#include "AttributeClassIDs.h"
 #include "AttributeCodeNames.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
@@ -35,7 +36,7 @@ namespace Code = AttributeCodes;
 
 namespace {
 
-constexpr uint32 kRowFillTint = 0xB695, kLeftWeight = 0xB645;
+constexpr uint32 kRowFillTint = kRowFillTintFirstAttrBoss, kLeftWeight = kCellStrokeLeftWeightAttrBoss;
 
 /// The source table of the fixture goes into a package library; the targets are made in document B, the
 /// front document.
@@ -145,14 +146,15 @@ TEST_F(TablePathTest, APartialSelectionIsStyledAndAnswersForPointsOverItsCells)
     Apply(suite, AllTableCodes());
     EXPECT_EQ(CellValue(target, 1, 1, kLeftWeight), 1);
     EXPECT_EQ(CellValue(target, 2, 2, kLeftWeight), 4);
-    EXPECT_EQ(CellValue(target, 1, 0, 0xB646), 1) << "the edge reaches the neighbour outside the selection";
+    EXPECT_EQ(CellValue(target, 1, 0, kCellStrokeRightWeightAttrBoss), 1)
+        << "the edge reaches the neighbour outside the selection";
     EXPECT_EQ(model->GetHeaderRows().count, 0);
 
     // Overrides of the area are cleared before the cells are styled again.
     InterfacePtr<ITableCommands> cmds(target, PMIID(IID_ITABLECOMMANDS));
-    ASSERT_EQ(cmds->ApplyCellAttributes(GridArea(1, 1, 2, 2), Attrs({{0xB6A8, 55}})), kSuccess);
+    ASSERT_EQ(cmds->ApplyCellAttributes(GridArea(1, 1, 2, 2), Attrs({{kCellStrokeLeftTintAttrBoss, 55}})), kSuccess);
     Apply(suite, {Code::kTableCell});
-    EXPECT_TRUE(std::isnan(CellValue(target, 1, 1, 0xB6A8)));
+    EXPECT_TRUE(std::isnan(CellValue(target, 1, 1, kCellStrokeLeftTintAttrBoss)));
     EXPECT_EQ(CellValue(target, 1, 1, kLeftWeight), 1);
 }
 

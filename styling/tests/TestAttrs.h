@@ -1,5 +1,6 @@
 #pragma once
 #include "AttributeBossList.h"
+#include "AttributeClassIDs.h"
 
 #include <initializer_list>
 #include <string>
@@ -37,9 +38,9 @@ enum : uint32 {
     kAlign = 0x7E344,
     kIndent = 0x7E345,
     kParaNote = 0x7E346,
-    kTcy = 0x42AD,
-    kRuby = 0x427D,
-    kKenten = 0x422D,
+    kTcy = kCJKSetting42ADAttrBoss,
+    kRuby = kCJKSetting427DAttrBoss,
+    kKenten = kCJKSetting422DAttrBoss,
 };
 
 const std::vector<ClassInfo>& Classes();
