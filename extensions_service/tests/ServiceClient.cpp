@@ -21,6 +21,11 @@ extern char** environ;
 
 namespace {
 
+/// How long a read waits for the service's next byte. A large request under a sanitizer on a busy machine
+/// can keep the service silent for more than ten seconds before its reply; a peer that hangs up ends the wait
+/// at once.
+constexpr int kReplyWaitMs = 30000;
+
 void put32(std::string& out, uint32_t v)
 {
     out.push_back(static_cast<char>(v >> 24));
@@ -241,7 +246,7 @@ bool ServiceClient::readBytes(std::string& out, std::size_t n)
     while (done < n)
     {
         pollfd p{fFd, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0)
+        if (::poll(&p, 1, kReplyWaitMs) <= 0)
             return false;
         const ssize_t got = ::recv(fFd, &out[done], n - done, 0);
         if (got < 0 && errno == EINTR)
