@@ -338,6 +338,48 @@ TEST_F(LibraryExtensionTest, EachChangeIsOneStepOfTheLibrarysOwnHistory)
     DocumentUtils::CloseDocument(doc);
 }
 
+TEST_F(LibraryExtensionTest, AChangeMadeInsideADocumentsStepIsAStepOfTheLibraryAlone)
+{
+    // Set inside a document's sequence, before or after a frame is made there; then set again at top level.
+    for (const bool libraryFirst : {true, false}) {
+        SCOPED_TRACE(libraryFirst ? "library first" : "document first");
+        InterfacePtr<IDocument> doc(DocumentUtils::NewDocument(PMString("Layout")));
+        IDataBase* docDB = ::GetDataBase(doc);
+        const UIDRef root = PageItemUtils::GetDocumentRoot(docDB);
+        CmdUtils::ClearHistory(LibraryDB());
+        const std::string before = Describe(item);
+        ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+        UIDRef frame;
+        if (!libraryFirst)
+            frame = PageItemUtils::CreateEmptyFrame(root, PMRectUtils::Make(20, 20, 30, 30));
+        ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{1, 1}}, kTrue, 0xC0000031, 0, nullptr), kSuccess);
+        if (libraryFirst)
+            frame = PageItemUtils::CreateEmptyFrame(root, PMRectUtils::Make(20, 20, 30, 30));
+        ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+        ASSERT_TRUE(docDB->IsValidUID(frame.GetUID()));
+        const std::string inside = Describe(item);
+        ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{2, 1}}, kTrue, 0xC0000032, 0, nullptr), kSuccess);
+        const std::string last = Describe(item);
+
+        // Undoing the document takes the frame away and leaves the library's later change.
+        EXPECT_EQ(CmdUtils::CountUndoSteps(docDB), 1);
+        ASSERT_EQ(CmdUtils::Undo(docDB), kSuccess);
+        EXPECT_FALSE(docDB->IsValidUID(frame.GetUID()));
+        EXPECT_EQ(Describe(item), last);
+        // The library's history holds its two changes, in order, and nothing of the document.
+        EXPECT_EQ(CmdUtils::CountUndoSteps(LibraryDB()), 2);
+        ASSERT_EQ(CmdUtils::Undo(LibraryDB()), kSuccess);
+        EXPECT_EQ(Describe(item), inside);
+        ASSERT_EQ(CmdUtils::Undo(LibraryDB()), kSuccess);
+        EXPECT_EQ(Describe(item), before);
+        EXPECT_FALSE(docDB->IsValidUID(frame.GetUID()));
+        ASSERT_EQ(CmdUtils::Redo(docDB), kSuccess);
+        EXPECT_TRUE(docDB->IsValidUID(frame.GetUID()));
+        EXPECT_EQ(Describe(item), before);
+        DocumentUtils::CloseDocument(doc);
+    }
+}
+
 TEST_F(LibraryExtensionTest, StoringWithoutShortcutClearsShortcutAndTimeStamp)
 {
     ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{5, 1}}, kTrue, 0xC0000032, 1, nullptr), kSuccess);

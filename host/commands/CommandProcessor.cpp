@@ -118,6 +118,22 @@ void OpenLevelFor(ICommandSequence* seq)
     Levels().push_back(level);
 }
 
+/// Records a step's changes in a database's history, or joins them to its last step.
+void FileStep(IDataBase* db, std::unique_ptr<ChangeSet> changes, const PMString& name,
+              ICommand::Undoability undoability)
+{
+    History& h = Histories()[db];
+    h.redo.clear();
+    if (undoability == ICommand::kAutoUndo && !h.undo.empty()) {
+        h.undo.back().changes->Absorb(*changes);
+        return;
+    }
+    UndoStep step;
+    step.name = name;
+    step.changes = std::move(changes);
+    h.undo.push_back(std::move(step));
+}
+
 /// Closes the innermost level: rolls it back on error; at top level records the undo step (or joins it to
 /// the last one) and clears the global error code. A rolled-back sequence whose parent contains sequence
 /// failures gives back the error code it found when it began. Returns the level's error code.
@@ -147,19 +163,15 @@ ErrorCode CloseLevel(bool rollback, const PMString& name, bool hasName, ICommand
 
     std::unique_ptr<ChangeSet> changes = ChangeRecorder::EndFrame(rollback);
     if (!rollback && !changes->IsEmpty() && undoability != ICommand::kUndoNotRequired) {
+        // What the step changed in a database that keeps its steps apart is a step of that database alone
+        // (the last database left keeps the rest).
+        for (DataBase* db : changes->DataBases())
+            if (db->KeepsStepsApart() && changes->DataBases().size() > 1)
+                FileStep(db, changes->TakeOut(db), stepName, undoability);
         IDataBase* target = level.target && changes->Touches(static_cast<DataBase*>(level.target))
                                 ? level.target
                                 : changes->FirstDataBase();
-        History& h = Histories()[target];
-        h.redo.clear();
-        if (undoability == ICommand::kAutoUndo && !h.undo.empty()) {
-            h.undo.back().changes->Absorb(*changes);
-        } else {
-            UndoStep step;
-            step.name = stepName;
-            step.changes = std::move(changes);
-            h.undo.push_back(std::move(step));
-        }
+        FileStep(target, std::move(changes), stepName, undoability);
     }
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     return error;

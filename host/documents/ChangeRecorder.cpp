@@ -2,6 +2,7 @@
 
 #include "DataBase.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -206,6 +207,25 @@ void ChangeSet::Forget(const DataBase* db)
     if (fFirst.size() > fCount)
         fFirst.resize(fCount);
     Reindex();
+}
+
+std::unique_ptr<ChangeSet> ChangeSet::TakeOut(DataBase* db)
+{
+    auto taken = std::make_unique<ChangeSet>();
+    for (size_t i = 0; i < fCount; ++i)
+        if (At(i).db == db)
+            taken->Append(db, At(i).uid, At(i).before);
+    Forget(db);
+    return taken;
+}
+
+std::vector<DataBase*> ChangeSet::DataBases() const
+{
+    std::vector<DataBase*> dbs;
+    for (size_t i = 0; i < fCount; ++i)
+        if (std::find(dbs.begin(), dbs.end(), At(i).db) == dbs.end())
+            dbs.push_back(At(i).db);
+    return dbs;
 }
 
 void ChangeSet::Clear()

@@ -73,6 +73,10 @@ public:
     void Absorb(const ChangeSet& later);
     /// Forgets the objects of a database.
     void Forget(const DataBase* db);
+    /// Moves the objects of a database into a set of their own, in their order.
+    std::unique_ptr<ChangeSet> TakeOut(DataBase* db);
+    /// The databases changed, in the order of their first changes.
+    std::vector<DataBase*> DataBases() const;
     /// Forgets every object; the storage stays for the next use.
     void Clear();
     /// How many objects the storage holds without growing.

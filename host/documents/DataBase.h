@@ -82,6 +82,11 @@ public:
     /// handed out once: one that was let go is never held again.
     bool Holds(UID uid) const { return fEntries.count(uid.Get()) != 0; }
 
+    /// Whether the database's changes form steps of its own history alone (a library): what a step of
+    /// another database changes here is taken out of that step and made a step of this one.
+    bool KeepsStepsApart() const { return fStepsApart; }
+    void SetStepsApart(bool apart) { fStepsApart = apart; }
+
     /// Functions called when any database is destroyed; a function added again is kept once. A listener
     /// stays across host restarts: databases that callers still hold may go after the host has stopped.
     static void AddCloseListener(void (*listener)(DataBase*));
@@ -122,6 +127,7 @@ private:
     UID fRoot;
     int32 fPreDirtyCount = 0;
     bool fModified = false;
+    bool fStepsApart = false;
     IDFile fFile;
     PMString fName;
     std::string fLastSaveError;

@@ -300,6 +300,7 @@ private:
     static void Add(std::unique_ptr<DataBase> db, std::unique_ptr<FileLock> lock)
     {
         OpenLibraryRecord open;
+        db->SetStepsApart(true); // a library's changes are never undone with a document's
         const std::string path = db->GetSysFile().GetPath();
         open.resolved = Resolved(path);
         open.db = std::move(db);
