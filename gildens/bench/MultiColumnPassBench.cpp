@@ -10,7 +10,6 @@
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "GildensID.h"
-#include "Host.h"
 #include "IAttrValue.h"
 #include "IBoolData.h"
 #include "IChangeColumnsCmdData.h"
@@ -27,11 +26,8 @@
 #include "PersistUtils.h"
 #include "TextStyleUtils.h"
 
-#include "PerItemReporter.h"
+#include "FramePassBench.h"
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -47,10 +43,7 @@ class Session
 public:
     Session()
     {
-        Host::Start();
-        std::string error;
-        if (!Host::LoadPlugIn(QVSTYLING_MODULE, error) || !Host::LoadPlugIn(GILDENS_MODULE, error))
-            throw std::runtime_error(error);
+        FramePassBench::StartHostWithPassPlugIns();
         fDoc.reset(DocumentUtils::NewDocument());
         fDb = ::GetDataBase(fDoc);
         fRoot = PageItemUtils::GetDocumentRoot(fDb);
@@ -198,53 +191,9 @@ private:
     K2Vector<int32> fCodes;
 };
 
-/// Made on first use and ended by main, before the host's own statics go.
-std::unique_ptr<Session>& SessionHolder()
-{
-    static std::unique_ptr<Session> session;
-    return session;
-}
-
-Session& TheSession()
-{
-    if (!SessionHolder())
-        SessionHolder().reset(new Session);
-    return *SessionHolder();
-}
-
-template <bool kPass>
-void BM_StyleTextFrames(benchmark::State& state)
-{
-    Session& session = TheSession();
-    const int32 frames = static_cast<int32>(state.range(0));
-    for (auto _ : state) {
-        const UIDList targets = session.MakeTargets(frames);
-        const auto begin = std::chrono::steady_clock::now();
-        if (kPass)
-            session.Pass(targets);
-        else
-            session.Baseline(targets);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-        if (!session.Check(targets))
-            state.SkipWithError("the frames did not get the package");
-        session.Forget(targets);
-    }
-    state.counters["frames"] = frames;
-}
-
-BENCHMARK_TEMPLATE(BM_StyleTextFrames, true)->Name("Pass")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_StyleTextFrames, false)->Name("Baseline")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    testkit::PerItemReporter reporter("frames", "frame", "Pass", "Baseline");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
-    SessionHolder().reset();
-    benchmark::Shutdown();
-    return 0;
+    return FramePassBench::RunPassBenchmarks<Session>(argc, argv, [](testkit::PerItemReporter&) {});
 }

@@ -9,7 +9,6 @@
 #include "DocumentUtils.h"
 #include "GildensID.h"
 #include "GraphicStyleDescriptor.h"
-#include "Host.h"
 #include "IGraphicAttrCmdData.h"
 #include "IGraphicAttrCmdUtils.h"
 #include "IGraphicAttributeUtils.h"
@@ -24,11 +23,8 @@
 #include "PersistUtils.h"
 #include "SwatchUtils.h"
 
-#include "PerItemReporter.h"
+#include "FramePassBench.h"
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -46,10 +42,7 @@ class Session
 public:
     Session()
     {
-        Host::Start();
-        std::string error;
-        if (!Host::LoadPlugIn(QVSTYLING_MODULE, error) || !Host::LoadPlugIn(GILDENS_MODULE, error))
-            throw std::runtime_error(error);
+        FramePassBench::StartHostWithPassPlugIns();
         fDoc.reset(DocumentUtils::NewDocument());
         fDb = ::GetDataBase(fDoc);
         fRoot = PageItemUtils::GetDocumentRoot(fDb);
@@ -204,56 +197,14 @@ private:
     K2Vector<int32> fCodes;
 };
 
-/// Made on first use and ended by main, before the host's own statics go.
-std::unique_ptr<Session>& SessionHolder()
-{
-    static std::unique_ptr<Session> session;
-    return session;
-}
-
-Session& TheSession()
-{
-    if (!SessionHolder())
-        SessionHolder().reset(new Session);
-    return *SessionHolder();
-}
-
-template <bool kPass>
-void BM_StyleFrames(benchmark::State& state)
-{
-    Session& session = TheSession();
-    const int32 frames = static_cast<int32>(state.range(0));
-    for (auto _ : state) {
-        const UIDList targets = session.MakeTargets(frames);
-        const auto begin = std::chrono::steady_clock::now();
-        if (kPass)
-            session.Pass(targets);
-        else
-            session.Baseline(targets);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-        if (!session.Check(targets))
-            state.SkipWithError("the frames did not get the package");
-        session.Forget(targets);
-    }
-    state.counters["frames"] = frames;
-}
-
-BENCHMARK_TEMPLATE(BM_StyleFrames, true)->Name("Pass")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_StyleFrames, false)->Name("Baseline")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    testkit::PerItemReporter reporter("frames", "frame", "Pass", "Baseline");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
-    const auto commands = TheSession().CommandsPerFrame();
-    std::fprintf(reporter.Summary(), "host commands per frame: pass %.1f, baseline %.1f; pass/baseline per command %.2f (at 1000 frames)\n",
-                commands.first, commands.second, reporter.Ratio(1000) * commands.second / commands.first);
-    SessionHolder().reset();
-    benchmark::Shutdown();
-    return 0;
+    return FramePassBench::RunPassBenchmarks<Session>(argc, argv, [](testkit::PerItemReporter& reporter) {
+        const auto commands = FramePassBench::TheSession<Session>().CommandsPerFrame();
+        std::fprintf(reporter.Summary(),
+                     "host commands per frame: pass %.1f, baseline %.1f; pass/baseline per command %.2f (at 1000 frames)\n",
+                     commands.first, commands.second, reporter.Ratio(1000) * commands.second / commands.first);
+    });
 }

@@ -7,6 +7,8 @@ class CQvException
 {
 public:
     explicit CQvException(const WideString& message);
+    /// The message as a narrow string in the system script.
+    explicit CQvException(const char* message) : CQvException(WideString(message)) {}
     CQvException(const CQvException& other);
     virtual ~CQvException();
 

@@ -1,0 +1,22 @@
+#include "PassStyleCmd.h"
+
+#include "CQvException.h"
+#include "IQvStylingIntDataList.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+
+K2Vector<int32> PassStyleCmd::PassCodes()
+{
+    InterfacePtr<IQvStylingIntDataList> codes(this, PMIID(IID_IQVSTYLINGINTDATALIST));
+    if (!codes)
+        ThrowMissingInterface("IQvStylingIntDataList");
+    return codes->GetCodes();
+}
+
+UIDRef PassStyleCmd::PassSource()
+{
+    InterfacePtr<IUIDData> source(this, PMIID(IID_IUIDDATA));
+    if (!source)
+        ThrowMissingInterface("IUIDData");
+    return source->GetRef();
+}
