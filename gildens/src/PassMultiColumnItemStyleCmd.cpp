@@ -121,9 +121,7 @@ protected:
         if (!parentNode)
             throw CQvException("Could not get article hierarchy of target parent.");
         const UIDRef parent = ::GetUIDRef(parentNode);
-        InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
-        if (!utils)
-            return;
+        InterfacePtr<IQvStylingUtils> utils(QueryStylingUtils());
         auto has = [&](int32 code) { return utils->ContainsAttributeCode(codes, code) != kFalse; };
 
         ErrorCode error = kSuccess;

@@ -694,9 +694,7 @@ public:
 protected:
     void DoPass() override
     {
-        InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
-        if (!utils)
-            ThrowMissingInterface("IQvStylingUtils");
+        InterfacePtr<IQvStylingUtils> utils(QueryStylingUtils());
         const K2Vector<int32> codes = PassCodes();
         SplinePass(utils, codes, PassSource(), fItemList).Run();
     }

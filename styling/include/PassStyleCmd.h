@@ -4,6 +4,8 @@
 #include "UIDRef.h"
 #include "K2Vector.h"
 
+class IQvStylingUtils;
+
 /// Base of every pass command of the style-package plug-ins. Do runs the derived command's pass with
 /// RunQuietPass: a CQvException or a failed host command ends the pass and not the command, and what
 /// already passed stays. A pass command sets no undoability and notifies nothing of its own (its undo comes
@@ -29,6 +31,8 @@ protected:
     K2Vector<int32> PassCodes();
     /// The source the command was given; throws CQvException when its boss carries no source datum.
     UIDRef PassSource();
+    /// The engine's utilities (one reference); throws CQvException when the session has none.
+    static IQvStylingUtils* QueryStylingUtils();
 
 private:
     const char* fNameKey;

@@ -2,6 +2,8 @@
 
 #include "CQvException.h"
 #include "IQvStylingIntDataList.h"
+#include "IQvStylingUtils.h"
+#include "ISession.h"
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 
@@ -19,4 +21,12 @@ UIDRef PassStyleCmd::PassSource()
     if (!source)
         ThrowMissingInterface("IUIDData");
     return source->GetRef();
+}
+
+IQvStylingUtils* PassStyleCmd::QueryStylingUtils()
+{
+    IQvStylingUtils* utils = UtilsBoss::QueryUtils<IQvStylingUtils>();
+    if (!utils)
+        ThrowMissingInterface("IQvStylingUtils");
+    return utils;
 }
