@@ -1,9 +1,17 @@
 #pragma once
 // The harness of the frame pass benchmarks: a session made on first use, "Pass" and "Baseline" over 100 and
-// 1000 fresh frames each, and a report of the cost per frame. A Session offers MakeTargets(count),
-// Pass(targets), Baseline(targets), Check(targets) and Forget(targets).
+// 1000 fresh frames each, and a report of the cost per frame. A Session (a PassDocument) offers
+// MakeTargets(count), Pass(targets), Baseline(targets), Check(targets) and Forget(targets).
+#include "CmdUtils.h"
+#include "DocumentUtils.h"
 #include "Host.h"
+#include "IBoolData.h"
+#include "IQvStylingIntDataList.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+#include "PageItemUtils.h"
 #include "PerItemReporter.h"
+#include "PersistUtils.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,13 +22,49 @@
 
 namespace FramePassBench {
 
-/// Starts the host and loads the styling engine and Gildens.
-inline void StartHostWithPassPlugIns()
+/// The document of a session: the host started with the styling engine and Gildens, a new document and its
+/// root; at the end the document is closed and the host stopped.
+class PassDocument
 {
-    Host::Start();
-    std::string error;
-    if (!Host::LoadPlugIn(QVSTYLING_MODULE, error) || !Host::LoadPlugIn(GILDENS_MODULE, error))
-        throw std::runtime_error(error);
+protected:
+    PassDocument()
+    {
+        Host::Start();
+        std::string error;
+        if (!Host::LoadPlugIn(QVSTYLING_MODULE, error) || !Host::LoadPlugIn(GILDENS_MODULE, error))
+            throw std::runtime_error(error);
+        fDoc.reset(DocumentUtils::NewDocument());
+        fDb = ::GetDataBase(fDoc);
+        fRoot = PageItemUtils::GetDocumentRoot(fDb);
+    }
+    ~PassDocument()
+    {
+        DocumentUtils::CloseDocument(fDoc);
+        fDoc.reset();
+        Host::Stop();
+    }
+    PassDocument(const PassDocument&) = delete;
+    PassDocument& operator=(const PassDocument&) = delete;
+
+    InterfacePtr<IDocument> fDoc;
+    IDataBase* fDb = nullptr;
+    UIDRef fRoot;
+};
+
+/// One pass command of the boss per target, in one sequence, as the engine issues them: the codes, the
+/// source, and the whole-item flag off where the boss carries one.
+inline void PassEach(uint32 boss, const K2Vector<int32>& codes, const UIDRef& source, const UIDList& targets)
+{
+    CmdUtils::SequenceContext seq;
+    for (int32 i = 0; i < targets.Length(); ++i) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(boss)));
+        InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(codes);
+        InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(source);
+        if (InterfacePtr<IBoolData> whole{cmd, PMIID(IID_IBOOLDATA)})
+            whole->Set(kFalse);
+        cmd->SetItemList(UIDList(targets.GetRef(i)));
+        CmdUtils::ProcessCommand(cmd);
+    }
 }
 
 /// Made on first use and ended by RunPassBenchmarks, before the host's own statics go.

@@ -11,15 +11,12 @@
 #include "DocumentUtils.h"
 #include "GildensID.h"
 #include "IAttrValue.h"
-#include "IBoolData.h"
 #include "IChangeColumnsCmdData.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
-#include "IQvStylingIntDataList.h"
 #include "IStoryOptions.h"
 #include "ITextModel.h"
 #include "ITextStoryOptions.h"
-#include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PageItemUtils.h"
@@ -38,15 +35,11 @@ namespace Code = AttributeCodes;
 
 namespace {
 
-class Session
+class Session : public FramePassBench::PassDocument
 {
 public:
     Session()
     {
-        FramePassBench::StartHostWithPassPlugIns();
-        fDoc.reset(DocumentUtils::NewDocument());
-        fDb = ::GetDataBase(fDoc);
-        fRoot = PageItemUtils::GetDocumentRoot(fDb);
         fHead = Style("Head", 12);
         fBody = Style("Body", 14);
         fSourceFrame = PageItemUtils::CreateTextFrame(fRoot, PMRectUtils::Make(0, 0, 300, 240),
@@ -77,12 +70,6 @@ public:
                                  Code::kOpticalMarginAlignment};
         CmdUtils::ClearHistory(fDb);
     }
-    ~Session()
-    {
-        DocumentUtils::CloseDocument(fDoc);
-        fDoc.reset();
-        Host::Stop();
-    }
 
     UIDList MakeTargets(int32 n)
     {
@@ -99,15 +86,7 @@ public:
     /// One pass command per target, in one sequence.
     void Pass(const UIDList& targets)
     {
-        CmdUtils::SequenceContext seq;
-        for (int32 i = 0; i < targets.Length(); ++i) {
-            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassMultiColumnItemStyleCmdBoss)));
-            InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(fCodes);
-            InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(fSource);
-            InterfacePtr<IBoolData>(cmd, PMIID(IID_IBOOLDATA))->Set(kFalse);
-            cmd->SetItemList(UIDList(targets.GetRef(i)));
-            CmdUtils::ProcessCommand(cmd);
-        }
+        FramePassBench::PassEach(kPassMultiColumnItemStyleCmdBoss, fCodes, fSource, targets);
     }
     /// Columns, story options and one paragraph style: three host commands per target, in one sequence.
     void Baseline(const UIDList& targets)
@@ -184,9 +163,7 @@ private:
         }
     }
 
-    InterfacePtr<IDocument> fDoc;
-    IDataBase* fDb = nullptr;
-    UIDRef fRoot, fSourceFrame, fSource;
+    UIDRef fSourceFrame, fSource;
     UID fHead, fBody;
     K2Vector<int32> fCodes;
 };

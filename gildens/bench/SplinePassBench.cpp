@@ -12,12 +12,10 @@
 #include "IGraphicAttrCmdData.h"
 #include "IGraphicAttrCmdUtils.h"
 #include "IGraphicAttributeUtils.h"
-#include "IQvStylingIntDataList.h"
 #include "ISession.h"
 #include "ITextWrap.h"
 #include "ITransformUtils.h"
 #include "ITransparencyUtils.h"
-#include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
@@ -37,15 +35,11 @@ namespace {
 
 namespace GAT = GraphicAttributeTable;
 
-class Session
+class Session : public FramePassBench::PassDocument
 {
 public:
     Session()
     {
-        FramePassBench::StartHostWithPassPlugIns();
-        fDoc.reset(DocumentUtils::NewDocument());
-        fDb = ::GetDataBase(fDoc);
-        fRoot = PageItemUtils::GetDocumentRoot(fDb);
         fAttrs.reset(UtilsBoss::QueryUtils<IGraphicAttributeUtils>());
         fTransparency.reset(UtilsBoss::QueryUtils<ITransparencyUtils>());
         const UID red = SwatchUtils::CreateColorSwatch(fDb, PMString("Red"), {0, 100, 100, 0});
@@ -97,14 +91,6 @@ public:
                                  Code::kTextWrap};
         CmdUtils::ClearHistory(fDb);
     }
-    ~Session()
-    {
-        fAttrs.reset();
-        fTransparency.reset();
-        DocumentUtils::CloseDocument(fDoc);
-        fDoc.reset();
-        Host::Stop();
-    }
 
     UIDList MakeTargets(int32 n)
     {
@@ -119,14 +105,7 @@ public:
     /// One pass command per target, in one sequence.
     void Pass(const UIDList& targets)
     {
-        CmdUtils::SequenceContext seq;
-        for (int32 i = 0; i < targets.Length(); ++i) {
-            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassSplineItemStyleCmdBoss)));
-            InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(fCodes);
-            InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(fSource);
-            cmd->SetItemList(UIDList(targets.GetRef(i)));
-            CmdUtils::ProcessCommand(cmd);
-        }
+        FramePassBench::PassEach(kPassSplineItemStyleCmdBoss, fCodes, fSource, targets);
     }
     /// The source's graphic attributes and effects, two host commands per target, in one sequence.
     void Baseline(const UIDList& targets)
@@ -189,9 +168,7 @@ private:
             throw std::runtime_error("setting up the source failed");
     }
 
-    InterfacePtr<IDocument> fDoc;
-    IDataBase* fDb = nullptr;
-    UIDRef fRoot, fSource;
+    UIDRef fSource;
     InterfacePtr<IGraphicAttributeUtils> fAttrs;
     InterfacePtr<ITransparencyUtils> fTransparency;
     K2Vector<int32> fCodes;
