@@ -1,8 +1,8 @@
 #pragma once
 #include "WideString.h"
 
-/// A failure of a styling operation, told as text. Thrown by value; every operation that can throw it ends
-/// in a handler for every exception, which may report the message.
+/// A failure of a styling operation, told as text. Thrown by value and caught by type; every operation that
+/// can throw it ends in a handler for it, which may report the message.
 class CQvException
 {
 public:
