@@ -62,6 +62,7 @@ private:
         return CmdUtils::ProcessCommand(cmd);
     }
 
+protected:
     /// A failed step ends the pass, not the command: the targets styled stay styled.
     void DoPass() override
     {
@@ -133,6 +134,7 @@ private:
         }
     }
 
+private:
     /// The own-options switch, passed over silently when its command or data cannot be had.
     static ErrorCode PassOwnOptions(ITextStoryOptions* options, ITextModel* story)
     {

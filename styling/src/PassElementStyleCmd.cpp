@@ -137,6 +137,7 @@ private:
         return list;
     }
 
+protected:
     void DoPass() override
     {
         fSource = PassSource();
@@ -170,6 +171,7 @@ private:
         }
     }
 
+private:
     UIDRef fSource;
 };
 
