@@ -10,28 +10,21 @@
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "GildensID.h"
-#include "Host.h"
 #include "IAttrValue.h"
-#include "IBoolData.h"
 #include "IChangeColumnsCmdData.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
-#include "IQvStylingIntDataList.h"
 #include "IStoryOptions.h"
 #include "ITextModel.h"
 #include "ITextStoryOptions.h"
-#include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "TextStyleUtils.h"
 
-#include "PerItemReporter.h"
+#include "FramePassBench.h"
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -42,18 +35,11 @@ namespace Code = AttributeCodes;
 
 namespace {
 
-class Session
+class Session : public FramePassBench::PassDocument
 {
 public:
     Session()
     {
-        Host::Start();
-        std::string error;
-        if (!Host::LoadPlugIn(QVSTYLING_MODULE, error) || !Host::LoadPlugIn(GILDENS_MODULE, error))
-            throw std::runtime_error(error);
-        fDoc.reset(DocumentUtils::NewDocument());
-        fDb = ::GetDataBase(fDoc);
-        fRoot = PageItemUtils::GetDocumentRoot(fDb);
         fHead = Style("Head", 12);
         fBody = Style("Body", 14);
         fSourceFrame = PageItemUtils::CreateTextFrame(fRoot, PMRectUtils::Make(0, 0, 300, 240),
@@ -84,12 +70,6 @@ public:
                                  Code::kOpticalMarginAlignment};
         CmdUtils::ClearHistory(fDb);
     }
-    ~Session()
-    {
-        DocumentUtils::CloseDocument(fDoc);
-        fDoc.reset();
-        Host::Stop();
-    }
 
     UIDList MakeTargets(int32 n)
     {
@@ -106,15 +86,7 @@ public:
     /// One pass command per target, in one sequence.
     void Pass(const UIDList& targets)
     {
-        CmdUtils::SequenceContext seq;
-        for (int32 i = 0; i < targets.Length(); ++i) {
-            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassMultiColumnItemStyleCmdBoss)));
-            InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(fCodes);
-            InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(fSource);
-            InterfacePtr<IBoolData>(cmd, PMIID(IID_IBOOLDATA))->Set(kFalse);
-            cmd->SetItemList(UIDList(targets.GetRef(i)));
-            CmdUtils::ProcessCommand(cmd);
-        }
+        FramePassBench::PassEach(kPassMultiColumnItemStyleCmdBoss, fCodes, fSource, targets);
     }
     /// Columns, story options and one paragraph style: three host commands per target, in one sequence.
     void Baseline(const UIDList& targets)
@@ -191,60 +163,14 @@ private:
         }
     }
 
-    InterfacePtr<IDocument> fDoc;
-    IDataBase* fDb = nullptr;
-    UIDRef fRoot, fSourceFrame, fSource;
+    UIDRef fSourceFrame, fSource;
     UID fHead, fBody;
     K2Vector<int32> fCodes;
 };
-
-/// Made on first use and ended by main, before the host's own statics go.
-std::unique_ptr<Session>& SessionHolder()
-{
-    static std::unique_ptr<Session> session;
-    return session;
-}
-
-Session& TheSession()
-{
-    if (!SessionHolder())
-        SessionHolder().reset(new Session);
-    return *SessionHolder();
-}
-
-template <bool kPass>
-void BM_StyleTextFrames(benchmark::State& state)
-{
-    Session& session = TheSession();
-    const int32 frames = static_cast<int32>(state.range(0));
-    for (auto _ : state) {
-        const UIDList targets = session.MakeTargets(frames);
-        const auto begin = std::chrono::steady_clock::now();
-        if (kPass)
-            session.Pass(targets);
-        else
-            session.Baseline(targets);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-        if (!session.Check(targets))
-            state.SkipWithError("the frames did not get the package");
-        session.Forget(targets);
-    }
-    state.counters["frames"] = frames;
-}
-
-BENCHMARK_TEMPLATE(BM_StyleTextFrames, true)->Name("Pass")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_StyleTextFrames, false)->Name("Baseline")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    testkit::PerItemReporter reporter("frames", "frame", "Pass", "Baseline");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
-    SessionHolder().reset();
-    benchmark::Shutdown();
-    return 0;
+    return FramePassBench::RunPassBenchmarks<Session>(argc, argv, [](testkit::PerItemReporter&) {});
 }

@@ -9,26 +9,20 @@
 #include "DocumentUtils.h"
 #include "GildensID.h"
 #include "GraphicStyleDescriptor.h"
-#include "Host.h"
 #include "IGraphicAttrCmdData.h"
 #include "IGraphicAttrCmdUtils.h"
 #include "IGraphicAttributeUtils.h"
-#include "IQvStylingIntDataList.h"
 #include "ISession.h"
 #include "ITextWrap.h"
 #include "ITransformUtils.h"
 #include "ITransparencyUtils.h"
-#include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "SwatchUtils.h"
 
-#include "PerItemReporter.h"
+#include "FramePassBench.h"
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -41,18 +35,11 @@ namespace {
 
 namespace GAT = GraphicAttributeTable;
 
-class Session
+class Session : public FramePassBench::PassDocument
 {
 public:
     Session()
     {
-        Host::Start();
-        std::string error;
-        if (!Host::LoadPlugIn(QVSTYLING_MODULE, error) || !Host::LoadPlugIn(GILDENS_MODULE, error))
-            throw std::runtime_error(error);
-        fDoc.reset(DocumentUtils::NewDocument());
-        fDb = ::GetDataBase(fDoc);
-        fRoot = PageItemUtils::GetDocumentRoot(fDb);
         fAttrs.reset(UtilsBoss::QueryUtils<IGraphicAttributeUtils>());
         fTransparency.reset(UtilsBoss::QueryUtils<ITransparencyUtils>());
         const UID red = SwatchUtils::CreateColorSwatch(fDb, PMString("Red"), {0, 100, 100, 0});
@@ -104,14 +91,6 @@ public:
                                  Code::kTextWrap};
         CmdUtils::ClearHistory(fDb);
     }
-    ~Session()
-    {
-        fAttrs.reset();
-        fTransparency.reset();
-        DocumentUtils::CloseDocument(fDoc);
-        fDoc.reset();
-        Host::Stop();
-    }
 
     UIDList MakeTargets(int32 n)
     {
@@ -126,14 +105,7 @@ public:
     /// One pass command per target, in one sequence.
     void Pass(const UIDList& targets)
     {
-        CmdUtils::SequenceContext seq;
-        for (int32 i = 0; i < targets.Length(); ++i) {
-            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kPassSplineItemStyleCmdBoss)));
-            InterfacePtr<IQvStylingIntDataList>(cmd, PMIID(IID_IQVSTYLINGINTDATALIST))->SetCodes(fCodes);
-            InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->Set(fSource);
-            cmd->SetItemList(UIDList(targets.GetRef(i)));
-            CmdUtils::ProcessCommand(cmd);
-        }
+        FramePassBench::PassEach(kPassSplineItemStyleCmdBoss, fCodes, fSource, targets);
     }
     /// The source's graphic attributes and effects, two host commands per target, in one sequence.
     void Baseline(const UIDList& targets)
@@ -196,64 +168,20 @@ private:
             throw std::runtime_error("setting up the source failed");
     }
 
-    InterfacePtr<IDocument> fDoc;
-    IDataBase* fDb = nullptr;
-    UIDRef fRoot, fSource;
+    UIDRef fSource;
     InterfacePtr<IGraphicAttributeUtils> fAttrs;
     InterfacePtr<ITransparencyUtils> fTransparency;
     K2Vector<int32> fCodes;
 };
 
-/// Made on first use and ended by main, before the host's own statics go.
-std::unique_ptr<Session>& SessionHolder()
-{
-    static std::unique_ptr<Session> session;
-    return session;
-}
-
-Session& TheSession()
-{
-    if (!SessionHolder())
-        SessionHolder().reset(new Session);
-    return *SessionHolder();
-}
-
-template <bool kPass>
-void BM_StyleFrames(benchmark::State& state)
-{
-    Session& session = TheSession();
-    const int32 frames = static_cast<int32>(state.range(0));
-    for (auto _ : state) {
-        const UIDList targets = session.MakeTargets(frames);
-        const auto begin = std::chrono::steady_clock::now();
-        if (kPass)
-            session.Pass(targets);
-        else
-            session.Baseline(targets);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-        if (!session.Check(targets))
-            state.SkipWithError("the frames did not get the package");
-        session.Forget(targets);
-    }
-    state.counters["frames"] = frames;
-}
-
-BENCHMARK_TEMPLATE(BM_StyleFrames, true)->Name("Pass")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_StyleFrames, false)->Name("Baseline")->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    testkit::PerItemReporter reporter("frames", "frame", "Pass", "Baseline");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
-    const auto commands = TheSession().CommandsPerFrame();
-    std::fprintf(reporter.Summary(), "host commands per frame: pass %.1f, baseline %.1f; pass/baseline per command %.2f (at 1000 frames)\n",
-                commands.first, commands.second, reporter.Ratio(1000) * commands.second / commands.first);
-    SessionHolder().reset();
-    benchmark::Shutdown();
-    return 0;
+    return FramePassBench::RunPassBenchmarks<Session>(argc, argv, [](testkit::PerItemReporter& reporter) {
+        const auto commands = FramePassBench::TheSession<Session>().CommandsPerFrame();
+        std::fprintf(reporter.Summary(),
+                     "host commands per frame: pass %.1f, baseline %.1f; pass/baseline per command %.2f (at 1000 frames)\n",
+                     commands.first, commands.second, reporter.Ratio(1000) * commands.second / commands.first);
+    });
 }

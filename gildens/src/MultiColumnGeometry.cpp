@@ -3,6 +3,7 @@
 #include "AttributeBossList.h"
 #include "AttributeClassIDs.h"
 #include "AttributeCodeNames.h"
+#include "CQvException.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "IAttrValue.h"
@@ -55,7 +56,7 @@ ErrorCode ResizeFrame(IGeometryUtils* geometry, const UIDRef& parent, const PMRe
 void Resize(IGeometryUtils* geometry, const UIDRef& parent, const PMRect& bounds)
 {
     if (ResizeFrame(geometry, parent, bounds) != kSuccess)
-        throw "Could not resize target text frame";
+        throw CQvException("Could not resize target text frame");
 }
 
 /// The value of an attribute of a list as a real, when the list holds it.
@@ -77,10 +78,10 @@ ITextModel* QueryStory(IHierarchy* node, IDataBase* db, const char* noFrame, con
                                                                         db->Instantiate(uid, PMIID(IID_IMULTICOLUMNTEXTFRAME)))
                                                                   : nullptr);
     if (!frame)
-        throw noFrame;
+        throw CQvException(noFrame);
     ITextModel* story = frame->QueryTextModel();
     if (!story)
-        throw noStory;
+        throw CQvException(noStory);
     return story;
 }
 
@@ -89,13 +90,13 @@ IGeometry* QuerySourceParentGeometry(const UIDRef& source)
 {
     InterfacePtr<IHierarchy> sourceNode(source, PMIID(IID_IHIERARCHY));
     if (!sourceNode)
-        throw "Could not get article hierarchy of source item.";
+        throw CQvException("Could not get article hierarchy of source item.");
     InterfacePtr<IHierarchy> sourceParent(sourceNode->QueryParent());
     if (!sourceParent)
-        throw "Could not get parent hierarchy of source item.";
+        throw CQvException("Could not get parent hierarchy of source item.");
     auto* geometry = static_cast<IGeometry*>(sourceParent->QueryInterface(PMIID(IID_IGEOMETRY)));
     if (!geometry)
-        throw "Could not get IGeometry of source item.";
+        throw CQvException("Could not get IGeometry of source item.");
     return geometry;
 }
 
@@ -104,10 +105,10 @@ IGeometryUtils* QueryTargetGeometry(const UIDRef& parent, InterfacePtr<IGeometry
 {
     targetGeometry = InterfacePtr<IGeometry>(parent, PMIID(IID_IGEOMETRY));
     if (!targetGeometry)
-        throw "Could not get IGeometry of target item.";
+        throw CQvException("Could not get IGeometry of target item.");
     IGeometryUtils* geometry = UtilsBoss::QueryUtils<IGeometryUtils>();
     if (!geometry)
-        throw "Could not get the geometry utilities.";
+        throw CQvException("Could not get the geometry utilities.");
     return geometry;
 }
 
@@ -150,17 +151,17 @@ void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef
 
     InterfacePtr<IMultiColumnTextFrame> sourceFrame(source, PMIID(IID_IMULTICOLUMNTEXTFRAME));
     if (!sourceFrame)
-        throw "Could not get MultiColumnTextFrame of source item.";
+        throw CQvException("Could not get MultiColumnTextFrame of source item.");
     InterfacePtr<ITextColumnSizer> sourceSizer(sourceFrame, PMIID(IID_ITEXTCOLUMNSIZER));
     if (!sourceSizer)
-        throw "Could not get TextColumnSizer of source item.";
+        throw CQvException("Could not get TextColumnSizer of source item.");
     InterfacePtr<IGeometry> sourceGeometry(QuerySourceParentGeometry(source));
     InterfacePtr<IMultiColumnTextFrame> targetFrame(target, PMIID(IID_IMULTICOLUMNTEXTFRAME));
     if (!targetFrame)
-        throw "Could not get MultiColumnTextFrame of target item.";
+        throw CQvException("Could not get MultiColumnTextFrame of target item.");
     InterfacePtr<ITextColumnSizer> targetSizer(targetFrame, PMIID(IID_ITEXTCOLUMNSIZER));
     if (!targetSizer)
-        throw "Could not get TextColumnSizer of target item.";
+        throw CQvException("Could not get TextColumnSizer of target item.");
     InterfacePtr<IGeometry> targetGeometry;
     InterfacePtr<IGeometryUtils> geometry(QueryTargetGeometry(parent, targetGeometry));
 
@@ -177,10 +178,10 @@ void PassColumnsAndSize(const UIDRef& source, const UIDRef& target, const UIDRef
 
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kChangeNumberOfColumnsCmdBoss)));
     if (!cmd)
-        throw "Could not create ChangeNumberOfColumnsCmd.";
+        throw CQvException("Could not create ChangeNumberOfColumnsCmd.");
     InterfacePtr<IChangeColumnsCmdData> data(cmd, PMIID(IID_ICHANGECOLUMNSCMDDATA));
     if (!data)
-        throw "Could not reach ChangeNumberOfColumnsCmd command data.";
+        throw CQvException("Could not reach ChangeNumberOfColumnsCmd command data.");
     data->SetNumberOfColumns(columns ? sourceSizer->GetNumberOfColumns() : targetSizer->GetNumberOfColumns());
     data->SetColumnWidth(width ? sourceSizer->GetColumnWidth() : targetSizer->GetColumnWidth());
     data->SetGutter(gutter ? sourceSizer->GetGutter() : targetSizer->GetGutter());
@@ -247,7 +248,7 @@ void PassLineCountHeight(const UIDRef& source, IDataBase* sourceStoryDB, const U
     InterfacePtr<IHierarchy> sourceNode(source, PMIID(IID_IHIERARCHY));
     InterfacePtr<IHierarchy> targetNode(target, PMIID(IID_IHIERARCHY));
     if (!targetNode)
-        throw "Could not get article hierarchy of target item.";
+        throw CQvException("Could not get article hierarchy of target item.");
     InterfacePtr<ITextModel> targetStory(
         QueryStory(targetNode, targetDB, "Could not get targettextFrame.", "Could not get targetTextModel."));
     InterfacePtr<ITextModel> sourceStory(

@@ -7,7 +7,7 @@ class ITextModel;
 
 /// The two steps of the multi-column pass that change the shape of the target's frame P (the parent of
 /// the target text frame T) after the source's frame SP (the parent of the source text frame S).
-/// Failures are thrown as plain texts.
+/// Failures are thrown as CQvException.
 namespace MultiColumnGeometry {
 
 /// Width, height, columns, gutter and column resizing (the frame-width codes and kMatchHeight): resizes P and

@@ -1,7 +1,7 @@
-#include "CPassItemStyleCmd.h"
-#include "QuietPass.h"
+#include "PassStyleCmd.h"
 
 #include "AttributeCodeNames.h"
+#include "CQvException.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "GildensID.h"
@@ -12,7 +12,6 @@
 #include "IIntData.h"
 #include "IMultiColumnTextFrame.h"
 #include "IQvLogging.h"
-#include "IQvStylingIntDataList.h"
 #include "IQvStylingUtils.h"
 #include "IRealNumberData.h"
 #include "ISession.h"
@@ -21,13 +20,13 @@
 #include "ITextInsetOptions.h"
 #include "ITextModel.h"
 #include "ITextStoryOptions.h"
-#include "IUIDData.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "LogLine.h"
 #include "MultiColumnGeometry.h"
 #include "PersistUtils.h"
 #include "QvStylingID.h"
+#include "RunPassCommand.h"
 #include "TessalyID.h"
 
 namespace {
@@ -52,18 +51,18 @@ ErrorCode Process(ICommand* cmd, const UIDList& items)
     return result;
 }
 
-/// Creates a command with one datum, sets it and processes it; throws the texts when the command or its
-/// datum cannot be had.
+/// Creates a command with one datum, sets it and processes it; throws the texts as CQvException when the
+/// command or its datum cannot be had.
 template <class Data, class Value>
 ErrorCode ProcessWithDatum(uint32 cls, uint32 dataIID, Value value, const UIDList& items, const char* noCommand,
                            const char* noData)
 {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(cls)));
     if (!cmd)
-        throw noCommand;
+        throw CQvException(noCommand);
     InterfacePtr<Data> data(cmd, PMIID(dataIID));
     if (!data)
-        throw noData;
+        throw CQvException(noData);
     data->Set(value);
     return Process(cmd, items);
 }
@@ -85,35 +84,18 @@ ITextModel* QueryStoryOf(IHierarchy* node, IDataBase* db)
 /// Passes the styling of a source text frame to target text frames: frame geometry, text-frame settings,
 /// story options, and through two sub-commands the paragraph-style sequence and the table styles of the
 /// story. Each group runs only when the command's codes hold its code.
-class PassMultiColumnItemStyleCmd : public CPassItemStyleCmd
+class PassMultiColumnItemStyleCmd : public PassStyleCmd
 {
 public:
-    explicit PassMultiColumnItemStyleCmd(IPMUnknown* boss) : CPassItemStyleCmd(boss) {}
+    explicit PassMultiColumnItemStyleCmd(IPMUnknown* boss) : PassStyleCmd(boss, "kPassMultiColumnItemStyleCmd") {}
     ~PassMultiColumnItemStyleCmd() override = default;
 
 protected:
-    void Do() override
+    /// A failed step ends the steps that depend on it, not the command: the steps done stay.
+    void DoPass() override
     {
-        // A failed step ends the steps that depend on it, not the command: the steps done stay.
-        RunQuietPass([this] { Pass(); });
-    }
-    void DoNotify() override {}
-    PMString* CreateName() override
-    {
-        return new PMString("kPassMultiColumnItemStyleCmd", PMString::kDontTranslateDuringCall);
-    }
-
-private:
-    void Pass()
-    {
-        InterfacePtr<IQvStylingIntDataList> codeData(this, PMIID(IID_IQVSTYLINGINTDATALIST));
-        if (!codeData)
-            throw "Missing IQvStylingIntDataList on PassMultiColumnItemStyleCmd boss";
-        const K2Vector<int32> codes = codeData->GetCodes();
-        InterfacePtr<IUIDData> sourceData(this, PMIID(IID_IUIDDATA));
-        if (!sourceData)
-            throw "PassMultiColumnItemStyleCmd::Do() - No command data";
-        const UIDRef s0 = sourceData->GetRef();
+        const K2Vector<int32> codes = PassCodes();
+        const UIDRef s0 = PassSource();
         if (!s0.GetDataBase() || fItemList.IsEmpty())
             return;
 
@@ -134,14 +116,12 @@ private:
         const UIDRef target = fItemList.GetRef(0);
         InterfacePtr<IHierarchy> targetNode(target, PMIID(IID_IHIERARCHY));
         if (!targetNode)
-            throw "Could not get article hierarchy of target item.";
+            throw CQvException("Could not get article hierarchy of target item.");
         InterfacePtr<IHierarchy> parentNode(targetNode->QueryParent());
         if (!parentNode)
-            throw "Could not get article hierarchy of target parent.";
+            throw CQvException("Could not get article hierarchy of target parent.");
         const UIDRef parent = ::GetUIDRef(parentNode);
-        InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
-        if (!utils)
-            return;
+        InterfacePtr<IQvStylingUtils> utils(QueryStylingUtils());
         auto has = [&](int32 code) { return utils->ContainsAttributeCode(codes, code) != kFalse; };
 
         ErrorCode error = kSuccess;
@@ -150,27 +130,25 @@ private:
                 MultiColumnGeometry::PassColumnsAndSize(source, target, parent, codes, utils, error);
             if (error == kSuccess && has(Code::kIgnoreTextWrap))
                 PassIgnoreWrap(source, parent, error);
-        } catch (const char*) {
+        } catch (const CQvException&) {
         }
         try { // text-frame settings
             PassTextFrameSettings(source, targetNode, has, error);
-        } catch (const char*) {
+        } catch (const CQvException&) {
         }
         try { // story options: whatever the error
             PassStoryOptions(s0, targetNode);
-        } catch (const char*) {
+        } catch (const CQvException&) {
         }
         if (error == kSuccess)
-            error = RunSubCommand(kPassParaStyleSequenceCmdBoss, codes, s0, "Could not create PassParaStyleCmd.",
-                                  "Could not reach PassParaStyleCmd UID data.");
+            error = RunSubCommand(kPassParaStyleSequenceCmdBoss, codes, s0);
         if (error == kSuccess)
-            error = RunSubCommand(kPassTableStylesCmdBoss, codes, s0, "Could not create PassTableStylesCmdBoss.",
-                                  "Could not reach PassTableStylesCmdBoss UID data.");
+            error = RunSubCommand(kPassTableStylesCmdBoss, codes, s0);
         if (error == kSuccess && has(Code::kMatchNumberOfLines)) {
             try {
                 MultiColumnGeometry::PassLineCountHeight(source, s0.GetDataBase(), target, parent,
                                                          fItemList.GetDataBase());
-            } catch (const char*) {
+            } catch (const CQvException&) {
             }
         }
     }
@@ -194,13 +172,13 @@ private:
         InterfacePtr<ITextFrameUtils> frames(UtilsBoss::QueryUtils<ITextFrameUtils>());
         const UID frameUID = frames ? frames->GetTextFrameUID(targetNode, 0) : kInvalidUID;
         if (!frameUID.IsValid())
-            throw "Could not get TextFrame of target item.";
+            throw CQvException("Could not get TextFrame of target item.");
         const UIDList frame(UIDRef(fItemList.GetDataBase(), frameUID));
         if (!has(Code::kFirstBaseline) && !has(Code::kVerticalJustification))
             return;
         InterfacePtr<IMultiColumnTextFrame> sourceFrame(source, PMIID(IID_IMULTICOLUMNTEXTFRAME));
         if (!sourceFrame)
-            throw "Could not get TextFrame of source item.";
+            throw CQvException("Could not get TextFrame of source item.");
         if (has(Code::kFirstBaseline) && error == kSuccess) {
             error = ProcessWithDatum<IIntData>(kSetFirstLineCmdBoss, IID_ICOMMANDINTDATA,
                                                sourceFrame->GetFirstLineOffsetKind(), frame,
@@ -237,11 +215,11 @@ private:
     {
         InterfacePtr<IBaselineFrameGridData> grid(source, PMIID(IID_IBASELINEFRAMEGRIDDATA));
         if (!grid)
-            throw "Could not get IBaselineFrameGridData of source item.";
+            throw CQvException("Could not get IBaselineFrameGridData of source item.");
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetBaselineFrameGridCmdBoss)));
         InterfacePtr<IBaselineFrameGridData> data(cmd, PMIID(IID_IBASELINEFRAMEGRIDDATA));
         if (!cmd || !data)
-            throw "Could not get IBaselineFrameGridData on kSetBaselineFrameGridCmdBoss";
+            throw CQvException("Could not get IBaselineFrameGridData on kSetBaselineFrameGridCmdBoss");
         data->SetUseCustomGrid(grid->GetUseCustomGrid());
         data->SetStartOffset(grid->GetStartOffset());
         data->SetRelativeTo(grid->GetRelativeTo());
@@ -336,24 +314,17 @@ private:
         Process(cmd, UIDList(::GetUIDRef(targetStory))); // its result does not change the error
     }
 
-    ErrorCode RunSubCommand(uint32 cls, const K2Vector<int32>& codes, const UIDRef& s0, const char* noCommand,
-                            const char* noData)
+    /// Runs the paragraph or table pass of the story on the targets; its result.
+    ErrorCode RunSubCommand(uint32 cls, const K2Vector<int32>& codes, const UIDRef& s0)
     {
-        try {
-            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(cls)));
-            if (!cmd)
-                throw noCommand;
-            InterfacePtr<IQvStylingIntDataList> codeData(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
-            if (codeData)
-                codeData->SetCodes(codes);
-            InterfacePtr<IUIDData> sourceData(cmd, PMIID(IID_IUIDDATA));
-            if (!sourceData)
-                throw noData;
-            sourceData->Set(s0);
-            return Process(cmd, fItemList);
-        } catch (const char*) {
-            return kSuccess; // the error keeps its value
-        }
+        PassOrder order;
+        order.targets = fItemList;
+        order.source = s0;
+        order.codes = codes;
+        const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+        const ErrorCode result = RunPassCommand(CmdUtils::CreateCommand(ClassID(cls)), order);
+        ErrorUtils::PMSetGlobalErrorCode(before);
+        return result;
     }
 };
 

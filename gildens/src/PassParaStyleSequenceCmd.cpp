@@ -1,23 +1,20 @@
 #include "AttributeCodeNames.h"
-#include "QuietPass.h"
-#include "CmdUtils.h"
-#include "Command.h"
 #include "CQvException.h"
+#include "CmdUtils.h"
 #include "GildensID.h"
 #include "IBoolData.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
 #include "IQvStylingCoreUtils.h"
-#include "IQvStylingIntDataList.h"
 #include "IRealNumberData.h"
 #include "ISession.h"
 #include "ITextFrameUtils.h"
 #include "ITextModel.h"
 #include "ITextStoryOptions.h"
 #include "ITextStoryThread.h"
-#include "IUIDData.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "PassStyleCmd.h"
 #include "PersistUtils.h"
 #include "QvStylingID.h"
 
@@ -25,23 +22,11 @@
 
 /// Passes the paragraph and character styling of a source text frame's story to the stories of target text
 /// frames as a paragraph-style sequence, and with the optical-margin code the source story's optical margin alignment.
-class PassParaStyleSequenceCmd : public Command
+class PassParaStyleSequenceCmd : public PassStyleCmd
 {
 public:
-    explicit PassParaStyleSequenceCmd(IPMUnknown* boss) : Command(boss) {}
+    explicit PassParaStyleSequenceCmd(IPMUnknown* boss) : PassStyleCmd(boss, "kPassParaStyleSequenceCmd") {}
     ~PassParaStyleSequenceCmd() override = default;
-
-protected:
-    void Do() override
-    {
-        // A failed step ends the pass, not the command: the targets styled stay styled.
-        RunQuietPass([this] { Pass(); });
-    }
-    void DoNotify() override {}
-    PMString* CreateName() override
-    {
-        return new PMString("kPassParaStyleSequenceCmd", PMString::kDontTranslateDuringCall);
-    }
 
 private:
     /// The story of the text frame of an item, found through its hierarchy; null when it has none.
@@ -68,47 +53,43 @@ private:
     {
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(cls)));
         if (!cmd)
-            throw noCommand;
+            throw CQvException(noCommand);
         InterfacePtr<Data> data(cmd, PMIID(dataIID));
         if (!data)
-            throw noData;
+            throw CQvException(noData);
         data->Set(value);
         cmd->SetItemList(items);
         return CmdUtils::ProcessCommand(cmd);
     }
 
-    void Pass()
+protected:
+    /// A failed step ends the pass, not the command: the targets styled stay styled.
+    void DoPass() override
     {
-        InterfacePtr<IQvStylingIntDataList> codeData(this, PMIID(IID_IQVSTYLINGINTDATALIST));
-        if (!codeData)
-            throw "Missing IQvStylingIntDataList on PassParaStyleSequenceCmd boss";
-        fCodes = codeData->GetCodes();
-        InterfacePtr<IUIDData> sourceData(this, PMIID(IID_IUIDDATA));
-        if (!sourceData)
-            throw CQvNilPtrException(MissingInterfaceMessage("No Command Data"));
-        const UIDRef source = sourceData->GetRef();
+        fCodes = PassCodes();
+        const UIDRef source = PassSource();
         InterfacePtr<IHierarchy> sourceNode(source, PMIID(IID_IHIERARCHY));
         if (!sourceNode)
-            throw CQvNilPtrException(MissingInterfaceMessage("No hierarchy interface on source item"));
+            ThrowMissingInterface("No hierarchy interface on source item");
         InterfacePtr<ITextFrameUtils> frames(UtilsBoss::QueryUtils<ITextFrameUtils>());
         if (!frames)
-            throw "Source item is not a textframe.";
+            throw CQvException("Source item is not a textframe.");
         const UID sourceFrameUID = frames->GetTextFrameUID(sourceNode, 0);
         InterfacePtr<IMultiColumnTextFrame> sourceFrame(
             sourceFrameUID.IsValid() ? static_cast<IMultiColumnTextFrame*>(source.GetDataBase()->Instantiate(
                                            sourceFrameUID, PMIID(IID_IMULTICOLUMNTEXTFRAME)))
                                      : nullptr);
         if (!sourceFrame || !frames->IsTextFrame(sourceFrame, 0))
-            throw "Source item is not a textframe.";
+            throw CQvException("Source item is not a textframe.");
         if (source.GetDataBase() != fItemList.GetDataBase())
-            throw "Styles cannot be copied between databases.";
+            throw CQvException("Styles cannot be copied between databases.");
 
         InterfacePtr<IQvStylingCoreUtils> core(UtilsBoss::QueryUtils<IQvStylingCoreUtils>());
         if (!core)
-            throw CQvNilPtrException(MissingInterfaceMessage("IQvStylingCoreUtils"));
+            ThrowMissingInterface("IQvStylingCoreUtils");
         InterfacePtr<ITextModel> sourceStory(sourceFrame->QueryTextModel());
         if (!sourceStory)
-            throw "Source item is not a textframe.";
+            throw CQvException("Source item is not a textframe.");
         ParaInfoList leading, repeating, trailing;
         int32 sourceStart = 0, sourceEnd = 0;
         OwnText(sourceStory, &sourceStart, &sourceEnd);
@@ -128,7 +109,7 @@ private:
             if (opticalMargins) {
                 InterfacePtr<ITextStoryOptions> options(sourceStory, PMIID(IID_ITEXTSTORYOPTIONS));
                 if (!options)
-                    throw "Could not get storyOptions of source story.";
+                    throw CQvException("Could not get storyOptions of source story.");
                 const UIDList storyList(::GetUIDRef(story));
                 if (error == kSuccess)
                     error = Process<IRealNumberData>(kOpticalMarginAlignmentSizeCmdBoss, IID_IREALNUMBERDATA,
@@ -153,6 +134,7 @@ private:
         }
     }
 
+private:
     /// The own-options switch, passed over silently when its command or data cannot be had.
     static ErrorCode PassOwnOptions(ITextStoryOptions* options, ITextModel* story)
     {

@@ -1,7 +1,7 @@
-#include "CPassItemStyleCmd.h"
-#include "QuietPass.h"
+#include "PassStyleCmd.h"
 
 #include "AttributeCodeNames.h"
+#include "CQvException.h"
 #include "CmdUtils.h"
 #include "FileUtils.h"
 #include "GildensID.h"
@@ -17,7 +17,6 @@
 #include "IObjectConstraintUtils.h"
 #include "IObjectStyles.h"
 #include "IPageItemTypeUtils.h"
-#include "IQvStylingIntDataList.h"
 #include "IQvStylingUtils.h"
 #include "IReferencePoint.h"
 #include "ISelectionUtils.h"
@@ -25,7 +24,6 @@
 #include "ITransformUtils.h"
 #include "ITransparencyResetData.h"
 #include "ITransparencyUtils.h"
-#include "IUIDData.h"
 #include "IViewUtils.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
@@ -132,13 +130,13 @@ private:
     {
         InterfacePtr<TextInset> inset(fSource, PMIID(IID_ITEXTINSET));
         if (!inset)
-            throw "Could not get TextInset on source item.";
+            throw CQvException("Could not get TextInset on source item.");
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetTextInsetCmdBoss)));
         if (!cmd)
-            throw "Could not create SetTextInsetCmd.";
+            throw CQvException("Could not create SetTextInsetCmd.");
         InterfacePtr<TextInset> data(cmd, PMIID(IID_ITEXTINSET));
         if (!data)
-            throw "Could not get TextInset on command data.";
+            throw CQvException("Could not get TextInset on command data.");
         cmd->SetItemList(fTargets);
         data->SetInset(inset->GetInset());
         data->SetRectInset(inset->GetRectInset());
@@ -150,12 +148,12 @@ private:
     {
         fStyle.reset(static_cast<GraphicStyleDescriptor*>(fSource.Instantiate(PMIID(IID_IGRAPHICSTYLEDESCRIPTOR))));
         if (!fStyle)
-            throw "Could not get GraphicStyleDescriptoron source item.";
+            throw CQvException("Could not get GraphicStyleDescriptor on source item.");
         fLookup.reset(static_cast<IGraphicStyleLookup*>(fSource.Instantiate(PMIID(IID_IGRAPHICSTYLELOOKUP))));
         fAttrs.reset(UtilsBoss::QueryUtils<IGraphicAttributeUtils>());
         fAttrCmds.reset(UtilsBoss::QueryUtils<IGraphicAttrCmdUtils>());
         if (!fAttrs || !fAttrCmds)
-            throw "Could not get the graphic-attribute utilities.";
+            throw CQvException("Could not get the graphic-attribute utilities.");
         InterfacePtr<ISwatch> stroke(fAttrs->QueryStrokeRenderingObject(fStyle));
         InterfacePtr<ISwatch> fill(fAttrs->QueryFillRenderingObject(fStyle));
         fStrokeClass = stroke ? stroke->GetClass() : kInvalidClass;
@@ -687,32 +685,19 @@ private:
 } // namespace
 
 /// Passes the object-level styling of a source graphic frame to target frames, group by group.
-class PassSplineItemStyleCmd : public CPassItemStyleCmd
+class PassSplineItemStyleCmd : public PassStyleCmd
 {
 public:
-    explicit PassSplineItemStyleCmd(IPMUnknown* boss) : CPassItemStyleCmd(boss) {}
+    explicit PassSplineItemStyleCmd(IPMUnknown* boss) : PassStyleCmd(boss, "kPassSplineItemStyleCmd") {}
     ~PassSplineItemStyleCmd() override = default;
 
 protected:
-    void Do() override
+    void DoPass() override
     {
-        InterfacePtr<IQvStylingUtils> utils(UtilsBoss::QueryUtils<IQvStylingUtils>());
-        if (!utils)
-            return;
-        // A failed step ends the pass, not the command: the groups done stay.
-        RunQuietPass([&] {
-            InterfacePtr<IQvStylingIntDataList> codeData(this, PMIID(IID_IQVSTYLINGINTDATALIST));
-            if (!codeData)
-                throw "Missing IQvStylingIntDataList on PassSplineItemStyleCmd boss";
-            const K2Vector<int32> codes = codeData->GetCodes();
-            InterfacePtr<IUIDData> sourceData(this, PMIID(IID_IUIDDATA));
-            if (!sourceData)
-                throw "Missing IUIDData on PassSplineItemStyleCmd boss";
-            SplinePass(utils, codes, sourceData->GetRef(), fItemList).Run();
-        });
+        InterfacePtr<IQvStylingUtils> utils(QueryStylingUtils());
+        const K2Vector<int32> codes = PassCodes();
+        SplinePass(utils, codes, PassSource(), fItemList).Run();
     }
-    void DoNotify() override {}
-    PMString* CreateName() override { return new PMString("kPassSplineItemStyleCmd", PMString::kDontTranslateDuringCall); }
 };
 
 CREATE_PMINTERFACE(PassSplineItemStyleCmd, kPassSplineItemStyleCmdImpl);

@@ -451,4 +451,19 @@ TEST_F(PassMultiColumnItemStyleCmdTest, ASourceWithoutFootnoteOptionsIsLoggedAnd
     EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 0);
 }
 
+TEST_F(PassMultiColumnItemStyleCmdTest, ASubCommandWithoutItsSourceDatumFailsAndSkipsTheTablePass)
+{
+    // The paragraph pass passes nothing without its source datum: a failure, as a failed paragraph pass is.
+    const UIDRef source = Frame(Rect(0, 0, 300, 240), "a", 3, 12);
+    const UIDRef target = Frame(Rect(400, 10, 500, 110), "b", 1, 0);
+    ObjectModel& om = ObjectModel::Instance();
+    om.RemoveInterfaceFromClass(ClassID(kPassParaStyleSequenceCmdBoss), PMIID(IID_IUIDDATA));
+    testkit::CommandJournal journal;
+    EXPECT_EQ(Pass(Item(source), UIDList(Item(target)), K2Vector<int32>{Code::kParagraphStyles, Code::kTableStyles}),
+              kSuccess);
+    om.AddInterfaceToClass(ClassID(kPassParaStyleSequenceCmdBoss), PMIID(IID_IUIDDATA), ImplementationID(kUIDDataImpl));
+    EXPECT_EQ(journal.Count(ClassID(kPassParaStyleSequenceCmdBoss)), 0);
+    EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 0) << "the failure skips the table pass";
+}
+
 } // namespace

@@ -19,8 +19,9 @@ public:
                                    const UIDRef& reserved) const = 0;
     /// The cell styles that the cells touching an area have of their own, each once, row by row.
     virtual void GetCellStyles(const UIDRef& table, const GridArea& area, UIDList& out) const = 0;
-    /// Gives the cells touching an area a cell style, through an undoable command: clearAll removes their
-    /// overrides, clearConflicting those of the classes the style sets. kStyleError for no cell style.
+    /// Gives the cells touching an area a cell style, through an undoable command: clearAllOverrides removes
+    /// all their overrides, clearConflicting those of the classes the style sets. kStyleError for no cell
+    /// style.
     virtual ErrorCode ApplyCellStyle(const UIDRef& style, const UIDRef& table, const GridArea& area,
-                                     bool16 clearAll, bool16 clearConflicting) const = 0;
+                                     bool16 clearAllOverrides, bool16 clearConflicting) const = 0;
 };

@@ -439,8 +439,8 @@ public:
                 out.Append(style);
         }
     }
-    ErrorCode ApplyCellStyle(const UIDRef& style, const UIDRef& table, const GridArea& area, bool16 clearAll,
-                             bool16 clearConflicting) const override
+    ErrorCode ApplyCellStyle(const UIDRef& style, const UIDRef& table, const GridArea& area,
+                             bool16 clearAllOverrides, bool16 clearConflicting) const override
     {
         StyleKind kind = kParagraphStyle;
         if (style.GetDataBase() != table.GetDataBase() ||
@@ -454,8 +454,9 @@ public:
                 return ErrorCode(kFailure);
             if (ErrorCode error = store->SetCellStyle(area, uid))
                 return error;
-            if (clearAll || clearConflicting)
-                return store->ClearCells(area, TextStyleUtils::GetResolvedAttributes(db, uid), clearAll != 0);
+            if (clearAllOverrides || clearConflicting)
+                return store->ClearCells(area, TextStyleUtils::GetResolvedAttributes(db, uid),
+                                         clearAllOverrides != 0);
             return ErrorCode(kSuccess);
         }));
     }

@@ -1,12 +1,14 @@
 #pragma once
 #include "WideString.h"
 
-/// A failure of a styling operation, told as text. Thrown by value; every operation that can throw it ends
-/// in a handler for every exception, which may report the message.
+/// A failure of a styling operation, told as text. Thrown by value and caught by type; every operation that
+/// can throw it ends in a handler for it, which may report the message.
 class CQvException
 {
 public:
     explicit CQvException(const WideString& message);
+    /// The message as a narrow string in the system script.
+    explicit CQvException(const char* message) : CQvException(WideString(message)) {}
     CQvException(const CQvException& other);
     virtual ~CQvException();
 

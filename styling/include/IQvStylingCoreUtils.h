@@ -106,7 +106,7 @@ public:
                                              const ParaInfoList& trailing) = 0;
     /// Collects the paragraph records of [start, end) of the source and splits them into leading records,
     /// one repeating block and trailing records. With start equal to end the lists are left as they are;
-    /// throws the text "Source item has no style" when the range yields no record.
+    /// throws CQvException "Source item has no style" when the range yields no record.
     virtual void GetParagraphStyleSequence(ITextModel* source, int32 start, int32 end, ParaInfoList& leading,
                                            ParaInfoList& repeating, ParaInfoList& trailing) = 0;
 };

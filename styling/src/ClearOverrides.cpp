@@ -1,5 +1,6 @@
 #include "ClearOverrides.h"
 
+#include "CQvException.h"
 #include "CmdUtils.h"
 #include "IRangeData.h"
 #include "ITableCommands.h"
@@ -15,13 +16,13 @@ void ProcessClear(uint32 boss, ITableModel* table, const RowRange* range, const 
 {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(boss)));
     if (!cmd)
-        throw failure;
+        throw CQvException(failure);
     if (range)
         if (InterfacePtr<IRangeData> data{cmd, PMIID(IID_IRANGEDATA)})
             data->Set(range->start, range->count);
     cmd->SetItemList(UIDList(::GetUIDRef(table)));
     if (CmdUtils::ProcessCommand(cmd) != kSuccess)
-        throw failure;
+        throw CQvException(failure);
 }
 
 } // namespace

@@ -6,7 +6,7 @@ class ITableModel;
 
 /// Removing a target table's own overrides before the table pass applies the source's: rows, columns and
 /// the whole table through the engine's clear commands, cells directly through a walk of their overrides.
-/// The routines throw a plain narrow text when the host reports that a command failed.
+/// The routines throw CQvException when the host reports that a command failed.
 namespace ClearOverrides {
 
 /// Processes kQvStyling_ClearTableOverridessCmdBoss on the table.

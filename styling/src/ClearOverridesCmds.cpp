@@ -31,7 +31,7 @@ protected:
             RequiredInterfacePtr<ITableModel> table(object, PMIID(IID_ITABLEMODEL));
             RequiredInterfacePtr<ITableAttrAccessor> accessor(table, PMIID(IID_ITABLEATTRACCESSOR));
             Clear(table, accessor);
-        } catch (...) {
+        } catch (const CQvException&) {
             // Ends quietly: what was cleared stays cleared.
         }
     }

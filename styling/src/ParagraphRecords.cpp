@@ -139,7 +139,7 @@ void Collect(ITextModel* model, int32 start, int32 end, ParaInfoList& out)
                 break;
             p = para.start + length;
         }
-    } catch (...) {
+    } catch (const CQvException&) {
         // The records collected so far stand.
     }
 }

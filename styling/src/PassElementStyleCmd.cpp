@@ -1,17 +1,13 @@
 #include "CQvException.h"
-#include "QuietPass.h"
-#include "CmdUtils.h"
-#include "Command.h"
-#include "IBoolData.h"
+#include "IDataBase.h"
 #include "IHierarchy.h"
-#include "IQvCreateCmd2PassStyle.h"
-#include "IQvStylingIntDataList.h"
 #include "ISession.h"
 #include "ITextFrameUtils.h"
-#include "IUIDData.h"
-#include "IDataBase.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "PassStyleCmd.h"
+#include "QvStylingID.h"
+#include "RunPassCommand.h"
 #include "TableIDs.h"
 #include "TextTypes.h"
 
@@ -26,21 +22,13 @@ typedef std::map<PMString, ClassMap> ElementMap;
 /// Passes the styling of one source page item to the target page items element by element: each target
 /// element is paired with the source element of its text type and boss class and receives the pass command
 /// that the element itself makes. Changes nothing by itself.
-class PassElementStyleCmd : public Command
+class PassElementStyleCmd : public PassStyleCmd
 {
 public:
-    explicit PassElementStyleCmd(IPMUnknown* boss) : Command(boss) {}
+    explicit PassElementStyleCmd(IPMUnknown* boss) : PassStyleCmd(boss, "kPassElementStyleCmd") {}
     ~PassElementStyleCmd() override = default;
 
 protected:
-    void Do() override
-    {
-        // A missing datum or interface or a failed element command ends the pass quietly.
-        RunQuietPass([this] { DoPass(); });
-    }
-    void DoNotify() override {}
-    PMString* CreateName() override { return new PMString("kPassElementStyleCmd", PMString::kDontTranslateDuringCall); }
-
     /// Appends, for each child from the last to the first, its UID and then its own descendants.
     virtual void CollectDescendants(IHierarchy* node, UIDList& list)
     {
@@ -51,7 +39,7 @@ protected:
         IDataBase* db = fSource.GetDataBase();
         InterfacePtr<IHierarchy> sourceHier(db, fSource.GetUID(), PMIID(IID_IHIERARCHY));
         if (!sourceHier)
-            throw "Could not get article hierarchy of source item.";
+            throw CQvException("Could not get article hierarchy of source item.");
         const UIDList elements = WithDescendants(fSource, sourceHier);
         for (int32 i = 0; i < elements.Length(); ++i) {
             const UIDRef element = elements.GetRef(i);
@@ -78,32 +66,22 @@ protected:
         return targets;
     }
     virtual QvTextType GetElementTextType(const UIDRef& element) { return TextTypes::GetTextType(element); }
-    /// Has the target element make its pass command, fills it and processes it; 0 when the element has no
-    /// pass command.
+    /// Has the target element make its pass command and runs it; 0 when the element has no pass command.
     virtual ErrorCode PassStyleToElement(const UIDRef& source, const UIDRef& target, bool16 wholeItem,
-                                         IQvStylingIntDataList* codes)
+                                         const K2Vector<int32>& codes)
     {
-        InterfacePtr<IQvCreateCmd2PassStyle> factory(target, PMIID(IID_IQVCREATECMD2PASSSTYLE));
-        if (!factory)
+        InterfacePtr<IPMUnknown> ownsPass(target, PMIID(IID_IQVCREATECMD2PASSSTYLE));
+        if (!ownsPass)
             return kSuccess;
-        InterfacePtr<ICommand> cmd(factory->CreatePassStyleCmd(target));
-        if (!cmd)
-            return kSuccess;
-        InterfacePtr<IQvStylingIntDataList> cmdCodes(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
-        if (cmdCodes)
-            cmdCodes->SetCodes(codes->GetCodes());
-        InterfacePtr<IUIDData> sourceData(cmd, PMIID(IID_IUIDDATA));
-        if (!sourceData)
-            return kSuccess;
-        sourceData->Set(source);
-        cmd->SetItemList(UIDList(target));
-        InterfacePtr<IBoolData> flag(cmd, PMIID(IID_IBOOLDATA));
-        if (flag)
-            flag->Set(wholeItem);
-        return CmdUtils::ProcessCommand(cmd);
+        PassOrder order;
+        order.targets = UIDList(target);
+        order.source = source;
+        order.codes = codes;
+        order.wholeItem = wholeItem;
+        return RunPassCommand(QueryOwnPassCommand(target), order);
     }
 
-    ErrorCode PassStylesToElements(const ElementMap& map, const UIDList& elements, IQvStylingIntDataList* codes)
+    ErrorCode PassStylesToElements(const ElementMap& map, const UIDList& elements, const K2Vector<int32>& codes)
     {
         ErrorCode result = kSuccess;
         IDataBase* db = elements.GetDataBase();
@@ -159,17 +137,13 @@ private:
         return list;
     }
 
-    void DoPass()
+protected:
+    void DoPass() override
     {
-        InterfacePtr<IUIDData> sourceData(this, PMIID(IID_IUIDDATA));
-        if (!sourceData)
-            throw "PassElementStyleCmd::Do() - No command data";
-        fSource = sourceData->GetRef();
+        fSource = PassSource();
         ElementMap map;
         BuildSourceElementMap(map);
-        InterfacePtr<IQvStylingIntDataList> codes(this, PMIID(IID_IQVSTYLINGINTDATALIST));
-        if (!codes)
-            throw "Could not reach PassElementStyle command data.";
+        const K2Vector<int32> codes = PassCodes();
         const UIDList targets = GetTargetItems();
         ErrorCode result = kSuccess;
         for (int32 t = targets.Length() - 1; t >= 0 && result == kSuccess; --t) {
@@ -197,6 +171,7 @@ private:
         }
     }
 
+private:
     UIDRef fSource;
 };
 

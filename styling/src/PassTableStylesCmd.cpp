@@ -1,18 +1,15 @@
 #include "AttributeClassIDs.h"
 #include "AttributeCodeNames.h"
-#include "QuietPass.h"
 #include "CQvException.h"
 #include "CellEdgeApplier.h"
 #include "ClearOverrides.h"
 #include "CmdUtils.h"
-#include "Command.h"
 #include "CommandIDs.h"
 #include "ICellStyleUtils.h"
 #include "IGridAreaData.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
 #include "IQvStylingCoreUtils.h"
-#include "IQvStylingIntDataList.h"
 #include "IQvStylingUtils.h"
 #include "IRangeData.h"
 #include "IRealNumberData.h"
@@ -28,10 +25,10 @@
 #include "ITextFrameUtils.h"
 #include "ITextModel.h"
 #include "ITextUtils.h"
-#include "IUIDData.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
+#include "PassStyleCmd.h"
 #include "PersistUtils.h"
 #include "QvStylingID.h"
 #include "RequiredInterfacePtr.h"
@@ -45,7 +42,7 @@
 #include <vector>
 
 using namespace TableStyleRecords;
-using TableStyleSearch::RepeatingStyle;
+using TableStyleSearch::Split;
 
 namespace {
 
@@ -59,8 +56,9 @@ enum : int32 {
     kCellStylesCode = AttributeCodes::kTableCellStyles,
 };
 
-/// How a cell style is laid on target cells: the overrides of the classes it sets go, the others stay.
-constexpr bool16 kKeepOtherOverrides = kFalse;
+/// How a cell style is laid on target cells: the overrides of the classes it sets go (kClearConflicting),
+/// the others stay (not kClearAllOverrides).
+constexpr bool16 kClearAllOverrides = kFalse;
 constexpr bool16 kClearConflicting = kTrue;
 
 /// The table-level attribute classes of rows (kRowsCode) and of columns (kColumnsCode).
@@ -114,12 +112,12 @@ GridArea Cell(int32 row, int32 col)
 /// The repeating block of a step's records, logged with the step's format; without records the step fails
 /// with the text none.
 template <class T, class Equal>
-RepeatingStyle FindLogged(const std::vector<T>& records, Equal equal, const char* format, const char* none)
+Split FindLogged(const std::vector<T>& records, Equal equal, const char* format, const char* none)
 {
     if (records.empty())
-        throw none;
-    const RepeatingStyle found = TableStyleSearch::FindRepeatingStyle(records, equal);
-    TableStyleSearch::LogRepeatingStyle(format, found);
+        throw CQvException(none);
+    const Split found = RepeatingBlock::Find(records, equal);
+    TableStyleSearch::LogRepeatingBlock(format, found);
     return found;
 }
 
@@ -129,7 +127,7 @@ template <class T, class Equal, class Apply>
 void LayLogged(const std::vector<T>& records, Equal equal, const char* format, const char* none, int32 count,
                Apply apply)
 {
-    TableStyleSearch::LayRepeatingStyle(records, FindLogged(records, equal, format, none), count, apply);
+    TableStyleSearch::LayRepeatingBlock(records, FindLogged(records, equal, format, none), count, apply);
 }
 
 /// Collects a record per cell of the source table, row by row (read(row, column, records of the row) adds the
@@ -159,19 +157,14 @@ void PassCellRows(ITableModel* source, const GridArea& area, Read read, Equal eq
 /// model, over the selected area or the whole table) or to every table of target text frames: the table
 /// level, then rows, columns, cell attributes, cell text and cell styles, each laid onto the target by its
 /// repeating pattern. A failure ends the pass; what was done before stays.
-class PassTableStylesCmd : public Command
+class PassTableStylesCmd : public PassStyleCmd
 {
 public:
-    explicit PassTableStylesCmd(IPMUnknown* boss) : Command(boss) {}
+    explicit PassTableStylesCmd(IPMUnknown* boss) : PassStyleCmd(boss, "kPassTableStylesCmd") {}
     ~PassTableStylesCmd() override = default;
 
 protected:
-    void Do() override
-    {
-        RunQuietPass([this] { DoPass(); });
-    }
-    void DoNotify() override {}
-    PMString* CreateName() override { return new PMString("kPassTableStylesCmd", PMString::kDontTranslateDuringCall); }
+    void DoPass() override;
 
 private:
     bool Has(int32 code) const
@@ -179,7 +172,6 @@ private:
         return fUtils && fUtils->ContainsAttributeCode(fCodes, code);
     }
 
-    void DoPass();
     UIDList CollectStoryTables(ITextModel* story);
     ITextModel* QueryStoryOfFrame(IHierarchy* hier, bool throwWhenNotText);
     void PassTableStyles(const UIDRef& source, const UIDRef& target, const GridArea& area);
@@ -216,14 +208,10 @@ private:
 
 void PassTableStylesCmd::DoPass()
 {
-    InterfacePtr<IQvStylingIntDataList> codes(this, PMIID(IID_IQVSTYLINGINTDATALIST));
-    if (!codes)
-        throw "Missing IQvStylingIntDataList";
-    fCodes = codes->GetCodes();
+    fCodes = PassCodes();
     fUtils.reset(UtilsBoss::QueryUtils<IQvStylingUtils>());
 
-    RequiredInterfacePtr<IUIDData> sourceData(this, PMIID(IID_IUIDDATA));
-    const UIDRef sourceRef = sourceData->GetRef();
+    const UIDRef sourceRef = PassSource();
     InterfacePtr<IPMUnknown> sourceItem(sourceRef, PMIID(IID_IHIERARCHY));
     RequiredInterfacePtr<IHierarchy> sourceHier(sourceItem, PMIID(IID_IHIERARCHY), "No hierarchy interface on source item");
     InterfacePtr<ITextModel> sourceStory(QueryStoryOfFrame(sourceHier, true));
@@ -275,7 +263,7 @@ ITextModel* PassTableStylesCmd::QueryStoryOfFrame(IHierarchy* hier, bool throwWh
                                                                   : nullptr);
     if (!frames->IsTextFrame(hier, 0)) {
         if (throwWhenNotText)
-            throw "Source item is not a textframe.";
+            throw CQvException("Source item is not a textframe.");
         return nullptr;
     }
     RequiredInterfacePtr<IMultiColumnTextFrame> textFrame(frameObject, PMIID(IID_IMULTICOLUMNTEXTFRAME));
@@ -309,7 +297,7 @@ void PassTableStylesCmd::CheckTarget(ITableModel* target, const GridArea& area)
     // An area that is not the table's own would have rows, columns and cells styled that the table does not
     // hold: refused before anything changes.
     if (area.IsEmpty() || !target->GetTotalArea().Contains(area))
-        throw "Selected area is outside the table";
+        throw CQvException("Selected area is outside the table");
 }
 
 void PassTableStylesCmd::PassTableStyles(const UIDRef& sourceRef, const UIDRef& targetRef, const GridArea& area)
@@ -349,15 +337,18 @@ void PassTableStylesCmd::DoTableAttributes(ITableModel* source, ITableAttrAccess
 
     if (styles || settings) {
         ClearOverrides::ClearTableOverrides(target);
-        if (styles && styleUtils)
-            styleUtils->ApplyTableStyle(UIDRef(sourceRef.GetDataBase(), style), targetRef, 1, cellStyles ? kFalse : kTrue);
+        // A source that shows the default table style has none of its own to lay.
+        if (styles && styleUtils && style.IsValid() &&
+            styleUtils->ApplyTableStyle(UIDRef(sourceRef.GetDataBase(), style), targetRef, 1,
+                                        cellStyles ? kFalse : kTrue) != kSuccess)
+            throw CQvException("ApplyTableStyle failed");
         if (settings) {
             if (!rows)
                 working.ClearOverrides(ClassList(kRowClasses));
             if (!columns)
                 working.ClearOverrides(ClassList(kColumnClasses));
             if (targetCmds->ApplyTableAttributes(working) != kSuccess)
-                throw "ApplyTableAttributes failed";
+                throw CQvException("ApplyTableAttributes failed");
             DoHeaderFooterRows(source, target, targetCmds);
         }
         return;
@@ -368,7 +359,7 @@ void PassTableStylesCmd::DoTableAttributes(ITableModel* source, ITableAttrAccess
     if (columns)
         lines.CopyTheseAttributes(working, ClassList(kColumnClasses));
     if (!lines.IsEmpty() && targetCmds->ApplyTableAttributes(lines) != kSuccess)
-        throw "ApplyTableAttributes failed";
+        throw CQvException("ApplyTableAttributes failed");
 }
 
 void PassTableStylesCmd::DoHeaderFooterRows(ITableModel* source, ITableModel* target, ITableCommands* targetCmds)
@@ -379,7 +370,7 @@ void PassTableStylesCmd::DoHeaderFooterRows(ITableModel* source, ITableModel* ta
     const int32 n = target->GetTotalRows().count;
     if ((sh == th && sf == tf) || n <= sh + sf)
         return;
-    const char* const failed = "ApplyTableHeader/Footer failed";
+    const CQvException failed("ApplyTableHeader/Footer failed");
     if (th > 0 && targetCmds->MakeBodyRows(target->GetHeaderRows()) != kSuccess)
         throw failed;
     if (tf > 0 && targetCmds->MakeBodyRows(target->GetFooterRows()) != kSuccess)
@@ -403,13 +394,13 @@ void PassTableStylesCmd::DoRowAttributes(ITableModel* source, ITableAttrAccessor
         ITableAttrAccessor::AttrList keeper = sourceAttrs->GetRowOverrides(r, 0);
         records.push_back(keeper ? AttrRecord{*keeper, db} : AttrRecord());
     }
-    const RepeatingStyle found =
+    const Split found =
         FindLogged(records, SameAttrs, "DoRowAttributes::FindRepeatingStyle start %d, length %d, end %d",
                    "Source item has no row style...");
     ClearOverrides::ClearRowOverrides(target, first, count);
-    TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, const AttrRecord& record) {
+    TableStyleSearch::LayRepeatingBlock(records, found, count, [&](int32 i, const AttrRecord& record) {
         if (targetCmds->ApplyRowAttributes(RowRange(first + i, 1), record.list) != kSuccess)
-            throw "ApplyRowAttributes failed";
+            throw CQvException("ApplyRowAttributes failed");
     });
 }
 
@@ -423,22 +414,22 @@ void PassTableStylesCmd::DoColumnAttributes(ITableModel* source, ITableModel* ta
     const ColRange cols = source->GetTotalCols();
     for (int32 c = cols.start; c < cols.End(); ++c)
         records.push_back(TableUtils::GetColumnWidth(sourceRef, c));
-    const RepeatingStyle found =
+    const Split found =
         FindLogged(records, SameWidth, "DoColumnAttributes::FindRepeatingStyle start %d, length %d, end %d",
                    "Source item has no columns...");
     ClearOverrides::ClearColumnOverrides(target, first, count);
     const UIDList targetList(::GetUIDRef(target));
-    TableStyleSearch::LayRepeatingStyle(records, found, count, [&](int32 i, PMReal width) {
+    TableStyleSearch::LayRepeatingBlock(records, found, count, [&](int32 i, PMReal width) {
         InterfacePtr<ICommand> resize(CmdUtils::CreateCommand(ClassID(kResizeColumnsCmdBoss)));
         InterfacePtr<IRealNumberData> w(resize, PMIID(IID_IREALNUMBERDATA));
         InterfacePtr<IRangeData> range(resize, PMIID(IID_IRANGEDATA));
         if (!resize || !w || !range)
-            throw "kResizeColumnsCmdBoss failed";
+            throw CQvException("kResizeColumnsCmdBoss failed");
         w->Set(width);
         range->Set(first + i, 1);
         resize->SetItemList(targetList);
         if (CmdUtils::ProcessCommand(resize) != kSuccess)
-            throw "kResizeColumnsCmdBoss failed";
+            throw CQvException("kResizeColumnsCmdBoss failed");
     });
 }
 
@@ -473,7 +464,7 @@ void PassTableStylesCmd::ApplyCellAttrForRow(ITableModel* target, ITableCommands
               "This row does not have cell style...", count, [&](int32 i, const AttrRecord& cell) {
         const GridArea at = Cell(row, first + i);
         if (targetCmds->ApplyCellAttributes(at, cell.list) != kSuccess)
-            throw "ApplyCellAttributes failed";
+            throw CQvException("ApplyCellAttributes failed");
         if (CellEdgeApplier* edges = EdgeApplier(target, applier))
             edges->ApplyEdges(at);
     });
@@ -564,7 +555,10 @@ void PassTableStylesCmd::ApplyCellStylesForRow(ITableModel* target, int32 row, i
     LayLogged(record, SameStyle, "ApplyCellStylesForRow::FindRepeatingStyle start %d, length %d, end %d",
               "This row does not have cell style...", count, [&](int32 i, const UIDRef& style) {
         const GridArea at = Cell(row, first + i);
-        cells->ApplyCellStyle(style, targetRef, at, kKeepOtherOverrides, kClearConflicting);
+        // A source cell without a style of its own has none to lay.
+        if (style != UIDRef::gNull &&
+            cells->ApplyCellStyle(style, targetRef, at, kClearAllOverrides, kClearConflicting) != kSuccess)
+            throw CQvException("ApplyCellStyle failed");
         if (CellEdgeApplier* edges = EdgeApplier(target, applier))
             edges->ApplyEdges(at);
     });

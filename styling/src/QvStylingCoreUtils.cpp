@@ -99,7 +99,7 @@ public:
         ParaInfoList records;
         ParagraphRecords::Collect(source, start, end, records);
         if (records.empty())
-            throw "Source item has no style";
+            throw CQvException("Source item has no style");
         const RepeatingBlock::Split split = RepeatingBlock::Find(records, [](const ParaInfo& a, const ParaInfo& b) {
             return a.IsEqual(b);
         });

@@ -18,7 +18,6 @@
 #include "ILibrary.h"
 #include "ILibrarySuite.h"
 #include "IMultiColumnTextFrame.h"
-#include "IQvCreateCmd2PassStyle.h"
 #include "IQvGildenFlavorSwitch.h"
 #include "IQvStylingCoreUtils.h"
 #include "IQvStylingIntDataList.h"
@@ -42,6 +41,7 @@
 #include "InterfacePtr.h"
 #include "LibraryUtils.h"
 #include "PageItemIDs.h"
+#include "RunPassCommand.h"
 #include "SourceElements.h"
 #include "StyleCodeSelection.h"
 #include "StylingLog.h"
@@ -185,7 +185,7 @@ void RemovePlacedSource(const UIDList& placed)
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     try {
         DeleteItems(placed);
-    } catch (...) {
+    } catch (const CQvException&) {
     }
     ErrorUtils::PMSetGlobalErrorCode(before);
 }
@@ -213,7 +213,7 @@ void RunPlacingInSequence(const char* key, int32 translate, Run run)
     bool sourceDeleted = false;
     try {
         sourceDeleted = run(sequence.GetSequence() != nullptr, placed);
-    } catch (...) {
+    } catch (const CQvException&) {
         ErrorUtils::PMSetGlobalErrorCode(kFailure);
     }
     if (!sequence.GetSequence() && !sourceDeleted)
@@ -274,7 +274,7 @@ ErrorCode RunInSequence(const ApplyNames& names, const UIDList& targets, Run run
         PlacedSource source;
         try {
             status = run(source);
-        } catch (...) {
+        } catch (const CQvException&) {
             // A source that gives no styling (no paragraph strand, no style) ends the operation as a failure.
             status = kFailure;
         }
@@ -385,7 +385,7 @@ public:
             ErrorCode status = inSequence ? kSuccess : kFailure;
             DoPlaceLibraryItems(items, library, placed);
             if (placed.IsEmpty())
-                throw "ProcessLibraryPlaceItemsCmd failed - No Source UID list available";
+                throw CQvException("ProcessLibraryPlaceItemsCmd failed - No Source UID list available");
             const UIDList sources = TextTypes::ExpandGroups(placed);
             bool paired = false;
             if (sources.Length() > 1 || targets.Length() > 1) {
@@ -405,16 +405,16 @@ public:
                             continue;
                         status = DoApplyElementStyle(UIDList(target), codes, source->second);
                         if (status != kSuccess)
-                            throw "DoApplyElementStyle failed";
+                            throw CQvException("DoApplyElementStyle failed");
                     }
                 }
             }
             if (status != kSuccess)
-                throw "DoApplyElementStyle failed";
+                throw CQvException("DoApplyElementStyle failed");
             if (!paired) {
                 status = DoApplyElementStyle(targets, codes, sources.GetRef(0));
                 if (status != kSuccess)
-                    throw "DoApplyElementStyle failed";
+                    throw CQvException("DoApplyElementStyle failed");
             }
             if (tag)
                 TagItemsWithGilden(targets, library, itemName);
@@ -431,7 +431,7 @@ public:
         RunPlacingInSequence("ApplyGildensCmdNameKey", 1, [&](bool inSequence, UIDList& placed) {
             DoPlaceLibraryItems(items, library, placed);
             if (placed.IsEmpty())
-                throw "ProcessLibraryPlaceItemsCmd failed - No Source UID list available";
+                throw CQvException("ProcessLibraryPlaceItemsCmd failed - No Source UID list available");
             const ErrorCode result = inSequence ? DoApplyTableStyle(targets, codes, placed.GetRef(0), area) : kFailure;
             if (tag)
                 TagItemsWithGilden(targets, library, itemName);
@@ -506,17 +506,11 @@ public:
     /// Processes one element pass command from a source to targets; its result (1 when none can be made).
     ErrorCode DoApplyElementStyle(const UIDList& targets, const K2Vector<int32>& codes, const UIDRef& source)
     {
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)));
-        if (!cmd)
-            return kFailure;
-        cmd->SetItemList(targets);
-        InterfacePtr<IUIDData> sourceData(cmd, PMIID(IID_IUIDDATA));
-        InterfacePtr<IQvStylingIntDataList> codeData(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
-        if (!sourceData || !codeData)
-            throw "Could not reach PassElementStyle passElementStyleCmd data.";
-        sourceData->Set(source);
-        codeData->SetCodes(K2Vector<int32>(codes));
-        return CmdUtils::ProcessCommand(cmd);
+        PassOrder order;
+        order.targets = targets;
+        order.source = source;
+        order.codes = codes;
+        return RunPassCommand(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)), order);
     }
     /// The table pass for the one target of a table selection.
     ErrorCode DoApplyTableStyle(const UIDList& targets, const K2Vector<int32>& codes, const UIDRef& source,
@@ -602,32 +596,19 @@ ErrorCode QvStylingUtils::DoApplyTableStyle(const UIDList& targets, const K2Vect
     if (targets.Length() != 1)
         return kFailure;
     const UIDRef target = targets.GetRef(0);
-    InterfacePtr<ICommand> cmd;
-    InterfacePtr<IQvCreateCmd2PassStyle> factory(target, PMIID(IID_IQVCREATECMD2PASSSTYLE));
-    if (factory)
-        cmd.reset(factory->CreatePassStyleCmd(target));
+    ICommand* cmd = QueryOwnPassCommand(target);
     if (!cmd) {
         InterfacePtr<IPMUnknown> table(target, PMIID(IID_ITABLEMODEL));
-        if (table)
-            cmd.reset(CmdUtils::CreateCommand(ClassID(kPassTableStylesCmdBoss)));
+        if (!table)
+            return kSuccess; // the target has no table pass
+        cmd = CmdUtils::CreateCommand(ClassID(kPassTableStylesCmdBoss));
     }
-    if (!cmd)
-        return kSuccess;
-    InterfacePtr<IQvStylingIntDataList> codeData(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
-    if (codeData)
-        codeData->SetCodes(codes);
-    InterfacePtr<IUIDData> sourceData(cmd, PMIID(IID_IUIDDATA));
-    if (!sourceData)
-        return kSuccess;
-    sourceData->Set(source);
-    cmd->SetItemList(UIDList(target));
-    InterfacePtr<IBoolData> whole(cmd, PMIID(IID_IBOOLDATA));
-    if (whole)
-        whole->Set(kTrue);
-    InterfacePtr<IGridAreaData> areaData(cmd, PMIID(IID_IGRIDAREADATA));
-    if (areaData)
-        areaData->Set(area);
-    return CmdUtils::ProcessCommand(cmd);
+    PassOrder order;
+    order.targets = targets;
+    order.source = source;
+    order.codes = codes;
+    order.area = area;
+    return RunPassCommand(cmd, order);
 }
 
 namespace {
@@ -705,34 +686,28 @@ PlaceStep SelectRangeStart(const UIDList& targets, const RangeData& range)
 }
 
 /// Passes the styling of the first placed item to every target page item with one element pass command
-/// (no pairing by text type), then deletes the source. The status; without a command nothing is passed.
+/// (no pairing by text type), then deletes the source. The status; a command that passes nothing (missing,
+/// or without its data) is a failure.
 ErrorCode PassAssetToItems(const UIDList& targets, const K2Vector<int32>& codes, PlacedSource& source)
 {
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)));
-    if (cmd) {
-        cmd->SetItemList(targets);
-        InterfacePtr<IUIDData> sourceData(cmd, PMIID(IID_IUIDDATA));
-        InterfacePtr<IQvStylingIntDataList> codeData(cmd, PMIID(IID_IQVSTYLINGINTDATALIST));
-        // A command without its data passes nothing: a failure, not a success.
-        if (!sourceData) {
-            StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - cmdData is nil ");
-            return kFailure;
-        }
-        if (!codeData) {
-            StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - attributeBossListData is nil ");
-            return kFailure;
-        }
-        sourceData->Set(source.items.GetRef(0));
-        codeData->SetCodes(codes);
-        const ErrorCode error = CmdUtils::ProcessCommand(cmd);
-        if (error != kSuccess) {
-            StylingLog::Line(kQvLogError,
-                             "<QvStylingUtils::ApplyAssetToSelection - kQvStyling_PassElementStyleCmdBoss command "
-                             "fails with errCode=[%d]",
-                             static_cast<int>(error));
-            return error;
-        }
-    }
+    PassOrder order;
+    order.targets = targets;
+    order.source = source.items.GetRef(0);
+    order.codes = codes;
+    PassCommandLack lack = PassCommandLack::kNothing;
+    const ErrorCode error =
+        RunPassCommand(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)), order, &lack);
+    if (lack == PassCommandLack::kSourceDatum)
+        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - cmdData is nil ");
+    else if (lack == PassCommandLack::kCodeList)
+        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - attributeBossListData is nil ");
+    else if (error != kSuccess)
+        StylingLog::Line(kQvLogError,
+                         "<QvStylingUtils::ApplyAssetToSelection - kQvStyling_PassElementStyleCmdBoss command "
+                         "fails with errCode=[%d]",
+                         static_cast<int>(error));
+    if (error != kSuccess)
+        return error;
     return DeletePlaced(kAssetNames, source);
 }
 

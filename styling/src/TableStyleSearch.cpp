@@ -6,7 +6,7 @@
 
 namespace TableStyleSearch {
 
-void LogRepeatingStyle(const char* format, const RepeatingStyle& found)
+void LogRepeatingBlock(const char* format, const Split& found)
 {
     static const char* const kArea = "Calcenzo";
     InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
@@ -14,7 +14,7 @@ void LogRepeatingStyle(const char* format, const RepeatingStyle& found)
         return;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    LogLine(logging, kArea, kQvLogTrace, format, found.start, found.length, found.end);
+    LogLine(logging, kArea, kQvLogTrace, format, found.leading, found.length, found.trailingStart);
 #pragma GCC diagnostic pop
 }
 

@@ -493,6 +493,25 @@ TEST_F(ApplyPackageTest, TheTablePathPassesToItsOneTargetOrFailsAsAWhole)
     EXPECT_EQ(CmdUtils::GetUndoName(fDb), PMString("ApplyGildensCmdNameKey"));
 }
 
+TEST_F(ApplyPackageTest, ATablePathPassCommandWithoutItsDataFailsTheSequence)
+{
+    // A target's pass command without its source datum or its codes passes nothing: a failure, and the
+    // sequence is undone, placed source and tag included.
+    const std::string before = Saved("before.pgdoc");
+    const int32 items = PageItemCount();
+    const std::pair<uint32, uint32> missing[] = {{IID_IUIDDATA, kUIDDataImpl},
+                                                 {IID_IQVSTYLINGINTDATALIST, kQvStylingIntDataListImpl}};
+    for (const auto& m : missing) {
+        WithoutInterface without(PassStandIns::kTestPassCmdBoss, m.first, m.second);
+        fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary,
+                                      UIDList(Content(fNone)), GridArea(0, 0, 1, 1), PMString("Card"), kTrue);
+        EXPECT_EQ(PageItemCount(), items) << m.first;
+        EXPECT_FALSE(CmdUtils::CanUndo(fDb)) << m.first;
+        EXPECT_EQ(Saved("after.pgdoc"), before) << m.first;
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    }
+}
+
 TEST_F(ApplyPackageTest, ApplyingAnAssetInOneCallStylesEveryTargetFromTheFirstItem)
 {
     testkit::CommandJournal journal;

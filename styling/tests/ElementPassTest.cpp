@@ -10,9 +10,11 @@
 #include "IMultiColumnTextFrame.h"
 #include "IQvStylingIntDataList.h"
 #include "IUIDData.h"
+#include "ObjectModel.h"
 #include "PageItemUtils.h"
 #include "PassStandIns.h"
 #include "PageItemFixture.h"
+#include "QvStylingID.h"
 #include "TableIDs.h"
 
 namespace Code = AttributeCodes;
@@ -97,6 +99,26 @@ TEST_F(ElementPassTest, AFailedElementCommandEndsThePassButNotTheCommand)
     ASSERT_TRUE(CmdUtils::CanUndo(fDb));
     ASSERT_EQ(CmdUtils::Undo(fDb), kSuccess);
     EXPECT_EQ(StyleOf(c), "C");
+}
+
+TEST_F(ElementPassTest, AnElementCommandWithoutItsSourceDatumEndsThePass)
+{
+    // A table frame whose table pass command comes without its source datum passes nothing: a failure, so
+    // the targets before it are never visited.
+    const uint32 kBareTableFrame = 0x7E354;
+    HostFactories::DefineClass(kBareTableFrame, "kBareTableFrameBoss",
+                               {{IID_ITABLEFRAME, kBoolDataImpl}, {IID_IQVCREATECMD2PASSSTYLE, kTF_CreateCmd2PassStyleImpl}});
+    const UIDRef source = Frame("Body", "Body");
+    const UIDRef a = Frame("Body", "C"), c = Frame("Body", "C");
+    const UIDRef table(fDb, fDb->NewUID(ClassID(kBareTableFrame)));
+    ObjectModel& om = ObjectModel::Instance();
+    om.RemoveInterfaceFromClass(ClassID(kPassTableStylesCmdBoss), PMIID(IID_IUIDDATA));
+    testkit::CommandJournal journal;
+    EXPECT_EQ(Pass(source, List({a, table, c})), kSuccess);
+    om.AddInterfaceToClass(ClassID(kPassTableStylesCmdBoss), PMIID(IID_IUIDDATA), ImplementationID(kUIDDataImpl));
+    EXPECT_EQ(StyleOf(c), "Body");
+    EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 0);
+    EXPECT_EQ(StyleOf(a), "C") << "the pass ends at the table frame";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "BossObject.h"
+#include "CQvException.h"
 #include "StylingTestSupport.h"
 #include "TextStrandIDs.h"
 
@@ -147,8 +148,8 @@ TEST_F(ParagraphRecordsTest, AStoryWithoutParagraphStrandHasNoStyle)
     try {
         fCore->GetParagraphStyleSequence(story, 0, 4, s.leading, s.repeating, s.trailing);
         FAIL() << "nothing thrown";
-    } catch (const char* text) {
-        EXPECT_STREQ(text, "Source item has no style");
+    } catch (const CQvException& e) {
+        EXPECT_EQ(e.GetMessage().GetUTF8String(), "Source item has no style");
     }
     EXPECT_EQ(s.leading.size(), 2u) << "the outputs stay as they were";
     // An empty range returns at once, whatever the story.

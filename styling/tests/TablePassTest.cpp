@@ -311,6 +311,38 @@ TEST_F(TablePassTest, AFailedHostCommandEndsThePassAndKeepsWhatWasDone)
     EXPECT_TRUE(std::isnan(RowValue(target, 0, kRowFillTint)));
 }
 
+TEST_F(TablePassTest, AFailedStyleApplyEndsThePassLikeAnyOtherFailedStep)
+{
+    // The table style is the first table edit of a pass with the table-style code, before the cell text; the
+    // first cell's style is the first of a pass with the cell-style code, after the cell text and before the
+    // other cells'.
+    struct Case
+    {
+        K2Vector<int32> codes;
+        const char* apply;
+    };
+    const Case cases[] = {{{Code::kTableStyles, Code::kTableParagraphStyles}, "table style"},
+                          {{Code::kTableCellStyles, Code::kTableParagraphStyles}, "cell style"}};
+    for (const Case& c : cases) {
+        UIDRef target;
+        MakeTableFrame(1, 4, 1, 2, &target);
+        {
+            testkit::FaultInjector fault(ClassID(kTableAttrCmdBoss), 1);
+            EXPECT_EQ(Pass(UIDList(target), c.codes), kSuccess) << c.apply;
+            ASSERT_TRUE(fault.Fired()) << c.apply;
+        }
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess) << "the pass reports no error";
+        UID style = kInvalidUID;
+        InterfacePtr<ITableStyleUtils> styles(UtilsBoss::QueryUtils<ITableStyleUtils>());
+        styles->GetTableStyle(target, style);
+        EXPECT_NE(StyleName(style), "TS") << c.apply;
+        EXPECT_EQ(CellParaStyle(target, 0, 0), std::string(c.apply) == "cell style" ? "PH" : "[Basic Paragraph]")
+            << c.apply << ": the cell text follows the table style and precedes the cell styles";
+        EXPECT_EQ(CellStyle(target, 0, 1), "") << c.apply << ": no cell style after the failure";
+        EXPECT_EQ(CellStyle(target, 5, 1), "") << c.apply;
+    }
+}
+
 TEST_F(TablePassTest, TextFrameTargetsPairTheirTablesWithTheSourceTablesInOrder)
 {
     UIDRef a, b, c;

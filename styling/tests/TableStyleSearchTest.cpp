@@ -7,16 +7,16 @@
 
 namespace {
 
-using TableStyleSearch::RepeatingStyle;
+using TableStyleSearch::Split;
 
 std::vector<char> Records(const std::string& letters)
 {
     return std::vector<char>(letters.begin(), letters.end());
 }
 
-RepeatingStyle Find(const std::string& letters)
+Split Find(const std::string& letters)
 {
-    return TableStyleSearch::FindRepeatingStyle(Records(letters), [](char later, char earlier) { return later == earlier; });
+    return RepeatingBlock::Find(Records(letters), [](char later, char earlier) { return later == earlier; });
 }
 
 std::string Lay(const std::string& letters, int32 count)
@@ -24,7 +24,7 @@ std::string Lay(const std::string& letters, int32 count)
     const std::vector<char> records = Records(letters);
     std::string out(static_cast<size_t>(count), '.');
     int32 expected = 0;
-    TableStyleSearch::LayRepeatingStyle(records, Find(letters), count, [&](int32 position, char record) {
+    TableStyleSearch::LayRepeatingBlock(records, Find(letters), count, [&](int32 position, char record) {
         EXPECT_EQ(position, expected++) << "positions in order, each once";
         out[static_cast<size_t>(position)] = record;
     });
@@ -36,7 +36,7 @@ TEST(TableStyleSearch, FindsTheLongestPrimitiveBlockEndingFurthestRight)
     struct Case
     {
         const char* records;
-        int32 start, length, end;
+        int32 leading, length, trailingStart;
     };
     const Case cases[] = {
         {"HABABF", 1, 2, 5}, {"ABCD", 3, 1, 4},   {"AAAA", 0, 2, 4},    {"HAAA", 1, 1, 4},
@@ -44,10 +44,10 @@ TEST(TableStyleSearch, FindsTheLongestPrimitiveBlockEndingFurthestRight)
         {"A", 0, 1, 1},      {"AB", 1, 1, 2},      {"HBF", 2, 1, 3},     {"HAAF", 1, 1, 3},
     };
     for (const Case& c : cases) {
-        const RepeatingStyle found = Find(c.records);
-        EXPECT_EQ(found.start, c.start) << c.records;
+        const Split found = Find(c.records);
+        EXPECT_EQ(found.leading, c.leading) << c.records;
         EXPECT_EQ(found.length, c.length) << c.records;
-        EXPECT_EQ(found.end, c.end) << c.records;
+        EXPECT_EQ(found.trailingStart, c.trailingStart) << c.records;
     }
 }
 
