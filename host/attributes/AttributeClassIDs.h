@@ -1,9 +1,8 @@
 #pragma once
 #include "IDs.h"
-#include "TableIDs.h"
 
 /// The attribute classes of the catalogue (AttributeCatalogue.cpp) by name: k<Name>AttrBoss is the class of
-/// the entry called <Name>. The width of columns is kColumnWidthAttrBoss, in TableIDs.h.
+/// the entry called <Name>.
 enum : uint32 {
     // Text: character and paragraph attributes
     kPointSizeAttrBoss = 0x1B03,
@@ -76,6 +75,9 @@ enum : uint32 {
     kCellStrokeRightDrawOrderAttrBoss = 0x10432,
     kCellStrokeTopDrawOrderAttrBoss = 0x10433,
     kCellStrokeBottomDrawOrderAttrBoss = 0x10434,
+
+    // Tables: the width of a column (an attribute of columns and of the table; ITableAttrReal)
+    kColumnWidthAttrBoss = 0xB60D,
 
     // Tables: alternating strokes and fills of rows and of columns, each setting for the first and the next run
     kRowStrokeCountFirstAttrBoss = 0xB684,

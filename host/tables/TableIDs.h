@@ -28,8 +28,6 @@ enum : uint32 {
     kCopyCellsCmdBoss = 0xB69D,
     /// Sets the width of columns: IRealNumberData (width), IRangeData (columns), the table as item.
     kResizeColumnsCmdBoss = 0xB625,
-    /// The width of a column (an attribute of columns and of the table; ITableAttrReal).
-    kColumnWidthAttrBoss = 0xB60D,
     /// A table's frame: the page item through which the table is laid out in its story.
     kTableFrameBoss = 0x71,
     kTableModelBoss = 0x70,

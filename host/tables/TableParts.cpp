@@ -1,3 +1,4 @@
+#include "AttributeClassIDs.h"
 #include "CellIterator.h"
 #include "CmdUtils.h"
 #include "Command.h"
@@ -23,7 +24,6 @@
 #include "TableAttrStore.h"
 #include "TableModel.h"
 #include "TableUtils.h"
-#include "ITableFrame.h"
 #include "TextStory.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "AttributeClassIDs.h"
 #include "BossObject.h"
 #include "CmdUtils.h"
 #include "CommandIDs.h"

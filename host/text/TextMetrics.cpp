@@ -2,6 +2,7 @@
 
 #include "AttributeBossList.h"
 #include "AttributeCatalogue.h"
+#include "AttributeClassIDs.h"
 #include "IAttrValue.h"
 #include "IAttributeStrand.h"
 #include "IDataBase.h"
@@ -18,12 +19,6 @@
 namespace TextMetrics {
 
 namespace {
-
-constexpr uint32 kPointSizeAttr = 0x1B03;
-constexpr uint32 kAutoLeadingAttr = 0x1B1A;
-constexpr uint32 kLeadingAttr = 0x1B1B;
-constexpr uint32 kSpaceBeforeAttr = 0x1B26;
-constexpr uint32 kSpaceAfterAttr = 0x1B27;
 
 PMReal DefaultOf(uint32 cls)
 {
@@ -69,13 +64,13 @@ LineMetrics GetLineMetrics(const ITextModel* story)
             first = characters->GetRunAttributes(0);
     }
     LineMetrics m;
-    m.pointSize = StyleValue(style.get(), kPointSizeAttr);
-    ValueOf(&first, kPointSizeAttr, m.pointSize);
-    m.lineHeight = StyleValue(style.get(), kLeadingAttr);
+    m.pointSize = StyleValue(style.get(), kPointSizeAttrBoss);
+    ValueOf(&first, kPointSizeAttrBoss, m.pointSize);
+    m.lineHeight = StyleValue(style.get(), kLeadingAttrBoss);
     if (std::fabs(m.lineHeight + 1) < 1e-8)
-        m.lineHeight = m.pointSize * StyleValue(style.get(), kAutoLeadingAttr);
-    m.spaceBefore = StyleValue(style.get(), kSpaceBeforeAttr);
-    m.spaceAfter = StyleValue(style.get(), kSpaceAfterAttr);
+        m.lineHeight = m.pointSize * StyleValue(style.get(), kAutoLeadingAttrBoss);
+    m.spaceBefore = StyleValue(style.get(), kSpaceBeforeAttrBoss);
+    m.spaceAfter = StyleValue(style.get(), kSpaceAfterAttrBoss);
     return m;
 }
 

@@ -6,11 +6,11 @@ class ITextModel;
 /// The host's one model of text metrics (text has no real layout here). It is read from the text at index 0
 /// of a story, through the paragraph style in effect there (its full attributes, IStyleAttributeList), and
 /// holds for every line of the story, its tables' cells included:
-/// - line height: the style's leading (0x1B1B); when that is automatic (-1), the point size times the
-///   style's auto-leading factor (0x1B1A);
-/// - point size: the first character's own size (0x1B03) when it has one, else the style's;
-/// - space before (0x1B26) and after (0x1B27) of the style: fixed extras of a frame's text, before its
-///   first line and after its last;
+/// - line height: the style's leading (kLeadingAttrBoss); when that is automatic (-1), the point size times
+///   the style's auto-leading factor (kAutoLeadingAttrBoss);
+/// - point size: the first character's own size (kPointSizeAttrBoss) when it has one, else the style's;
+/// - space before (kSpaceBeforeAttrBoss) and after (kSpaceAfterAttrBoss) of the style: fixed extras of a
+///   frame's text, before its first line and after its last;
 /// - character width: kCharWidthFactor times the point size, the same for every character.
 /// An attribute that the style does not hold has its default (12 pt, auto-leading 1.2, no extras), so
 /// plain text has lines 14.4 high and characters 6 wide.
