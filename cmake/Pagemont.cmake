@@ -1,14 +1,26 @@
 # Helpers shared by every folder of the project.
 
-# pagemont_add_test(<name> SOURCES ... LIBS ...): a GoogleTest executable registered with CTest (none in a folder
-# added for its libraries alone).
+# Each plug-in that a test or benchmark loads is built before it, and its module's path is the compile
+# definition <NAME>_MODULE, the plug-in's name in capitals (QvStyling: QVSTYLING_MODULE, GildensUI:
+# GILDENSUI_MODULE).
+function(pagemont_load_plugins target)
+  foreach(plugin ${ARGN})
+    string(TOUPPER ${plugin} upper)
+    add_dependencies(${target} ${plugin})
+    target_compile_definitions(${target} PRIVATE ${upper}_MODULE="$<TARGET_FILE:${plugin}>")
+  endforeach()
+endfunction()
+
+# pagemont_add_test(<name> SOURCES ... LIBS ... [PLUGINS ...]): a GoogleTest executable registered with CTest
+# (none in a folder added for its libraries alone). PLUGINS: the plug-ins it loads (pagemont_load_plugins).
 function(pagemont_add_test name)
   if(PAGEMONT_LIBRARIES_ONLY)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PLUGINS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  pagemont_load_plugins(${name} ${T_PLUGINS})
   set(properties TIMEOUT 300)
   if(PAGEMONT_SANITIZE_KIND STREQUAL "thread")
     # A report makes the test's process (or a program it starts) exit with a failure status.
@@ -18,14 +30,14 @@ function(pagemont_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# pagemont_add_benchmark(<name> SOURCES ... LIBS ... [JSON_CHECK <filter>]): a Google Benchmark executable
-# (built, not run by CTest). With JSON_CHECK, CTest runs the benchmarks that the filter picks once with
-# --benchmark_format=json and checks that standard output is JSON.
+# pagemont_add_benchmark(<name> SOURCES ... LIBS ... [PLUGINS ...] [JSON_CHECK <filter>]): a Google Benchmark
+# executable (built, not run by CTest). PLUGINS: as for pagemont_add_test. With JSON_CHECK, CTest runs the
+# benchmarks that the filter picks once with --benchmark_format=json and checks that standard output is JSON.
 function(pagemont_add_benchmark name)
   if(NOT PAGEMONT_BENCHMARKS OR PAGEMONT_LIBRARIES_ONLY)
     return()
   endif()
-  cmake_parse_arguments(B "" "JSON_CHECK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "JSON_CHECK" "SOURCES;LIBS;PLUGINS" ${ARGN})
   if(B_JSON_CHECK)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_test(NAME ${name}_json_output
@@ -37,6 +49,7 @@ function(pagemont_add_benchmark name)
   # DisplayReporter.h: the reporter of benchmarks that print ratios after their runs.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/bench)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  pagemont_load_plugins(${name} ${B_PLUGINS})
 endfunction()
 
 # pagemont_add_plugin(<name> RESOURCES <file> [OUTPUT_DIR <dir>] SOURCES ... LIBS ...):

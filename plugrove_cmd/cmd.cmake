@@ -22,9 +22,7 @@ pagemont_add_test(plugrove_cmd_tests
           ${PGCMD_DIR}/tests/CmdOptionsTest.cpp ${PGCMD_DIR}/tests/CmdInstallTest.cpp
           ${PGCMD_DIR}/tests/CmdListTest.cpp ${PGCMD_DIR}/tests/ConsoleTextTest.cpp
           ${PGCMD_DIR}/tests/CmdPackageTest.cpp ${PGCMD_DIR}/tests/CmdStoreSafetyTest.cpp
-          ${PGCMD_DIR}/../outside/tests/ZipBuilder.cpp
-  LIBS plugrove_cmd_layer pagemont_testkit_fs Poco::Zip Poco::Foundation)
-target_include_directories(plugrove_cmd_tests PRIVATE ${PGCMD_DIR}/../outside/tests)
+  LIBS plugrove_cmd_layer pagemont_zip_testkit pagemont_testkit_fs Poco::Zip Poco::Foundation)
 target_compile_definitions(plugrove_cmd_tests PRIVATE PLUGROVE_CMD_PATH="$<TARGET_FILE:PlugroveCmd>")
 add_dependencies(plugrove_cmd_tests PlugroveCmd)
 

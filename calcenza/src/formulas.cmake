@@ -26,8 +26,7 @@ pagemont_add_test(calcenza_formula_cmd_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaCmdTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaSettingsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaScriptProviderTest.cpp
-  LIBS pagemont_host_testkit pagemont_host ICU::uc)
+  LIBS pagemont_host_testkit pagemont_host ICU::uc
+  PLUGINS Calcenza)
 target_include_directories(calcenza_formula_cmd_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include
   ${CMAKE_CURRENT_LIST_DIR})
-add_dependencies(calcenza_formula_cmd_tests Calcenza)
-target_compile_definitions(calcenza_formula_cmd_tests PRIVATE CALCENZA_MODULE="${PAGEMONT_PLUGIN_DIR}/Calcenza.so")

@@ -18,16 +18,14 @@ pagemont_add_test(calcenza_sort_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaSortEngineTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaSortUtilsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaSuiteTest.cpp
-  LIBS pagemont_host_testkit pagemont_host ICU::uc)
+  LIBS pagemont_host_testkit pagemont_host ICU::uc
+  PLUGINS Calcenza)
 target_include_directories(calcenza_sort_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_LIST_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-add_dependencies(calcenza_sort_tests Calcenza)
-target_compile_definitions(calcenza_sort_tests PRIVATE CALCENZA_MODULE="${PAGEMONT_PLUGIN_DIR}/Calcenza.so")
 
 pagemont_add_benchmark(calcenza_sort_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/SortBench.cpp
-  LIBS pagemont_host_testkit pagemont_host ICU::uc)
+  LIBS pagemont_host_testkit pagemont_host ICU::uc
+  PLUGINS Calcenza)
 if(TARGET calcenza_sort_bench)
   target_include_directories(calcenza_sort_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_LIST_DIR})
-  add_dependencies(calcenza_sort_bench Calcenza)
-  target_compile_definitions(calcenza_sort_bench PRIVATE CALCENZA_MODULE="${PAGEMONT_PLUGIN_DIR}/Calcenza.so")
 endif()

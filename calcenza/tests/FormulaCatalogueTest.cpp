@@ -1,5 +1,6 @@
 #include "CalcenzaTestSupport.h"
 
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 
 #include <algorithm>
@@ -266,8 +267,6 @@ public:
     {
         const char* previous = std::setlocale(LC_ALL, nullptr);
         fSavedLocale = previous ? previous : "C";
-        if (const char* locpath = std::getenv("LOCPATH"))
-            fSavedLocpath.reset(new std::string(locpath));
         fActive = std::setlocale(LC_ALL, kName) != nullptr;
         if (fActive)
             return;
@@ -281,7 +280,7 @@ public:
         }
         int status = 0;
         ::waitpid(child, &status, 0); // warnings give a non-zero status with a usable locale
-        ::setenv("LOCPATH", fFolder->Path().c_str(), 1);
+        fLocpath = std::make_unique<testkit::ScopedEnv>("LOCPATH", fFolder->Path());
         fActive = std::setlocale(LC_ALL, kName) != nullptr;
         if (!fActive)
             fProblem = "localedef made no usable de_DE.UTF-8 (are the locale sources of the 'locales' package there?)";
@@ -289,10 +288,7 @@ public:
     ~GermanProcessLocale()
     {
         std::setlocale(LC_ALL, fSavedLocale.c_str());
-        if (fSavedLocpath)
-            ::setenv("LOCPATH", fSavedLocpath->c_str(), 1);
-        else
-            ::unsetenv("LOCPATH");
+        fLocpath.reset();
     }
 
     bool Active() const { return fActive; }
@@ -301,7 +297,7 @@ public:
 private:
     static constexpr const char* kName = "de_DE.UTF-8";
     std::string fSavedLocale;
-    std::unique_ptr<std::string> fSavedLocpath;
+    std::unique_ptr<testkit::ScopedEnv> fLocpath;
     std::unique_ptr<testkit::TempFolder> fFolder;
     bool fActive = false;
     std::string fProblem;

@@ -39,7 +39,7 @@ protected:
         Host::Start();
         std::string error;
         ASSERT_TRUE(Host::LoadPlugIn(CALCENZA_MODULE, error)) << error;
-        ASSERT_TRUE(Host::LoadPlugIn(CALCENZA_UI_MODULE, error)) << error;
+        ASSERT_TRUE(Host::LoadPlugIn(CALCENZAUI_MODULE, error)) << error;
         app.reset(QuerySessionApplication());
         ASSERT_TRUE(app);
         actions.reset(static_cast<IActionManager*>(app->QueryInterface(PMIID(IID_IACTIONMANAGER))));

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,7 @@ class LogFilePlacementTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tz = std::getenv("TZ");
-        fHadTZ = tz != nullptr;
-        fOldTZ = tz ? tz : "";
-        setenv("TZ", "UTC", 1);
-        tzset();
+        fUTC.emplace();
         fEnv.reset(new TessalyEnvironment);
         ASSERT_TRUE(fEnv->Loaded()) << fEnv->LoadError();
         fFolder = fEnv->FolderPath(TessalyEnvironment::kLocal) + "/Tessaly";
@@ -33,11 +30,7 @@ protected:
         WLocaleSetting::SetLocale(PMLocaleId(kPagemontProductFS, 0x0409));
         gCommandLineArgs = nullptr;
         IDThreading::ClearMainThreadDomain();
-        if (fHadTZ)
-            setenv("TZ", fOldTZ.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
+        fUTC.reset();
     }
 
     /// Reads the settings again and writes one line; returns the files of the Tessaly folder's tree.
@@ -57,8 +50,7 @@ protected:
 
     std::unique_ptr<TessalyEnvironment> fEnv;
     std::string fFolder;
-    std::string fOldTZ;
-    bool fHadTZ = false;
+    std::optional<ScopedUTC> fUTC;
 };
 
 TEST_F(LogFilePlacementTest, FileNameByProduct)

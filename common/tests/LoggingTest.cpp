@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <fcntl.h>
@@ -32,11 +33,7 @@ class LoggingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tz = std::getenv("TZ");
-        fOldTZ = tz ? tz : "";
-        fHadTZ = tz != nullptr;
-        setenv("TZ", "UTC", 1);
-        tzset();
+        fUTC.emplace();
         IDTime t = IDTime::FromUnixSeconds(1709647629); // 2024-03-05 14:07:09 UTC
         HostClock::Fix(IDTime(t.GetTicks() + 123 * kIDTimeTicksPerMs));
         IDThreading::SetCurrentExecutionContextId(7);
@@ -48,11 +45,7 @@ protected:
         fEnv.reset();
         IDThreading::SetCurrentExecutionContextId(0);
         HostClock::Release();
-        if (fHadTZ)
-            setenv("TZ", fOldTZ.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
+        fUTC.reset();
     }
 
     InterfacePtr<IQvLogging> Logging() { return InterfacePtr<IQvLogging>(TessalyEnvironment::QueryLogging()); }
@@ -74,8 +67,7 @@ protected:
     }
 
     std::unique_ptr<TessalyEnvironment> fEnv;
-    std::string fOldTZ;
-    bool fHadTZ = false;
+    std::optional<ScopedUTC> fUTC;
 };
 
 TEST_F(LoggingTest, WithoutSettingsNothingIsEnabledButThePathIsPlaced)
@@ -172,11 +164,11 @@ TEST_F(LoggingTest, TheFileOpenBetweenLinesFollowsRotationAndAMovedPath)
     std::filesystem::create_directories(elsewhere + "/Tessaly");
     std::filesystem::copy_file(fEnv->FolderPath(TessalyEnvironment::kLocal) + "/Tessaly/QvSettings.xml",
                                elsewhere + "/Tessaly/QvSettings.xml");
-    const std::string local = fEnv->FolderPath(TessalyEnvironment::kLocal);
-    setenv("PLATFORM_LOCAL_APPDATA", elsewhere.c_str(), 1);
-    logging->ReadSettings();
-    logging->Log("default", 2, "fourth");
-    setenv("PLATFORM_LOCAL_APPDATA", local.c_str(), 1);
+    {
+        const testkit::ScopedEnv placed("PLATFORM_LOCAL_APPDATA", elsewhere);
+        logging->ReadSettings();
+        logging->Log("default", 2, "fourth");
+    }
     EXPECT_NE(ReadFile(elsewhere + "/Tessaly/QvLog_Pagemont.txt").find("\tfourth\n"), std::string::npos);
     EXPECT_EQ(fEnv->ReadLogLines().size(), 1u);
 }

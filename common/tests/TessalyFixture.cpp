@@ -114,18 +114,12 @@ IQvLogging* TessalyEnvironment::QueryLogging()
 
 ScopedUTC::ScopedUTC()
 {
-    const char* tz = std::getenv("TZ");
-    fHad = tz != nullptr;
-    fOld = tz ? tz : "";
-    setenv("TZ", "UTC", 1);
+    fTimeZone.emplace("TZ", "UTC");
     tzset();
 }
 
 ScopedUTC::~ScopedUTC()
 {
-    if (fHad)
-        setenv("TZ", fOld.c_str(), 1);
-    else
-        unsetenv("TZ");
+    fTimeZone.reset();
     tzset();
 }

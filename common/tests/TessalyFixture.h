@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,11 @@ class ScopedUTC
 public:
     ScopedUTC();
     ~ScopedUTC();
+    ScopedUTC(const ScopedUTC&) = delete;
+    ScopedUTC& operator=(const ScopedUTC&) = delete;
 
 private:
-    std::string fOld;
-    bool fHad;
+    std::optional<testkit::ScopedEnv> fTimeZone;
 };
 
 /// Runs body in a forked child that an alarm ends after the given seconds, so that a body that blocks fails

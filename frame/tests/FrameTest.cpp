@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         Host::Start();
-        handle = dlopen(FRAME_PROBE_MODULE, RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen(FRAMEPROBE_MODULE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
         auto get = reinterpret_cast<GetPlugInFunc>(dlsym(handle, "GetPlugIn"));
         ASSERT_NE(get, nullptr);
@@ -49,7 +49,7 @@ std::vector<uint32> Ids(const std::vector<ImplementationID>& v)
 
 TEST_F(FrameTest, ModuleExportsOnlyGetPlugIn)
 {
-    FILE* nm = popen("nm -D --defined-only " FRAME_PROBE_MODULE, "r");
+    FILE* nm = popen("nm -D --defined-only " FRAMEPROBE_MODULE, "r");
     ASSERT_NE(nm, nullptr);
     std::vector<std::string> exported;
     char line[512];
@@ -78,7 +78,7 @@ TEST_F(FrameTest, FixedAnswersAndPluginId)
 
 TEST_F(FrameTest, ResourceFileIsTheModuleItself)
 {
-    char* real = realpath(FRAME_PROBE_MODULE, nullptr);
+    char* real = realpath(FRAMEPROBE_MODULE, nullptr);
     ASSERT_NE(real, nullptr);
     EXPECT_EQ(plugIn->GetResourceFile().GetPath(), real);
     free(real);
@@ -112,7 +112,7 @@ TEST_F(FrameTest, RegistersRecordsInReverseOrderOfAddition)
 TEST_F(FrameTest, LoadedThroughTheHostItsImplementationsLiveOnBosses)
 {
     std::string error;
-    ASSERT_TRUE(Host::LoadPlugIn(FRAME_PROBE_MODULE, error)) << error;
+    ASSERT_TRUE(Host::LoadPlugIn(FRAMEPROBE_MODULE, error)) << error;
     EXPECT_EQ(plugIn->GetPluginID(), kProbePlugin);
 
     InterfacePtr<IProbe> c(static_cast<IProbe*>(UtilsBoss::QueryUtils(PMIID(0x7F0C0))));

@@ -42,7 +42,7 @@ public:
     {
         Host::Start();
         std::string error;
-        for (const char* module : {QVSTYLING_MODULE, GILDENS_MODULE, GILDENS_UI_MODULE})
+        for (const char* module : {QVSTYLING_MODULE, GILDENS_MODULE, GILDENSUI_MODULE})
             if (!Host::LoadPlugIn(module, error))
                 throw std::runtime_error(error);
         fDoc.reset(DocumentUtils::NewDocument(PMString("Layout")));

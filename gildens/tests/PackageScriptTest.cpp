@@ -121,7 +121,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        for (const char* module : {QVSTYLING_MODULE, GILDENS_MODULE, GILDENS_UI_MODULE})
+        for (const char* module : {QVSTYLING_MODULE, GILDENS_MODULE, GILDENSUI_MODULE})
             ASSERT_TRUE(Host::LoadPlugIn(module, error)) << error;
         manager.reset(LibraryUtils::QueryLibraryManager());
         ILibrary* made = nullptr;

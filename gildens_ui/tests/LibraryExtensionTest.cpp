@@ -169,7 +169,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_UI_MODULE, error)) << error;
+        ASSERT_TRUE(Host::LoadPlugIn(GILDENSUI_MODULE, error)) << error;
         manager.reset(LibraryUtils::QueryLibraryManager());
         utils.reset(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
         ASSERT_TRUE(manager && utils);
@@ -637,7 +637,7 @@ TEST_F(LibraryExtensionTest, ALibraryChangedWhileThePlugInIsAbsentKeepsThePackag
     Host::Stop();
     Host::Start();
     std::string error;
-    ASSERT_TRUE(Host::LoadPlugIn(GILDENS_UI_MODULE, error)) << error;
+    ASSERT_TRUE(Host::LoadPlugIn(GILDENSUI_MODULE, error)) << error;
     manager.reset(LibraryUtils::QueryLibraryManager());
     utils.reset(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
     Open();

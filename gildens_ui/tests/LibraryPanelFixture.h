@@ -46,7 +46,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
-        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_UI_MODULE, error)) << error;
+        ASSERT_TRUE(Host::LoadPlugIn(GILDENSUI_MODULE, error)) << error;
         manager.reset(LibraryUtils::QueryLibraryManager());
         InterfacePtr<ILibraryCmdUtils> cmdUtils(LibraryUtils::QueryLibraryCmdUtils());
         ASSERT_TRUE(manager && cmdUtils);

@@ -133,7 +133,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(Host::LoadPlugIn(QVSTYLING_MODULE, error)) << error;
-        ASSERT_TRUE(Host::LoadPlugIn(GILDENS_UI_MODULE, error)) << error;
+        ASSERT_TRUE(Host::LoadPlugIn(GILDENSUI_MODULE, error)) << error;
         manager.reset(LibraryUtils::QueryLibraryManager());
         utils.reset(UtilsBoss::QueryUtils<ILibraryExtensionUtils>());
         ASSERT_TRUE(manager && utils);

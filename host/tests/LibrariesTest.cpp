@@ -1,9 +1,6 @@
-#include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
-#include "HostFactories.h"
 #include "IAttributeStrand.h"
-#include "IPMStream.h"
 #include "ICellStyleUtils.h"
 #include "ISession.h"
 #include "ITableAttrAccessor.h"
@@ -30,6 +27,7 @@
 #include "IStoryList.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "ObjectModel.h"
 #include "LibraryUtils.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
@@ -37,6 +35,7 @@
 #include "TableFixture.h"
 
 #include "TempFolder.h"
+#include "TestValueAttr.h"
 
 #include <gtest/gtest.h>
 
@@ -49,37 +48,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-/// A text attribute for these tests: one persistent number (a point size).
-class ILibTestSize : public IPMUnknown
-{
-public:
-    DECLARE_DEFAULT_IID(0x7E331);
-    virtual void Set(int32 v) = 0;
-    virtual int32 Get() const = 0;
-};
-
 namespace {
 
 const ClassID kSizeAttr(0x7E331);
-constexpr uint32 kLibTestSizeImpl = 0x7E331;
-
-class LibTestSize : public CPMUnknown<ILibTestSize>
-{
-public:
-    explicit LibTestSize(IPMUnknown* boss) : CPMUnknown<ILibTestSize>(boss) {}
-    void Set(int32 v) override { fValue = v; }
-    int32 Get() const override { return fValue; }
-    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
-
-private:
-    int32 fValue = 0;
-};
 
 /// A list of one size attribute.
 AttributeBossList Size(int32 points)
 {
     AttributeBossList list;
-    InterfacePtr<ILibTestSize> attr(CreateObject2<ILibTestSize>(kSizeAttr));
+    InterfacePtr<ITestValueAttr> attr(CreateObject2<ITestValueAttr>(kSizeAttr));
     attr->Set(points);
     list.ApplyAttribute(attr);
     return list;
@@ -88,7 +65,7 @@ AttributeBossList Size(int32 points)
 /// The size a list sets (-1 for none).
 int32 SizeOf(const AttributeBossList& list)
 {
-    InterfacePtr<ILibTestSize> attr(static_cast<ILibTestSize*>(list.QueryByClassID(kSizeAttr, ILibTestSize::kDefaultIID)));
+    InterfacePtr<ITestValueAttr> attr(static_cast<ITestValueAttr*>(list.QueryByClassID(kSizeAttr, ITestValueAttr::kDefaultIID)));
     return attr ? attr->Get() : -1;
 }
 
@@ -568,8 +545,7 @@ class LibraryCopiesTest : public LibrariesTest
 protected:
     LibraryCopiesTest()
     {
-        HostFactories::RegisterPersistent<LibTestSize>(kLibTestSizeImpl);
-        HostFactories::DefineClass(kSizeAttr.Get(), "kSizeAttr", {{ILibTestSize::kDefaultIID, kLibTestSizeImpl}});
+        testkit::DefineTestValueAttrs({{kSizeAttr, "kSizeAttr"}});
     }
     ~LibraryCopiesTest() override
     {

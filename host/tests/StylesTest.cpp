@@ -1,47 +1,24 @@
-#include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "Host.h"
-#include "HostFactories.h"
 #include "IAttributeStrand.h"
-#include "IPMStream.h"
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
+#include "ObjectModel.h"
 #include "PersistUtils.h"
 #include "TextStyleUtils.h"
 #include "TextUtils.h"
 
 #include "TempFolder.h"
+#include "TestValueAttr.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-/// A style attribute for these tests: one persistent number.
-class IStyleTestAttr : public IPMUnknown
-{
-public:
-    DECLARE_DEFAULT_IID(0x7E311);
-    virtual void Set(int32 v) = 0;
-    virtual int32 Get() const = 0;
-};
-
 namespace {
 
 const ClassID kSizeAttr(0x7E311), kColorAttr(0x7E312);
-constexpr uint32 kStyleTestAttrImpl = 0x7E311;
-
-class StyleTestAttr : public CPMUnknown<IStyleTestAttr>
-{
-public:
-    explicit StyleTestAttr(IPMUnknown* boss) : CPMUnknown<IStyleTestAttr>(boss) {}
-    void Set(int32 v) override { fValue = v; }
-    int32 Get() const override { return fValue; }
-    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
-
-private:
-    int32 fValue = 0;
-};
 
 /// A list of test attributes: size, then color; a value below 0 leaves the class out.
 AttributeBossList Attrs(int32 size, int32 color = -1)
@@ -49,7 +26,7 @@ AttributeBossList Attrs(int32 size, int32 color = -1)
     AttributeBossList list;
     for (auto [cls, v] : {std::make_pair(kSizeAttr, size), std::make_pair(kColorAttr, color)})
         if (v >= 0) {
-            InterfacePtr<IStyleTestAttr> attr(CreateObject2<IStyleTestAttr>(cls));
+            InterfacePtr<ITestValueAttr> attr(CreateObject2<ITestValueAttr>(cls));
             attr->Set(v);
             list.ApplyAttribute(attr);
         }
@@ -61,7 +38,7 @@ std::string Show(const AttributeBossList& list)
 {
     std::string out;
     for (ClassID cls : {kSizeAttr, kColorAttr}) {
-        InterfacePtr<IStyleTestAttr> attr(static_cast<IStyleTestAttr*>(list.QueryByClassID(cls, IStyleTestAttr::kDefaultIID)));
+        InterfacePtr<ITestValueAttr> attr(static_cast<ITestValueAttr*>(list.QueryByClassID(cls, ITestValueAttr::kDefaultIID)));
         out += (out.empty() ? "" : ",") + (attr ? std::to_string(attr->Get()) : std::string("-"));
     }
     return out;
@@ -75,9 +52,7 @@ protected:
     void SetUp() override
     {
         Host::Start();
-        HostFactories::RegisterPersistent<StyleTestAttr>(kStyleTestAttrImpl);
-        HostFactories::DefineClass(kSizeAttr.Get(), "kSizeAttr", {{IStyleTestAttr::kDefaultIID, kStyleTestAttrImpl}});
-        HostFactories::DefineClass(kColorAttr.Get(), "kColorAttr", {{IStyleTestAttr::kDefaultIID, kStyleTestAttrImpl}});
+        testkit::DefineTestValueAttrs({{kSizeAttr, "kSizeAttr"}, {kColorAttr, "kColorAttr"}});
         doc.reset(DocumentUtils::NewDocument());
         db = ::GetDataBase(doc);
         story = TextUtils::CreateStory(db, WideString::FromUTF8("Hello world\rSecond"));

@@ -1,51 +1,28 @@
-#include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
-#include "HostFactories.h"
 #include "ICellStyleUtils.h"
-#include "IPMStream.h"
 #include "ITableAttrAccessor.h"
 #include "ITableAttrModifier.h"
 #include "ITableCommands.h"
 #include "ITableStyleUtils.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "ObjectModel.h"
 #include "PersistUtils.h"
 #include "TableAttrCmds.h"
 #include "TableFixture.h"
 #include "TextStyleUtils.h"
 
 #include "TempFolder.h"
+#include "TestValueAttr.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-/// A table attribute for these tests: one persistent number.
-class ITableTestAttr : public IPMUnknown
-{
-public:
-    DECLARE_DEFAULT_IID(0x7E321);
-    virtual void Set(int32 v) = 0;
-    virtual int32 Get() const = 0;
-};
-
 namespace {
 
 const ClassID kFillAttr(0x7E321), kStrokeAttr(0x7E322);
-constexpr uint32 kTableTestAttrImpl = 0x7E321;
-
-class TableTestAttr : public CPMUnknown<ITableTestAttr>
-{
-public:
-    explicit TableTestAttr(IPMUnknown* boss) : CPMUnknown<ITableTestAttr>(boss) {}
-    void Set(int32 v) override { fValue = v; }
-    int32 Get() const override { return fValue; }
-    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
-
-private:
-    int32 fValue = 0;
-};
 
 /// A list of test attributes: fill, then stroke; a value below 0 leaves the class out.
 AttributeBossList Attrs(int32 fill, int32 stroke = -1)
@@ -53,7 +30,7 @@ AttributeBossList Attrs(int32 fill, int32 stroke = -1)
     AttributeBossList list;
     for (auto [cls, v] : {std::make_pair(kFillAttr, fill), std::make_pair(kStrokeAttr, stroke)})
         if (v >= 0) {
-            InterfacePtr<ITableTestAttr> attr(CreateObject2<ITableTestAttr>(cls));
+            InterfacePtr<ITestValueAttr> attr(CreateObject2<ITestValueAttr>(cls));
             attr->Set(v);
             list.ApplyAttribute(attr);
         }
@@ -67,7 +44,7 @@ std::string Show(const AttributeBossList* list)
         return "none";
     std::string out;
     for (ClassID cls : {kFillAttr, kStrokeAttr}) {
-        InterfacePtr<ITableTestAttr> attr(static_cast<ITableTestAttr*>(list->QueryByClassID(cls, ITableTestAttr::kDefaultIID)));
+        InterfacePtr<ITestValueAttr> attr(static_cast<ITestValueAttr*>(list->QueryByClassID(cls, ITestValueAttr::kDefaultIID)));
         out += (out.empty() ? "" : ",") + (attr ? std::to_string(attr->Get()) : std::string("-"));
     }
     return out;
@@ -88,9 +65,7 @@ protected:
 
     void SetUp() override
     {
-        HostFactories::RegisterPersistent<TableTestAttr>(kTableTestAttrImpl);
-        HostFactories::DefineClass(kFillAttr.Get(), "kFillAttr", {{ITableTestAttr::kDefaultIID, kTableTestAttrImpl}});
-        HostFactories::DefineClass(kStrokeAttr.Get(), "kStrokeAttr", {{ITableTestAttr::kDefaultIID, kTableTestAttrImpl}});
+        testkit::DefineTestValueAttrs({{kFillAttr, "kFillAttr"}, {kStrokeAttr, "kStrokeAttr"}});
         // Header row, three body rows, a footer row; b1 and c1 are merged.
         fx = testkit::TableFixtureBuilder({{"H1", "H2", "H3"},
                                            {"a1", "a2", "a3"},
@@ -339,9 +314,7 @@ TEST_F(TableAttributesTest, AttributesAndStylesSurviveSaveAndReopen)
 TEST(TableUndoTest, ManyCellCommandsAndLayoutChangesUndoRedoAndRollBackToTheSameBytes)
 {
     testkit::ScopedHost host;
-    HostFactories::RegisterPersistent<TableTestAttr>(kTableTestAttrImpl);
-    HostFactories::DefineClass(kFillAttr.Get(), "kFillAttr", {{ITableTestAttr::kDefaultIID, kTableTestAttrImpl}});
-    HostFactories::DefineClass(kStrokeAttr.Get(), "kStrokeAttr", {{ITableTestAttr::kDefaultIID, kTableTestAttrImpl}});
+    testkit::DefineTestValueAttrs({{kFillAttr, "kFillAttr"}, {kStrokeAttr, "kStrokeAttr"}});
     // Enough cells for many buckets of cell overrides and chunks of cell text.
     std::vector<std::vector<std::string>> grid(120, std::vector<std::string>(3));
     for (size_t r = 0; r < grid.size(); ++r)

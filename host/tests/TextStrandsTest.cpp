@@ -1,39 +1,19 @@
-#include "CPMUnknown.h"
 #include "DocumentUtils.h"
 #include "Host.h"
-#include "HostFactories.h"
-#include "IPMStream.h"
 #include "IStrand.h"
 #include "ITextDataStrand.h"
 #include "InterfacePtr.h"
+#include "ObjectModel.h"
 #include "PersistUtils.h"
 #include "TextUtils.h"
 
-#include <gtest/gtest.h>
+#include "TestValueAttr.h"
 
-/// A character attribute for these tests: one persistent number.
-class IStrandTestAttr : public IPMUnknown
-{
-public:
-    DECLARE_DEFAULT_IID(0x7E321);
-    virtual void Set(int32 v) = 0;
-};
+#include <gtest/gtest.h>
 
 namespace {
 
 const ClassID kStrandTestAttr(0x7E321);
-constexpr uint32 kStrandTestAttrImpl = 0x7E321;
-
-class StrandTestAttr : public CPMUnknown<IStrandTestAttr>
-{
-public:
-    explicit StrandTestAttr(IPMUnknown* boss) : CPMUnknown<IStrandTestAttr>(boss) {}
-    void Set(int32 v) override { fValue = v; }
-    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
-
-private:
-    int32 fValue = 0;
-};
 
 class TextStrandsTest : public ::testing::Test
 {
@@ -41,8 +21,7 @@ protected:
     void SetUp() override
     {
         Host::Start();
-        HostFactories::RegisterPersistent<StrandTestAttr>(kStrandTestAttrImpl);
-        HostFactories::DefineClass(kStrandTestAttr.Get(), "kStrandTestAttr", {{IStrandTestAttr::kDefaultIID, kStrandTestAttrImpl}});
+        testkit::DefineTestValueAttrs({{kStrandTestAttr, "kStrandTestAttr"}});
         doc.reset(DocumentUtils::NewDocument());
         story = TextUtils::CreateStory(::GetDataBase(doc), WideString::FromUTF8("One\rTwo two\r\rFour"));
         model.reset(static_cast<ITextModel*>(story.Instantiate(PMIID(IID_ITEXTMODEL))));
@@ -83,7 +62,7 @@ TEST_F(TextStrandsTest, ParagraphRunsCountFromThePositionToTheParagraphEnd)
 
 TEST_F(TextStrandsTest, CharacterRunsFollowTheAttributeRuns)
 {
-    InterfacePtr<IStrandTestAttr> attr(CreateObject2<IStrandTestAttr>(kStrandTestAttr));
+    InterfacePtr<ITestValueAttr> attr(CreateObject2<ITestValueAttr>(kStrandTestAttr));
     attr->Set(3);
     AttributeBossList list;
     list.ApplyAttribute(attr);

@@ -1,15 +1,13 @@
-#include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "Host.h"
-#include "HostFactories.h"
 #include "IAttributeStrand.h"
 #include "IBoolData.h"
 #include "IItemLockData.h"
-#include "IPMStream.h"
 #include "ITextAttrUtils.h"
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
+#include "ObjectModel.h"
 #include "ISession.h"
 #include "IStoryList.h"
 #include "PersistUtils.h"
@@ -17,40 +15,19 @@
 #include "TextUtils.h"
 
 #include "TempFolder.h"
+#include "TestValueAttr.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-/// A text attribute for these tests: one persistent number.
-class ITextTestAttr : public IPMUnknown
-{
-public:
-    DECLARE_DEFAULT_IID(0x7E301);
-    virtual void Set(int32 v) = 0;
-    virtual int32 Get() const = 0;
-};
-
 namespace {
 
 const ClassID kTestAttrBoss(0x7E301), kOtherAttrBoss(0x7E302);
-constexpr uint32 kTestAttrImpl = 0x7E301;
-
-class TextTestAttr : public CPMUnknown<ITextTestAttr>
-{
-public:
-    explicit TextTestAttr(IPMUnknown* boss) : CPMUnknown<ITextTestAttr>(boss) {}
-    void Set(int32 v) override { fValue = v; }
-    int32 Get() const override { return fValue; }
-    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
-
-private:
-    int32 fValue = 0;
-};
 
 AttributeBossList Attr(ClassID cls, int32 v)
 {
-    InterfacePtr<ITextTestAttr> attr(CreateObject2<ITextTestAttr>(cls));
+    InterfacePtr<ITestValueAttr> attr(CreateObject2<ITestValueAttr>(cls));
     attr->Set(v);
     AttributeBossList list;
     list.ApplyAttribute(attr);
@@ -63,9 +40,7 @@ protected:
     void SetUp() override
     {
         Host::Start();
-        HostFactories::RegisterPersistent<TextTestAttr>(kTestAttrImpl);
-        HostFactories::DefineClass(kTestAttrBoss.Get(), "kTestAttrBoss", {{ITextTestAttr::kDefaultIID, kTestAttrImpl}});
-        HostFactories::DefineClass(kOtherAttrBoss.Get(), "kOtherAttrBoss", {{ITextTestAttr::kDefaultIID, kTestAttrImpl}});
+        testkit::DefineTestValueAttrs({{kTestAttrBoss, "kTestAttrBoss"}, {kOtherAttrBoss, "kOtherAttrBoss"}});
         doc.reset(DocumentUtils::NewDocument());
         db = ::GetDataBase(doc);
         story = TextUtils::CreateStory(db, WideString::FromUTF8("Hello world\rSecond"));
@@ -95,8 +70,8 @@ protected:
         for (int32 i = 0; i < strand->CountRuns(); ++i) {
             int32 start = 0, length = 0;
             strand->GetNthRun(i, &start, &length);
-            InterfacePtr<ITextTestAttr> attr(static_cast<ITextTestAttr*>(
-                strand->QueryAttributeAt(start, cls, PMIID(ITextTestAttr::kDefaultIID))));
+            InterfacePtr<ITestValueAttr> attr(static_cast<ITestValueAttr*>(
+                strand->QueryAttributeAt(start, cls, PMIID(ITestValueAttr::kDefaultIID))));
             out += (out.empty() ? "" : " ") + std::to_string(start) + "+" + std::to_string(length) + ":" +
                    (attr ? std::to_string(attr->Get()) : "-");
         }
@@ -160,7 +135,7 @@ TEST_F(TextTest, RunsSplitAtRangeEdgesAndMergeEqualNeighbours)
     // Attributes in the text are copies: changing the applied object changes nothing.
     AttributeBossList list = Attr(kTestAttrBoss, 5);
     model->ApplyAttributes(ClassID(kCharAttrStrandBoss), 0, 1, list);
-    InterfacePtr<ITextTestAttr>(static_cast<ITextTestAttr*>(list.QueryBossN(0, PMIID(ITextTestAttr::kDefaultIID))))->Set(6);
+    InterfacePtr<ITestValueAttr>(static_cast<ITestValueAttr*>(list.QueryBossN(0, PMIID(ITestValueAttr::kDefaultIID))))->Set(6);
     EXPECT_EQ(Runs(chars), "0+1:5 1+18:-");
 }
 

@@ -9,10 +9,12 @@
 #include "InterfacePtr.h"
 #include "LocaleSetting.h"
 #include "ObjectModel.h"
+#include "ScopedEnv.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -23,23 +25,16 @@ class UTCZone : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tz = std::getenv("TZ");
-        fHad = tz != nullptr;
-        fOld = tz ? tz : "";
-        setenv("TZ", "UTC", 1);
+        fTimeZone.emplace("TZ", "UTC");
         tzset();
     }
     void TearDown() override
     {
         HostClock::Release();
-        if (fHad)
-            setenv("TZ", fOld.c_str(), 1);
-        else
-            unsetenv("TZ");
+        fTimeZone.reset();
         tzset();
     }
-    std::string fOld;
-    bool fHad = false;
+    std::optional<testkit::ScopedEnv> fTimeZone;
 };
 
 TEST_F(UTCZone, IDTimeSplitsAndRebuildsLocalTime)
@@ -54,7 +49,7 @@ TEST_F(UTCZone, IDTimeSplitsAndRebuildsLocalTime)
     EXPECT_EQ(rebuilt.ToUnixSeconds(), 1709647629);
     EXPECT_EQ(IDTime::FromUnixSeconds(0).GetTicks(), 116444736000000000ULL); // 1970 counted from 1601
 
-    setenv("TZ", "CET-1", 1);
+    const testkit::ScopedEnv central("TZ", "CET-1");
     tzset();
     t.GetTime(nullptr, nullptr, nullptr, &h, nullptr, nullptr);
     EXPECT_EQ(h, 15);

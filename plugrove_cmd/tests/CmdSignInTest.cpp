@@ -30,7 +30,7 @@ protected:
         world.WriteStandardProducts();
         // Debug records of the program's log, so that every line of the sign-in can be read.
         WriteFile(world.Root() + "/tmp/viv.debug", "");
-        secret = std::make_unique<signintest::ScopedEnv>("PLUGROVE_ZEID_CLIENT_SECRET", kSecret);
+        secret = std::make_unique<testkit::ScopedEnv>("PLUGROVE_ZEID_CLIENT_SECRET", kSecret);
     }
 
     void InstallLibrary(unsigned mode = 0755)
@@ -83,7 +83,7 @@ protected:
     }
 
     CmdWorld world;
-    std::unique_ptr<signintest::ScopedEnv> secret;
+    std::unique_ptr<testkit::ScopedEnv> secret;
 };
 
 TEST_F(CmdSignInTest, InstallSignsInAsTheUserOfTheDevice)

@@ -75,7 +75,7 @@ TEST_F(ManagerLauncherTest, OnlyAnAbsolutePathToAFileIsStarted)
     // A bare name would be looked up in PATH, where a manager is waiting.
     const std::string folder = std::filesystem::path(MANAGER_APP_FILE).parent_path().string();
     const std::string name = std::filesystem::path(MANAGER_APP_FILE).filename().string();
-    ScopedEnv path("PATH", folder + ":/usr/bin:/bin");
+    testkit::ScopedEnv path("PATH", folder + ":/usr/bin:/bin");
     for (const std::string& refused : {name, folder, Root() + "/missing"}) {
         Registry("plugrove-7.0", refused);
         EXPECT_EQ(ManagerLauncher::launch("x_" + refused), 0) << refused;

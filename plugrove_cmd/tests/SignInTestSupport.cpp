@@ -60,33 +60,14 @@ std::string Sha256Hex(const std::string& text)
     return Poco::DigestEngine::digestToHex(engine.digest());
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : fName(name)
-{
-    const char* old = std::getenv(name);
-    fHad = old != nullptr;
-    fOld = old ? old : "";
-    if (value.empty())
-        ::unsetenv(name);
-    else
-        ::setenv(name, value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv()
-{
-    if (fHad)
-        ::setenv(fName.c_str(), fOld.c_str(), 1);
-    else
-        ::unsetenv(fName.c_str());
-}
-
 void TempFolderTest::SetUp()
 {
     MakeFolders(CommonAppData());
     MakeFolders(LocalAppData());
     MakeFolders(CommonFiles());
-    fEnv.push_back(std::make_unique<ScopedEnv>("PLATFORM_COMMON_APPDATA", CommonAppData()));
-    fEnv.push_back(std::make_unique<ScopedEnv>("PLATFORM_LOCAL_APPDATA", LocalAppData()));
-    fEnv.push_back(std::make_unique<ScopedEnv>("PLATFORM_COMMON_FILES", CommonFiles()));
+    fEnv.push_back(std::make_unique<testkit::ScopedEnv>("PLATFORM_COMMON_APPDATA", CommonAppData()));
+    fEnv.push_back(std::make_unique<testkit::ScopedEnv>("PLATFORM_LOCAL_APPDATA", LocalAppData()));
+    fEnv.push_back(std::make_unique<testkit::ScopedEnv>("PLATFORM_COMMON_FILES", CommonFiles()));
 }
 
 void TempFolderTest::TearDown()

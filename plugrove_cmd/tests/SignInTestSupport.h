@@ -1,4 +1,5 @@
 #pragma once
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +19,6 @@ void CopyFile(const std::string& from, const std::string& to, unsigned mode);
 std::vector<std::string> Lines(const std::string& text);
 std::string Sha256Hex(const std::string& text);
 
-/// Sets or clears an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string fName;
-    bool fHad;
-    std::string fOld;
-};
-
 /// A private temporary folder per test, holding the known folders: common application data,
 /// local application data and common files.
 class TempFolderTest : public ::testing::Test
@@ -49,7 +35,7 @@ protected:
 private:
     testkit::TempFolder fFolder{"signin-test"};
     std::string fRoot = fFolder.Path();
-    std::vector<std::unique_ptr<ScopedEnv>> fEnv;
+    std::vector<std::unique_ptr<testkit::ScopedEnv>> fEnv;
 };
 
 } // namespace signintest

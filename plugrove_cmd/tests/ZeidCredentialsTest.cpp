@@ -36,8 +36,8 @@ protected:
         MakeFolders(libFolder);
         CopyFile(ZEID_LIB_FILE, libFolder + "/ZeidLib.so", 0755);
         MakeFolders(DataFolder());
-        fStage = std::make_unique<ScopedEnv>("PLUGROVE_ZEID_STAGE_CLIENT_SECRET", kStageSecret);
-        fProduction = std::make_unique<ScopedEnv>("PLUGROVE_ZEID_CLIENT_SECRET", kProductionSecret);
+        fStage = std::make_unique<testkit::ScopedEnv>("PLUGROVE_ZEID_STAGE_CLIENT_SECRET", kStageSecret);
+        fProduction = std::make_unique<testkit::ScopedEnv>("PLUGROVE_ZEID_CLIENT_SECRET", kProductionSecret);
     }
 
     void TearDown() override
@@ -59,8 +59,8 @@ protected:
     std::vector<std::string> Calls() const { return Lines(ReadFile(DataFolder() + "/Zeid.log")); }
 
 private:
-    std::unique_ptr<ScopedEnv> fStage;
-    std::unique_ptr<ScopedEnv> fProduction;
+    std::unique_ptr<testkit::ScopedEnv> fStage;
+    std::unique_ptr<testkit::ScopedEnv> fProduction;
 };
 
 TEST_F(ZeidCredentialsTest, SignsInAsTheUserOfTheDeviceAndReleasesWhatTheLibraryReturns)
@@ -179,13 +179,13 @@ TEST(ZeidConnect, ParseUserIdTakesTheFirstTagPair)
 TEST(ZeidClientSettings, SecretsAreSettingsWithAPlaceholderDefault)
 {
     {
-        ScopedEnv production("PLUGROVE_ZEID_CLIENT_SECRET", "");
-        ScopedEnv stage("PLUGROVE_ZEID_STAGE_CLIENT_SECRET", "");
+        testkit::ScopedEnv production("PLUGROVE_ZEID_CLIENT_SECRET", nullptr);
+        testkit::ScopedEnv stage("PLUGROVE_ZEID_STAGE_CLIENT_SECRET", nullptr);
         EXPECT_EQ(ZeidClientSettings::clientSecret(true), ZeidClientSettings::kPlaceholderSecret);
         EXPECT_EQ(ZeidClientSettings::clientSecret(false), ZeidClientSettings::kPlaceholderSecret);
     }
-    ScopedEnv production("PLUGROVE_ZEID_CLIENT_SECRET", "p");
-    ScopedEnv stage("PLUGROVE_ZEID_STAGE_CLIENT_SECRET", "s");
+    testkit::ScopedEnv production("PLUGROVE_ZEID_CLIENT_SECRET", "p");
+    testkit::ScopedEnv stage("PLUGROVE_ZEID_STAGE_CLIENT_SECRET", "s");
     EXPECT_EQ(ZeidClientSettings::clientSecret(true), "p");
     EXPECT_EQ(ZeidClientSettings::clientSecret(false), "s");
 }

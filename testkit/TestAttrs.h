@@ -1,23 +1,15 @@
 #pragma once
 #include "AttributeBossList.h"
 #include "AttributeClassIDs.h"
+#include "TestValueAttr.h"
 
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
-/// A text attribute of the tests: one persistent number, with IAttrReport (its strand and whether
-/// clearing keeps it come from the class's entry in TestAttrs::Classes()).
-class ITestValueAttr : public IPMUnknown
-{
-public:
-    DECLARE_DEFAULT_IID(0x7E341);
-    virtual void Set(int32 v) = 0;
-    virtual int32 Get() const = 0;
-};
-
-/// The test attribute classes.
+/// The text attribute classes of the styling tests: each an ITestValueAttr with IAttrReport (its strand and
+/// whether clearing keeps it come from the class's entry in TestAttrs::Classes()).
 namespace TestAttrs {
 
 struct ClassInfo

@@ -3,7 +3,6 @@
 #include "BossObject.h"
 #include "CPMUnknown.h"
 #include "HostFactories.h"
-#include "IPMStream.h"
 #include "AttributeCatalogue.h"
 #include "IAttrReport.h"
 #include "InterfacePtr.h"
@@ -14,19 +13,7 @@ namespace TestAttrs {
 
 namespace {
 
-constexpr uint32 kValueImpl = 0x7E341, kAttrReportImpl = 0x7E342;
-
-class TestValueAttr : public CPMUnknown<ITestValueAttr>
-{
-public:
-    explicit TestValueAttr(IPMUnknown* boss) : CPMUnknown<ITestValueAttr>(boss) {}
-    void Set(int32 v) override { fValue = v; }
-    int32 Get() const override { return fValue; }
-    void ReadWrite(IPMStream* s, ImplementationID) { s->XferInt32(fValue); }
-
-private:
-    int32 fValue = 0;
-};
+constexpr uint32 kAttrReportImpl = 0x7E342;
 
 const ClassInfo* Info(ClassID cls)
 {
@@ -64,12 +51,6 @@ bool IsCatalogueClass(uint32 cls)
     return AttributeCatalogue::Find(ClassID(cls)) != nullptr;
 }
 
-template <class T>
-void ReadWriteOf(IPMUnknown* impl, IPMStream* s, ImplementationID prop)
-{
-    static_cast<T*>(impl)->ReadWrite(s, prop);
-}
-
 } // namespace
 
 const std::vector<ClassInfo>& Classes()
@@ -84,11 +65,12 @@ const std::vector<ClassInfo>& Classes()
 
 void Define()
 {
-    HostFactories::Register<TestValueAttr>(kValueImpl, &ReadWriteOf<TestValueAttr>);
+    testkit::RegisterTestValueAttr();
     HostFactories::Register<TestAttrReport>(kAttrReportImpl);
     for (const ClassInfo& c : Classes())
         if (!IsCatalogueClass(c.cls))
-            HostFactories::DefineClass(c.cls, c.name, {{ITestValueAttr::kDefaultIID, kValueImpl}, {IID_IATTRREPORT, kAttrReportImpl}});
+            HostFactories::DefineClass(c.cls, c.name, {{ITestValueAttr::kDefaultIID, testkit::kTestValueAttrImpl},
+                                                       {IID_IATTRREPORT, kAttrReportImpl}});
 }
 
 AttributeBossList Make(std::initializer_list<std::pair<uint32, int32>> values)
