@@ -182,9 +182,11 @@ TEST_P(PathWalkTest, FolderSwappedForALinkMeanwhileNeverLeadsOutOfTheTree)
             names.push_back(fs::relative(entry.path(), tmp / "vault").string());
         return names == std::vector<std::string>{"out", "out/inside"} && readFile(tmp / "vault/out/inside") == "root's";
     };
+    // At least 200 attempts, and more while none has got through: on a busy machine the swapper can sit
+    // preempted with the link in place for the whole of 200 attempts.
     int attempt = 0;
     int done = 0;
-    for (; attempt < 200 && vaultIntact(); ++attempt)
+    for (; (attempt < 200 || done == 0) && attempt < 20000 && vaultIntact(); ++attempt)
     {
         done += copyPath(tmp / "src", tmp / "user/d/out") == kPlugroveOK;
         done += createDirectoryPath(tmp / "user/d/out/made/deeper") == kPlugroveOK;
@@ -192,8 +194,7 @@ TEST_P(PathWalkTest, FolderSwappedForALinkMeanwhileNeverLeadsOutOfTheTree)
     }
     stop = true;
     swapper.join();
-    EXPECT_EQ(attempt, 200) << "the vault changed";
-    EXPECT_TRUE(vaultIntact());
+    EXPECT_TRUE(vaultIntact()) << "the vault changed by attempt " << attempt;
     EXPECT_GT(done, 0) << "every request was refused: the swaps were never raced";
 }
 

@@ -159,8 +159,10 @@ TEST_F(ServiceLinkTest, SwappedDestinationFolderNeverLeadsOutOfTheTree)
         {"CreateDirectory", path(tmp / "user/d/out/made")},
         {"DeleteFile", removeRequest(tmp / "user/d/out")},
     };
+    // At least 300 attempts, and more while none has got through (a preempted swapper can keep the link in
+    // place for long on a busy machine).
     int done = 0;
-    for (int attempt = 0; attempt < 300; ++attempt)
+    for (int attempt = 0; (attempt < 300 || done == 0) && attempt < 20000; ++attempt)
     {
         const auto& request = requests[static_cast<std::size_t>(attempt) % requests.size()];
         const Wire reply = client->request(request.first, request.second);
