@@ -3,6 +3,26 @@
 #include "K2Vector.h"
 #include "UID.h"
 
+/// Reads or writes a list of UIDs as its count and the IDs; reading stops where the stream goes bad.
+inline void XferUIDList(IPMStream* s, K2Vector<UID>& uids)
+{
+    int32 n = uids.Length();
+    s->XferInt32(n);
+    if (s->IsReading()) {
+        uids.clear();
+        for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
+            uint32 id = 0;
+            s->XferID(id);
+            uids.push_back(UID(id));
+        }
+    } else {
+        for (UID uid : uids) {
+            uint32 id = uid.Get();
+            s->XferID(id);
+        }
+    }
+}
+
 /// The UIDs that a persistent implementation keeps in order (a document's spreads and articles, a spread's
 /// pages, an article's members), each at most once, saved as a count and the IDs. A change marks the
 /// implementation that holds the list changed (its PreDirty) before the list changes.
@@ -39,25 +59,8 @@ public:
         fUIDs.erase(fUIDs.begin() + at);
     }
 
-    /// Reads or writes the count and the IDs; reading stops where the stream goes bad.
-    void ReadWrite(IPMStream* s)
-    {
-        int32 n = fUIDs.Length();
-        s->XferInt32(n);
-        if (s->IsReading()) {
-            fUIDs.clear();
-            for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
-                uint32 id = 0;
-                s->XferID(id);
-                fUIDs.push_back(UID(id));
-            }
-        } else {
-            for (UID uid : fUIDs) {
-                uint32 id = uid.Get();
-                s->XferID(id);
-            }
-        }
-    }
+    /// Reads or writes the list (XferUIDList).
+    void ReadWrite(IPMStream* s) { XferUIDList(s, fUIDs); }
 
 private:
     K2Vector<UID> fUIDs;
