@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <initializer_list>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +90,118 @@ EntryKind destinationKind(const std::string& item)
     catch (Poco::Exception&)
     {
         return kNothing;
+    }
+}
+
+/// A file exception that an operation tells apart, and the status it reports for it.
+struct ExceptionStatus
+{
+    bool (*matches)(const Poco::IOException& e);
+    PlugroveStatus status;
+};
+
+template <class Exception>
+bool isA(const Poco::IOException& e)
+{
+    return dynamic_cast<const Exception*>(&e) != nullptr;
+}
+
+bool isLockViolation(const Poco::IOException& e)
+{
+    return isA<Poco::FileException>(e) && beginsWith(e.message(), "lock violation");
+}
+
+bool isSharingViolation(const Poco::IOException& e)
+{
+    return isA<Poco::FileException>(e) && beginsWith(e.message(), "sharing violation");
+}
+
+// The statuses of the file exceptions, one row each; the violations, told apart by their messages, last.
+const ExceptionStatus kFileNotFound{isA<Poco::FileNotFoundException>, kPlugrovePathNotFound};
+const ExceptionStatus kFolderNotFound{isA<Poco::PathNotFoundException>, kPlugroveFolderNotFound};
+const ExceptionStatus kAccessDenied{isA<Poco::FileAccessDeniedException>, kPlugroveAccessDenied};
+const ExceptionStatus kExists{isA<Poco::FileExistsException>, kPlugroveTargetExists};
+const ExceptionStatus kReadOnly{isA<Poco::FileReadOnlyException>, kPlugroveAccessDenied};
+const ExceptionStatus kNotCreated{isA<Poco::CreateFileException>, kPlugroveCreateFileFailed};
+const ExceptionStatus kNotOpened{isA<Poco::OpenFileException>, kPlugroveOpenFailed};
+const ExceptionStatus kNotRead{isA<Poco::ReadFileException>, kPlugroveReadFailed};
+const ExceptionStatus kNotWritten{isA<Poco::WriteFileException>, kPlugroveWriteFailed};
+const ExceptionStatus kLockViolation{isLockViolation, kPlugroveLockViolation};
+const ExceptionStatus kSharingViolation{isSharingViolation, kPlugroveSharingViolation};
+
+/// Makes the folder at a prepared path in a folder that is made when missing; an existing folder is fine.
+PlugroveStatus makeFolder(const std::string& path)
+{
+    const fileops::PathParts parts = fileops::splitPath(path);
+    if (parts.name.empty() || parts.name == "." || parts.name == "..")
+    {
+        (void)fileops::openFolder(path, fileops::MissingFolder::kPathNotFound);
+        return kPlugroveOK;
+    }
+    const fileops::Descriptor folder = fileops::openOrMakeFolder(parts.folder);
+    if (::mkdirat(folder.get(), parts.name.c_str(), 0777) == 0)
+        return kPlugroveOK;
+    if (errno != EEXIST)
+        fileops::raiseCreateError(errno, path);
+    // Only a folder counts, never a link to one.
+    struct stat st;
+    const bool isFolder =
+        ::fstatat(folder.get(), parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    return isFolder ? kPlugroveOK : kPlugroveCreateDirectoryFailed;
+}
+
+/// Removes the item (a folder with all it holds); nothing there is fine.
+PlugroveStatus removeItem(const fileops::PathParts& parts, const std::string& item)
+{
+    fileops::Descriptor folder;
+    try
+    {
+        folder = fileops::openFolder(parts.folder);
+    }
+    catch (Poco::FileNotFoundException&)
+    {
+        return kPlugroveOK; // a folder on the way is missing or is a file: nothing is there
+    }
+    fileops::removeEntry(folder.get(), parts.name, item, true);
+    return kPlugroveOK;
+}
+
+/// Copies the source over the destination, which is deleted first unless it holds the source.
+PlugroveStatus copyOver(const std::string& from, const std::string& to)
+{
+    const std::string item = withoutTrailingSeparators(to);
+    const EntryKind existing = destinationKind(item);
+    if (existing != kNothing)
+    {
+        if (existing != kLink && destinationHoldsSource(from, item))
+            return kPlugroveCopyFailed;
+        deletePath(to); // a failed delete shows up in the copy
+    }
+    fileops::copyTree(from, to);
+    return kPlugroveOK;
+}
+
+/// Runs a file operation and reports what it raised: a path POCO cannot read as kPlugroveBadPath, a file or
+/// I/O error as the first of the rows the operation tells apart that matches it, else as `failed`. Other
+/// exceptions pass.
+template <class Operation>
+PlugroveStatus runFileOperation(std::initializer_list<ExceptionStatus> toldApart, PlugroveStatus failed,
+                                Operation operation)
+{
+    try
+    {
+        return operation();
+    }
+    catch (Poco::PathSyntaxException&)
+    {
+        return kPlugroveBadPath;
+    }
+    catch (Poco::IOException& e) // every file exception, and POCO's plain I/O error
+    {
+        for (const ExceptionStatus& row : toldApart)
+            if (row.matches(e))
+                return row.status;
+        return failed;
     }
 }
 
@@ -172,41 +285,8 @@ PlugroveStatus createDirectoryPath(const std::string& path)
     const std::string trimmed = preparedPath(path);
     if (!isUsable(trimmed))
         return kPlugroveBadPath;
-    try
-    {
-        const fileops::PathParts parts = fileops::splitPath(trimmed);
-        if (parts.name.empty() || parts.name == "." || parts.name == "..")
-        {
-            (void)fileops::openFolder(trimmed, fileops::MissingFolder::kPathNotFound);
-            return kPlugroveOK;
-        }
-        const fileops::Descriptor folder = fileops::openOrMakeFolder(parts.folder);
-        if (::mkdirat(folder.get(), parts.name.c_str(), 0777) == 0)
-            return kPlugroveOK;
-        if (errno != EEXIST)
-            fileops::raiseCreateError(errno, trimmed);
-        // Only a folder counts, never a link to one.
-        struct stat st;
-        const bool isFolder =
-            ::fstatat(folder.get(), parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-        return isFolder ? kPlugroveOK : kPlugroveCreateDirectoryFailed;
-    }
-    catch (Poco::PathNotFoundException&)
-    {
-        return kPlugroveFolderNotFound;
-    }
-    catch (Poco::FileAccessDeniedException&)
-    {
-        return kPlugroveAccessDenied;
-    }
-    catch (Poco::PathSyntaxException&)
-    {
-        return kPlugroveBadPath;
-    }
-    catch (Poco::IOException&) // every file exception, and POCO's plain I/O error
-    {
-        return kPlugroveCreateDirectoryFailed;
-    }
+    return runFileOperation({kFolderNotFound, kAccessDenied}, kPlugroveCreateDirectoryFailed,
+                            [&trimmed] { return makeFolder(trimmed); });
 }
 
 PlugroveStatus deletePath(const std::string& path)
@@ -218,44 +298,8 @@ PlugroveStatus deletePath(const std::string& path)
     const fileops::PathParts parts = fileops::splitPath(item);
     if (parts.name.empty() || parts.name == "." || parts.name == "..")
         return kPlugroveDeleteFailed; // "/", or a folder named by where it is reached from
-    try
-    {
-        fileops::Descriptor folder;
-        try
-        {
-            folder = fileops::openFolder(parts.folder);
-        }
-        catch (Poco::FileNotFoundException&)
-        {
-            return kPlugroveOK; // a folder on the way is missing or is a file: nothing is there
-        }
-        fileops::removeEntry(folder.get(), parts.name, item, true);
-        return kPlugroveOK;
-    }
-    catch (Poco::FileAccessDeniedException&)
-    {
-        return kPlugroveAccessDenied;
-    }
-    catch (Poco::PathSyntaxException&)
-    {
-        return kPlugroveBadPath;
-    }
-    catch (Poco::WriteFileException&)
-    {
-        return kPlugroveWriteFailed;
-    }
-    catch (Poco::FileException& e)
-    {
-        if (beginsWith(e.message(), "lock violation"))
-            return kPlugroveLockViolation;
-        if (beginsWith(e.message(), "sharing violation"))
-            return kPlugroveSharingViolation;
-        return kPlugroveDeleteFailed;
-    }
-    catch (Poco::IOException&)
-    {
-        return kPlugroveDeleteFailed;
-    }
+    return runFileOperation({kAccessDenied, kNotWritten, kLockViolation, kSharingViolation}, kPlugroveDeleteFailed,
+                            [&parts, &item] { return removeItem(parts, item); });
 }
 
 PlugroveStatus copyPath(const std::string& source, const std::string& destination)
@@ -264,71 +308,9 @@ PlugroveStatus copyPath(const std::string& source, const std::string& destinatio
     const std::string to = preparedPath(destination);
     if (!isUsable(from) || !isUsable(to))
         return kPlugroveBadPath;
-    try
-    {
-        const std::string item = withoutTrailingSeparators(to);
-        const EntryKind existing = destinationKind(item);
-        if (existing != kNothing)
-        {
-            if (existing != kLink && destinationHoldsSource(from, item))
-                return kPlugroveCopyFailed;
-            deletePath(to); // a failed delete shows up in the copy
-        }
-        fileops::copyTree(from, to);
-        return kPlugroveOK;
-    }
-    catch (Poco::FileNotFoundException&)
-    {
-        return kPlugrovePathNotFound;
-    }
-    catch (Poco::PathNotFoundException&)
-    {
-        return kPlugroveFolderNotFound;
-    }
-    catch (Poco::FileAccessDeniedException&)
-    {
-        return kPlugroveAccessDenied;
-    }
-    catch (Poco::FileExistsException&)
-    {
-        return kPlugroveTargetExists;
-    }
-    catch (Poco::PathSyntaxException&)
-    {
-        return kPlugroveBadPath;
-    }
-    catch (Poco::FileReadOnlyException&)
-    {
-        return kPlugroveAccessDenied;
-    }
-    catch (Poco::CreateFileException&)
-    {
-        return kPlugroveCreateFileFailed;
-    }
-    catch (Poco::OpenFileException&)
-    {
-        return kPlugroveOpenFailed;
-    }
-    catch (Poco::ReadFileException&)
-    {
-        return kPlugroveReadFailed;
-    }
-    catch (Poco::WriteFileException&)
-    {
-        return kPlugroveWriteFailed;
-    }
-    catch (Poco::FileException& e)
-    {
-        if (beginsWith(e.message(), "lock violation"))
-            return kPlugroveLockViolation;
-        if (beginsWith(e.message(), "sharing violation"))
-            return kPlugroveSharingViolation;
-        return kPlugroveCopyFailed;
-    }
-    catch (Poco::IOException&)
-    {
-        return kPlugroveCopyFailed;
-    }
+    return runFileOperation({kFileNotFound, kFolderNotFound, kAccessDenied, kExists, kReadOnly, kNotCreated,
+                             kNotOpened, kNotRead, kNotWritten, kLockViolation, kSharingViolation},
+                            kPlugroveCopyFailed, [&from, &to] { return copyOver(from, to); });
 }
 
 PlugroveStatus checkDirectoryEmpty(const std::string& path)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -165,6 +166,30 @@ Descriptor openOrMakeFolder(const std::string& path, mode_t mode)
     if (errno == ELOOP)
         raiseLinkOnTheWay(path);
     return walk(path, MissingFolder::kPathNotFound, true, mode);
+}
+
+std::vector<ListedName> listNames(Descriptor listing, const std::string& path)
+{
+    if (!listing.valid())
+        raiseFileError(errno, path);
+    DIR* dir = ::fdopendir(listing.get());
+    if (!dir)
+        raiseFileError(errno, path); // the descriptor closes with `listing`
+    listing.release(); // closed with the stream
+    std::vector<ListedName> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back({name, entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN});
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0)
+        raiseFileError(error, path);
+    return names;
 }
 
 void allowKernelResolution(bool allow)

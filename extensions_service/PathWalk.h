@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace fileops {
 
@@ -20,6 +21,13 @@ public:
     bool valid() const { return fFd >= 0; }
     /// Closes now and answers the error number of close, 0 on success.
     int closeNow();
+    /// Gives the descriptor up without closing it.
+    int release()
+    {
+        const int fd = fFd;
+        fFd = -1;
+        return fd;
+    }
 
 private:
     int fFd = -1;
@@ -54,6 +62,19 @@ Descriptor openFolder(const std::string& path, MissingFolder missing = MissingFo
 /// The same, making each missing folder on the way (mkdirat with `mode`, less the umask) in the folder
 /// opened before it. Something other than a folder on the way raises Poco::FileExistsException.
 Descriptor openOrMakeFolder(const std::string& path, mode_t mode = 0777);
+
+/// A name listed in a folder, with whether it was listed as a folder or of unknown kind.
+struct ListedName
+{
+    std::string name;
+    bool maybeFolder;
+};
+
+/// The names in the folder that `listing` reads (a descriptor opened for reading, which the listing
+/// closes), without "." and "..", in the order the system lists them. An invalid descriptor raises the
+/// POCO file exception of errno (pass it straight from the call that opened it), and so does a failed
+/// read (raiseFileError, with path in the message).
+std::vector<ListedName> listNames(Descriptor listing, const std::string& path);
 
 /// Whether openFolder may ask the kernel to resolve a whole path at once (openat2); when it may not,
 /// or the kernel lacks openat2, every path is walked one component at a time. On by default; tests

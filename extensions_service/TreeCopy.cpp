@@ -7,7 +7,6 @@
 #include <Poco/Exception.h>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -138,35 +137,6 @@ void copyLink(const Entry& source, const Entry& target)
         raiseCreateError(errno, target.path);
 }
 
-/// The names in the open folder, without "." and "..".
-std::vector<std::string> listNames(int folder, const std::string& path)
-{
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        raiseFileError(errno, path);
-    DIR* dir = ::fdopendir(listing);
-    if (!dir)
-    {
-        const int error = errno;
-        ::close(listing);
-        raiseFileError(error, path);
-    }
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-        errno = 0;
-    }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0)
-        raiseFileError(error, path);
-    return names;
-}
-
 void copyEntry(const Entry& source, const Entry& target, FolderIds& made);
 
 void copyFolder(const Entry& source, const Entry& target, FolderIds& made)
@@ -195,8 +165,13 @@ void copyFolder(const Entry& source, const Entry& target, FolderIds& made)
         raiseFileError(errno, target.path);
     made.insert({targetStat.st_dev, targetStat.st_ino});
 
-    for (const std::string& name : listNames(from.get(), source.path))
+    // The folder is open only as a path: the listing reads it through a descriptor of its own.
+    Descriptor listing(::openat(from.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const ListedName& entry : listNames(std::move(listing), source.path))
+    {
+        const std::string& name = entry.name;
         copyEntry({from.get(), name, source.path + "/" + name}, {to.get(), name, target.path + "/" + name}, made);
+    }
 }
 
 void copyEntry(const Entry& source, const Entry& target, FolderIds& made)

@@ -4,7 +4,6 @@
 #include "PathWalk.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,36 +13,6 @@
 namespace fileops {
 
 namespace {
-
-/// The names in the open folder (without "." and ".."), each with whether it was listed as a folder or
-/// of unknown kind. The folder's descriptor is duplicated for the listing.
-std::vector<std::pair<std::string, bool>> listNames(int folder, const std::string& path)
-{
-    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (listing < 0)
-        raiseFileError(errno, path);
-    DIR* dir = ::fdopendir(listing);
-    if (!dir)
-    {
-        const int error = errno;
-        ::close(listing);
-        raiseFileError(error, path);
-    }
-    std::vector<std::pair<std::string, bool>> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name, entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN);
-        errno = 0;
-    }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0)
-        raiseFileError(error, path);
-    return names;
-}
 
 void removeFolder(int parent, const std::string& name, const std::string& path, bool addOwnerWrite)
 {
@@ -67,7 +36,8 @@ void removeFolder(int parent, const std::string& name, const std::string& path, 
         if ((st.st_mode & S_IWUSR) == 0 && ::fchmod(folder.get(), (st.st_mode | S_IWUSR) & 07777) != 0)
             raiseFileError(errno, path);
     }
-    for (const auto& [entry, maybeFolder] : listNames(folder.get(), path))
+    Descriptor listing(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    for (const auto& [entry, maybeFolder] : listNames(std::move(listing), path))
     {
         const std::string entryPath = path + "/" + entry;
         if (maybeFolder)

@@ -12,7 +12,7 @@ add_library(plugrove_cmd_layer STATIC
   ${PGCMD_DIR}/src/ResultNotifier.cpp)
 target_include_directories(plugrove_cmd_layer PUBLIC ${PGCMD_DIR}/src)
 target_link_libraries(plugrove_cmd_layer PUBLIC PlugroveCoreLib OssuanMessage5 pgcl_logging pagemont_platform
-  Poco::Util Poco::Foundation PRIVATE plugrove_signin)
+  Poco::Util Poco::Foundation PRIVATE plugrove_signin plugrove_manager_launcher)
 
 add_executable(PlugroveCmd ${PGCMD_DIR}/src/main.cpp)
 target_link_libraries(PlugroveCmd PRIVATE plugrove_cmd_layer)
@@ -29,4 +29,4 @@ add_dependencies(plugrove_cmd_tests PlugroveCmd)
 # Costs per record of the registry's redirections and of "/list:all" as stores grow.
 pagemont_add_benchmark(plugrove_cmd_bench
   SOURCES ${PGCMD_DIR}/bench/ScaleBench.cpp
-  LIBS plugrove_cmd_layer plugrove_signin pagemont_testkit_fs)
+  LIBS plugrove_cmd_layer plugrove_product_config plugrove_manager_launcher pagemont_testkit_fs)

@@ -1,33 +1,20 @@
-# Automatic sign-in through the sign-in library, the product-configuration reader and the launch of the
-# graphical manager application.
+# Automatic sign-in through the sign-in library.
 add_library(plugrove_signin STATIC
   signin/TrustedLibraryFile.cpp
   signin/ZeidClientSettings.cpp
   signin/ZeidConnect.cpp
   signin/ZeidCredentials.cpp
-  signin/ZeidLoader.cpp
-  pcd/CapsAccess.cpp
-  pcd/FindApplication.cpp
-  pcd/PCDConnector.cpp
-  pcd/PCDInitLists.cpp
-  pcd/PCDIterator.cpp
-  pcd/SendrelConnectorAppInfo.cpp
-  pcd/SendrelConnectorAppInfoList.cpp
-  pcd/SendrelSpecifier.cpp
-  pcd/SoHeap.cpp
-  pcd/SoString.cpp
-  pcd/SoVector.cpp
-  launch/ManagerLauncher.cpp)
-target_include_directories(plugrove_signin PUBLIC
-  ${CMAKE_CURRENT_LIST_DIR}/signin ${CMAKE_CURRENT_LIST_DIR}/pcd ${CMAKE_CURRENT_LIST_DIR}/launch)
+  signin/ZeidLoader.cpp)
+target_include_directories(plugrove_signin PUBLIC ${CMAKE_CURRENT_LIST_DIR}/signin)
 target_link_libraries(plugrove_signin
-  PUBLIC zeid_headers korvane_caps
+  PUBLIC zeid_headers
   PRIVATE pgcl_logging pagemont_platform Poco::Foundation ${CMAKE_DL_LIBS})
 
 pagemont_add_test(plugrove_signin_tests
   SOURCES tests/SignInTestSupport.cpp tests/SendrelSpecifierTest.cpp tests/PCDInitListsTest.cpp
           tests/ZeidLoaderTest.cpp tests/ZeidCredentialsTest.cpp tests/ManagerLauncherTest.cpp
-  LIBS plugrove_signin pgcl_logging pagemont_testkit_fs pagemont_platform Poco::Foundation)
+  LIBS plugrove_signin plugrove_product_config plugrove_manager_launcher pgcl_logging pagemont_testkit_fs
+       pagemont_platform Poco::Foundation)
 target_compile_definitions(plugrove_signin_tests PRIVATE
   ZEID_LIB_FILE="$<TARGET_FILE:ZeidLib>"
   CAPS_LIB_FILE="$<TARGET_FILE:korvane_caps>"

@@ -340,6 +340,61 @@ int FormatStampAndContext(char (&out)[64], const Stamp& s, unsigned context)
     return static_cast<int>(o - out);
 }
 
+/// The message of a narrow line, as the C runtime prints the format.
+void AppendMessage(std::string& line, const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    char small[512];
+    const int m = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (m >= 0 && static_cast<size_t>(m) < sizeof small) {
+        line.append(small, static_cast<size_t>(m));
+    } else if (m >= 0) {
+        std::string big(static_cast<size_t>(m) + 1, '\0');
+        va_copy(copy, args);
+        std::vsnprintf(&big[0], big.size(), format, copy);
+        va_end(copy);
+        big.resize(static_cast<size_t>(m));
+        line += big;
+    }
+}
+
+/// What follows the head of a narrow line, as "%-*.*s %s\t%*s" and the format print it: the area in its
+/// column, the level, the indent and the message; then the end of the line.
+void AppendLineBody(std::string& line, int32 width, int32 level, int32 indent, const char* area, const char* format,
+                    va_list args)
+{
+    const char* areaText = area ? area : "";
+    const size_t shown = ::strnlen(areaText, static_cast<size_t>(width));
+    line.append(areaText, shown);
+    line.append(static_cast<size_t>(width) - shown, ' ');
+    line += ' ';
+    line += level >= 0 && level <= 9 ? kLevelNames[level] : kOtherLevelName;
+    line += '\t';
+    if (indent != 0)
+        line.append(static_cast<size_t>(indent < 0 ? -static_cast<int64>(indent) : indent), ' ');
+    if (format)
+        AppendMessage(line, format, args);
+    line += '\n';
+}
+
+/// The same for a wide line, as "%-*.*ls %ls\t%*s" and the format print it, in UTF-8.
+void AppendLineBody(std::string& line, int32 width, int32 level, int32 indent, const UTF16TextChar* area,
+                    const UTF16TextChar* format, va_list args)
+{
+    std::u16string text;
+    text.reserve(128);
+    QvWideFormat::Append(text, u"%-*.*ls ", width, width, area ? area : u"");
+    text += level >= 0 && level <= 9 ? kWideLevelNames[level] : kWideOtherLevelName;
+    text += u'\t';
+    if (indent > 0)
+        text.append(static_cast<size_t>(indent), u' ');
+    QvWideFormat::AppendV(text, format, args);
+    text += u'\n';
+    QvWideFormat::AppendUTF8(line, text);
+}
+
 } // namespace
 
 /// The plug-ins' logging service. A call that writes nothing costs a few loads: whether another plug-in's
@@ -353,11 +408,17 @@ public:
     }
     ~Logging() override;
 
-    bool IsEnabled(const char* area, int32 level) override;
-    bool IsEnabled(const UTF16TextChar* area, int32 level) override;
-    void LogV(const char* area, int32 level, const char* format, va_list args) override;
+    bool IsEnabled(const char* area, int32 level) override { return Enabled(area, level); }
+    bool IsEnabled(const UTF16TextChar* area, int32 level) override { return Enabled(area, level); }
+    void LogV(const char* area, int32 level, const char* format, va_list args) override
+    {
+        WriteLine(area, level, format, args);
+    }
     void Log(const char* area, int32 level, const char* format, ...) override;
-    void LogV(const UTF16TextChar* area, int32 level, const UTF16TextChar* format, va_list args) override;
+    void LogV(const UTF16TextChar* area, int32 level, const UTF16TextChar* format, va_list args) override
+    {
+        WriteLine(area, level, format, args);
+    }
     void Log(const UTF16TextChar* area, int32 level, const UTF16TextChar* format, ...) override;
     void ReadSettings() override;
     void IncreaseIndent() override;
@@ -377,6 +438,10 @@ private:
     const LogConfig* Keep(std::unique_ptr<LogConfig> config);
     static bool Decide(const LogConfig& config, const char* area);
     static bool Decide(const LogConfig& config, const UTF16TextChar* area);
+    /// Whether a line of the area and level would be written, narrow or wide, or the other plug-in's logger's
+    /// answer.
+    template <class Unit>
+    bool Enabled(const Unit* area, int32 level);
     /// Appends the line to the log file; a file that cannot be opened or written (a folder, a FIFO or a link
     /// at the path, a full disk) loses the line and holds the following ones back for a while (Broken).
     void Write(const LogConfig& config, const std::string& line);
@@ -392,6 +457,11 @@ private:
     }
     /// Closes the open log file, so that the next line opens the file at the path again.
     void CloseFile();
+    /// Writes one line, narrow or wide, or hands it to the other plug-in's logger: the stamp and context
+    /// head, then the area, level, indent and message. Nothing without a log file; a line whose making
+    /// throws is lost.
+    template <class Unit>
+    void WriteLine(const Unit* area, int32 level, const Unit* format, va_list args);
 
     static const LogConfig kResetConfig;
 
@@ -454,18 +524,8 @@ bool Logging::Decide(const LogConfig& config, const UTF16TextChar* area)
     return config.areas.Contains(area);
 }
 
-bool Logging::IsEnabled(const char* area, int32 level)
-{
-    InterfacePtr<IQvLogging> other(QueryOther());
-    if (other)
-        return other->IsEnabled(area, level);
-    const LogConfig& config = Config();
-    if (level < config.minLevel || config.path.empty() || Broken())
-        return false;
-    return Decide(config, area);
-}
-
-bool Logging::IsEnabled(const UTF16TextChar* area, int32 level)
+template <class Unit>
+bool Logging::Enabled(const Unit* area, int32 level)
 {
     InterfacePtr<IQvLogging> other(QueryOther());
     if (other)
@@ -508,7 +568,8 @@ void Logging::CloseFile()
     fFilePath.clear();
 }
 
-void Logging::LogV(const char* area, int32 level, const char* format, va_list args)
+template <class Unit>
+void Logging::WriteLine(const Unit* area, int32 level, const Unit* format, va_list args)
 {
     InterfacePtr<IQvLogging> other(QueryOther());
     if (other) {
@@ -521,46 +582,15 @@ void Logging::LogV(const char* area, int32 level, const char* format, va_list ar
     IDTime now;
     now.CurrentTime();
     try {
-        const Stamp s = fStamps.Of(now);
-        const int32 width = config.areaWidth; // 0 to kMaxAreaWidth
-        const char* levelName = level >= 0 && level <= 9 ? kLevelNames[level] : kOtherLevelName;
-        const int32 indent = fIndent.load(std::memory_order_relaxed);
-        const unsigned context = IDThreading::CurrentExecutionContextId();
-        const char* areaText = area ? area : "";
-        // The head as "%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*s %s\t%*s" prints it.
         char stamp[64];
-        const int n = FormatStampAndContext(stamp, s, context);
+        const int n = FormatStampAndContext(stamp, fStamps.Of(now), IDThreading::CurrentExecutionContextId());
         if (n < 0 || static_cast<size_t>(n) >= sizeof stamp)
             return;
+        const int32 width = config.areaWidth; // 0 to kMaxAreaWidth
         std::string line;
         line.reserve(static_cast<size_t>(n) + static_cast<size_t>(width) + 160);
         line.assign(stamp, static_cast<size_t>(n));
-        const size_t shown = ::strnlen(areaText, static_cast<size_t>(width));
-        line.append(areaText, shown);
-        line.append(static_cast<size_t>(width) - shown, ' ');
-        line += ' ';
-        line += levelName;
-        line += '\t';
-        if (indent != 0)
-            line.append(static_cast<size_t>(indent < 0 ? -static_cast<int64>(indent) : indent), ' ');
-        if (format) {
-            va_list copy;
-            va_copy(copy, args);
-            char small[512];
-            const int m = std::vsnprintf(small, sizeof small, format, copy);
-            va_end(copy);
-            if (m >= 0 && static_cast<size_t>(m) < sizeof small) {
-                line.append(small, static_cast<size_t>(m));
-            } else if (m >= 0) {
-                std::string big(static_cast<size_t>(m) + 1, '\0');
-                va_copy(copy, args);
-                std::vsnprintf(&big[0], big.size(), format, copy);
-                va_end(copy);
-                big.resize(static_cast<size_t>(m));
-                line += big;
-            }
-        }
-        line += '\n';
+        AppendLineBody(line, width, level, fIndent.load(std::memory_order_relaxed), area, format, args);
         Write(config, line);
     } catch (...) {
         // the line is lost
@@ -573,48 +603,6 @@ void Logging::Log(const char* area, int32 level, const char* format, ...)
     va_start(args, format);
     LogV(area, level, format, args);
     va_end(args);
-}
-
-void Logging::LogV(const UTF16TextChar* area, int32 level, const UTF16TextChar* format, va_list args)
-{
-    InterfacePtr<IQvLogging> other(QueryOther());
-    if (other) {
-        other->LogV(area, level, format, args);
-        return;
-    }
-    const LogConfig& config = Config();
-    if (config.path.empty())
-        return;
-    IDTime now;
-    now.CurrentTime();
-    try {
-        const Stamp s = fStamps.Of(now);
-        const int32 width = config.areaWidth; // 0 to kMaxAreaWidth
-        const UTF16TextChar* levelName = level >= 0 && level <= 9 ? kWideLevelNames[level] : kWideOtherLevelName;
-        // The head as "%04d%02d%02d %02d:%02d:%02d.%03d %4u %-*.*ls %ls\t%*s" gives it; its numbers are
-        // printed narrow, which is what the wide format does with them.
-        char numbers[64];
-        const int n = FormatStampAndContext(numbers, s, IDThreading::CurrentExecutionContextId());
-        if (n < 0 || static_cast<size_t>(n) >= sizeof numbers)
-            return;
-        std::string line;
-        line.reserve(256);
-        line.assign(numbers, static_cast<size_t>(n));
-        std::u16string text;
-        text.reserve(128);
-        QvWideFormat::Append(text, u"%-*.*ls ", width, width, area ? area : u"");
-        text += levelName;
-        text += u'\t';
-        const int32 indent = fIndent.load(std::memory_order_relaxed);
-        if (indent > 0)
-            text.append(static_cast<size_t>(indent), u' ');
-        QvWideFormat::AppendV(text, format, args);
-        text += u'\n';
-        QvWideFormat::AppendUTF8(line, text);
-        Write(config, line);
-    } catch (...) {
-        // the line is lost
-    }
 }
 
 void Logging::Log(const UTF16TextChar* area, int32 level, const UTF16TextChar* format, ...)

@@ -78,6 +78,263 @@ void AppendPadded(std::u16string& out, const std::u16string& text, int width, in
         Pad(out, width, n);
 }
 
+/// One conversion of a format: its flags, width, precision, length and conversion character, the width and
+/// precision given by '*' already taken from the arguments.
+struct Conversion
+{
+    std::string flags;
+    bool left = false;
+    int width = -1;
+    int precision = -1;
+    Length length = Length::kNone;
+    UTF16TextChar conv = 0;
+
+    /// Without flags, width or precision.
+    bool Plain() const { return flags.empty() && width < 0 && precision < 0; }
+};
+
+/// Reads the flags and the width (its sign a '-' flag, its size at most kMaxWidth) at p.
+void ParseFlagsAndWidth(const UTF16TextChar*& p, va_list& args, Conversion& c)
+{
+    while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0')
+        c.flags.push_back(static_cast<char>(*p++));
+    c.left = c.flags.find('-') != std::string::npos;
+    if (*p == u'*') {
+        c.width = va_arg(args, int);
+        if (c.width < 0) {
+            c.left = true;
+            c.flags.push_back('-');
+            c.width = c.width < -kMaxWidth ? kMaxWidth : -c.width;
+        }
+        ++p;
+    } else if (*p >= u'0' && *p <= u'9') {
+        c.width = ReadCount(p, kMaxWidth);
+    }
+    if (c.width > kMaxWidth)
+        c.width = kMaxWidth;
+}
+
+/// Reads the precision at p; a negative one given by '*' counts as none.
+void ParsePrecision(const UTF16TextChar*& p, va_list& args, Conversion& c)
+{
+    if (*p != u'.')
+        return;
+    ++p;
+    if (*p == u'*') {
+        c.precision = va_arg(args, int);
+        if (c.precision < 0)
+            c.precision = -1;
+        ++p;
+    } else {
+        c.precision = ReadCount(p, INT_MAX);
+    }
+}
+
+/// Reads a length letter that may stand twice ("h" and "hh", "l" and "ll") at p.
+Length OnceOrTwice(const UTF16TextChar*& p, Length once, Length twice)
+{
+    const UTF16TextChar letter = *p++;
+    if (*p != letter)
+        return once;
+    ++p;
+    return twice;
+}
+
+/// Reads the length modifier at p, C's and the Windows runtime's ("I64", "I32", "I", "w").
+Length ParseLength(const UTF16TextChar*& p)
+{
+    switch (*p) {
+    case u'h': return OnceOrTwice(p, Length::kH, Length::kHH);
+    case u'l': return OnceOrTwice(p, Length::kL, Length::kLL);
+    case u'q': ++p; return Length::kLL;
+    case u'L': ++p; return Length::kBigL;
+    case u'j': ++p; return Length::kJ;
+    case u'z': ++p; return Length::kZ;
+    case u't': ++p; return Length::kT;
+    case u'w': ++p; return Length::kWide;
+    case u'I':
+        if (p[1] == u'6' && p[2] == u'4') {
+            p += 3;
+            return Length::kLL;
+        }
+        if (p[1] == u'3' && p[2] == u'2') {
+            p += 3;
+            return Length::kNone;
+        }
+        ++p;
+        return Length::kZ;
+    default: return Length::kNone;
+    }
+}
+
+/// Parses one conversion after its '%' at p, taking a '*' width or precision from args, and leaves p after
+/// it; false, with p at the end, when the format ends before the conversion character.
+bool ParseConversion(const UTF16TextChar*& p, va_list& args, Conversion& c)
+{
+    ParseFlagsAndWidth(p, args, c);
+    ParsePrecision(p, args, c);
+    c.length = ParseLength(p);
+    c.conv = *p;
+    if (!c.conv)
+        return false;
+    ++p;
+    return true;
+}
+
+/// The narrow conversion of a number, its width and precision at most 300: numbers are printed into a fixed
+/// buffer.
+std::string NumberSpec(const Conversion& c, const char* lengthText)
+{
+    std::string spec = "%" + c.flags;
+    if (c.width >= 0)
+        spec += std::to_string(c.width > 300 ? 300 : c.width);
+    if (c.precision >= 0)
+        spec += "." + std::to_string(c.precision > 300 ? 300 : c.precision);
+    spec += lengthText;
+    spec.push_back(static_cast<char>(c.conv));
+    return spec;
+}
+
+/// Appends what the C runtime prints for a narrow format and one value; nothing when it fails.
+template <class T>
+void AppendPrinted(std::u16string& out, const char* format, T value)
+{
+    char buffer[1024];
+    const int n = std::snprintf(buffer, sizeof buffer, format, value);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof buffer)
+        AppendASCII(out, buffer, static_cast<size_t>(n));
+}
+
+template <class T>
+void AppendNumber(std::u16string& out, const Conversion& c, const char* lengthText, T value)
+{
+    AppendPrinted(out, NumberSpec(c, lengthText).c_str(), value);
+}
+
+/// Whether a plain "%d", "%i" or "%u" of this length is printed without the C runtime.
+bool IsPlainDecimal(const Conversion& c)
+{
+    return c.Plain() && (c.length == Length::kNone || c.length == Length::kL || c.length == Length::kLL);
+}
+
+void FormatSigned(std::u16string& out, const Conversion& c, va_list& args)
+{
+    if (IsPlainDecimal(c)) {
+        const long long v = c.length == Length::kLL ? va_arg(args, long long)
+                            : c.length == Length::kL ? va_arg(args, long)
+                                                     : va_arg(args, int);
+        AppendDecimal(out, v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v),
+                      v < 0);
+        return;
+    }
+    switch (c.length) {
+    case Length::kLL: AppendNumber(out, c, "ll", va_arg(args, long long)); break;
+    case Length::kL: AppendNumber(out, c, "l", va_arg(args, long)); break;
+    case Length::kJ: AppendNumber(out, c, "j", va_arg(args, intmax_t)); break;
+    case Length::kZ: AppendNumber(out, c, "z", va_arg(args, ptrdiff_t)); break;
+    case Length::kT: AppendNumber(out, c, "t", va_arg(args, ptrdiff_t)); break;
+    case Length::kH: AppendNumber(out, c, "h", va_arg(args, int)); break;
+    case Length::kHH: AppendNumber(out, c, "hh", va_arg(args, int)); break;
+    default: AppendNumber(out, c, "", va_arg(args, int)); break;
+    }
+}
+
+void FormatUnsigned(std::u16string& out, const Conversion& c, va_list& args)
+{
+    if (c.conv == u'u' && IsPlainDecimal(c)) {
+        const unsigned long long v = c.length == Length::kLL ? va_arg(args, unsigned long long)
+                                     : c.length == Length::kL ? va_arg(args, unsigned long)
+                                                              : va_arg(args, unsigned int);
+        AppendDecimal(out, v, false);
+        return;
+    }
+    switch (c.length) {
+    case Length::kLL: AppendNumber(out, c, "ll", va_arg(args, unsigned long long)); break;
+    case Length::kL: AppendNumber(out, c, "l", va_arg(args, unsigned long)); break;
+    case Length::kJ: AppendNumber(out, c, "j", va_arg(args, uintmax_t)); break;
+    case Length::kZ: AppendNumber(out, c, "z", va_arg(args, size_t)); break;
+    case Length::kT: AppendNumber(out, c, "t", va_arg(args, ptrdiff_t)); break;
+    case Length::kH: AppendNumber(out, c, "h", va_arg(args, unsigned int)); break;
+    case Length::kHH: AppendNumber(out, c, "hh", va_arg(args, unsigned int)); break;
+    default: AppendNumber(out, c, "", va_arg(args, unsigned int)); break;
+    }
+}
+
+void FormatCharacter(std::u16string& out, const Conversion& c, va_list& args)
+{
+    const int v = va_arg(args, int);
+    std::u16string one;
+    if (c.conv == u'C' || c.length == Length::kH || c.length == Length::kHH) {
+        const char narrow[2] = {static_cast<char>(v), 0};
+        one = SystemScriptToUTF16(narrow);
+    } else {
+        one.push_back(static_cast<UTF16TextChar>(v));
+    }
+    AppendPadded(out, one, c.width, -1, c.left);
+}
+
+void FormatString(std::u16string& out, const Conversion& c, va_list& args)
+{
+    const bool narrow = c.conv == u'S' || c.length == Length::kH || c.length == Length::kHH;
+    if (narrow) {
+        const char* s = va_arg(args, const char*);
+        if (!s) {
+            AppendPadded(out, u"(null)", c.width, c.precision, c.left);
+            return;
+        }
+        size_t n = 0;
+        while (s[n] && (c.precision < 0 || n < static_cast<size_t>(c.precision)))
+            ++n;
+        AppendPadded(out, NarrowToUTF16(s, n), c.width, -1, c.left);
+        return;
+    }
+    const UTF16TextChar* s = va_arg(args, const UTF16TextChar*);
+    if (!s) {
+        AppendPadded(out, u"(null)", c.width, c.precision, c.left);
+        return;
+    }
+    // Never a unit past the precision: the text need not end there.
+    size_t n = 0;
+    while ((c.precision < 0 || n < static_cast<size_t>(c.precision)) && s[n])
+        ++n;
+    if (c.precision >= 0 && n == static_cast<size_t>(c.precision) && n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF)
+        --n; // never cut a surrogate pair in two
+    AppendPadded(out, std::u16string(s, n), c.width, -1, c.left);
+}
+
+/// Formats one item, taking its value from args; false for a conversion character it does not know.
+bool FormatItem(std::u16string& out, const Conversion& c, va_list& args)
+{
+    switch (c.conv) {
+    case u'd':
+    case u'i': FormatSigned(out, c, args); return true;
+    case u'u':
+    case u'o':
+    case u'x':
+    case u'X': FormatUnsigned(out, c, args); return true;
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+    case u'a':
+    case u'A':
+        if (c.length == Length::kBigL)
+            AppendNumber(out, c, "L", va_arg(args, long double));
+        else
+            AppendNumber(out, c, "", va_arg(args, double));
+        return true;
+    case u'p': AppendPrinted(out, "%p", va_arg(args, void*)); return true;
+    case u'c':
+    case u'C': FormatCharacter(out, c, args); return true;
+    case u's':
+    case u'S': FormatString(out, c, args); return true;
+    case u'n': (void)va_arg(args, void*); return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 namespace QvWideFormat {
@@ -100,220 +357,13 @@ void AppendV(std::u16string& out, const UTF16TextChar* format, va_list argsIn)
             ++p;
             continue;
         }
-        std::string flags;
-        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0')
-            flags.push_back(static_cast<char>(*p++));
-        bool left = flags.find('-') != std::string::npos;
-        int width = -1;
-        if (*p == u'*') {
-            width = va_arg(args, int);
-            if (width < 0) {
-                left = true;
-                flags.push_back('-');
-                width = width < -kMaxWidth ? kMaxWidth : -width;
-            }
-            ++p;
-        } else if (*p >= u'0' && *p <= u'9') {
-            width = ReadCount(p, kMaxWidth);
-        }
-        if (width > kMaxWidth)
-            width = kMaxWidth;
-        int precision = -1;
-        if (*p == u'.') {
-            ++p;
-            precision = 0;
-            if (*p == u'*') {
-                precision = va_arg(args, int);
-                if (precision < 0)
-                    precision = -1;
-                ++p;
-            } else {
-                precision = ReadCount(p, INT_MAX);
-            }
-        }
-        Length length = Length::kNone;
-        switch (*p) {
-        case u'h':
-            ++p;
-            length = Length::kH;
-            if (*p == u'h') {
-                ++p;
-                length = Length::kHH;
-            }
-            break;
-        case u'l':
-            ++p;
-            length = Length::kL;
-            if (*p == u'l') {
-                ++p;
-                length = Length::kLL;
-            }
-            break;
-        case u'q': ++p; length = Length::kLL; break;
-        case u'L': ++p; length = Length::kBigL; break;
-        case u'j': ++p; length = Length::kJ; break;
-        case u'z': ++p; length = Length::kZ; break;
-        case u't': ++p; length = Length::kT; break;
-        case u'w': ++p; length = Length::kWide; break;
-        case u'I':
-            if (p[1] == u'6' && p[2] == u'4') {
-                p += 3;
-                length = Length::kLL;
-            } else if (p[1] == u'3' && p[2] == u'2') {
-                p += 3;
-                length = Length::kNone;
-            } else {
-                ++p;
-                length = Length::kZ;
-            }
-            break;
-        default: break;
-        }
-        const UTF16TextChar conv = *p;
-        if (!conv) {
+        Conversion c;
+        if (!ParseConversion(p, args, c)) {
             out.append(start, p); // an incomplete conversion at the end is written as it stands
             break;
         }
-        ++p;
-
-        // The narrow conversion of a number, with width and precision resolved.
-        auto numberSpec = [&](const char* lengthText, char c) {
-            std::string spec = "%" + flags;
-            if (width >= 0)
-                spec += std::to_string(width);
-            if (precision >= 0)
-                spec += "." + std::to_string(precision);
-            spec += lengthText;
-            spec.push_back(c);
-            return spec;
-        };
-        // Numbers are printed into a fixed buffer: width and precision beyond 300 are taken as 300.
-        const bool text = conv == u's' || conv == u'S' || conv == u'c' || conv == u'C';
-        if (!text && width > 300)
-            width = 300;
-        if (!text && precision > 300)
-            precision = 300;
-        char buffer[1024];
-        auto emit = [&](int n) {
-            if (n < 0)
-                return;
-            if (static_cast<size_t>(n) < sizeof buffer)
-                AppendASCII(out, buffer, static_cast<size_t>(n));
-        };
-
-        const bool plain = flags.empty() && width < 0 && precision < 0;
-        switch (conv) {
-        case u'd':
-        case u'i': {
-            const char c = static_cast<char>(conv);
-            if (plain && (length == Length::kNone || length == Length::kL || length == Length::kLL)) {
-                const long long v = length == Length::kLL ? va_arg(args, long long)
-                                    : length == Length::kL ? va_arg(args, long)
-                                                           : va_arg(args, int);
-                AppendDecimal(out, v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v),
-                              v < 0);
-                break;
-            }
-            switch (length) {
-            case Length::kLL: emit(std::snprintf(buffer, sizeof buffer, numberSpec("ll", c).c_str(), va_arg(args, long long))); break;
-            case Length::kL: emit(std::snprintf(buffer, sizeof buffer, numberSpec("l", c).c_str(), va_arg(args, long))); break;
-            case Length::kJ: emit(std::snprintf(buffer, sizeof buffer, numberSpec("j", c).c_str(), va_arg(args, intmax_t))); break;
-            case Length::kZ: emit(std::snprintf(buffer, sizeof buffer, numberSpec("z", c).c_str(), va_arg(args, ptrdiff_t))); break;
-            case Length::kT: emit(std::snprintf(buffer, sizeof buffer, numberSpec("t", c).c_str(), va_arg(args, ptrdiff_t))); break;
-            case Length::kH: emit(std::snprintf(buffer, sizeof buffer, numberSpec("h", c).c_str(), va_arg(args, int))); break;
-            case Length::kHH: emit(std::snprintf(buffer, sizeof buffer, numberSpec("hh", c).c_str(), va_arg(args, int))); break;
-            default: emit(std::snprintf(buffer, sizeof buffer, numberSpec("", c).c_str(), va_arg(args, int))); break;
-            }
-            break;
-        }
-        case u'u':
-        case u'o':
-        case u'x':
-        case u'X': {
-            const char c = static_cast<char>(conv);
-            if (conv == u'u' && plain && (length == Length::kNone || length == Length::kL || length == Length::kLL)) {
-                const unsigned long long v = length == Length::kLL ? va_arg(args, unsigned long long)
-                                             : length == Length::kL ? va_arg(args, unsigned long)
-                                                                    : va_arg(args, unsigned int);
-                AppendDecimal(out, v, false);
-                break;
-            }
-            switch (length) {
-            case Length::kLL: emit(std::snprintf(buffer, sizeof buffer, numberSpec("ll", c).c_str(), va_arg(args, unsigned long long))); break;
-            case Length::kL: emit(std::snprintf(buffer, sizeof buffer, numberSpec("l", c).c_str(), va_arg(args, unsigned long))); break;
-            case Length::kJ: emit(std::snprintf(buffer, sizeof buffer, numberSpec("j", c).c_str(), va_arg(args, uintmax_t))); break;
-            case Length::kZ: emit(std::snprintf(buffer, sizeof buffer, numberSpec("z", c).c_str(), va_arg(args, size_t))); break;
-            case Length::kT: emit(std::snprintf(buffer, sizeof buffer, numberSpec("t", c).c_str(), va_arg(args, ptrdiff_t))); break;
-            case Length::kH: emit(std::snprintf(buffer, sizeof buffer, numberSpec("h", c).c_str(), va_arg(args, unsigned int))); break;
-            case Length::kHH: emit(std::snprintf(buffer, sizeof buffer, numberSpec("hh", c).c_str(), va_arg(args, unsigned int))); break;
-            default: emit(std::snprintf(buffer, sizeof buffer, numberSpec("", c).c_str(), va_arg(args, unsigned int))); break;
-            }
-            break;
-        }
-        case u'f':
-        case u'F':
-        case u'e':
-        case u'E':
-        case u'g':
-        case u'G':
-        case u'a':
-        case u'A': {
-            const char c = static_cast<char>(conv);
-            if (length == Length::kBigL)
-                emit(std::snprintf(buffer, sizeof buffer, numberSpec("L", c).c_str(), va_arg(args, long double)));
-            else
-                emit(std::snprintf(buffer, sizeof buffer, numberSpec("", c).c_str(), va_arg(args, double)));
-            break;
-        }
-        case u'p': emit(std::snprintf(buffer, sizeof buffer, "%p", va_arg(args, void*))); break;
-        case u'c':
-        case u'C': {
-            const int v = va_arg(args, int);
-            std::u16string one;
-            if (conv == u'C' || length == Length::kH || length == Length::kHH) {
-                const char narrow[2] = {static_cast<char>(v), 0};
-                one = SystemScriptToUTF16(narrow);
-            } else {
-                one.push_back(static_cast<UTF16TextChar>(v));
-            }
-            AppendPadded(out, one, width, -1, left);
-            break;
-        }
-        case u's':
-        case u'S': {
-            const bool narrow = conv == u'S' || length == Length::kH || length == Length::kHH;
-            if (narrow) {
-                const char* s = va_arg(args, const char*);
-                if (!s) {
-                    AppendPadded(out, u"(null)", width, precision, left);
-                } else {
-                    size_t n = 0;
-                    while (s[n] && (precision < 0 || n < static_cast<size_t>(precision)))
-                        ++n;
-                    AppendPadded(out, NarrowToUTF16(s, n), width, -1, left);
-                }
-            } else {
-                const UTF16TextChar* s = va_arg(args, const UTF16TextChar*);
-                if (!s) {
-                    AppendPadded(out, u"(null)", width, precision, left);
-                } else {
-                    // Never a unit past the precision: the text need not end there.
-                    size_t n = 0;
-                    while ((precision < 0 || n < static_cast<size_t>(precision)) && s[n])
-                        ++n;
-                    if (precision >= 0 && n == static_cast<size_t>(precision) && n > 0 && s[n - 1] >= 0xD800 &&
-                        s[n - 1] <= 0xDBFF)
-                        --n; // never cut a surrogate pair in two
-                    AppendPadded(out, std::u16string(s, n), width, -1, left);
-                }
-            }
-            break;
-        }
-        case u'n': (void)va_arg(args, void*); break;
-        default:
+        if (!FormatItem(out, c, args))
             out.append(start, p); // unknown conversion: written as it stands
-            break;
-        }
     }
     va_end(args);
 }

@@ -52,6 +52,9 @@ const char* TrueFalse(bool16 b)
     return b ? "true" : "false";
 }
 
+/// The line that traces the type of the extracted value.
+const char* const kTypeLine = "  GetParam: event data type = [%s]";
+
 /// What every reader does around its conversion: the entry line, extracting the request's value (with its
 /// trace lines), and reporting a failed required parameter to the script-error utilities.
 class Reading
@@ -69,8 +72,30 @@ public:
         }
     }
 
+    /// The reader's whole run: extracts the value, reads it with read(value, into), hands what was read
+    /// to out only when both succeed, and reports a failed required parameter. The result after reporting.
+    template <class T, class Read>
+    ErrorCode Run(T& out, Read read, const char* typeLine = kTypeLine)
+    {
+        ScriptData d;
+        T into{};
+        ErrorCode result = Extract(d, typeLine);
+        if (result == kSuccess)
+            result = read(d, into);
+        if (result == kSuccess)
+            out = into;
+        return Report(result);
+    }
+
+    const RequestContext& Context() const
+    {
+        static const RequestContext kDefault;
+        return fData ? fData->GetRequestContext() : kDefault;
+    }
+
+private:
     /// Extracts the value; the type line is written unless typeLine is null. kSuccess or the failure.
-    ErrorCode Extract(ScriptData& value, const char* typeLine = "  GetParam: event data type = [%s]")
+    ErrorCode Extract(ScriptData& value, const char* typeLine)
     {
         if (!fData)
             return kFailure;
@@ -84,12 +109,6 @@ public:
         if (typeLine)
             Trace(typeLine, TypeText(value, fData->GetRequestContext()).c_str());
         return kSuccess;
-    }
-
-    const RequestContext& Context() const
-    {
-        static const RequestContext kDefault;
-        return fData ? fData->GetRequestContext() : kDefault;
     }
 
     /// A required parameter that failed is reported to the script-error utilities, whose answer becomes the
@@ -107,7 +126,6 @@ public:
         return errors->SetInvalidParameterErrorData(fData, fId, result);
     }
 
-private:
     const ScriptID fId;
     IScriptRequestData* fData;
     const bool16 fRequired;
@@ -119,11 +137,59 @@ ErrorCode Unsupported()
     return kInvalidParameterTypeErr;
 }
 
+/// The result of one getter of a value, traced with the getter's name.
+ErrorCode Traced(const char* getter, ErrorCode result)
+{
+    Trace("  GetParam: %s: 0x%x", getter, static_cast<unsigned>(result));
+    return result;
+}
+
+/// A value of one script type, read by its getter; any other type is unsupported.
+template <class T>
+ErrorCode ReadOfType(const ScriptData& data, int32 type, ErrorCode (ScriptData::*get)(T&) const, const char* getter,
+                     T& read)
+{
+    if (data.GetType() != type)
+        return Unsupported();
+    return Traced(getter, (data.*get)(read));
+}
+
+/// A value of one script type, else a 32-bit or 16-bit integer widened to it; any other type is unsupported.
+template <class T>
+ErrorCode ReadOrWiden(const ScriptData& data, int32 type, ErrorCode (ScriptData::*get)(T&) const, const char* getter,
+                      T& read)
+{
+    if (data.GetType() == type)
+        return ReadOfType(data, type, get, getter, read);
+    ErrorCode result;
+    int32 v = 0;
+    if (data.GetType() == ScriptData::kInt32) {
+        result = Traced("GetInt32", data.GetInt32(v));
+    } else if (data.GetType() == ScriptData::kInt16) {
+        int16 narrow = 0;
+        result = Traced("GetInt16", data.GetInt16(narrow));
+        v = narrow;
+    } else {
+        return Unsupported();
+    }
+    read = static_cast<T>(v);
+    return result;
+}
+
 ErrorCode ReadString(const ScriptData& data, WideString& out)
 {
-    const ErrorCode result = data.GetWideString(out);
-    Trace("  GetParam: GetPMString: 0x%x", static_cast<unsigned>(result));
-    return result;
+    return Traced("GetPMString", data.GetWideString(out));
+}
+
+/// A list element that must be a string.
+ErrorCode ReadStringElement(const ScriptData& element, WideString& out)
+{
+    return element.GetType() == ScriptData::kString ? ReadString(element, out) : kInvalidParameterTypeErr;
+}
+
+ErrorCode ReadFile(const ScriptData& data, const RequestContext& context, IDFile& out)
+{
+    return Traced("GetFile", data.GetFile(out, context, 1));
 }
 
 ErrorCode ReadList(const ScriptData& data, ScriptListData& list)
@@ -134,12 +200,78 @@ ErrorCode ReadList(const ScriptData& data, ScriptListData& list)
     return result;
 }
 
+/// Which elements of a list value are read: all of them (none is fine), all of them (at least one), or the
+/// first (at least one).
+enum class Elements
+{
+    kAny,
+    kAtLeastOne,
+    kFirstOnly,
+};
+
+/// Reads the elements of a list value with readOne(element), each after a line that traces its type, until
+/// one fails; a list without elements, where one is needed, is a missing parameter.
+template <class ReadOne>
+ErrorCode ReadElements(const ScriptData& data, const RequestContext& context, Elements which, ReadOne readOne)
+{
+    ScriptListData list;
+    ErrorCode result = ReadList(data, list);
+    if (result == kSuccess && list.empty() && which != Elements::kAny)
+        result = kReqParamMissingErr;
+    const size_t count = which == Elements::kFirstOnly ? 1 : list.size();
+    for (size_t i = 0; result == kSuccess && i < count; ++i) {
+        Trace("  GetParam: event data [%d] type = [%s]", static_cast<int>(i), TypeText(list[i], context).c_str());
+        result = readOne(list[i]);
+    }
+    return result;
+}
+
+bool IsObjectType(int32 type)
+{
+    return type == ScriptData::kObject || type == ScriptData::kObjectList || type == ScriptData::kList;
+}
+
+/// The objects of an object value; kReqParamMissingErr when it holds none.
 ErrorCode ReadObjects(const ScriptData& data, ScriptList& list)
 {
+    if (!IsObjectType(data.GetType()))
+        return Unsupported();
     const ErrorCode result = data.GetObjectList(list);
-    if (result == kSuccess)
-        Trace("  GetParam: GetObjectList, size: %d", static_cast<int>(list.size()));
-    return result;
+    if (result != kSuccess)
+        return result;
+    Trace("  GetParam: GetObjectList, size: %d", static_cast<int>(list.size()));
+    if (list.empty())
+        return kReqParamMissingErr;
+    return kSuccess;
+}
+
+/// Adds one more value to the text of the exit line.
+void AppendValue(WideString& text, const WideString& value)
+{
+    text += value;
+    text += WideString(", ");
+}
+
+/// A measurement text read by the first of the session's units of measure that reads it; 0.0 when none
+/// does. kInvalidParameterTypeErr without the list of units.
+ErrorCode ConvertUnitString(const WideString& text, PMReal& read)
+{
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IUnitOfMeasureList> units(
+        session ? static_cast<IUnitOfMeasureList*>(session->QueryInterface(PMIID(IID_IUNITOFMEASURELIST))) : nullptr);
+    if (!units)
+        return kInvalidParameterTypeErr;
+    PMString pmText(text);
+    pmText.SetTranslatable(kFalse);
+    for (int32 i = 0; i < units->CountUnits(); ++i) {
+        const IUnitOfMeasure* unit = units->GetUnit(i);
+        PMReal v = 0.0;
+        if (unit && unit->StringToUnits(pmText, v, 0)) {
+            read = v;
+            break;
+        }
+    }
+    return kSuccess;
 }
 
 } // namespace
@@ -154,28 +286,14 @@ public:
     ErrorCode GetString(WideString& value, const ScriptID& id, IScriptRequestData* data, bool16 isRequired) override
     {
         Reading r("GetString", id, data, isRequired);
-        ScriptData d;
-        WideString read;
-        ErrorCode result = r.Extract(d);
-        if (result == kSuccess) {
-            if (d.GetType() == ScriptData::kString) {
-                result = ReadString(d, read);
-            } else if (d.GetType() == ScriptData::kList) {
-                ScriptListData list;
-                result = ReadList(d, list);
-                if (result == kSuccess && list.empty())
-                    result = kReqParamMissingErr;
-                if (result == kSuccess) {
-                    Trace("  GetParam: event data [0] type = [%s]", TypeText(list[0], r.Context()).c_str());
-                    result = list[0].GetType() == ScriptData::kString ? ReadString(list[0], read) : kInvalidParameterTypeErr;
-                }
-            } else {
-                result = Unsupported();
-            }
-        }
-        if (result == kSuccess)
-            value = read;
-        result = r.Report(result);
+        const ErrorCode result = r.Run(value, [&r](const ScriptData& d, WideString& read) {
+            if (d.GetType() == ScriptData::kString)
+                return ReadString(d, read);
+            if (d.GetType() != ScriptData::kList)
+                return Unsupported();
+            return ReadElements(d, r.Context(), Elements::kFirstOnly,
+                                [&read](const ScriptData& e) { return ReadStringElement(e, read); });
+        });
         WideExit(u"</ScriptUtils::GetString result: [0x%x] value: [%ls]>", result, value);
         return result;
     }
@@ -184,41 +302,23 @@ public:
                          bool16 isRequired) override
     {
         Reading r("GetStrings", id, data, isRequired);
-        ScriptData d;
-        K2Vector<WideString> local;
         WideString text;
-        ErrorCode result = r.Extract(d);
-        if (result == kSuccess) {
-            if (d.GetType() == ScriptData::kString) {
+        const ErrorCode result = r.Run(values, [&](const ScriptData& d, K2Vector<WideString>& read) {
+            const auto keep = [&](const ScriptData& e) {
                 WideString s;
-                result = ReadString(d, s);
-                if (result == kSuccess) {
-                    local.push_back(s);
+                const ErrorCode got = ReadStringElement(e, s);
+                if (got == kSuccess) {
+                    read.push_back(s);
                     AppendValue(text, s);
                 }
-            } else if (d.GetType() == ScriptData::kList) {
-                ScriptListData list;
-                result = ReadList(d, list);
-                for (size_t i = 0; result == kSuccess && i < list.size(); ++i) {
-                    Trace("  GetParam: event data [%d] type = [%s]", static_cast<int>(i), TypeText(list[i], r.Context()).c_str());
-                    if (list[i].GetType() != ScriptData::kString) {
-                        result = kInvalidParameterTypeErr;
-                        break;
-                    }
-                    WideString s;
-                    result = ReadString(list[i], s);
-                    if (result == kSuccess) {
-                        local.push_back(s);
-                        AppendValue(text, s);
-                    }
-                }
-            } else {
-                result = Unsupported();
-            }
-        }
-        if (result == kSuccess)
-            values = local;
-        result = r.Report(result);
+                return got;
+            };
+            if (d.GetType() == ScriptData::kString)
+                return keep(d);
+            if (d.GetType() != ScriptData::kList)
+                return Unsupported();
+            return ReadElements(d, r.Context(), Elements::kAny, keep);
+        });
         WideExit(u"</ScriptUtils::GetStrings result: [0x%x] values: [%ls]>", result, text);
         return result;
     }
@@ -226,20 +326,9 @@ public:
     ErrorCode GetBool(bool16& value, const ScriptID& id, IScriptRequestData* data, bool16 isRequired) override
     {
         Reading r("GetBool", id, data, isRequired);
-        ScriptData d;
-        bool16 read = kFalse;
-        ErrorCode result = r.Extract(d);
-        if (result == kSuccess) {
-            if (d.GetType() == ScriptData::kBoolean) {
-                result = d.GetBoolean(read);
-                Trace("  GetParam: GetBoolean: 0x%x", static_cast<unsigned>(result));
-            } else {
-                result = Unsupported();
-            }
-        }
-        if (result == kSuccess)
-            value = read;
-        result = r.Report(result);
+        const ErrorCode result = r.Run(value, [](const ScriptData& d, bool16& read) {
+            return ReadOfType(d, ScriptData::kBoolean, &ScriptData::GetBoolean, "GetBoolean", read);
+        });
         Trace("</ScriptUtils::GetBool result: [0x%x] value: [%s]>", static_cast<unsigned>(result), TrueFalse(value));
         return result;
     }
@@ -247,20 +336,9 @@ public:
     ErrorCode GetInt(int32& value, const ScriptID& id, IScriptRequestData* data, bool16 isRequired) override
     {
         Reading r("GetInt", id, data, isRequired);
-        ScriptData d;
-        int32 read = 0;
-        ErrorCode result = r.Extract(d);
-        if (result == kSuccess) {
-            if (d.GetType() == ScriptData::kInt32) {
-                result = d.GetInt32(read);
-                Trace("  GetParam: GetInt32: 0x%x", static_cast<unsigned>(result));
-            } else {
-                result = Unsupported();
-            }
-        }
-        if (result == kSuccess)
-            value = read;
-        result = r.Report(result);
+        const ErrorCode result = r.Run(value, [](const ScriptData& d, int32& read) {
+            return ReadOfType(d, ScriptData::kInt32, &ScriptData::GetInt32, "GetInt32", read);
+        });
         Trace("</ScriptUtils::GetInt result: [0x%x] value: [%d]>", static_cast<unsigned>(result), value);
         return result;
     }
@@ -268,14 +346,7 @@ public:
     ErrorCode GetPMReal(PMReal& value, const ScriptID& id, IScriptRequestData* data, bool16 isRequired) override
     {
         Reading r("GetPMReal", id, data, isRequired);
-        ScriptData d;
-        PMReal read = 0.0;
-        ErrorCode result = r.Extract(d);
-        if (result == kSuccess)
-            result = ReadNumber(d, read);
-        if (result == kSuccess)
-            value = read;
-        result = r.Report(result);
+        const ErrorCode result = r.Run(value, ReadNumber);
         Trace("</ScriptUtils::GetPMReal result: [0x%x] value: [%.6f]>", static_cast<unsigned>(result), value);
         return result;
     }
@@ -283,30 +354,9 @@ public:
     ErrorCode GetEnum(ScriptID& value, const ScriptID& id, IScriptRequestData* data, bool16 isRequired) override
     {
         Reading r("GetEnum", id, data, isRequired);
-        ScriptData d;
-        ScriptID read;
-        ErrorCode result = r.Extract(d);
-        if (result == kSuccess) {
-            if (d.GetType() == ScriptData::kEnumeration) {
-                result = d.GetEnumeration(read);
-                Trace("  GetParam: GetEnumeration: 0x%x", static_cast<unsigned>(result));
-            } else if (d.GetType() == ScriptData::kInt32) {
-                int32 v = 0;
-                result = d.GetInt32(v);
-                Trace("  GetParam: GetInt32: 0x%x", static_cast<unsigned>(result));
-                read = ScriptID(static_cast<uint32>(v));
-            } else if (d.GetType() == ScriptData::kInt16) {
-                int16 v = 0;
-                result = d.GetInt16(v);
-                Trace("  GetParam: GetInt16: 0x%x", static_cast<unsigned>(result));
-                read = ScriptID(static_cast<uint32>(static_cast<int32>(v)));
-            } else {
-                result = Unsupported();
-            }
-        }
-        if (result == kSuccess)
-            value = read;
-        result = r.Report(result);
+        const ErrorCode result = r.Run(value, [](const ScriptData& d, ScriptID& read) {
+            return ReadOrWiden(d, ScriptData::kEnumeration, &ScriptData::GetEnumeration, "GetEnumeration", read);
+        });
         Trace("</ScriptUtils::GetEnum result: [0x%x] value: [%d]>", static_cast<unsigned>(result),
               static_cast<int>(value.Get()));
         return result;
@@ -316,21 +366,16 @@ public:
                          bool16 isRequired) override
     {
         Reading r("GetObjects", id, data, isRequired);
-        ScriptData d;
-        ScriptList list;
-        ErrorCode result = r.Extract(d);
-        if (result == kSuccess) {
-            if (IsObjectType(d.GetType())) {
-                result = ReadObjects(d, list);
-                if (result == kSuccess && (list.empty() || !list[0]))
-                    result = kReqParamMissingErr;
-            } else {
-                result = Unsupported();
-            }
-        }
-        if (result == kSuccess)
-            object = list[0]; // adds a reference, releases the old object
-        result = r.Report(result);
+        const ErrorCode result = r.Run(object, [](const ScriptData& d, InterfacePtr<IScript>& read) {
+            ScriptList list;
+            const ErrorCode got = ReadObjects(d, list);
+            if (got != kSuccess)
+                return got;
+            if (!list[0])
+                return static_cast<ErrorCode>(kReqParamMissingErr);
+            read = list[0]; // adds a reference
+            return got;
+        });
         WideExit(u"</ScriptUtils::GetObjects result: [0x%x] values: [%ls]>", result, WideString());
         return result;
     }
@@ -338,24 +383,17 @@ public:
     ErrorCode GetObjects(ScriptList& objects, const ScriptID& id, IScriptRequestData* data, bool16 isRequired) override
     {
         Reading r("GetObjects", id, data, isRequired);
-        ScriptData d;
-        ScriptList list, kept;
-        ErrorCode result = r.Extract(d, "  GetParam: event data type =[%s]");
-        if (result == kSuccess) {
-            if (IsObjectType(d.GetType())) {
-                result = ReadObjects(d, list);
-                if (result == kSuccess && list.empty())
-                    result = kReqParamMissingErr;
+        const ErrorCode result = r.Run(
+            objects,
+            [](const ScriptData& d, ScriptList& read) {
+                ScriptList list;
+                const ErrorCode got = ReadObjects(d, list);
                 for (const InterfacePtr<IScript>& o : list)
                     if (o)
-                        kept.push_back(o);
-            } else {
-                result = Unsupported();
-            }
-        }
-        if (result == kSuccess)
-            objects = kept;
-        result = r.Report(result);
+                        read.push_back(o);
+                return got;
+            },
+            "  GetParam: event data type =[%s]");
         WideExit(u"</ScriptUtils::GetObjects result: [0x%x] values: [%ls]>", result, WideString());
         return result;
     }
@@ -363,14 +401,8 @@ public:
     ErrorCode GetUnit(PMReal& value, const ScriptID& id, IScriptRequestData* data, bool16 isRequired) override
     {
         Reading r("GetUnit", id, data, isRequired);
-        ScriptData d;
-        PMReal read = 0.0;
-        ErrorCode result = r.Extract(d, nullptr);
-        if (result == kSuccess)
-            result = GetUnit(read, d);
-        if (result == kSuccess)
-            value = read;
-        result = r.Report(result);
+        const ErrorCode result =
+            r.Run(value, [this](const ScriptData& d, PMReal& read) { return GetUnit(read, d); }, nullptr);
         Trace("</ScriptUtils::GetUnit result: [0x%x] value: [%.6f]>", static_cast<unsigned>(result), value);
         return result;
     }
@@ -382,15 +414,12 @@ public:
         PMReal read = 0.0;
         ErrorCode result;
         if (data.GetType() == ScriptData::kUnit) {
-            result = data.RetrieveUnit(read);
-            Trace("  GetParam: RetrieveUnit: 0x%x", static_cast<unsigned>(result));
+            result = Traced("RetrieveUnit", data.RetrieveUnit(read));
         } else if (data.GetType() == ScriptData::kString) {
             WideString text;
             result = ReadString(data, text);
-            if (result == kSuccess) {
-                result = ConvertUnitString(text, read);
-                Trace("  GetParam: ConvertUnitString: 0x%x", static_cast<unsigned>(result));
-            }
+            if (result == kSuccess)
+                result = Traced("ConvertUnitString", ConvertUnitString(text, read));
         } else {
             result = ReadNumber(data, read);
         }
@@ -404,34 +433,22 @@ public:
                        bool16 isRequired) override
     {
         Reading r("GetUnits", id, data, isRequired);
-        ScriptData d;
-        K2Vector<PMReal> local;
         WideString text;
-        ErrorCode result = r.Extract(d);
-        if (result == kSuccess) {
-            if (d.GetType() == ScriptData::kList) {
-                ScriptListData list;
-                result = ReadList(d, list);
-                if (result == kSuccess && list.empty())
-                    result = kReqParamMissingErr;
-                for (size_t i = 0; result == kSuccess && i < list.size(); ++i) {
-                    Trace("  GetParam: event data [%d] type = [%s]", static_cast<int>(i), TypeText(list[i], r.Context()).c_str());
-                    PMReal v = 0.0;
-                    result = GetUnit(v, list[i]);
-                    if (result == kSuccess) {
-                        local.push_back(v);
-                        WideString s;
-                        QvStringUtils::AppendReal(s, v, -1, kFalse);
-                        AppendValue(text, s);
-                    }
+        const ErrorCode result = r.Run(values, [&](const ScriptData& d, K2Vector<PMReal>& read) {
+            if (d.GetType() != ScriptData::kList)
+                return Unsupported();
+            return ReadElements(d, r.Context(), Elements::kAtLeastOne, [&](const ScriptData& e) {
+                PMReal v = 0.0;
+                const ErrorCode got = GetUnit(v, e);
+                if (got == kSuccess) {
+                    read.push_back(v);
+                    WideString s;
+                    QvStringUtils::AppendReal(s, v, -1, kFalse);
+                    AppendValue(text, s);
                 }
-            } else {
-                result = Unsupported();
-            }
-        }
-        if (result == kSuccess)
-            values = local;
-        result = r.Report(result);
+                return got;
+            });
+        });
         WideExit(u"</ScriptUtils::GetUnits result: [0x%x] values: [%ls]>", result, text);
         return result;
     }
@@ -439,20 +456,9 @@ public:
     ErrorCode GetFile(IDFile& file, const ScriptID& id, IScriptRequestData* data, bool16 isRequired) override
     {
         Reading r("GetFile", id, data, isRequired);
-        ScriptData d;
-        IDFile read;
-        ErrorCode result = r.Extract(d);
-        if (result == kSuccess) {
-            if (d.GetType() == ScriptData::kFile) {
-                result = d.GetFile(read, r.Context(), 1);
-                Trace("  GetParam: GetFile: 0x%x", static_cast<unsigned>(result));
-            } else {
-                result = Unsupported();
-            }
-        }
-        if (result == kSuccess)
-            file = read;
-        result = r.Report(result);
+        const ErrorCode result = r.Run(file, [&r](const ScriptData& d, IDFile& read) {
+            return d.GetType() == ScriptData::kFile ? ReadFile(d, r.Context(), read) : Unsupported();
+        });
         WideExit(u"</ScriptUtils::GetFile result: [0x%x] value: [%ls]>", result,
                  FileUtils::SysFileToPMString(file).AsWide());
         return result;
@@ -461,97 +467,32 @@ public:
     ErrorCode GetFiles(K2Vector<IDFile>& files, const ScriptID& id, IScriptRequestData* data, bool16 isRequired) override
     {
         Reading r("GetFiles", id, data, isRequired);
-        ScriptData d;
-        K2Vector<IDFile> local;
         WideString text;
-        ErrorCode result = r.Extract(d);
-        if (result == kSuccess) {
-            if (d.GetType() == ScriptData::kList) {
-                ScriptListData list;
-                result = ReadList(d, list);
-                if (result == kSuccess && list.empty())
-                    result = kReqParamMissingErr;
-                for (size_t i = 0; result == kSuccess && i < list.size(); ++i) {
-                    Trace("  GetParam: event data [%d] type = [%s]", static_cast<int>(i), TypeText(list[i], r.Context()).c_str());
-                    if (list[i].GetType() != ScriptData::kFile) {
-                        result = kInvalidParameterTypeErr;
-                        break;
-                    }
-                    IDFile f;
-                    result = list[i].GetFile(f, r.Context(), 1);
-                    Trace("  GetParam: GetFile: 0x%x", static_cast<unsigned>(result));
-                    if (result == kSuccess) {
-                        local.push_back(f);
-                        AppendValue(text, (FileUtils::DoesFileExist(f) ? FileUtils::SysFileToPMString(f)
-                                                                       : FileUtils::IDFileToPMString(f)).AsWide());
-                    }
+        const ErrorCode result = r.Run(files, [&](const ScriptData& d, K2Vector<IDFile>& read) {
+            if (d.GetType() != ScriptData::kList)
+                return Unsupported();
+            return ReadElements(d, r.Context(), Elements::kAtLeastOne, [&](const ScriptData& e) {
+                if (e.GetType() != ScriptData::kFile)
+                    return static_cast<ErrorCode>(kInvalidParameterTypeErr);
+                IDFile f;
+                const ErrorCode got = ReadFile(e, r.Context(), f);
+                if (got == kSuccess) {
+                    read.push_back(f);
+                    AppendValue(text, (FileUtils::DoesFileExist(f) ? FileUtils::SysFileToPMString(f)
+                                                                   : FileUtils::IDFileToPMString(f)).AsWide());
                 }
-            } else {
-                result = Unsupported();
-            }
-        }
-        if (result == kSuccess)
-            files = local;
-        result = r.Report(result);
+                return got;
+            });
+        });
         WideExit(u"</ScriptUtils::GetFiles result: [0x%x] values: [%ls]>", result, text);
         return result;
     }
 
 private:
-    static bool IsObjectType(int32 type)
-    {
-        return type == ScriptData::kObject || type == ScriptData::kObjectList || type == ScriptData::kList;
-    }
-
-    static void AppendValue(WideString& text, const WideString& value)
-    {
-        text += value;
-        text += WideString(", ");
-    }
-
     /// A real, or a 32-bit or 16-bit integer widened.
     static ErrorCode ReadNumber(const ScriptData& d, PMReal& read)
     {
-        ErrorCode result;
-        if (d.GetType() == ScriptData::kReal) {
-            result = d.GetPMReal(read);
-            Trace("  GetParam: GetPMReal: 0x%x", static_cast<unsigned>(result));
-        } else if (d.GetType() == ScriptData::kInt32) {
-            int32 v = 0;
-            result = d.GetInt32(v);
-            Trace("  GetParam: GetInt32: 0x%x", static_cast<unsigned>(result));
-            read = v;
-        } else if (d.GetType() == ScriptData::kInt16) {
-            int16 v = 0;
-            result = d.GetInt16(v);
-            Trace("  GetParam: GetInt16: 0x%x", static_cast<unsigned>(result));
-            read = v;
-        } else {
-            result = Unsupported();
-        }
-        return result;
-    }
-
-    /// A measurement text read by the first of the session's units of measure that reads it; 0.0 when
-    /// none does. kInvalidParameterTypeErr without the list of units.
-    static ErrorCode ConvertUnitString(const WideString& text, PMReal& read)
-    {
-        ISession* session = GetExecutionContextSession();
-        InterfacePtr<IUnitOfMeasureList> units(
-            session ? static_cast<IUnitOfMeasureList*>(session->QueryInterface(PMIID(IID_IUNITOFMEASURELIST))) : nullptr);
-        if (!units)
-            return kInvalidParameterTypeErr;
-        PMString pmText(text);
-        pmText.SetTranslatable(kFalse);
-        for (int32 i = 0; i < units->CountUnits(); ++i) {
-            const IUnitOfMeasure* unit = units->GetUnit(i);
-            PMReal v = 0.0;
-            if (unit && unit->StringToUnits(pmText, v, 0)) {
-                read = v;
-                break;
-            }
-        }
-        return kSuccess;
+        return ReadOrWiden(d, ScriptData::kReal, &ScriptData::GetPMReal, "GetPMReal", read);
     }
 };
 

@@ -80,24 +80,7 @@ public:
         fStories.Erase(at);
     }
 
-    void ReadWrite(IPMStream* s, ImplementationID)
-    {
-        int32 n = fStories.Length();
-        s->XferInt32(n);
-        if (s->IsReading()) {
-            fStories.Clear();
-            for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
-                uint32 id = 0;
-                s->XferID(id);
-                fStories.PushBack(UID(id));
-            }
-        } else {
-            fStories.ForEach([s](UID uid) {
-                uint32 id = uid.Get();
-                s->XferID(id);
-            });
-        }
-    }
+    void ReadWrite(IPMStream* s, ImplementationID) { fStories.ReadWrite(s); }
 
     std::shared_ptr<const void> KeepState() const override { return std::make_shared<const SharedUIDList>(fStories); }
     void PutState(const std::shared_ptr<const void>& kept) override

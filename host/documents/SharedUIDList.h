@@ -1,4 +1,5 @@
 #pragma once
+#include "IPMStream.h"
 #include "SharedChunks.h"
 #include "UID.h"
 
@@ -32,6 +33,25 @@ public:
     void ForEach(F f) const
     {
         fItems.ForEach(0, fItems.size(), [&](const UID& u) { f(u); });
+    }
+    /// Reads or writes the list as its count and the IDs; reading stops where the stream goes bad.
+    void ReadWrite(IPMStream* s)
+    {
+        int32 n = Length();
+        s->XferInt32(n);
+        if (s->IsReading()) {
+            Clear();
+            for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
+                uint32 id = 0;
+                s->XferID(id);
+                PushBack(UID(id));
+            }
+        } else {
+            ForEach([s](UID uid) {
+                uint32 id = uid.Get();
+                s->XferID(id);
+            });
+        }
     }
 
 private:

@@ -14,29 +14,10 @@
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "K2Vector.h"
 #include "PersistUtils.h"
+#include "PersistentUIDList.h"
 
 namespace {
-
-void XferUIDs(IPMStream* s, K2Vector<UID>& uids)
-{
-    int32 n = uids.Length();
-    s->XferInt32(n);
-    if (s->IsReading()) {
-        uids.clear();
-        for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
-            uint32 id = 0;
-            s->XferID(id);
-            uids.push_back(UID(id));
-        }
-    } else {
-        for (UID uid : uids) {
-            uint32 id = uid.Get();
-            s->XferID(id);
-        }
-    }
-}
 
 class Article : public CPMUnknown<IArticle>
 {
@@ -57,26 +38,13 @@ public:
         PreDirty();
         fName = name;
     }
-    void AddMember(UID item) override
-    {
-        if (!item.IsValid() || fMembers.Location(item) >= 0)
-            return;
-        PreDirty();
-        fMembers.push_back(item);
-    }
-    void RemoveMember(UID item) override
-    {
-        const int32 at = fMembers.Location(item);
-        if (at < 0)
-            return;
-        PreDirty();
-        fMembers.erase(fMembers.begin() + at);
-    }
+    void AddMember(UID item) override { fMembers.Append(*this, item); }
+    void RemoveMember(UID item) override { fMembers.Remove(*this, item); }
 
     void ReadWrite(IPMStream* s, ImplementationID)
     {
         fName.ReadWrite(s);
-        XferUIDs(s, fMembers);
+        fMembers.ReadWrite(s);
     }
 
 private:
@@ -85,14 +53,14 @@ private:
     {
         IDataBase* db = ::GetDataBase(this);
         std::vector<UID> live;
-        for (UID uid : fMembers)
+        for (UID uid : fMembers.UIDs())
             if (db && db->IsValidUID(uid))
                 live.push_back(uid);
         return live;
     }
 
     PMString fName;
-    K2Vector<UID> fMembers;
+    PersistentUIDList fMembers;
 };
 
 class ArticleList : public CPMUnknown<IArticleList>
@@ -101,22 +69,13 @@ public:
     explicit ArticleList(IPMUnknown* boss) : CPMUnknown<IArticleList>(boss) {}
 
     int32 GetArticleCount() const override { return fArticles.Length(); }
-    UID GetNthArticleUID(int32 index) const override
-    {
-        return index >= 0 && index < fArticles.Length() ? fArticles[static_cast<size_t>(index)] : kInvalidUID;
-    }
-    void AppendArticle(UID article) override
-    {
-        if (!article.IsValid() || fArticles.Location(article) >= 0)
-            return;
-        PreDirty();
-        fArticles.push_back(article);
-    }
+    UID GetNthArticleUID(int32 index) const override { return fArticles.At(index); }
+    void AppendArticle(UID article) override { fArticles.Append(*this, article); }
 
-    void ReadWrite(IPMStream* s, ImplementationID) { XferUIDs(s, fArticles); }
+    void ReadWrite(IPMStream* s, ImplementationID) { fArticles.ReadWrite(s); }
 
 private:
-    K2Vector<UID> fArticles;
+    PersistentUIDList fArticles;
 };
 
 /// A group's members as an article member's: its children in the page-item tree, read anew on every call.

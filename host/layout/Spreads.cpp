@@ -11,8 +11,8 @@
 #include "INewSpreadCmdData.h"
 #include "IPMStream.h"
 #include "InterfacePtr.h"
-#include "K2Vector.h"
 #include "PersistUtils.h"
+#include "PersistentUIDList.h"
 #include "SpreadUtils.h"
 
 #include <algorithm>
@@ -24,25 +24,6 @@ namespace {
 constexpr int32 kMaxPagesPerSpread = 100;
 /// Deepest group nesting walked when members are listed.
 constexpr int32 kMaxGroupDepth = 1000;
-
-void XferUIDs(IPMStream* s, K2Vector<UID>& uids)
-{
-    int32 n = uids.Length();
-    s->XferInt32(n);
-    if (s->IsReading()) {
-        uids.clear();
-        for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
-            uint32 id = 0;
-            s->XferID(id);
-            uids.push_back(UID(id));
-        }
-    } else {
-        for (UID uid : uids) {
-            uint32 id = uid.Get();
-            s->XferID(id);
-        }
-    }
-}
 
 /// One page of a document with its bounds.
 struct PageSlot
@@ -120,23 +101,14 @@ public:
     explicit SpreadList(IPMUnknown* boss) : CPMUnknown<ISpreadList>(boss) {}
 
     int32 GetSpreadCount() const override { return fSpreads.Length(); }
-    UID GetNthSpreadUID(int32 index) const override
-    {
-        return index >= 0 && index < fSpreads.Length() ? fSpreads[static_cast<size_t>(index)] : kInvalidUID;
-    }
+    UID GetNthSpreadUID(int32 index) const override { return fSpreads.At(index); }
     int32 GetSpreadIndex(UID spread) const override { return fSpreads.Location(spread); }
-    void AppendSpread(UID spread) override
-    {
-        if (!spread.IsValid() || fSpreads.Location(spread) >= 0)
-            return;
-        PreDirty();
-        fSpreads.push_back(spread);
-    }
+    void AppendSpread(UID spread) override { fSpreads.Append(*this, spread); }
 
-    void ReadWrite(IPMStream* s, ImplementationID) { XferUIDs(s, fSpreads); }
+    void ReadWrite(IPMStream* s, ImplementationID) { fSpreads.ReadWrite(s); }
 
 private:
-    K2Vector<UID> fSpreads;
+    PersistentUIDList fSpreads;
 };
 
 class Spread : public CPMUnknown<ISpread>
@@ -145,10 +117,7 @@ public:
     explicit Spread(IPMUnknown* boss) : CPMUnknown<ISpread>(boss) {}
 
     int32 GetNumPages() const override { return fPages.Length(); }
-    UID GetNthPageUID(int32 index) const override
-    {
-        return index >= 0 && index < fPages.Length() ? fPages[static_cast<size_t>(index)] : kInvalidUID;
-    }
+    UID GetNthPageUID(int32 index) const override { return fPages.At(index); }
     PMRect GetPageBounds(int32 index) const override
     {
         InterfacePtr<IGeometry> geo(::GetDataBase(this), GetNthPageUID(index), PMIID(IID_IGEOMETRY));
@@ -166,7 +135,7 @@ public:
         if (items->GetDataBase() != db)
             return;
         if (includePage)
-            items->Append(fPages[static_cast<size_t>(pageIndex)]);
+            items->Append(fPages.At(pageIndex));
         const std::vector<PageSlot> pages = AllPages(db);
         const UID self = ::GetUID(this);
         InterfacePtr<IHierarchy> root(db, db->GetRootUID(), PMIID(IID_IHIERARCHY));
@@ -186,18 +155,12 @@ public:
         }
     }
 
-    void AppendPage(UID page) override
-    {
-        if (!page.IsValid() || fPages.Location(page) >= 0)
-            return;
-        PreDirty();
-        fPages.push_back(page);
-    }
+    void AppendPage(UID page) override { fPages.Append(*this, page); }
 
-    void ReadWrite(IPMStream* s, ImplementationID) { XferUIDs(s, fPages); }
+    void ReadWrite(IPMStream* s, ImplementationID) { fPages.ReadWrite(s); }
 
 private:
-    K2Vector<UID> fPages;
+    PersistentUIDList fPages;
 };
 
 class NewSpreadCmdData : public CPMUnknown<INewSpreadCmdData>

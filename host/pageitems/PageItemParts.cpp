@@ -118,21 +118,7 @@ public:
         uint32 parent = fParent.Get();
         s->XferID(parent);
         fParent = UID(parent);
-        int32 n = fChildren.Length();
-        s->XferInt32(n);
-        if (s->IsReading()) {
-            fChildren.Clear();
-            for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
-                uint32 id = 0;
-                s->XferID(id);
-                fChildren.PushBack(UID(id));
-            }
-        } else {
-            fChildren.ForEach([s](UID uid) {
-                uint32 id = uid.Get();
-                s->XferID(id);
-            });
-        }
+        fChildren.ReadWrite(s);
     }
 
     std::shared_ptr<const void> KeepState() const override { return std::make_shared<const State>(State{fParent, fChildren}); }

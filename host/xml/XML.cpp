@@ -18,6 +18,7 @@
 #include "K2Vector.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
+#include "PersistentUIDList.h"
 
 const XMLReference kInvalidXMLReference;
 
@@ -115,21 +116,7 @@ public:
         s->XferID(content);
         fParent = UID(parent);
         fContent = UID(content);
-        int32 n = fChildren.Length();
-        s->XferInt32(n);
-        if (s->IsReading()) {
-            fChildren.clear();
-            for (int32 i = 0; i < n && s->GetStreamState() == IPMStream::kGood; ++i) {
-                uint32 id = 0;
-                s->XferID(id);
-                fChildren.push_back(UID(id));
-            }
-        } else {
-            for (UID uid : fChildren) {
-                uint32 id = uid.Get();
-                s->XferID(id);
-            }
-        }
+        XferUIDList(s, fChildren);
     }
 
 private:

@@ -298,6 +298,36 @@ bool ValidLocale(const std::string& locale)
            upper(locale[4]);
 }
 
+/// An install under the install context, which is marked with the result.
+std::int32_t InstallInContext(const char* path, void* context, bool allUsers, std::int32_t* handle)
+{
+    if (!ContextIs(context, kPlugroveInstallContext))
+        return kPlugroveInvalidContext;
+    const std::int32_t status = Install(path, allUsers, handle);
+    MarkContext(kPlugroveInstallContext, status);
+    return status;
+}
+
+/// A change to the installed extension of a handle under the context at `offset`: resolves the handle,
+/// makes the change(extension, allUsers), marks the context with the result and journals it as
+/// "<verb> <id>: <message>".
+template <class Change>
+std::int32_t ChangeExtension(std::int32_t handle, void* context, int offset, const char* verb, Change change)
+{
+    if (!ContextIs(context, offset))
+        return kPlugroveInvalidContext;
+    EndListing();
+    InstalledExtension e;
+    bool allUsers = false;
+    std::int32_t status = Resolve(handle, e, allUsers);
+    if (status >= 0)
+        status = change(e, allUsers);
+    MarkContext(offset, status);
+    Journal(status < 0 ? 2 : 1, std::string(verb) + " " + (e.id.empty() ? std::to_string(handle) : e.id) + ": " +
+                                    PlugroveGetMessage(status));
+    return status;
+}
+
 } // namespace
 
 #define PLUGROVE_REQUIRE_INIT()                                                                                        \
@@ -390,11 +420,7 @@ PLUGROVE_API int32_t PlugroveInstallExtension(const char* path, void* context, i
     PLUGROVE_REQUIRE_INIT();
     if (!path || !handle)
         return kPlugroveInvalidArgument;
-    if (!ContextIs(context, kPlugroveInstallContext))
-        return kPlugroveInvalidContext;
-    std::int32_t status = Install(path, false, handle);
-    MarkContext(kPlugroveInstallContext, status);
-    return status;
+    return InstallInContext(path, context, false, handle);
 }
 
 PLUGROVE_API int32_t PlugroveInstallExtensionForAll(const char* path, void* context)
@@ -402,11 +428,7 @@ PLUGROVE_API int32_t PlugroveInstallExtensionForAll(const char* path, void* cont
     PLUGROVE_REQUIRE_INIT();
     if (!path)
         return kPlugroveInvalidArgument;
-    if (!ContextIs(context, kPlugroveInstallContext))
-        return kPlugroveInvalidContext;
-    std::int32_t status = Install(path, true, nullptr);
-    MarkContext(kPlugroveInstallContext, status);
-    return status;
+    return InstallInContext(path, context, true, nullptr);
 }
 
 PLUGROVE_API int32_t PlugroveGetExtensionHandleByName(const char* name, int32_t* handle)
@@ -432,18 +454,10 @@ PLUGROVE_API int32_t PlugroveGetExtensionHandleByName(const char* name, int32_t*
 PLUGROVE_API int32_t PlugroveRemoveExtension(int32_t handle, void* context)
 {
     PLUGROVE_REQUIRE_INIT();
-    if (!ContextIs(context, kPlugroveRemoveContext))
-        return kPlugroveInvalidContext;
-    EndListing();
-    InstalledExtension e;
-    bool allUsers = false;
-    std::int32_t status = Resolve(handle, e, allUsers);
-    if (status >= 0)
-        status = allUsers ? kPlugroveInstalledForAllUsers : S().userStore.Remove(e.id);
-    MarkContext(kPlugroveRemoveContext, status);
-    Journal(status < 0 ? 2 : 1, "remove " + (e.id.empty() ? std::to_string(handle) : e.id) + ": " +
-                                    PlugroveGetMessage(status));
-    return status;
+    return ChangeExtension(handle, context, kPlugroveRemoveContext, "remove",
+                           [](const InstalledExtension& e, bool allUsers) -> std::int32_t {
+                               return allUsers ? kPlugroveInstalledForAllUsers : S().userStore.Remove(e.id);
+                           });
 }
 
 PLUGROVE_API int32_t PlugroveRemoveExtensionForAll(const char* name, void* context)
@@ -473,18 +487,10 @@ PLUGROVE_API int32_t PlugroveRemoveExtensionForAll(const char* name, void* conte
 static int32_t SetEnabled(int32_t handle, void* context, int offset, bool enabled)
 {
     PLUGROVE_REQUIRE_INIT();
-    if (!ContextIs(context, offset))
-        return kPlugroveInvalidContext;
-    EndListing();
-    InstalledExtension e;
-    bool allUsers = false;
-    std::int32_t status = Resolve(handle, e, allUsers);
-    if (status >= 0)
-        status = StoreOf(allUsers).SetEnabled(e.id, enabled);
-    MarkContext(offset, status);
-    Journal(status < 0 ? 2 : 1, std::string(enabled ? "enable " : "disable ") +
-                                    (e.id.empty() ? std::to_string(handle) : e.id) + ": " + PlugroveGetMessage(status));
-    return status;
+    return ChangeExtension(handle, context, offset, enabled ? "enable" : "disable",
+                           [enabled](const InstalledExtension& e, bool allUsers) {
+                               return StoreOf(allUsers).SetEnabled(e.id, enabled);
+                           });
 }
 
 PLUGROVE_API int32_t PlugroveEnableExtension(int32_t handle, void* context)
