@@ -183,16 +183,16 @@ bool ParseConversion(const UTF16TextChar*& p, va_list& args, Conversion& c)
 
 /// The narrow conversion of a number, its width and precision at most 300: numbers are printed into a fixed
 /// buffer.
-std::string NumberSpec(const Conversion& c, const char* lengthText)
+std::string NarrowNumberFormat(const Conversion& c, const char* lengthText)
 {
-    std::string spec = "%" + c.flags;
+    std::string conversion = "%" + c.flags;
     if (c.width >= 0)
-        spec += std::to_string(c.width > 300 ? 300 : c.width);
+        conversion += std::to_string(c.width > 300 ? 300 : c.width);
     if (c.precision >= 0)
-        spec += "." + std::to_string(c.precision > 300 ? 300 : c.precision);
-    spec += lengthText;
-    spec.push_back(static_cast<char>(c.conv));
-    return spec;
+        conversion += "." + std::to_string(c.precision > 300 ? 300 : c.precision);
+    conversion += lengthText;
+    conversion.push_back(static_cast<char>(c.conv));
+    return conversion;
 }
 
 /// Appends what the C runtime prints for a narrow format and one value; nothing when it fails.
@@ -208,7 +208,7 @@ void AppendPrinted(std::u16string& out, const char* format, T value)
 template <class T>
 void AppendNumber(std::u16string& out, const Conversion& c, const char* lengthText, T value)
 {
-    AppendPrinted(out, NumberSpec(c, lengthText).c_str(), value);
+    AppendPrinted(out, NarrowNumberFormat(c, lengthText).c_str(), value);
 }
 
 /// Whether a plain "%d", "%i" or "%u" of this length is printed without the C runtime.
