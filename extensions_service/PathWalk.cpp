@@ -132,6 +132,18 @@ std::string withoutTrailingSeparators(std::string path)
     return path;
 }
 
+/// Opens a folder in one call; any failure but a link on the way is walked again, component by component,
+/// for its precise cause (and, when asked, to make what is missing).
+Descriptor openWholeOrWalk(const std::string& path, MissingFolder missing, bool make, mode_t mode)
+{
+    const int fd = openWhole(path);
+    if (fd >= 0)
+        return Descriptor(fd);
+    if (errno == ELOOP)
+        raiseLinkOnTheWay(path);
+    return walk(path, missing, make, mode);
+}
+
 } // namespace
 
 PathParts splitPath(const std::string& path)
@@ -149,23 +161,12 @@ PathParts splitPath(const std::string& path)
 
 Descriptor openFolder(const std::string& path, MissingFolder missing)
 {
-    const int fd = openWhole(path);
-    if (fd >= 0)
-        return Descriptor(fd);
-    if (errno == ELOOP)
-        raiseLinkOnTheWay(path);
-    // Any other failure is walked again for its precise cause.
-    return walk(path, missing, false, 0);
+    return openWholeOrWalk(path, missing, false, 0);
 }
 
 Descriptor openOrMakeFolder(const std::string& path, mode_t mode)
 {
-    const int fd = openWhole(path);
-    if (fd >= 0)
-        return Descriptor(fd);
-    if (errno == ELOOP)
-        raiseLinkOnTheWay(path);
-    return walk(path, MissingFolder::kPathNotFound, true, mode);
+    return openWholeOrWalk(path, MissingFolder::kPathNotFound, true, mode);
 }
 
 std::vector<ListedName> listNames(Descriptor listing, const std::string& path)

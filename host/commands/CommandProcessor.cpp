@@ -165,9 +165,13 @@ ErrorCode CloseLevel(bool rollback, const PMString& name, bool hasName, ICommand
     if (!rollback && !changes->IsEmpty() && undoability != ICommand::kUndoNotRequired) {
         // What the step changed in a database that keeps its steps apart is a step of that database alone
         // (the last database left keeps the rest).
-        for (DataBase* db : changes->DataBases())
-            if (db->KeepsStepsApart() && changes->DataBases().size() > 1)
+        const std::vector<DataBase*> changed = changes->DataBases();
+        size_t left = changed.size();
+        for (DataBase* db : changed)
+            if (left > 1 && db->KeepsStepsApart()) {
                 FileStep(db, changes->TakeOut(db), stepName, undoability);
+                --left;
+            }
         IDataBase* target = level.target && changes->Touches(static_cast<DataBase*>(level.target))
                                 ? level.target
                                 : changes->FirstDataBase();
