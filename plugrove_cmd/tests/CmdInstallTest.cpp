@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -131,6 +133,53 @@ TEST_F(CmdInstallTest, BadPackagesLeaveTheStoreAsItWas)
     EXPECT_EQ(left, std::vector<std::string>{"com.example.good"});
     EXPECT_FALSE(Exists(world.Root() + "/escaped.txt"));
     EXPECT_FALSE(Exists("/tmp/absolute.txt"));
+}
+
+// A package the user may not read, or one inside a folder the user may not enter, was reported as not found.
+TEST_F(CmdInstallTest, APackageTheUserCannotReadIsToldApartFromAMissingOne)
+{
+    // Root reads every file: as root the runs are made as another user, who does not own the shelf.
+    const bool root = ::geteuid() == 0;
+    const std::string shelf = world.Root() + "/shelf";
+    MakePackage(shelf + "/open.vxq", ManifestJson("com.example.open", "Open", "1.0"), {{"a", "a"}});
+    MakePackage(shelf + "/closed.vxq", ManifestJson("com.example.closed", "Closed", "1.0"), {{"a", "a"}});
+    MakePackage(shelf + "/locked/inside.vxq", ManifestJson("com.example.inside", "Inside", "1.0"), {{"a", "a"}});
+    ASSERT_EQ(::chmod((shelf + "/closed.vxq").c_str(), 0), 0);
+    ASSERT_EQ(::chmod((shelf + "/locked").c_str(), root ? 0700 : 0), 0);
+    if (root) {
+        WriteFile(world.MailboxFile(), "");
+        ASSERT_EQ(::chown(world.MailboxFile().c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(world.UseAnotherUser());
+    }
+    struct Case
+    {
+        std::string command;
+        std::string file;
+        int status;
+        std::string message;
+    };
+    const std::string unreadable = "The package file cannot be read by this user";
+    const Case cases[] = {
+        {"/install:", "open.vxq", 0, "Success"},
+        {"/install:", "missing.vxq", -5, "The package file was not found"},
+        {"/install:", "locked/missing.vxq", -36, unreadable},
+        {"/install:", "closed.vxq", -36, unreadable},
+        {"/install:", "locked/inside.vxq", -36, unreadable},
+        {"/install_for_all:", "closed.vxq", -36, ""},
+        {"/install_for_all:", "locked/inside.vxq", -36, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = shelf + "/" + c.file;
+        const CmdResult r = world.Run({c.command + path});
+        EXPECT_EQ(r.exitCode, (256 + c.status) % 256) << c.command << c.file << "\n" << r.out << r.err;
+        if (c.command != "/install:" || c.status == 0)
+            continue;
+        EXPECT_EQ(r.out, "Installing extension with file path = " + path + "\nFailed to install, status = " +
+                             std::to_string(c.status) + "!\n");
+        EXPECT_EQ(world.MailboxLines().back(), Result(c.status, c.message, "install", "", "")) << c.file;
+    }
+    world.UseOwnUser();
+    ::chmod((shelf + "/locked").c_str(), 0755);
 }
 
 TEST_F(CmdInstallTest, CredentialsFromTheCommandLineAllowLicensedPackages)

@@ -95,6 +95,7 @@ enum {
     kPlugroveStoreNotWritable = -33, /* this user may not change the store (its lock file or folder) */
     kPlugroveBadSetting = -34,       /* PLUGROVE_MAX_EXTRACTED_BYTES is not a positive number of bytes */
     kPlugroveStoreFolderUnsafe = -35, /* the store's "staging" or "trash" is a link or a file, not its folder */
+    kPlugrovePackageUnreadable = -36, /* the package file, or a folder on its path, denies this user */
     kPlugroveNotForAllUsers = -424
 };
 

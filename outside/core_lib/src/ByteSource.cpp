@@ -8,13 +8,20 @@
 
 namespace plugrove {
 
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path)
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path, int& error)
 {
+    error = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno;
         return nullptr;
+    }
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = ENOENT;
+    if (error != 0) {
         ::close(fd);
         return nullptr;
     }

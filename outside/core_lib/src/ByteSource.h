@@ -20,8 +20,9 @@ public:
 class FileSource : public ByteSource
 {
 public:
-    /// Opens path for reading; null when it cannot be opened or is not a regular file.
-    static std::unique_ptr<FileSource> Open(const std::string& path);
+    /// Opens path for reading; null when it cannot be opened or is not a regular file, with the reason as
+    /// an errno value in error (ENOENT for a file that is not regular).
+    static std::unique_ptr<FileSource> Open(const std::string& path, int& error);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;

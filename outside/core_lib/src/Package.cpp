@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -119,16 +120,20 @@ std::int32_t Package::Open(const std::string& path, const PackageRules& rules)
 {
     fPath = path;
     fRules = rules;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
+    // A file the user may not read, or that lies in a folder the user may not enter, is there all the same.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == EACCES ? kPlugrovePackageUnreadable : kPlugrovePackageNotFound;
+    if (!S_ISREG(info.st_mode))
         return kPlugrovePackageNotFound;
     const std::string ext = Lower(fs::path(path).extension().string());
     if (ext != ".vxq" && ext != ".vqr")
         return kPlugroveUnsupportedPackage;
     fKind = ext.substr(1);
-    fSource = FileSource::Open(path);
+    int error = 0;
+    fSource = FileSource::Open(path, error);
     if (!fSource)
-        return kPlugrovePackageNotFound;
+        return error == EACCES || error == EPERM ? kPlugrovePackageUnreadable : kPlugrovePackageNotFound;
     return ReadArchive();
 }
 

@@ -10,6 +10,7 @@ extern "C" PLUGROVE_API const char* PlugroveGetMessage(int32_t status)
     case kPlugroveInvalidContext: return "Invalid context";
     case kPlugroveNotInitialized: return "The core library is not initialized";
     case kPlugrovePackageNotFound: return "The package file was not found";
+    case kPlugrovePackageUnreadable: return "The package file cannot be read by this user";
     case kPlugrovePackageDamaged: return "The package is damaged";
     case kPlugroveManifestMissing: return "The package has no manifest";
     case kPlugroveManifestInvalid: return "The package manifest is invalid";
