@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
 namespace {
 
 std::u16string Wide(const char16_t* format, ...)
@@ -9,6 +14,15 @@ std::u16string Wide(const char16_t* format, ...)
     va_list args;
     va_start(args, format);
     std::u16string out = ulmo::FormatWide(format, args);
+    va_end(args);
+    return out;
+}
+
+std::u16string Cut(std::size_t maxUnits, const char16_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::u16string out = ulmo::FormatWide(format, args, maxUnits);
     va_end(args);
     return out;
 }
@@ -65,6 +79,139 @@ TEST(FormatWide, CutsAtTheLimitButNeverInsideASurrogatePair)
     EXPECT_EQ(Wide(u"%s", text.c_str()), std::u16string(ulmo::kMaxMessageUnits - 1, u'a'));
     const std::u16string longer(10000, u'b');
     EXPECT_EQ(Wide(u"%s", longer.c_str()).size(), ulmo::kMaxMessageUnits);
+}
+
+// Every part of a conversion (flags, a width or precision given or taken from the arguments, each length,
+// each conversion character), and what the formatter leaves as written: an unknown conversion, one cut off at
+// the end of the format.
+TEST(FormatWide, EveryPartOfAConversion)
+{
+    struct Case
+    {
+        std::u16string got;
+        std::u16string want;
+    };
+    const char16_t* const kNoWide = nullptr;
+    const char* const kNoNarrow = nullptr;
+    const Case cases[] = {
+        {Wide(u"%d|%i|%5d|%-5d|%05d|%+d|% d|%+05d", 42, -42, 7, 7, -7, 9, 9, 3),
+         u"42|-42|    7|7    |-0007|+9| 9|+0003"},
+        {Wide(u"%hhd %hd %ld %lld %jd %zd %td", 300, 70000, -5L, -(1LL << 40), intmax_t(-9), std::size_t(12),
+              std::ptrdiff_t(-3)),
+         u"44 4464 -5 -1099511627776 -9 12 -3"},
+        {Wide(u"%I64d %I32d %Id %wd %Ld", 1LL << 50, -17, std::size_t(99), 5, 6),
+         u"1125899906842624 -17 99 5 6"},
+        {Wide(u"%hhu %hu %u %lu %llu %ju %zu %tu", 511u, 65537u, 4000000000u, 1UL << 40, ~0ULL, uintmax_t(8),
+              std::size_t(9), std::ptrdiff_t(-1)),
+         u"255 1 4000000000 1099511627776 18446744073709551615 8 9 18446744073709551615"},
+        {Wide(u"%#o %#x %#X %08.3x %-6o| %X", 8u, 255u, 255u, 26u, 8u, 0xABCDEFu),
+         u"010 0xff 0XFF      01a 10    | ABCDEF"},
+        {Wide(u"%hhx %hx %lx %llX %I64x", 0x1FFu, 0x1FFFFu, 0xDEADUL, 0xBEEFULL, 0xCAFEULL),
+         u"ff ffff dead BEEF cafe"},
+        {Wide(u"[%*d][%*d][%-*d]", 5, 1, -5, 2, 4, 3),
+         u"[    1][2    ][3   ]"},
+        {Wide(u"[%.3d][%.*d][%.*d][%8.3d]", 7, 2, 5, -1, 6, -9),
+         u"[007][05][6][    -009]"},
+        {Wide(u"%f %.2f %10.3f %-10.1f| %+.0f %#.0f", 3.14159, 2.675, -1.5, 2.25, 2.5, 3.0),
+         u"3.141590 2.67     -1.500 2.2       | +2 3."},
+        {Wide(u"%e %E %.3e %g %G %g %a %A %F", 12345.678, 0.000123, 1e300, 0.0001, 1e-10, 100000.0, 1.0, 255.5, 1.5),
+         u"1.234568e+04 1.230000E-04 1.000e+300 0.0001 1E-10 100000 0x1p+0 0X1.FFP+7 1.500000"},
+        {Wide(u"%Lf %.3Le %Lg", 1.25L, 2.5L, 1e-5L),
+         u"1.250000 2.500e+00 1e-05"},
+        {Wide(u"[%c][%3c][%-3c][%C][%hc][%lC][%wC][%lc][%wc][%Lc]", u'\u00e9', 'a', 'b', 0x1E9, 0x1E9, 0x20AC, 0x20AC,
+              0x20AC, 0x41, 0x20AC),
+         u"[\u00e9][  a][b  ][\u00e9][\u00e9][\u20ac][\u20ac][\u20ac][A][\u20ac]"},
+        {Wide(u"[%s][%S][%hs][%ls][%ws][%lS][%wS][%hS]", u"wide", "narrow", "caf\xC3\xA9", u"l", u"w", u"L", u"W",
+              "hS"),
+         u"[wide][narrow][caf\u00e9][l][w][L][W][hS]"},
+        {Wide(u"[%8s][%-8s][%.2s][%8.2s][%.0s]", u"ab", u"cd", u"efgh", u"ijkl", u"mn"),
+         u"[      ab][cd      ][ef][      ij][]"},
+        {Wide(u"[%.1s][%.2s][%.3s]", u"\U0001F600", u"\U0001F600", u"a\U0001F600"),
+         u"[][\U0001F600][a\U0001F600]"},
+        {Wide(u"[%.4hs][%.3S][%6hs][%hs][%S]", "caf\xC3\xA9", "abcdef", "x", "bad \xC3", "\xC0\xAF"),
+         u"[caf\u00e9][abc][     x][][]"},
+        {Wide(u"[%s][%8s][%-8hs][%.3s][%S][%.2S]", kNoWide, kNoWide, kNoNarrow, kNoWide, kNoNarrow, kNoNarrow),
+         u"[(null)][  (null)][(null)  ][(nu][(null)][(n]"},
+        {Wide(u"a%nb%hnc%d", static_cast<int*>(nullptr), static_cast<short*>(nullptr), 5),
+         u"abc5"},
+        {Wide(u"[%k][%5.2k][%-*k][%lk][%I][%q][%5%]", 9, 3),
+         u"[%k][%5.2k][%-*k][%lk][%I][%q][%5%]"},
+        {Wide(u"%%|%%%d%%|100%%", 50),
+         u"%|%50%|100%"},
+        {Wide(u"abc %5"),
+         u"abc %5"},
+        {Wide(u"abc %l"),
+         u"abc %l"},
+        {Wide(u"abc %-08."),
+         u"abc %-08."},
+        {Wide(u"abc %"),
+         u"abc %"},
+        {Wide(u"%*"),
+         u"%*"},
+        {Wide(u"%.*", 3),
+         u"%.*"},
+        {Wide(u"%I6", 1),
+         u"%I6"},
+        {Wide(u"%I3d", 1),
+         u"%I3d"},
+        {Wide(u"%hhhd", 1),
+         u"%hhhd"},
+        {Wide(u"%lll", 1),
+         u"%lll"},
+        {Wide(u"%ll", 1),
+         u"%ll"},
+        {Wide(u"%--++  ##00d|%-+ #0x", 5, 255u),
+         u"+5|0xff"},
+        {Wide(u"%0-5d|%-05d|% +d", 1, 2, 3),
+         u"1    |2    |+3"},
+        {Wide(u"%5.c|%.0c|%.5c", 'x', 'y', 'z'),
+         u"    x|y|z"},
+        {Wide(u"%d %s", 1, u"\u00fc\u00df\U0001F600"),
+         u"1 \u00fc\u00df\U0001F600"},
+        {Wide(u"no %s at %d", u"%d", 3),
+         u"no %d at 3"},
+        {Wide(u"%3$d %1$d", 1, 2, 3),
+         u"%3$d %1$d"},
+        {Wide(u"%'d %Zd", 1234567, 5),
+         u"%'d %Zd"},
+        {Wide(u"%08.3f|%-+8.2e|% 010.4g", 3.14159, -2.5, 12.0),
+         u"0003.142|-2.50e+00| 000000012"},
+        {Wide(u"%.0e %.0g %#g %#x %#o", 5.0, 0.5, 1.0, 0u, 0u),
+         u"5e+00 0.5 1.00000 0 0"},
+        {Wide(u"%lf %llf %hf %hhf %zf %jf", 1.5, 2.5, 3.5, 4.5, 5.5, 6.5),
+         u"1.500000 2.500000 3.500000 4.500000 5.500000 6.500000"},
+        {Wide(u"%Ls %Lx %jx %tx %zx", u"L", 0x10u, uintmax_t(0x11), std::ptrdiff_t(0x12), std::size_t(0x13)),
+         u"L 10 11 12 13"},
+    };
+    for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        EXPECT_EQ(cases[i].got, cases[i].want) << "case " << i << ": " << ulmo::ToUtf8(cases[i].want);
+    int written = 0;
+    EXPECT_EQ(Wide(u"ab%ncd", &written), u"abcd");
+    EXPECT_EQ(written, 0); // %n takes its argument but stores nothing
+    char pointer[32];
+    std::snprintf(pointer, sizeof pointer, "%p", static_cast<void*>(&written));
+    EXPECT_EQ(Wide(u"%p", static_cast<void*>(&written)), ulmo::FromUtf8(pointer));
+}
+
+// Widths and precisions stop at 4096 however they are given; the text stops at the limit, and what follows
+// the limit is not formatted.
+TEST(FormatWide, WidthsPrecisionsAndTheLimit)
+{
+    const std::u16string pad(4095, u' ');
+    EXPECT_EQ(Cut(100000, u"%99999d|", 1), pad + u"1|");
+    EXPECT_EQ(Cut(100000, u"%4097s|", u"x"), pad + u"x|");
+    EXPECT_EQ(Cut(100000, u"%*d|", INT_MIN, 1), u"1" + pad + u"|");
+    EXPECT_EQ(Cut(100000, u"%*d|", -99999, 1), u"1" + pad + u"|");
+    EXPECT_EQ(Cut(100000, u"%.99999f", 1.0), u"1." + std::u16string(4096, u'0'));
+    EXPECT_EQ(Cut(100000, u"%.*f", 5000, 1.0), u"1." + std::u16string(4096, u'0'));
+    EXPECT_EQ(Wide(u"[%.*s]", INT_MIN, u"abc"), u"[abc]");
+    EXPECT_EQ(Wide(u"%99999d", 1).size(), ulmo::kMaxMessageUnits);
+
+    EXPECT_EQ(Cut(5, u"abcdefgh"), u"abcde");
+    EXPECT_EQ(Cut(3, u"ab%s", u"\U0001F600xyz"), u"ab");
+    EXPECT_EQ(Cut(1, u"%d%d", 123, 456), u"1");
+    EXPECT_EQ(Cut(0, u"%s", u"abc"), u"");
+    EXPECT_EQ(Cut(4, u"%%%%%%%%%%"), u"%%%%");
 }
 
 TEST(FormatNarrow, CutsAtTheLimitOnACharacterBoundary)
