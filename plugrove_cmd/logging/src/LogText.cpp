@@ -131,6 +131,220 @@ template <typename T> void AppendPrinted(std::u16string& out, const std::string&
 
 constexpr int kMaxWidth = 4096;
 
+enum class Length { kNone, kHH, kH, kL, kLL, kJ, kZ, kT, kBigL, kWide };
+
+/// One conversion of a format: its flags, width, precision, length and conversion character, the width and
+/// precision given by '*' already taken from the arguments.
+struct Conversion
+{
+    std::string flags;
+    bool left = false;
+    int width = -1;
+    int precision = -1;
+    Length length = Length::kNone;
+    char16_t conv = 0;
+};
+
+/// Reads the decimal digits at p (advancing it) as a count, saturated at kMaxWidth.
+int ReadCount(const char16_t*& p)
+{
+    int n = 0;
+    while (*p >= u'0' && *p <= u'9')
+        n = std::min(kMaxWidth, n * 10 + (*p++ - u'0'));
+    return n;
+}
+
+/// Reads the flags and the width (its sign a '-' flag, its size at most kMaxWidth) at p.
+void ParseFlagsAndWidth(const char16_t*& p, va_list& args, Conversion& c)
+{
+    while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') {
+        if (*p == u'-')
+            c.left = true;
+        c.flags += char(*p++);
+    }
+    if (*p == u'*') {
+        c.width = va_arg(args, int);
+        if (c.width < 0) {
+            c.left = true;
+            c.flags += '-';
+            c.width = c.width == INT32_MIN ? kMaxWidth : -c.width;
+        }
+        ++p;
+    } else if (*p >= u'0' && *p <= u'9') {
+        c.width = ReadCount(p);
+    }
+    c.width = std::min(c.width, kMaxWidth);
+}
+
+/// Reads the precision at p, at most kMaxWidth; a negative one given by '*' counts as none.
+void ParsePrecision(const char16_t*& p, va_list& args, Conversion& c)
+{
+    if (*p != u'.')
+        return;
+    ++p;
+    if (*p == u'*') {
+        c.precision = va_arg(args, int);
+        ++p;
+    } else {
+        c.precision = ReadCount(p);
+    }
+    c.precision = std::min(c.precision, kMaxWidth);
+}
+
+/// Reads the length modifier at p, C's and the Windows runtime's ("I64", "I32", "I", "w").
+Length ParseLength(const char16_t*& p)
+{
+    switch (*p) {
+    case u'h':
+        ++p;
+        return *p == u'h' ? (++p, Length::kHH) : Length::kH;
+    case u'l':
+        ++p;
+        return *p == u'l' ? (++p, Length::kLL) : Length::kL;
+    case u'j': ++p; return Length::kJ;
+    case u'z': ++p; return Length::kZ;
+    case u't': ++p; return Length::kT;
+    case u'L': ++p; return Length::kBigL;
+    case u'w': ++p; return Length::kWide;
+    case u'I':
+        if (p[1] == u'6' && p[2] == u'4') {
+            p += 3;
+            return Length::kLL;
+        }
+        if (p[1] == u'3' && p[2] == u'2') {
+            p += 3;
+            return Length::kNone;
+        }
+        ++p;
+        return Length::kZ;
+    default: return Length::kNone;
+    }
+}
+
+/// Parses one conversion after its '%' at p, taking a '*' width or precision from args, and leaves p after
+/// it; false, with p at the end, when the format ends before the conversion character.
+bool ParseConversion(const char16_t*& p, va_list& args, Conversion& c)
+{
+    ParseFlagsAndWidth(p, args, c);
+    ParsePrecision(p, args, c);
+    c.length = ParseLength(p);
+    c.conv = *p;
+    if (!c.conv)
+        return false;
+    ++p;
+    return true;
+}
+
+/// The narrow conversion for the C library: "%", the flags, the width and the precision, then the length
+/// and conversion text given.
+std::string Directive(const Conversion& c, const std::string& tail)
+{
+    std::string directive = "%" + c.flags;
+    if (c.width >= 0)
+        directive += std::to_string(c.width);
+    if (c.precision >= 0)
+        directive += "." + std::to_string(c.precision);
+    return directive + tail;
+}
+
+void FormatSigned(std::u16string& out, const Conversion& c, va_list& args)
+{
+    long long v;
+    switch (c.length) {
+    case Length::kHH: v = static_cast<signed char>(va_arg(args, int)); break;
+    case Length::kH: v = static_cast<short>(va_arg(args, int)); break;
+    case Length::kL: v = va_arg(args, long); break;
+    case Length::kLL: v = va_arg(args, long long); break;
+    case Length::kJ: v = va_arg(args, intmax_t); break;
+    case Length::kZ: v = static_cast<long long>(va_arg(args, size_t)); break;
+    case Length::kT: v = va_arg(args, ptrdiff_t); break;
+    default: v = va_arg(args, int); break;
+    }
+    AppendPrinted(out, Directive(c, "lld"), v);
+}
+
+void FormatUnsigned(std::u16string& out, const Conversion& c, va_list& args)
+{
+    unsigned long long v;
+    switch (c.length) {
+    case Length::kHH: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
+    case Length::kH: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
+    case Length::kL: v = va_arg(args, unsigned long); break;
+    case Length::kLL: v = va_arg(args, unsigned long long); break;
+    case Length::kJ: v = va_arg(args, uintmax_t); break;
+    case Length::kZ: v = va_arg(args, size_t); break;
+    case Length::kT: v = static_cast<unsigned long long>(va_arg(args, ptrdiff_t)); break;
+    default: v = va_arg(args, unsigned); break;
+    }
+    AppendPrinted(out, Directive(c, std::string("ll") + char(c.conv)), v);
+}
+
+void FormatFloating(std::u16string& out, const Conversion& c, va_list& args)
+{
+    if (c.length == Length::kBigL)
+        AppendPrinted(out, Directive(c, std::string("L") + char(c.conv)), va_arg(args, long double));
+    else
+        AppendPrinted(out, Directive(c, std::string(1, char(c.conv))), va_arg(args, double));
+}
+
+/// Whether a "%c" or "%s" takes narrow text: "%C" and "%S" unless "l" or "w" makes them wide, "%c" and "%s"
+/// with "h".
+bool TakesNarrow(const Conversion& c)
+{
+    const bool upper = c.conv == u'C' || c.conv == u'S';
+    return upper ? (c.length != Length::kL && c.length != Length::kWide) : c.length == Length::kH;
+}
+
+void FormatCharacter(std::u16string& out, const Conversion& c, va_list& args)
+{
+    const int v = va_arg(args, int);
+    const char16_t unit = TakesNarrow(c) ? char16_t(static_cast<unsigned char>(v)) : char16_t(v);
+    AppendPadded(out, std::u16string(1, unit), c.width, c.left);
+}
+
+void FormatString(std::u16string& out, const Conversion& c, va_list& args)
+{
+    std::u16string text;
+    if (TakesNarrow(c)) {
+        const char* s = va_arg(args, const char*);
+        text = s ? FromUtf8(s) : u"(null)";
+    } else {
+        const char16_t* s = va_arg(args, const char16_t*);
+        text = s ? std::u16string(s) : u"(null)";
+    }
+    if (c.precision >= 0)
+        CutWide(text, std::size_t(c.precision));
+    AppendPadded(out, text, c.width, c.left);
+}
+
+/// Formats one item, taking its value from args; false for a conversion character it does not know.
+bool FormatItem(std::u16string& out, const Conversion& c, va_list& args)
+{
+    switch (c.conv) {
+    case u'd':
+    case u'i': FormatSigned(out, c, args); return true;
+    case u'u':
+    case u'o':
+    case u'x':
+    case u'X': FormatUnsigned(out, c, args); return true;
+    case u'e':
+    case u'E':
+    case u'f':
+    case u'F':
+    case u'g':
+    case u'G':
+    case u'a':
+    case u'A': FormatFloating(out, c, args); return true;
+    case u'p': AppendPrinted(out, Directive(c, "p"), va_arg(args, void*)); return true;
+    case u'c':
+    case u'C': FormatCharacter(out, c, args); return true;
+    case u's':
+    case u'S': FormatString(out, c, args); return true;
+    case u'n': (void)va_arg(args, void*); return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 std::u16string FromUtf8(const char* text)
@@ -174,9 +388,10 @@ std::string FormatNarrow(const char* format, va_list args, std::size_t maxBytes)
     return std::string(buf.data(), len);
 }
 
-std::u16string FormatWide(const char16_t* format, va_list args, std::size_t maxUnits)
+std::u16string FormatWide(const char16_t* format, va_list argsIn, std::size_t maxUnits)
 {
-    enum class Len { None, HH, H, L, LL, J, Z, T, BigL, W };
+    va_list args;
+    va_copy(args, argsIn);
     std::u16string out;
     const char16_t* p = format;
     while (*p && out.size() <= maxUnits) {
@@ -190,160 +405,15 @@ std::u16string FormatWide(const char16_t* format, va_list args, std::size_t maxU
             ++p;
             continue;
         }
-        std::string flags;
-        bool left = false;
-        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') {
-            if (*p == u'-')
-                left = true;
-            flags += char(*p++);
-        }
-        int width = -1;
-        if (*p == u'*') {
-            width = va_arg(args, int);
-            if (width < 0) {
-                left = true;
-                flags += '-';
-                width = width == INT32_MIN ? kMaxWidth : -width;
-            }
-            ++p;
-        } else if (*p >= u'0' && *p <= u'9') {
-            width = 0;
-            while (*p >= u'0' && *p <= u'9')
-                width = std::min(kMaxWidth, width * 10 + (*p++ - u'0'));
-        }
-        width = std::min(width, kMaxWidth);
-        int precision = -1;
-        if (*p == u'.') {
-            ++p;
-            precision = 0;
-            if (*p == u'*') {
-                precision = va_arg(args, int);
-                ++p;
-            } else {
-                while (*p >= u'0' && *p <= u'9')
-                    precision = std::min(kMaxWidth, precision * 10 + (*p++ - u'0'));
-            }
-            precision = std::min(precision, kMaxWidth);
-        }
-        Len len = Len::None;
-        switch (*p) {
-        case u'h':
-            len = p[1] == u'h' ? (++p, Len::HH) : Len::H;
-            ++p;
-            break;
-        case u'l':
-            len = p[1] == u'l' ? (++p, Len::LL) : Len::L;
-            ++p;
-            break;
-        case u'j': len = Len::J, ++p; break;
-        case u'z': len = Len::Z, ++p; break;
-        case u't': len = Len::T, ++p; break;
-        case u'L': len = Len::BigL, ++p; break;
-        case u'w': len = Len::W, ++p; break;
-        case u'I':
-            if (p[1] == u'6' && p[2] == u'4')
-                len = Len::LL, p += 3;
-            else if (p[1] == u'3' && p[2] == u'2')
-                len = Len::None, p += 3;
-            else
-                len = Len::Z, ++p;
-            break;
-        default: break;
-        }
-        const char16_t conv = *p;
-        if (!conv) {
-            out.append(start, p);
+        Conversion c;
+        if (!ParseConversion(p, args, c)) {
+            out.append(start, p); // a conversion cut off by the end of the format is written as it stands
             break;
         }
-        ++p;
-        std::string directive = "%" + flags;
-        if (width >= 0)
-            directive += std::to_string(width);
-        if (precision >= 0)
-            directive += "." + std::to_string(precision);
-        switch (conv) {
-        case u'd':
-        case u'i': {
-            long long v;
-            switch (len) {
-            case Len::HH: v = static_cast<signed char>(va_arg(args, int)); break;
-            case Len::H: v = static_cast<short>(va_arg(args, int)); break;
-            case Len::L: v = va_arg(args, long); break;
-            case Len::LL: v = va_arg(args, long long); break;
-            case Len::J: v = va_arg(args, intmax_t); break;
-            case Len::Z: v = static_cast<long long>(va_arg(args, size_t)); break;
-            case Len::T: v = va_arg(args, ptrdiff_t); break;
-            default: v = va_arg(args, int); break;
-            }
-            AppendPrinted(out, directive + "lld", v);
-            break;
-        }
-        case u'u':
-        case u'o':
-        case u'x':
-        case u'X': {
-            unsigned long long v;
-            switch (len) {
-            case Len::HH: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-            case Len::H: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
-            case Len::L: v = va_arg(args, unsigned long); break;
-            case Len::LL: v = va_arg(args, unsigned long long); break;
-            case Len::J: v = va_arg(args, uintmax_t); break;
-            case Len::Z: v = va_arg(args, size_t); break;
-            case Len::T: v = static_cast<unsigned long long>(va_arg(args, ptrdiff_t)); break;
-            default: v = va_arg(args, unsigned); break;
-            }
-            AppendPrinted(out, directive + "ll" + char(conv), v);
-            break;
-        }
-        case u'e':
-        case u'E':
-        case u'f':
-        case u'F':
-        case u'g':
-        case u'G':
-        case u'a':
-        case u'A':
-            if (len == Len::BigL)
-                AppendPrinted(out, directive + "L" + char(conv), va_arg(args, long double));
-            else
-                AppendPrinted(out, directive + char(conv), va_arg(args, double));
-            break;
-        case u'p':
-            AppendPrinted(out, directive + "p", va_arg(args, void*));
-            break;
-        case u'c':
-        case u'C': {
-            const bool narrow = conv == u'C' ? (len != Len::L && len != Len::W) : len == Len::H;
-            const int v = va_arg(args, int);
-            const char16_t unit = narrow ? char16_t(static_cast<unsigned char>(v)) : char16_t(v);
-            AppendPadded(out, std::u16string(1, unit), width, left);
-            break;
-        }
-        case u's':
-        case u'S': {
-            const bool narrow = conv == u'S' ? (len != Len::L && len != Len::W) : len == Len::H;
-            std::u16string text;
-            if (narrow) {
-                const char* s = va_arg(args, const char*);
-                text = s ? FromUtf8(s) : u"(null)";
-            } else {
-                const char16_t* s = va_arg(args, const char16_t*);
-                text = s ? std::u16string(s) : u"(null)";
-            }
-            if (precision >= 0)
-                CutWide(text, std::size_t(precision));
-            AppendPadded(out, text, width, left);
-            break;
-        }
-        case u'n':
-            (void)va_arg(args, void*);
-            break;
-        default:
-            out.append(start, p);
-            break;
-        }
+        if (!FormatItem(out, c, args))
+            out.append(start, p); // an unknown conversion is written as it stands
     }
+    va_end(args);
     CutWide(out, maxUnits);
     return out;
 }
