@@ -108,6 +108,8 @@ public:
     bool waitReady() const;
     /// Waits (at most 10 seconds) for the exit; the exit code, or -1 on a signal or time-out.
     int waitExit();
+    /// Whether waitExit has seen the process end.
+    bool exited() const { return fExited; }
     std::string standardOutput() const;
     std::string standardError() const;
 

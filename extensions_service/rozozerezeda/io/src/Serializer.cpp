@@ -275,6 +275,9 @@ IVCType* Serializer::ReadString()
     if (length < 0)
         base::RaiseIllegalArgument("length < 0");
     Charge(Padded(length));
+    // The string keeps its text as UTF-16: at most two bytes for each byte read, held besides the bytes
+    // while they are decoded.
+    Hold(2 * static_cast<int64_t>(length));
     if (length <= kStackBuffer) {
         Hold(Padded(length));
         uint8_t stack[kStackBuffer];
