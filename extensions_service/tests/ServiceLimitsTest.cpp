@@ -21,15 +21,16 @@ const Wire pong = Wire::list({Wire::integer(0), Wire::map({})});
 
 // One budget of request memory for all connections: while one client holds most of it with a request
 // still arriving, another's large request is refused with the failure reply and its connection closed,
-// small requests go on, and once the first request is answered the large one fits again.
+// small requests go on, and once the first request is answered the large one fits again. A string is
+// counted as the service holds it: its bytes and its UTF-16 units, three bytes for each byte.
 TEST_F(ServiceTest, RequestsBeyondTheSharedMemoryBudgetAreRefused)
 {
     restartWith({"KORVANE_SERVICE_REQUEST_MEMORY=8"});
-    const std::string held = pingCarrying(7 << 20);
+    const std::string held = pingCarrying(2 << 20);
     auto holder = connect();
-    ASSERT_TRUE(holder->sendBytes(held.substr(0, 6 << 20)));
+    ASSERT_TRUE(holder->sendBytes(held.substr(0, 3 << 19)));
 
-    const std::string large = pingCarrying(3 << 20);
+    const std::string large = pingCarrying(3 << 19);
     bool refused = false;
     ASSERT_TRUE(eventually([&] { // until the service has read what the holder sent
         auto client = connect();
@@ -49,7 +50,7 @@ TEST_F(ServiceTest, RequestsBeyondTheSharedMemoryBudgetAreRefused)
     }));
     EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
 
-    ASSERT_TRUE(holder->sendBytes(held.substr(6 << 20)));
+    ASSERT_TRUE(holder->sendBytes(held.substr(3 << 19)));
     Wire reply;
     ASSERT_TRUE(holder->read(reply));
     EXPECT_EQ(reply, pong);
@@ -127,7 +128,8 @@ TEST_F(ServiceTest, BadRequestsAndHangUpsWriteOneLineThenACount)
     const std::string during = service->standardError();
     EXPECT_GE(occurrences(during, "VCNative bad request: Exist"), 1u) << during.substr(0, 3000);
     EXPECT_LE(occurrences(during, "VCNative bad request: Exist"), intervals + 1) << during.substr(0, 3000);
-    EXPECT_LE(occurrences(during, "send() failed"), intervals + 1) << during.substr(0, 3000);
+    EXPECT_LE(occurrences(during, "ERROR rozozerezeda::system::VCSysError: send() failed"), intervals + 1)
+        << during.substr(0, 3000);
     EXPECT_LE(occurrences(during, "NComm error in thread"), 2 * (intervals + 1)) << during.substr(0, 3000);
     EXPECT_LT(during.size(), 8000u * intervals);
 
@@ -138,8 +140,9 @@ TEST_F(ServiceTest, BadRequestsAndHangUpsWriteOneLineThenACount)
                                     "rozozerezeda::base::VCException: VCNative bad request in the last 10 seconds");
     EXPECT_EQ(bad.first + bad.second, static_cast<std::size_t>(kBad)) << after.substr(0, 4000);
     EXPECT_LE(bad.first, intervals + 1) << after.substr(0, 4000);
-    const auto hangUps = linesAndCounts(after, "send() failed", "rozozerezeda::system::VCSysError: send() failed");
-    const std::size_t hangUpLines = hangUps.first - occurrences(after, "send() failed in the last");
+    const auto hangUps = linesAndCounts(after, "ERROR rozozerezeda::system::VCSysError: send() failed",
+                                        "rozozerezeda::system::VCSysError: send() failed");
+    const std::size_t hangUpLines = hangUps.first;
     EXPECT_GE(hangUpLines, 1u) << after.substr(0, 4000);
     EXPECT_LE(hangUpLines, intervals + 1) << after.substr(0, 4000);
     EXPECT_GE(hangUpLines + hangUps.second, 1u) << after.substr(0, 4000);
