@@ -98,6 +98,8 @@ class ServiceProcess
 public:
     /// Starts the program; `extraEnvironment` holds "NAME=value" items.
     ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment = {});
+    /// Kills the process when it still runs; a sanitizer's report in its standard error is copied to this
+    /// process's standard error before the file goes.
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
@@ -125,3 +127,6 @@ private:
 
 /// The program's path.
 std::string serviceProgram();
+
+/// Whether a standard error text holds a sanitizer's report.
+bool sanitizerReportIn(const std::string& text);

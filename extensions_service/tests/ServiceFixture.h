@@ -60,16 +60,6 @@ inline std::size_t occurrences(const std::string& text, const std::string& piece
     return n;
 }
 
-/// Whether the service's standard error holds a sanitizer's report.
-inline bool sanitizerReportIn(const std::string& text)
-{
-    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
-                             "ERROR: ThreadSanitizer", "runtime error: "})
-        if (text.find(mark) != std::string::npos)
-            return true;
-    return false;
-}
-
 /// Fails the running test when the service (stopped with SIGTERM first when `stop`) ended with another status
 /// than 0, or wrote a sanitizer's report; its standard error then goes into the failure message.
 inline void expectCleanEnd(ServiceProcess& service, bool stop)
