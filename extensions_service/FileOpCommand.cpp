@@ -41,7 +41,17 @@ IVCType* argument(ncomm::INCHost::IRequest* request, const char* key)
 
 std::string stringArgument(ncomm::INCHost::IRequest* request, const char* key)
 {
-    return data::ToUTF8(base::CheckedCast<data::IVCString>(argument(request, key)));
+    const data::IVCString* text = base::CheckedCast<data::IVCString>(argument(request, key));
+    const auto* utf8 = util::UTF8::Instance();
+    int32_t bytes = 0;
+    text->Encode(0, text->Length(), utf8, 0, nullptr, 0, &bytes);
+    // The text and the one working copy that the file helpers make of it.
+    request->holdBytes(2 * static_cast<int64_t>(bytes));
+    std::string result(static_cast<std::size_t>(bytes), '\0');
+    int32_t written = 0;
+    text->Encode(0, text->Length(), utf8, 0, result.data(), bytes, &written);
+    result.resize(static_cast<std::size_t>(written));
+    return result;
 }
 
 bool boolArgument(ncomm::INCHost::IRequest* request, const char* key)

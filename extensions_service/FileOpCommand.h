@@ -20,7 +20,9 @@ protected:
     ~CFileOpCommand() = default;
 };
 
-/// The string argument's UTF-8 text. Missing: base::VCNullPtr; not a string: base::VCBadCast.
+/// The string argument's UTF-8 text, made in one piece. Missing: base::VCNullPtr; not a string:
+/// base::VCBadCast. The text and one working copy of it are counted against the request memory
+/// (IRequest::holdBytes), which raises io::VCBudgetExceeded beyond it.
 std::string stringArgument(rozozerezeda::ncomm::INCHost::IRequest* request, const char* key);
 /// The boolean argument. Missing: base::VCNullPtr; not a boolean: base::VCBadCast.
 bool boolArgument(rozozerezeda::ncomm::INCHost::IRequest* request, const char* key);

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
@@ -28,10 +29,13 @@ bool isUsable(const std::string& trimmed)
     return !trimmed.empty() && trimmed.find('\0') == std::string::npos;
 }
 
-/// What the helpers work on: the trimmed path with its dot segments resolved.
+/// What the helpers work on: the trimmed path with its dot segments resolved, made in one copy.
 std::string preparedPath(const std::string& path)
 {
-    return resolveDotSegments(trimPath(path));
+    std::string prepared = path;
+    trimInPlace(prepared);
+    resolveDotSegmentsInPlace(prepared);
+    return prepared;
 }
 
 /// The path without trailing "/" ("/" itself stays), so that the last component is the item itself
@@ -63,6 +67,43 @@ bool destinationHoldsSource(const std::string& source, const std::string& destin
     if (s.empty() || d.empty())
         return false;
     return s == d || d == "/" || beginsWith(s, (d + "/").c_str());
+}
+
+/// The canonical absolute path of where an item is or would be: its folder's canonical path (links
+/// resolved) and its name, the names of missing folders on the way kept as they are. Empty when no
+/// folder on the way can be resolved.
+std::string canonicalPlace(const std::string& path)
+{
+    std::string rest;
+    std::string at = withoutTrailingSeparators(path);
+    for (;;)
+    {
+        const fileops::PathParts parts = fileops::splitPath(at);
+        if (parts.name.empty() || parts.name == "." || parts.name == "..")
+        {
+            const std::string whole = canonicalPath(at);
+            return whole.empty() ? whole : (whole == "/" ? "" : whole) + rest;
+        }
+        const std::string folder = canonicalPath(parts.folder);
+        if (!folder.empty())
+            return (folder == "/" ? "" : folder) + "/" + parts.name + rest;
+        rest = "/" + parts.name + rest;
+        at = parts.folder;
+    }
+}
+
+/// Whether the copy would write inside its own source: the destination is the source folder or lies
+/// inside it.
+bool destinationInsideSource(const std::string& source, const std::string& destination)
+{
+    const std::string s = canonicalPlace(source);
+    const std::string d = canonicalPlace(destination);
+    if (s.empty() || d.empty())
+        return false;
+    struct stat st;
+    if (::lstat(s.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false; // a file or a link is copied alone
+    return d == s || beginsWith(d, (s == "/" ? s : s + "/").c_str());
 }
 
 /// What stands at a path, asked through the descriptor of its folder (links not followed); kNothing also
@@ -166,17 +207,30 @@ PlugroveStatus removeItem(const fileops::PathParts& parts, const std::string& it
     return kPlugroveOK;
 }
 
-/// Copies the source over the destination, which is deleted first unless it holds the source.
+/// Copies the source over the destination, which is deleted first unless it holds the source. A source
+/// folder that holds the destination, or is deeper than the walk goes, is refused before anything changes.
 PlugroveStatus copyOver(const std::string& from, const std::string& to)
 {
+    if (destinationInsideSource(from, to))
+        return kPlugroveCopyFailed;
     const std::string item = withoutTrailingSeparators(to);
     const EntryKind existing = destinationKind(item);
-    if (existing != kNothing)
+    if (existing != kNothing && existing != kLink && destinationHoldsSource(from, item))
+        return kPlugroveCopyFailed;
+    const fileops::PathParts source = fileops::splitPath(from);
+    if (!source.name.empty() && source.name != "." && source.name != "..")
     {
-        if (existing != kLink && destinationHoldsSource(from, item))
-            return kPlugroveCopyFailed;
-        deletePath(to); // a failed delete shows up in the copy
+        try
+        {
+            fileops::checkTreeDepth(fileops::openFolder(source.folder).get(), source.name, from);
+        }
+        catch (const Poco::FileNotFoundException&)
+        {
+            // No source: the copy reports it once the destination is gone.
+        }
     }
+    if (existing != kNothing)
+        deletePath(to); // a failed delete shows up in the copy
     fileops::copyTree(from, to);
     return kPlugroveOK;
 }
@@ -209,44 +263,81 @@ PlugroveStatus runFileOperation(std::initializer_list<ExceptionStatus> toldApart
 
 std::string trimPath(const std::string& path)
 {
-    return Poco::trim(path);
+    std::string trimmed = path;
+    trimInPlace(trimmed);
+    return trimmed;
+}
+
+void trimInPlace(std::string& path)
+{
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t end = path.size();
+    while (end > 0 && blank(path[end - 1]))
+        --end;
+    std::size_t begin = 0;
+    while (begin < end && blank(path[begin]))
+        ++begin;
+    path.erase(end);
+    path.erase(0, begin);
 }
 
 std::string resolveDotSegments(const std::string& path)
 {
+    std::string resolved = path;
+    resolveDotSegmentsInPlace(resolved);
+    return resolved;
+}
+
+void resolveDotSegmentsInPlace(std::string& path)
+{
     if (path.empty())
-        return path;
+        return;
+    // The resolved text is written over the front of the path as its segments are read; ".." takes the
+    // last segment written back off, so that nothing but the path itself is held.
     const bool absolute = path.front() == '/';
-    std::vector<std::string> segments;
-    std::string last;
-    for (std::size_t at = 0; at <= path.size();)
+    const std::size_t size = path.size();
+    std::size_t out = absolute ? 1 : 0; // the resolved text is path[0, out)
+    std::size_t segments = 0;           // segments written that a ".." may take back
+    bool lastWasFolderName = false;      // the last segment read was empty, "." or ".."
+    for (std::size_t at = absolute ? 1 : 0; at <= size;)
     {
         std::size_t end = path.find('/', at);
         if (end == std::string::npos)
-            end = path.size();
-        last = path.substr(at, end - at);
-        if (last == "..")
+            end = size;
+        const std::size_t length = end - at;
+        const bool dot = length == 1 && path[at] == '.';
+        const bool dotDot = length == 2 && path[at] == '.' && path[at + 1] == '.';
+        lastWasFolderName = length == 0 || dot || dotDot;
+        if (dotDot && segments > 0)
         {
-            if (!segments.empty() && segments.back() != "..")
-                segments.pop_back();
-            else if (!absolute)
-                segments.push_back(last);
+            // Back over the last segment and its separator.
+            std::size_t back = out;
+            while (back > 0 && path[back - 1] != '/')
+                --back;
+            out = back > (absolute ? 1 : 0) ? back - 1 : back;
+            --segments;
         }
-        else if (!last.empty() && last != ".")
+        else if (dotDot && absolute)
         {
-            segments.push_back(last);
+            // "/.." stays "/".
+        }
+        else if (length > 0 && !dot)
+        {
+            // A name, or a ".." a relative path cannot resolve (kept, and never taken back).
+            if (out > (absolute ? 1 : 0))
+                path[out++] = '/';
+            std::memmove(&path[out], &path[at], length); // to the left or in place: out <= at
+            out += length;
+            if (!dotDot)
+                ++segments;
         }
         at = end + 1;
     }
-    std::string resolved = absolute ? "/" : "";
-    for (std::size_t i = 0; i < segments.size(); ++i)
-        resolved += (i ? "/" : "") + segments[i];
-    if (resolved.empty())
-        resolved = ".";
-    const bool endsAsFolder = last.empty() || last == "." || last == "..";
-    if (endsAsFolder && resolved.back() != '/')
-        resolved += '/';
-    return resolved;
+    path.resize(out);
+    if (path.empty())
+        path = ".";
+    if (lastWasFolderName && path.back() != '/')
+        path += '/';
 }
 
 PlugroveStatus checkPathExists(const std::string& path)

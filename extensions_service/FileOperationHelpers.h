@@ -14,6 +14,8 @@
 /// The path without ASCII white space (space, \t, \n, \v, \f, \r) at either end;
 /// bytes from 0x80 up are never white space.
 std::string trimPath(const std::string& path);
+/// The same, in the string itself.
+void trimInPlace(std::string& path);
 
 /// The path with its "." and ".." segments resolved in the text, without asking the file system:
 /// "." segments and repeated "/" are dropped, ".." drops the segment before it ("/.." stays "/", a
@@ -21,6 +23,8 @@ std::string trimPath(const std::string& path);
 /// "/" (so "<link>/." names the link as "<link>/" does). Otherwise the path keeps its meaning: absolute
 /// stays absolute, relative stays relative ("." for nothing left). Empty stays empty.
 std::string resolveDotSegments(const std::string& path);
+/// The same, in the string itself: nothing but the path is held, whatever its number of segments.
+void resolveDotSegmentsInPlace(std::string& path);
 
 /// 0 when something exists at the path (symbolic links followed), -160 when it does not,
 /// -168 for a bad path, -173 when the test itself failed (for example access denied on a parent).
@@ -47,7 +51,9 @@ PlugroveStatus deletePath(const std::string& path);
 /// Copies a file, a symbolic link or a folder tree to the destination (copyTree: both paths opened without
 /// following links, links inside copied as links), replacing what is there: an existing destination
 /// (also a symbolic link) is deleted first, unless deleting it would delete the source (same path, or
-/// the source lies inside it), which answers -156 and changes nothing.
+/// the source lies inside it), which answers -156 and changes nothing. A source folder that is the
+/// destination or holds it (the copy would write into what it reads), or that has more levels than
+/// fileops::maxTreeDepth(), answers -156 and changes nothing.
 /// Copies never carry set-user-ID or set-group-ID bits. Failures: -160, -169, -170 (also for a link in
 /// a folder position of either path), -162, -168, -158, -152, -154, -155, -171, -172, -156; partial
 /// results stay.

@@ -16,6 +16,8 @@
 //   KORVANE_SERVICE_REQUEST_MEMORY   mebibytes that requests being read and handled may hold at once, across
 //                                    all connections (default 256, from 1 to 65536); a request beyond it is
 //                                    refused with a failure reply
+//   KORVANE_SERVICE_MAX_DEPTH        levels below its top that a tree copied or deleted may have (default
+//                                    1024, from 1 to 1000000); a deeper one is refused before anything changes
 //
 // Exit codes: 0 after a quit request or a signal, 7 when another copy runs, 2 when the service cannot start.
 #include "VembElevateServer.h"
@@ -31,6 +33,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <locale>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sstream>
 #include <poll.h>
 #include <string>
@@ -175,6 +180,26 @@ bool memorySetting(const char* name, int64_t fallback, int64_t& bytes, std::stri
     return false;
 }
 
+/// The tree depth that KORVANE_SERVICE_MAX_DEPTH gives (a whole number from 1 to 1000000), `fallback` when
+/// it is not set.
+bool depthSetting(const char* name, int fallback, int& levels, std::string& error)
+{
+    const std::string text = environmentText(name, "");
+    levels = fallback;
+    if (text.empty())
+        return true;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno == 0 && end && *end == '\0' && text[0] >= '0' && text[0] <= '9' && value >= 1 && value <= 1000000)
+    {
+        levels = static_cast<int>(value);
+        return true;
+    }
+    error = std::string(name) + " must be a whole number from 1 to 1000000, not " + text;
+    return false;
+}
+
 } // namespace
 
 CFileOpCommand* testConnectionCommand()
@@ -192,6 +217,11 @@ CFileOpCommand* quitCommand()
 int main()
 {
     std::signal(SIGPIPE, SIG_IGN);
+#ifdef __GLIBC__
+    // Large request buffers are mapped on their own and go back to the system when freed, whatever
+    // sizes were freed before (a fixed threshold keeps the allocator from raising it).
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     const std::string folder = environmentText("KORVANE_SERVICE_DIR", kDefaultServiceFolder);
 
     // One copy at a time: the lock is taken before anything else is touched.
@@ -228,6 +258,9 @@ int main()
     if (!memorySetting("KORVANE_SERVICE_REQUEST_MEMORY", kDefaultRequestMemoryBytes, settings.requestMemoryBytes,
                        memoryError))
         return fail(memoryError);
+    std::string depthError;
+    if (!depthSetting("KORVANE_SERVICE_MAX_DEPTH", kDefaultMaxTreeDepth, settings.maxTreeDepth, depthError))
+        return fail(depthError);
 
     // Signals are taken by the main thread alone; every thread started later inherits the mask.
     sigset_t signals;

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <set>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -18,16 +18,42 @@ namespace fileops {
 
 namespace {
 
-/// Folders made by one copy, by device and inode, so that a copy never descends into its own output.
-using FolderIds = std::set<std::pair<dev_t, ino_t>>;
+constexpr int kFolderReadFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
-/// An entry of an open folder, with its path for messages.
+/// An entry of an open folder, with its path for messages (both borrowed).
 struct Entry
 {
     int folder;
-    std::string name;
-    std::string path;
+    const std::string& name;
+    const std::string& path;
 };
+
+/// The process's file mode creation mask, read once (umask itself would change it for every thread).
+mode_t creationMask()
+{
+    static const mode_t mask = [] {
+        FILE* status = std::fopen("/proc/self/status", "re");
+        unsigned value = 022;
+        if (status)
+        {
+            char line[256];
+            while (std::fgets(line, sizeof line, status))
+                if (std::sscanf(line, "Umask: %o", &value) == 1)
+                    break;
+            std::fclose(status);
+        }
+        return static_cast<mode_t>(value & 0777);
+    }();
+    return mask;
+}
+
+/// Gives a new copy its source's owner and group, as a copy made by root with owners kept; a process
+/// without the right to give files away keeps them as its own.
+void keepOwner(int result, const std::string& path)
+{
+    if (result != 0 && !(errno == EPERM && ::geteuid() != 0))
+        raiseFileError(errno, path);
+}
 
 void writeAll(int fd, const char* data, size_t size, const std::string& path)
 {
@@ -81,7 +107,8 @@ void copyFile(const Entry& source, const Entry& target)
     if (!S_ISREG(sourceStat.st_mode))
         throw Poco::OpenFileException("not a regular file", source.path);
 
-    const mode_t mode = sourceStat.st_mode & 0777;
+    // Made readable by its owner alone until it has its source's owner, group and permission bits.
+    const mode_t mode = S_IRUSR | S_IWUSR;
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
     Descriptor out(::openat(target.folder, target.name.c_str(), flags, mode));
     if (!out.valid() && errno == EEXIST)
@@ -106,13 +133,16 @@ void copyFile(const Entry& source, const Entry& target)
         }
         writeAll(out.get(), buffer.data(), static_cast<size_t>(n), target.path);
     }
+    keepOwner(::fchown(out.get(), sourceStat.st_uid, sourceStat.st_gid), target.path);
+    if (::fchmod(out.get(), sourceStat.st_mode & 0777 & ~creationMask()) != 0)
+        raiseFileError(errno, target.path);
     if (::fsync(out.get()) != 0)
         throw Poco::WriteFileException(Poco::Error::getMessage(errno), target.path, errno);
     if (const int error = out.closeNow())
         throw Poco::WriteFileException(Poco::Error::getMessage(error), target.path, error);
 }
 
-void copyLink(const Entry& source, const Entry& target)
+void copyLink(const Entry& source, const Entry& target, const struct stat& sourceStat)
 {
     std::vector<char> text(256);
     for (;;)
@@ -128,61 +158,135 @@ void copyLink(const Entry& source, const Entry& target)
         text.resize(text.size() * 2);
     }
     const std::string linkText(text.begin(), text.end());
-    if (::symlinkat(linkText.c_str(), target.folder, target.name.c_str()) == 0)
-        return;
-    if (errno != EEXIST)
-        raiseCreateError(errno, target.path);
-    clearTarget(target);
     if (::symlinkat(linkText.c_str(), target.folder, target.name.c_str()) != 0)
-        raiseCreateError(errno, target.path);
+    {
+        if (errno != EEXIST)
+            raiseCreateError(errno, target.path);
+        clearTarget(target);
+        if (::symlinkat(linkText.c_str(), target.folder, target.name.c_str()) != 0)
+            raiseCreateError(errno, target.path);
+    }
+    keepOwner(::fchownat(target.folder, target.name.c_str(), sourceStat.st_uid, sourceStat.st_gid,
+                         AT_SYMLINK_NOFOLLOW),
+              target.path);
 }
 
-void copyEntry(const Entry& source, const Entry& target, FolderIds& made);
-
-void copyFolder(const Entry& source, const Entry& target, FolderIds& made)
+/// A folder of the copy: the source and the target open for reading, where the source's listing goes on,
+/// and where the folder's name starts in either path.
+struct Level
 {
-    Descriptor from(::openat(source.folder, source.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!from.valid())
+    Descriptor from;
+    Descriptor to;
+    off_t position = 0;
+    std::size_t sourceNameAt = 0;
+    std::size_t targetNameAt = 0;
+};
+
+/// Opens the source folder and makes (or takes) its target. A made target is its owner's alone until it
+/// has the source's owner, group and permission bits plus its owner's. `topTarget` is the copy's first
+/// target folder, which the source may never hold.
+Level openLevel(const Entry& source, const Entry& target, const struct stat* topTarget)
+{
+    Level level;
+    level.from = Descriptor(::openat(source.folder, source.name.c_str(), kFolderReadFlags));
+    if (!level.from.valid())
         raiseFileError(errno == ELOOP ? ENOTDIR : errno, source.path);
     struct stat sourceStat;
-    if (::fstat(from.get(), &sourceStat) != 0)
+    if (::fstat(level.from.get(), &sourceStat) != 0)
         raiseFileError(errno, source.path);
-    if (made.count({sourceStat.st_dev, sourceStat.st_ino}) != 0)
+    if (topTarget && sourceStat.st_dev == topTarget->st_dev && sourceStat.st_ino == topTarget->st_ino)
         throw Poco::FileException("cannot copy a folder into itself", source.path);
 
-    // Never more open than the source; its owner (this process) may fill it.
-    if (::mkdirat(target.folder, target.name.c_str(), (sourceStat.st_mode & 0777) | S_IRWXU) != 0 && errno != EEXIST)
+    const bool made = ::mkdirat(target.folder, target.name.c_str(), S_IRWXU) == 0;
+    if (!made && errno != EEXIST)
         raiseCreateError(errno, target.path);
-    Descriptor to(::openat(target.folder, target.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!to.valid())
+    level.to = Descriptor(::openat(target.folder, target.name.c_str(), kFolderReadFlags));
+    if (!level.to.valid())
     {
         if (errno == ENOTDIR || errno == ELOOP)
             throw Poco::FileExistsException("not a directory", target.path);
         raiseFileError(errno, target.path);
     }
-    struct stat targetStat;
-    if (::fstat(to.get(), &targetStat) != 0)
-        raiseFileError(errno, target.path);
-    made.insert({targetStat.st_dev, targetStat.st_ino});
-
-    // The folder is open only as a path: the listing reads it through a descriptor of its own.
-    Descriptor listing(::openat(from.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (const ListedName& entry : listNames(std::move(listing), source.path))
+    if (made)
     {
-        const std::string& name = entry.name;
-        copyEntry({from.get(), name, source.path + "/" + name}, {to.get(), name, target.path + "/" + name}, made);
+        keepOwner(::fchown(level.to.get(), sourceStat.st_uid, sourceStat.st_gid), target.path);
+        // Never more open than the source; its owner may fill it.
+        if (::fchmod(level.to.get(), ((sourceStat.st_mode & 0777) | S_IRWXU) & ~creationMask()) != 0)
+            raiseFileError(errno, target.path);
+    }
+    return level;
+}
+
+/// Copies a folder and everything below it, walking down with a stack of levels (no recursion): each
+/// level holds two descriptors and a position, the names live in the two paths.
+void copyFolder(const Entry& source, const Entry& target)
+{
+    const int limit = maxTreeDepth();
+    std::string sourcePath = source.path;
+    std::string targetPath = target.path;
+    std::vector<Level> levels;
+    levels.push_back(openLevel(source, target, nullptr));
+    struct stat topTarget;
+    if (::fstat(levels.back().to.get(), &topTarget) != 0)
+        raiseFileError(errno, target.path);
+
+    FolderReader reader;
+    ListedName entry;
+    while (!levels.empty())
+    {
+        Level& level = levels.back();
+        const int depth = static_cast<int>(levels.size()) - 1;
+        if (!reader.next(depth, level.from.get(), level.position, entry, sourcePath))
+        {
+            const Level done = std::move(level);
+            levels.pop_back();
+            if (!levels.empty())
+            {
+                sourcePath.resize(done.sourceNameAt - 1);
+                targetPath.resize(done.targetNameAt - 1);
+            }
+            continue;
+        }
+        const std::size_t sourceLength = sourcePath.size();
+        const std::size_t targetLength = targetPath.size();
+        sourcePath += '/';
+        sourcePath += entry.name;
+        targetPath += '/';
+        targetPath += entry.name;
+        const Entry from{level.from.get(), entry.name, sourcePath};
+        const Entry to{level.to.get(), entry.name, targetPath};
+        struct stat st;
+        if (::fstatat(from.folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            raiseFileError(errno, sourcePath);
+        if (S_ISDIR(st.st_mode))
+        {
+            if (depth + 1 > limit)
+                raiseTooDeep(sourcePath);
+            Level next = openLevel(from, to, &topTarget);
+            next.sourceNameAt = sourceLength + 1;
+            next.targetNameAt = targetLength + 1;
+            levels.push_back(std::move(next));
+            reader.forget();
+            continue;
+        }
+        if (S_ISLNK(st.st_mode))
+            copyLink(from, to, st);
+        else
+            copyFile(from, to); // refuses what is not a regular file
+        sourcePath.resize(sourceLength);
+        targetPath.resize(targetLength);
     }
 }
 
-void copyEntry(const Entry& source, const Entry& target, FolderIds& made)
+void copyEntry(const Entry& source, const Entry& target)
 {
     struct stat st;
     if (::fstatat(source.folder, source.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         raiseFileError(errno, source.path);
     if (S_ISLNK(st.st_mode))
-        copyLink(source, target);
+        copyLink(source, target, st);
     else if (S_ISDIR(st.st_mode))
-        copyFolder(source, target, made);
+        copyFolder(source, target);
     else
         copyFile(source, target); // refuses what is not a regular file
 }
@@ -203,6 +307,8 @@ void copyTree(const std::string& source, const std::string& destination)
     struct stat sourceStat;
     if (::fstatat(sourceFolder.get(), from.name.c_str(), &sourceStat, AT_SYMLINK_NOFOLLOW) != 0)
         raiseFileError(errno, source);
+    if (S_ISDIR(sourceStat.st_mode))
+        checkTreeDepth(sourceFolder.get(), from.name, source);
 
     // The target's folder and name: into an existing folder (or one named with a trailing "/") under the
     // source's name, else the destination itself.
@@ -233,8 +339,7 @@ void copyTree(const std::string& source, const std::string& destination)
                                         ? openOrMakeFolder(to.folder)
                                         : openFolder(to.folder, MissingFolder::kPathNotFound);
     const std::string targetPath = (to.folder == "/" ? "/" : to.folder + "/") + to.name;
-    FolderIds made;
-    copyEntry({sourceFolder.get(), from.name, source}, {targetFolder.get(), to.name, targetPath}, made);
+    copyEntry({sourceFolder.get(), from.name, source}, {targetFolder.get(), to.name, targetPath});
 }
 
 } // namespace fileops

@@ -12,7 +12,13 @@ namespace fileops {
 /// - a folder is copied by making the target (its missing parents too) and copying every entry; a made
 ///   folder has the source's permission bits plus its owner's (less the umask), so that no copy is
 ///   readable by more users than its source; an existing folder at the target is used as it is;
-/// - a file keeps its permission bits but never its set-user-ID or set-group-ID bit;
+/// - a file keeps its permission bits (less the umask) but never its set-user-ID or set-group-ID bit;
+/// - every file, link and made folder gets its source's owner and group (as a copy made by root with
+///   owners kept; a process that may not give files away keeps them as its own), never the group of a
+///   set-group-ID folder it lands in, and it is its owner's alone until it has them;
+/// - the walk keeps two descriptors and a position per level and reads each folder a batch at a time,
+///   without recursion; a source folder with more than maxTreeDepth() levels below it is refused
+///   (Poco::FileException) before anything is made, and one found deeper while the copy goes stops it;
 /// - a symbolic link, at the top or anywhere inside, is copied as a link with the same target text,
 ///   never followed;
 /// - a copied file or link is always a new entry: a regular file already at the target is unlinked

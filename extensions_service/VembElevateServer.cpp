@@ -11,6 +11,7 @@
 #include "IsFileCommand.h"
 #include "IsLinkCommand.h"
 #include "MakeReadableCommand.h"
+#include "PathWalk.h"
 #include "ServiceLogger.h"
 
 #include <rozozerezeda/Rozozerezeda.h>
@@ -72,19 +73,37 @@ void Delegate::handleRequest(ncomm::INCHost::IRequest* request)
     command->second->execute(request);
 }
 
-void Delegate::handleError(const base::IVCException& exception)
+namespace {
+
+/// Whether a line of the kind is written now; wakes the main thread when it began an interval, so that
+/// the count goes out when the interval ends.
+bool admitErrorLine(const std::string& kind)
 {
-    if (dynamic_cast<const io::VCEndOfFile*>(&exception))
-        return;
     bool started = false;
-    if (!connectionErrors().admit(errorKind(exception), ErrorLineLimiter::Clock::now(), &started))
-        return;
+    if (!connectionErrors().admit(kind, ErrorLineLimiter::Clock::now(), &started))
+        return false;
     if (started)
     {
         const uint64_t one = 1;
         (void)!::write(connectionErrorWakeHandle(), &one, sizeof one);
     }
-    IDelegate::handleError(exception);
+    return true;
+}
+
+} // namespace
+
+void Delegate::handleError(const base::IVCException& exception)
+{
+    if (dynamic_cast<const io::VCEndOfFile*>(&exception))
+        return;
+    if (admitErrorLine(errorKind(exception)))
+        IDelegate::handleError(exception);
+}
+
+void Delegate::requestRefused(const base::IVCException& exception)
+{
+    if (admitErrorLine("a refused request, " + errorKind(exception)))
+        IDelegate::requestRefused(exception);
 }
 
 int reportConnectionErrors()
@@ -152,6 +171,7 @@ void startFileOperationServer(const ServiceSettings& settings)
     gHost->SetIdleDeadline(settings.idleSeconds);
     gHost->SetRequestDeadline(settings.requestSeconds);
     gHost->SetRequestMemory(settings.requestMemoryBytes);
+    fileops::setMaxTreeDepth(settings.maxTreeDepth);
     SERVICE_LOG_DEBUG("Server initialized");
 }
 

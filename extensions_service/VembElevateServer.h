@@ -28,6 +28,9 @@ inline constexpr double kDefaultRequestSeconds = 30.0;
 /// Bytes that requests being read and handled may hold at once, across all connections, unless
 /// KORVANE_SERVICE_REQUEST_MEMORY says otherwise (in mebibytes).
 inline constexpr int64_t kDefaultRequestMemoryBytes = int64_t{256} << 20;
+/// Levels below its top that a tree copied or deleted may have unless KORVANE_SERVICE_MAX_DEPTH says
+/// otherwise.
+inline constexpr int kDefaultMaxTreeDepth = 1024;
 /// Seconds over which repeated lines about failed connections are counted instead of written.
 inline constexpr double kErrorLineSeconds = 10.0;
 
@@ -47,6 +50,8 @@ struct ServiceSettings
     double requestSeconds = kDefaultRequestSeconds;
     /// Bytes that requests may hold at once across all connections; a request beyond it is refused.
     int64_t requestMemoryBytes = kDefaultRequestMemoryBytes;
+    /// Levels below its top that a tree copied or deleted may have.
+    int maxTreeDepth = kDefaultMaxTreeDepth;
 };
 
 /// The request host's delegate: runs the command that the request names.
@@ -61,6 +66,9 @@ public:
     /// failure (its class and its message up to the first ":") only the first of an interval of
     /// kErrorLineSeconds is written; the others are counted, and reportConnectionErrors writes the count.
     void handleError(const rozozerezeda::base::IVCException& exception) override;
+    /// As the default, with the same bound on repeated lines as handleError (the kind of a refusal is
+    /// "a refused request, " and the exception's kind).
+    void requestRefused(const rozozerezeda::base::IVCException& exception) override;
 };
 
 /// The twelve commands by request name (case matters). Built once, on first use; read-only afterwards.

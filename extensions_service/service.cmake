@@ -50,6 +50,7 @@ pagemont_add_test(korvane_service_e2e_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceEndToEndTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLinkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLimitsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceBoundsTest.cpp
   LIBS pagemont_testkit_fs)
 target_compile_definitions(korvane_service_e2e_tests PRIVATE
   KORVANE_SERVICE_PROGRAM="$<TARGET_FILE:KorvaneExtensionsService>")

@@ -6,6 +6,10 @@
 // Beside them, a request whose argument map has 40,000 keys [B+i, B+j] of integers near 2^62 (keys that
 // share one hash) against one with 40,000 keys [i, j] of small integers, each on a new connection; the
 // ratio of their times is printed too.
+// Then what a request costs by its size and by the depth of its tree: the service's peak memory (VmHWM,
+// reset before each request) while it answers "Exist" for a path of 16 MiB of "/a" segments, per byte
+// of the path, against the same for a path of 64 KiB; and the time per level of copying and deleting a
+// chain of 2,000 folders against a chain of 20.
 #include "ServiceClient.h"
 #include "ServiceFiles.h"
 
@@ -17,10 +21,14 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -208,7 +216,109 @@ void BM_MapKeysRequest(benchmark::State& state)
                                                     benchmark::Counter::kIsRate);
 }
 
+/// A field of /proc/<pid>/status in kibibytes; -1 when it cannot be read.
+long statusKiB(pid_t pid, const char* field)
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "re");
+    if (!status)
+        return -1;
+    char line[256];
+    long value = -1;
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+            value = std::atol(line + length + 1);
+    std::fclose(status);
+    return value;
+}
+
+/// The service's peak memory above what it held before, per byte of a path of state.range(0) bytes.
+void BM_PathRequestMemory(benchmark::State& state)
+{
+    std::string segments;
+    while (segments.size() < static_cast<std::size_t>(state.range(0)))
+        segments += "/a";
+    const std::string request = encode(Wire::list({Wire::str("Exist"), Wire::map({{Wire::str("srcPath"),
+                                                                                    Wire::str(segments)}})}));
+    const pid_t pid = service().process.pid();
+    double worst = 0.0;
+    for (auto _ : state)
+    {
+        ServiceClient client(service().process.socketPath());
+        if (!client.open())
+        {
+            state.SkipWithError("cannot open a connection to the service");
+            break;
+        }
+        FILE* clear = std::fopen(("/proc/" + std::to_string(pid) + "/clear_refs").c_str(), "we");
+        if (!clear)
+        {
+            state.SkipWithError("cannot reset the service's peak memory");
+            break;
+        }
+        std::fputs("5", clear); // the peak starts again from what is held now
+        std::fclose(clear);
+        const long before = statusKiB(pid, "VmRSS");
+        client.sendBytes(request);
+        Wire reply;
+        if (!client.read(reply))
+        {
+            state.SkipWithError("no reply");
+            break;
+        }
+        const long peak = statusKiB(pid, "VmHWM");
+        worst = std::max(worst, 1024.0 * static_cast<double>(peak - before) / static_cast<double>(segments.size()));
+    }
+    state.counters["peak_bytes_per_path_byte"] = worst;
+}
+
+/// A chain of state.range(0) folders copied and then deleted by the service, per level.
+void BM_DeepChain(benchmark::State& state)
+{
+    const int levels = static_cast<int>(state.range(0));
+    TempFolder tmp;
+    tmp.makeFolder("chain");
+    {
+        int fd = ::open((tmp / "chain").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < levels && fd >= 0; ++i)
+        {
+            ::mkdirat(fd, "d", 0755);
+            const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ServiceClient client(service().process.socketPath());
+    if (!client.open())
+    {
+        state.SkipWithError("cannot open a connection to the service");
+        return;
+    }
+    const Wire copy = Wire::map({{Wire::str("srcPath"), Wire::str(tmp / "chain")},
+                                 {Wire::str("destPath"), Wire::str(tmp / "copy")}});
+    const Wire remove = Wire::map({{Wire::str("srcPath"), Wire::str(tmp / "copy")},
+                                   {Wire::str("forceDelete"), Wire::boolean(true)}});
+    for (auto _ : state)
+    {
+        const Wire copied = client.request("CopyFile", copy);
+        const Wire removed = client.request("DeleteFile", remove);
+        if (copied.kind != Wire::kList || removed.kind != Wire::kList)
+        {
+            state.SkipWithError("no reply");
+            break;
+        }
+    }
+    client.request("DeleteFile", Wire::map({{Wire::str("srcPath"), Wire::str(tmp / "chain")},
+                                            {Wire::str("forceDelete"), Wire::boolean(true)}}));
+    state.counters["levels"] = benchmark::Counter(static_cast<double>(state.iterations()) * levels,
+                                                  benchmark::Counter::kIsRate);
+}
+
 constexpr int kRepetitions = 5;
+BENCHMARK(BM_PathRequestMemory)->Arg(64 << 10)->Arg(16 << 20)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DeepChain)->Arg(20)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_MapKeysRequest)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_ServicePing)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BM_RawEcho)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
@@ -224,6 +334,18 @@ public:
         {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
+            const auto memory = run.counters.find("peak_bytes_per_path_byte");
+            if (memory != run.counters.end())
+            {
+                double& worst = rates["memory/" + run.run_name.args];
+                worst = std::max(worst, memory->second.value);
+            }
+            const auto levels = run.counters.find("levels");
+            if (levels != run.counters.end())
+            {
+                double& best = rates["levels/" + run.run_name.args];
+                best = std::max(best, levels->second.value);
+            }
             const auto requests = run.counters.find("requests");
             if (requests != run.counters.end())
             {
@@ -263,6 +385,18 @@ int main(int argc, char** argv)
         std::printf("A map of %d keys [B+i, B+j] near 2^62 (one hash): best %.1f requests/s, %d ordinary keys "
                     "%.1f/s, time ratio %.3f (goal: at most 2)\n",
                     kMapKeys, colliding->second, kMapKeys, ordinary->second, ordinary->second / colliding->second);
+    const auto small = reporter.rates.find("memory/65536");
+    const auto large = reporter.rates.find("memory/16777216");
+    if (small != reporter.rates.end() && large != reporter.rates.end())
+        std::printf("Peak memory of a request per byte of its path: 16 MiB path %.2f, 64 KiB path %.2f (a string "
+                    "counts 3 bytes a byte against the request memory; goal: at most 6 for the large one)\n",
+                    large->second, small->second);
+    const auto shallow = reporter.rates.find("levels/20");
+    const auto deep = reporter.rates.find("levels/2000");
+    if (shallow != reporter.rates.end() && deep != reporter.rates.end() && deep->second > 0)
+        std::printf("Copy and delete of a chain: %.0f levels/s for 2,000 levels, %.0f for 20, time ratio per level "
+                    "%.3f (goal: at most 2)\n",
+                    deep->second, shallow->second, shallow->second / deep->second);
     benchmark::Shutdown();
     return 0;
 }

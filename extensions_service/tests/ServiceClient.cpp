@@ -1,6 +1,7 @@
 #include "ServiceClient.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <csignal>
@@ -401,6 +402,18 @@ ServiceProcess::~ServiceProcess()
         ::kill(fPid, SIGKILL);
         ::waitpid(fPid, nullptr, 0);
     }
+    const std::string log = standardError();
+    if (sanitizerReportIn(log))
+        std::fprintf(stderr, "The service wrote a sanitizer's report:\n%s\n", log.c_str());
+}
+
+bool sanitizerReportIn(const std::string& text)
+{
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+                             "ERROR: ThreadSanitizer", "runtime error: "})
+        if (text.find(mark) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string ServiceProcess::socketPath() const

@@ -98,6 +98,8 @@ class ServiceProcess
 public:
     /// Starts the program; `extraEnvironment` holds "NAME=value" items.
     ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment = {});
+    /// Kills the process when it still runs; a sanitizer's report in its standard error is copied to this
+    /// process's standard error before the file goes.
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
@@ -108,6 +110,8 @@ public:
     bool waitReady() const;
     /// Waits (at most 10 seconds) for the exit; the exit code, or -1 on a signal or time-out.
     int waitExit();
+    /// Whether waitExit has seen the process end.
+    bool exited() const { return fExited; }
     std::string standardOutput() const;
     std::string standardError() const;
 
@@ -123,3 +127,6 @@ private:
 
 /// The program's path.
 std::string serviceProgram();
+
+/// Whether a standard error text holds a sanitizer's report.
+bool sanitizerReportIn(const std::string& text);

@@ -347,6 +347,7 @@ TEST_F(ServiceTest, QuitServerAnswersThenEndsAndTheServiceCanStartAgain)
     EXPECT_EQ(service->waitExit(), 0);
     EXPECT_TRUE(idle->closedByPeer());
     EXPECT_FALSE(entryExists(service->socketPath()));
+    expectCleanEnd(*service, false);
 
     service = std::make_unique<ServiceProcess>(runFolder());
     ASSERT_TRUE(service->waitReady()) << service->standardError();
@@ -359,7 +360,6 @@ TEST_F(ServiceTest, TerminationSignalStopsTheServiceCleanly)
     ::kill(service->pid(), SIGTERM);
     EXPECT_EQ(service->waitExit(), 0);
     EXPECT_TRUE(client->closedByPeer());
-    service.reset();
 }
 
 TEST_F(ServiceTest, SocketAdmitsOnlyRootAndTheService)
@@ -392,8 +392,7 @@ TEST_F(ServiceTest, SocketAdmitsOnlyRootAndTheService)
 
 TEST_F(ServiceTest, DebugLogRecordsEachCommand)
 {
-    ::kill(service->pid(), SIGTERM);
-    ASSERT_EQ(service->waitExit(), 0);
+    expectCleanEnd(*service, true);
     tmp.makeFolder("log");
     tmp.writeFile("log/PlugroveLog_Debug", "");
     service = std::make_unique<ServiceProcess>(runFolder(), std::vector<std::string>{"KORVANE_SERVICE_LOG_DIR=" + tmp / "log"});
@@ -470,8 +469,7 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
 {
     if (kSlowThreadStarts)
         GTEST_SKIP() << "the slots may not fill within the deadlines under ThreadSanitizer";
-    ::kill(service->pid(), SIGTERM);
-    ASSERT_EQ(service->waitExit(), 0);
+    expectCleanEnd(*service, true);
     service = std::make_unique<ServiceProcess>(runFolder(),
                                                std::vector<std::string>{"KORVANE_SERVICE_HELLO_TIMEOUT=6"});
     ASSERT_TRUE(service->waitReady()) << service->standardError();
@@ -522,8 +520,7 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
 // up the log and a line feed inside it cannot forge a line.
 TEST_F(ServiceTest, ClientValuesInTheLogsAreCutAndEscaped)
 {
-    ::kill(service->pid(), SIGTERM);
-    ASSERT_EQ(service->waitExit(), 0);
+    expectCleanEnd(*service, true);
     tmp.makeFolder("log");
     tmp.writeFile("log/PlugroveLog_Debug", "");
     service = std::make_unique<ServiceProcess>(runFolder(), std::vector<std::string>{"KORVANE_SERVICE_LOG_DIR=" + tmp / "log"});
@@ -575,8 +572,7 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
 {
     if (kSlowThreadStarts)
         GTEST_SKIP() << "the slots may not fill within the deadlines under ThreadSanitizer";
-    ::kill(service->pid(), SIGTERM);
-    ASSERT_EQ(service->waitExit(), 0);
+    expectCleanEnd(*service, true);
     service = std::make_unique<ServiceProcess>(
         runFolder(), std::vector<std::string>{"KORVANE_SERVICE_IDLE_TIMEOUT=4", "KORVANE_SERVICE_REQUEST_TIMEOUT=2"});
     ASSERT_TRUE(service->waitReady()) << service->standardError();

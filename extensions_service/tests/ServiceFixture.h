@@ -60,6 +60,18 @@ inline std::size_t occurrences(const std::string& text, const std::string& piece
     return n;
 }
 
+/// Fails the running test when the service (stopped with SIGTERM first when `stop`) ended with another status
+/// than 0, or wrote a sanitizer's report; its standard error then goes into the failure message.
+inline void expectCleanEnd(ServiceProcess& service, bool stop)
+{
+    if (stop && !service.exited())
+        ::kill(service.pid(), SIGTERM);
+    const int code = service.waitExit();
+    const std::string log = service.standardError();
+    EXPECT_EQ(code, 0) << "the service ended with " << code << "; its standard error:\n" << log;
+    EXPECT_FALSE(sanitizerReportIn(log)) << "the service ended with a sanitizer's report:\n" << log;
+}
+
 /// A running service in a temporary socket folder, with a temporary tree to work on.
 class ServiceTest : public ::testing::Test
 {
@@ -72,16 +84,12 @@ protected:
     void TearDown() override
     {
         if (service)
-        {
-            ::kill(service->pid(), SIGTERM);
-            service->waitExit();
-        }
+            expectCleanEnd(*service, true);
     }
     /// Stops the running service and starts it again with the settings ("NAME=value").
     void restartWith(std::vector<std::string> environment)
     {
-        ::kill(service->pid(), SIGTERM);
-        ASSERT_EQ(service->waitExit(), 0);
+        expectCleanEnd(*service, true);
         service = std::make_unique<ServiceProcess>(runFolder(), std::move(environment));
         ASSERT_TRUE(service->waitReady()) << service->standardError();
     }

@@ -275,8 +275,10 @@ IVCType* Serializer::ReadString()
     if (length < 0)
         base::RaiseIllegalArgument("length < 0");
     Charge(Padded(length));
+    // The string keeps its text as UTF-16, at most two bytes for each byte read, made while the bytes are
+    // still held: every byte buffered is counted three times.
     if (length <= kStackBuffer) {
-        Hold(Padded(length));
+        Hold(3 * Padded(length));
         uint8_t stack[kStackBuffer];
         ReadBytes(stack, length);
         SkipPadding(length);
@@ -293,7 +295,7 @@ IVCType* Serializer::ReadString()
             if (next > length)
                 next = length;
             next = (next + kStackBuffer - 1) / kStackBuffer * kStackBuffer;
-            Hold(next - capacity);
+            Hold(3 * (next - capacity));
             void* grown = std::realloc(bytes.get(), static_cast<std::size_t>(next));
             if (!grown)
                 base::RaiseOutOfMemory();

@@ -261,7 +261,7 @@ TEST_F(SerializerTest, LargeValuesTravelWhole)
 // had taken goes back.
 TEST_F(SerializerTest, ReadersSharingABudgetHoldWhatTheirValuesTake)
 {
-    auto budget = std::make_shared<io::ByteBudget>(300000);
+    auto budget = std::make_shared<io::ByteBudget>(700000);
     auto reader = [&](const std::string& bytes) {
         Ref<MemoryChannel> source(new MemoryChannel(bytes));
         Ref<MemoryChannel> sink(new MemoryChannel());
@@ -276,12 +276,12 @@ TEST_F(SerializerTest, ReadersSharingABudgetHoldWhatTheirValuesTake)
 
     io::Serializer* first = reader(Write(text) + Write(small));
     ASSERT_TRUE(first->Deserialize()->Equals(text));
-    EXPECT_GE(first->Held(), 200000);
+    EXPECT_GE(first->Held(), 3 * 200000); // the bytes read and the UTF-16 units made of them
     EXPECT_GE(budget->InUse(), first->Held());
 
     io::Serializer* second = reader(Write(block) + Write(small));
     EXPECT_EQ(Raised([&] { second->Deserialize(); }),
-              "rozozerezeda::io::VCBudgetExceeded: Requests in flight would take more than 300000 bytes");
+              "rozozerezeda::io::VCBudgetExceeded: Requests in flight would take more than 700000 bytes");
     second->ReleaseHeld();
 
     first->ReleaseHeld();

@@ -1,6 +1,10 @@
 #include "rozozerezeda/ncomm/NCHost.h"
 
 #include <chrono>
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <thread>
 
@@ -23,6 +27,8 @@ namespace ncomm {
 namespace {
 constexpr int32_t kBufferSize = 32768;
 constexpr double kProgressInterval = 0.2;
+/// A request that held this much gives its freed memory back to the system when it ends.
+constexpr int64_t kTrimAfterBytes = 1 << 20;
 const uint8_t kHello[8] = {'V', 'C', 'N', 'C', 0x00, 0x00, 0x01, 0x2C};
 
 std::atomic<int32_t> gConnectionNumber{0};
@@ -49,6 +55,12 @@ void INCHost::IDelegate::handleError(const base::IVCException& exception)
         return; // the client closed the connection without saying goodbye
     util::LogError("NComm error in thread \"%@\"", thread::CurrentThread()->Name());
     exception.Log(util::kLevelError);
+}
+
+void INCHost::IDelegate::requestRefused(const base::IVCException& exception)
+{
+    util::LogAt(util::kLevelWarn, "NComm: request refused in thread \"%@\": %@", thread::CurrentThread()->Name(),
+                exception.Message());
 }
 
 // ---- NCException
@@ -191,6 +203,7 @@ NCHost::Worker::~Worker()
         channel_->Close();
     } catch (...) {
     }
+    ReleaseRequestMemory();
     Release(serializer_);
     Release(reader_);
     Release(peerHandshake_);
@@ -336,8 +349,7 @@ IVCType* NCHost::Worker::ReadRequest()
 
 void NCHost::Worker::Refuse(const base::IVCException& exception)
 {
-    util::LogAt(util::kLevelWarn, "NComm: request refused in thread \"%@\": %@", thread::CurrentThread()->Name(),
-                exception.Message());
+    host_->Delegate()->requestRefused(exception);
     Request refused(this, data::MakeLiteral(""), data::TheEmptyMap());
     refused.fail(exception);
     IVCType* reply[2] = {data::MakeInt(1), refused.Results()};
@@ -345,9 +357,24 @@ void NCHost::Worker::Refuse(const base::IVCException& exception)
     Send(answer);
 }
 
+void NCHost::Worker::ReleaseRequestMemory() noexcept
+{
+    if (!serializer_)
+        return;
+    const int64_t held = serializer_->Held();
+    serializer_->ReleaseHeld();
+#ifdef __GLIBC__
+    // The allocator keeps freed pages for later; after a large request they go back at once.
+    if (held >= kTrimAfterBytes)
+        ::malloc_trim(0);
+#else
+    (void)held;
+#endif
+}
+
 bool NCHost::Worker::Step()
 {
-    serializer_->ReleaseHeld(); // what the last request held went with its step's pool
+    ReleaseRequestMemory(); // what the last request held went with its step's pool
     base::PoolScope pool;
     IVCType* message;
     try {
@@ -409,6 +436,8 @@ NCHost::Request::Request(Worker* worker, data::IVCString* name, data::IVCMap* ar
 
 NCHost::Request::~Request()
 {
+    if (budget_ && held_ > 0)
+        budget_->Give(held_);
     Release(name_);
     Release(arguments_);
     Release(results_);
@@ -471,6 +500,22 @@ void NCHost::Request::reportProgress(data::IVCString* taskName, double value)
     } catch (const base::IVCException&) {
         base::RaiseAbort("Ncomm call '%@' cancelled", util::DescribeForLog(name_));
     }
+}
+
+void NCHost::Request::holdBytes(int64_t bytes)
+{
+    if (bytes <= 0)
+        return;
+    if (!budget_)
+        budget_ = worker_->Host()->RequestBudget();
+    if (!budget_)
+        return;
+    if (!budget_->TryTake(bytes)) {
+        Ref<data::IVCString> message(Format("Requests in flight would take more than %lld bytes",
+                                            static_cast<long long>(budget_->Limit())));
+        throw io::VCBudgetExceeded(message.Get());
+    }
+    held_ += bytes;
 }
 
 // ---- Server

@@ -45,8 +45,9 @@ enum SerialType : int32_t
 /// What a peer announces never sizes memory by itself: payload buffers grow only with the bytes that
 /// actually arrive, lists and maps nest at most kMaxDepth deep, and one value read may take at most
 /// MaxValueBytes bytes of the stream. With a shared budget, the bytes that the values read hold (the
-/// stream's bytes as buffers are made for them) are also taken from the budget, in steps of at least
-/// kHoldStep, until ReleaseHeld gives them back.
+/// stream's bytes as buffers are made for them, and for a string also two bytes per byte buffered for
+/// the UTF-16 units it is decoded into) are also taken from the budget, in steps of at
+/// least kHoldStep, until ReleaseHeld gives them back.
 class Serializer final : public IVCSerializer
 {
 public:

@@ -40,6 +40,9 @@ public:
         /// A failure that ended the connection. The default ignores io::VCEndOfFile and logs anything
         /// else at ERROR with the thread's name.
         virtual void handleError(const base::IVCException& exception);
+        /// A request refused unread (hostile, or beyond the request memory); its failure reply follows and
+        /// its connection ends. The default logs one line at WARN with the thread's name.
+        virtual void requestRefused(const base::IVCException& exception);
     };
 
     /// What a handler sees of one request. Results are borrowed.
@@ -58,6 +61,10 @@ public:
         /// base::VCNullPtr, a value outside 0 to 1 base::VCIllegalArgument; a client that has gone raises
         /// base::VCAbort, which ends the request and the connection.
         virtual void reportProgress(data::IVCString* taskName, double value) = 0;
+        /// Counts bytes that the handler holds for this request (copies of its arguments) against the
+        /// host's request memory until the request ends; beyond it raises io::VCBudgetExceeded. The
+        /// default counts nothing.
+        virtual void holdBytes(int64_t bytes) { (void)bytes; }
     };
 
     using IVCType::IVCType;
@@ -173,6 +180,8 @@ private:
     IVCType* ReadRequest();
     /// Answers a request that was refused unread with a failure reply.
     void Refuse(const base::IVCException& exception);
+    /// Gives back what the last request held to the budget, and its memory to the system after a large one.
+    void ReleaseRequestMemory() noexcept;
 
     NCHost* host_;
     io::IVCChannel* channel_;
@@ -200,6 +209,7 @@ public:
     bool succeeded() const override { return succeeded_; }
     void fail(const base::IVCException& exception) override;
     void reportProgress(data::IVCString* taskName, double value) override;
+    void holdBytes(int64_t bytes) override;
     /// The results as the reply carries them: the result map, or the shared empty map when none was made.
     data::IVCMap* Results() const;
 
@@ -212,6 +222,8 @@ private:
     double lastSent_ = 0.0;
     data::IVCString* taskName_ = nullptr;
     double progress_ = 0.0;
+    std::shared_ptr<io::ByteBudget> budget_; // what holdBytes took from, and gives back to at the end
+    int64_t held_ = 0;
 };
 
 /// Accepts connections of a channel server while it is open and serves each in the background.
