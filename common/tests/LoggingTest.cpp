@@ -606,7 +606,9 @@ TEST_F(LoggingTest, ALogFileOrFolderRemovedWhileLoggingIsOpenedAgain)
     for (const Case& c : cases) {
         ClockAt(seconds += 2);
         logging->Log("default", 2, "before, %s", c.what);
-        ASSERT_EQ(Messages().back(), std::string("before, ") + c.what);
+        const std::vector<std::string> before = Messages();
+        ASSERT_FALSE(before.empty()) << c.what;
+        ASSERT_EQ(before.back(), std::string("before, ") + c.what);
         c.remove();
         ClockAt(seconds += 2);
         ASSERT_TRUE(logging->IsEnabled("default", 2)) << c.what;
