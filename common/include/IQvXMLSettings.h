@@ -8,10 +8,12 @@ class IQvXMLSettings : public IPMUnknown
 public:
     DECLARE_DEFAULT_IID(IID_IQVXMLSETTINGS);
 
-    /// (Re)loads the file.
+    /// (Re)loads the file. A file that cannot be read or parsed leaves the settings in force as they were.
+    /// Safe beside the other operations on other threads.
     virtual void Refresh() = 0;
     /// The first top-level element of that name (a new reference), or null. Loads the file first if it was
-    /// never loaded. The element is valid until the file is loaded again.
+    /// never loaded. The element holds the document it belongs to: after a reload it still reads the
+    /// settings of before.
     virtual IQvXMLElement* GetElement(const WideString& name) = 0;
     /// The outcome of the last load: 0, kQvSettingsFileError (no file) or kQvSettingsLoadError.
     virtual int32 GetError(PMString& message) = 0;

@@ -19,9 +19,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +44,9 @@ constexpr int32 kMaxAreaWidth = 1024;
 /// How long lines are taken as not enabled after the log file could not be written, before one is tried
 /// again.
 constexpr uint64 kRetryTicks = 1000 * kIDTimeTicksPerMs;
+/// How often a line asks whether the log path still names the open file (a file removed, moved or replaced
+/// by another): asking costs more than writing a line, so it is asked once in this while, not per line.
+constexpr uint64 kPathCheckTicks = 50 * kIDTimeTicksPerMs;
 
 /// The system script (single-byte) as the host's strings read it: the byte of each code unit, and whether
 /// every byte but NUL is one unit of its own, no two alike, so that a narrow area and a kept name match
@@ -431,9 +435,12 @@ private:
     const LogConfig& Config()
     {
         if (!fSettingsRead.load(std::memory_order_acquire))
-            ReadSettings();
+            ReadFirstSettings();
         return *fConfig.load(std::memory_order_acquire);
     }
+    /// Reads the settings unless another thread has read them meanwhile or a reading of this thread is going
+    /// on (the settings load logs while it is called from a reading).
+    void ReadFirstSettings();
     /// The configuration in use from now on: an equal one kept from before, or this one.
     const LogConfig* Keep(std::unique_ptr<LogConfig> config);
     static bool Decide(const LogConfig& config, const char* area);
@@ -444,7 +451,11 @@ private:
     bool Enabled(const Unit* area, int32 level);
     /// Appends the line to the log file; a file that cannot be opened or written (a folder, a FIFO or a link
     /// at the path, a full disk) loses the line and holds the following ones back for a while (Broken).
-    void Write(const LogConfig& config, const std::string& line);
+    void Write(const LogConfig& config, const std::string& line, uint64 now);
+    /// Opens the log file at the path, and its folder again when that went (under the log lock).
+    void OpenFile(const std::string& path, uint64 now);
+    /// Whether the path still names the open file, asked at most once in kPathCheckTicks (under the log lock).
+    bool PathStillNamesFile(uint64 now);
     /// Whether the log file could not be written a moment ago: lines are then not enabled.
     bool Broken()
     {
@@ -465,7 +476,7 @@ private:
 
     static const LogConfig kResetConfig;
 
-    std::atomic<bool> fSettingsRead{false};
+    std::atomic<bool> fSettingsRead{false}; // set when the first reading has put its configuration in use
     /// The configuration in use. Readers hold it without a count, so every configuration made lives as long
     /// as the service; equal ones are made once.
     std::atomic<const LogConfig*> fConfig{&kResetConfig};
@@ -483,6 +494,9 @@ private:
     int fFile = -1;
     const LogConfig* fFileConfig = nullptr;
     std::string fFilePath;
+    dev_t fFileDevice = 0;
+    ino_t fFileInode = 0;
+    uint64 fPathCheckedAt = 0; // host time ticks
     /// When a line last failed to reach the file (host time ticks); 0 when the last one did.
     std::atomic<uint64> fBrokenSince{0};
 
@@ -536,15 +550,42 @@ bool Logging::Enabled(const Unit* area, int32 level)
     return Decide(config, area);
 }
 
-void Logging::Write(const LogConfig& config, const std::string& line)
+void Logging::OpenFile(const std::string& path, uint64 now)
+{
+    fFile = RegularFile::OpenToAppend(path);
+    if (fFile < 0 && errno == ENOENT) {
+        // The log folder went while logging: it is made again, as placing the log makes it.
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos && slash > 0 && ::mkdir(path.substr(0, slash).c_str(), 0755) == 0)
+            fFile = RegularFile::OpenToAppend(path);
+    }
+    fFilePath = path;
+    fPathCheckedAt = now;
+    struct stat st;
+    if (fFile >= 0 && ::fstat(fFile, &st) == 0) {
+        fFileDevice = st.st_dev;
+        fFileInode = st.st_ino;
+    }
+}
+
+bool Logging::PathStillNamesFile(uint64 now)
+{
+    if (now >= fPathCheckedAt && now - fPathCheckedAt < kPathCheckTicks)
+        return true;
+    fPathCheckedAt = now;
+    struct stat st;
+    return ::lstat(fFilePath.c_str(), &st) == 0 && st.st_dev == fFileDevice && st.st_ino == fFileInode;
+}
+
+void Logging::Write(const LogConfig& config, const std::string& line, uint64 now)
 {
     boost::lock_guard<boost::mutex> lock(LogFilePlacement::LogFileMutex());
-    if (fFile < 0 || (fFileConfig != &config && fFilePath != config.path)) {
-        if (fFile >= 0)
-            ::close(fFile);
-        fFile = RegularFile::OpenToAppend(config.path);
-        fFilePath = config.path;
+    if (fFile >= 0 && ((fFileConfig != &config && fFilePath != config.path) || !PathStillNamesFile(now))) {
+        ::close(fFile);
+        fFile = -1;
     }
+    if (fFile < 0)
+        OpenFile(config.path, now);
     fFileConfig = &config;
     if (fFile >= 0 && AppendLine(fFile, line)) {
         fBrokenSince.store(0, std::memory_order_relaxed);
@@ -553,9 +594,9 @@ void Logging::Write(const LogConfig& config, const std::string& line)
     if (fFile >= 0)
         ::close(fFile); // the next line opens the file again
     fFile = -1;
-    IDTime now;
-    now.CurrentTime();
-    fBrokenSince.store(now.GetTicks() != 0 ? now.GetTicks() : 1, std::memory_order_relaxed);
+    IDTime failedAt;
+    failedAt.CurrentTime();
+    fBrokenSince.store(failedAt.GetTicks() != 0 ? failedAt.GetTicks() : 1, std::memory_order_relaxed);
 }
 
 void Logging::CloseFile()
@@ -591,7 +632,7 @@ void Logging::WriteLine(const Unit* area, int32 level, const Unit* format, va_li
         line.reserve(static_cast<size_t>(n) + static_cast<size_t>(width) + 160);
         line.assign(stamp, static_cast<size_t>(n));
         AppendLineBody(line, width, level, fIndent.load(std::memory_order_relaxed), area, format, args);
-        Write(config, line);
+        Write(config, line, now.GetTicks());
     } catch (...) {
         // the line is lost
     }
@@ -626,9 +667,9 @@ void Logging::ReadSettings()
         int& depth;
         ~Depth() { --depth; }
     } depth{++fReadDepth};
-    fConfig.store(&kResetConfig, std::memory_order_release);
+    // The configuration in use stays until the new one is whole: lines written meanwhile on other threads
+    // follow it.
     fIndent.store(0);
-    fSettingsRead.store(true, std::memory_order_release);
 
     auto config = std::make_unique<LogConfig>();
     std::unique_ptr<WideString> rejectedWidth;
@@ -679,6 +720,7 @@ void Logging::ReadSettings()
     }
     fBrokenSince.store(0, std::memory_order_relaxed);
     fConfig.store(Keep(std::move(config)), std::memory_order_release);
+    fSettingsRead.store(true, std::memory_order_release);
     // The first reading makes the settings load, which reads them again inside it: one warning, from the
     // outer reading.
     if (rejectedWidth && fReadDepth == 1 && IsEnabled("default", kQvLogWarning))
@@ -687,6 +729,13 @@ void Logging::ReadSettings()
             "characters]/>",
             rejectedWidth->GetUTF8String().c_str(), static_cast<int>(kMaxAreaWidth),
             static_cast<int>(kDefaultAreaWidth));
+}
+
+void Logging::ReadFirstSettings()
+{
+    std::lock_guard<std::recursive_mutex> guard(fReadMutex);
+    if (!fSettingsRead.load(std::memory_order_acquire) && fReadDepth == 0)
+        ReadSettings();
 }
 
 const LogConfig* Logging::Keep(std::unique_ptr<LogConfig> config)

@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -53,7 +54,9 @@ bool IsHiddenSection(const char* name)
 
 } // namespace
 
-/// The settings service: the parsed settings file and the outcome of its last load.
+/// The settings service: the parsed settings file and the outcome of its last load. Callers come from any
+/// thread: the document in force is replaced whole, never changed in place, and every element handed out
+/// shares the document it points into, so that a reload frees no node that another thread still reads.
 class XMLSettings : public CPMUnknown<IQvXMLSettings>
 {
 public:
@@ -64,86 +67,135 @@ public:
     IQvXMLElement* GetElement(const WideString& name) override;
     int32 GetError(PMString& message) override
     {
-        message = fErrorMessage;
-        return fErrorCode;
+        std::lock_guard<std::mutex> lock(fMutex);
+        message = fOutcome.message;
+        return fOutcome.code;
     }
     void LogQvSettings() override;
     int32 GetErrorReason(PMString& reason) override
     {
-        reason = PMString::FromUTF8(fErrorReason);
+        std::lock_guard<std::mutex> lock(fMutex);
+        reason = PMString::FromUTF8(fOutcome.reason);
         reason.SetTranslatable(kFalse);
-        return fErrorCode;
+        return fOutcome.code;
     }
 
 private:
-    pugi::xml_document fDocument;
+    struct Outcome
+    {
+        int32 code = 0;
+        PMString message;
+        std::string reason; // UTF-8
+    };
+
+    /// The document in force, loaded first when it never was.
+    std::shared_ptr<pugi::xml_document> Document();
+    /// Puts the outcome of a load in force, and its document when it has one, unless a load begun later
+    /// was put in force already.
+    void Finish(uint64 load, const std::shared_ptr<pugi::xml_document>& document, const Outcome& outcome);
+
+    // Under fMutex, which is never held while the logging service or the parser is called.
+    std::mutex fMutex;
+    std::shared_ptr<pugi::xml_document> fDocument = std::make_shared<pugi::xml_document>();
     bool16 fLoaded = kFalse;
-    int32 fErrorCode = 0;
-    PMString fErrorMessage;
-    std::string fErrorReason; // UTF-8
+    uint64 fLoadsBegun = 0;
+    uint64 fLoadInForce = 0;
+    Outcome fOutcome;
 };
+
+std::shared_ptr<pugi::xml_document> XMLSettings::Document()
+{
+    bool load = false;
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        load = !fLoaded;
+    }
+    if (load)
+        Refresh();
+    std::lock_guard<std::mutex> lock(fMutex);
+    return fDocument;
+}
+
+void XMLSettings::Finish(uint64 load, const std::shared_ptr<pugi::xml_document>& document, const Outcome& outcome)
+{
+    std::lock_guard<std::mutex> lock(fMutex);
+    if (load < fLoadInForce)
+        return;
+    fLoadInForce = load;
+    if (document)
+        fDocument = document;
+    fOutcome = outcome;
+}
 
 void XMLSettings::Refresh()
 {
-    fLoaded = kTrue;
-    fErrorCode = 0;
-    fErrorMessage.Clear();
-    fErrorReason.clear();
+    uint64 load = 0;
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fLoaded = kTrue;
+        load = ++fLoadsBegun;
+    }
+    Outcome outcome;
     IDFile file;
     try {
         file = FindSettingsFile();
         if (!FileUtils::DoesFileExist(file)) {
-            fErrorCode = kQvSettingsFileError;
+            outcome.code = kQvSettingsFileError;
+            Finish(load, nullptr, outcome);
             return;
         }
+        // A file that is not read or not parsed leaves the settings in force as they were.
+        auto document = std::make_shared<pugi::xml_document>();
         std::string refusal;
         const pugi::xml_parse_result result =
-            PugiXMLUtils::LoadFromIDFile(file, fDocument, &refusal, kMaxSettingsBytes);
-        if (result.status != pugi::status_ok)
-            fErrorReason = file.GetPath() + ": " +
-                           (refusal.empty() ? std::string(result.description()) + " (at byte " +
-                                                  std::to_string(result.offset) + ")"
-                                            : refusal);
-        {
-            InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
-            if (logging)
-                logging->ReadSettings();
+            PugiXMLUtils::LoadFromIDFile(file, *document, &refusal, kMaxSettingsBytes);
+        const bool parsed = result.status == pugi::status_ok;
+        if (!parsed) {
+            outcome.code = kQvSettingsLoadError;
+            outcome.message = PMString::FromUTF8(result.description());
+            outcome.message.Translate();
+            outcome.reason = file.GetPath() + ": " +
+                             (refusal.empty() ? std::string(result.description()) + " (at byte " +
+                                                    std::to_string(result.offset) + ")"
+                                              : refusal);
         }
-        if (result.status != pugi::status_ok) {
-            fErrorCode = kQvSettingsLoadError;
-            fErrorMessage = PMString::FromUTF8(result.description());
-            fErrorMessage.Translate();
-            InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
+        Finish(load, parsed ? document : nullptr, outcome);
+        InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
+        if (logging)
+            logging->ReadSettings();
+        if (!parsed) {
             if (logging && logging->IsEnabled("default", kQvLogTrace))
                 LogLine(logging, "default", kQvLogTrace, "<Refresh error=[Incorrect XML Document element]/>");
             if (logging && logging->IsEnabled("default", kQvLogError))
-                LogLine(logging, "default", kQvLogError, "<XMLSettings::Refresh error=[%s]/>", fErrorReason.c_str());
+                LogLine(logging, "default", kQvLogError, "<XMLSettings::Refresh error=[%s]/>", outcome.reason.c_str());
         }
     } catch (const std::exception& e) {
-        fErrorCode = kQvSettingsLoadError;
+        outcome.code = kQvSettingsLoadError;
         PMString text = ErrorUtils::PMGetErrorString(kQvSettingsLoadError);
         text.Translate();
         StringUtils::ReplaceStringParameters(&text, PMString(e.what(), PMString::kDontTranslateDuringCall));
-        fErrorMessage = text;
-        fErrorReason = file.GetPath() + ": " + e.what();
+        outcome.message = text;
+        outcome.reason = file.GetPath() + ": " + e.what();
+        Finish(load, nullptr, outcome);
     } catch (...) {
-        fErrorCode = kQvSettingsLoadError;
-        fErrorReason = file.GetPath() + ": the file could not be loaded";
+        outcome.code = kQvSettingsLoadError;
+        outcome.message.Clear();
+        outcome.reason = file.GetPath() + ": the file could not be loaded";
+        Finish(load, nullptr, outcome);
     }
 }
 
 IQvXMLElement* XMLSettings::GetElement(const WideString& name)
 {
     try {
-        if (!fLoaded)
-            Refresh();
-        pugi::xml_node root = fDocument.document_element();
+        const std::shared_ptr<pugi::xml_document> document = Document();
+        pugi::xml_node root = document->document_element();
         if (!root)
             return nullptr;
         const std::string wanted = name.GetUTF8String();
         for (pugi::xml_node n = root.child(wanted.c_str()); n; n = n.next_sibling(wanted.c_str()))
             if (n.type() == pugi::node_element)
-                return XMLElement::Make(n, std::shared_ptr<pugi::xml_document>());
+                return XMLElement::Make(n, document);
     } catch (...) {
     }
     return nullptr;
@@ -163,9 +215,8 @@ void XMLSettings::LogQvSettings()
             LogLine(logging, area, kQvLogDump, "===== Log all enabled configurable QvSettings =====");
     }
     try {
-        if (!fLoaded)
-            Refresh();
-        pugi::xml_node root = fDocument.document_element();
+        const std::shared_ptr<pugi::xml_document> document = Document();
+        pugi::xml_node root = document->document_element();
         if (!root)
             return; // the indentation goes back with the increaser; no closing and no exit line
         try {

@@ -9,8 +9,11 @@
 #include "ObjectModel.h"
 #include "TessalyFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -527,6 +530,98 @@ TEST_F(LoggingTest, RereadingTheSettingsBesideWritersIsSafe)
     reader.join();
     for (const std::string& line : fEnv->ReadLogLines())
         EXPECT_NE(line.find("default         info   \ti="), std::string::npos) << line;
+}
+
+TEST_F(LoggingTest, EveryLineWrittenWhileTheUnchangedFileIsReadAgainIsKept)
+{
+    HostClock::Release();
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    ASSERT_TRUE(logging->IsEnabled("default", 2));
+
+    // Writers go on until the file was read again many times, each line asking IsEnabled first as callers do;
+    // every line they meant to write counts.
+    constexpr int kThreads = 4, kLines = 400, kRereads = 300;
+    std::atomic<int> rereads{0}, started{0};
+    std::thread rereader([&] {
+        IDThreading::SetMainThreadDomain(kFalse); // no moving aside from this thread
+        InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+        while (started < kThreads)
+            std::this_thread::yield();
+        for (int i = 0; i < kRereads; ++i) {
+            settings->Refresh();
+            ++rereads;
+        }
+    });
+    std::vector<int> written(kThreads, 0);
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&, t] {
+            InterfacePtr<IQvLogging> mine = Logging();
+            ++started;
+            int i = 0;
+            for (; i < kLines || rereads < kRereads; ++i)
+                if (mine->IsEnabled("default", 2))
+                    mine->Log("default", 2, "thread=%d line=%d", t, i);
+            written[t] = i;
+        });
+    for (std::thread& t : writers)
+        t.join();
+    rereader.join();
+
+    std::set<std::pair<int, int>> seen;
+    for (const std::string& message : Messages()) {
+        int t = -1, i = -1;
+        if (std::sscanf(message.c_str(), " thread=%d line=%d", &t, &i) == 2)
+            seen.insert({t, i});
+    }
+    size_t total = 0;
+    for (int t = 0; t < kThreads; ++t)
+        total += static_cast<size_t>(written[t]);
+    EXPECT_EQ(seen.size(), total) << "lines kept of those meant to be written";
+}
+
+TEST_F(LoggingTest, ALogFileOrFolderRemovedWhileLoggingIsOpenedAgain)
+{
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    const std::string path = fEnv->LogPath();
+    const std::string folder = fEnv->FolderPath(TessalyEnvironment::kLocal) + "/Tessaly";
+    const std::string aside = fEnv->TempRoot() + "/aside.txt";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> remove;
+    };
+    const Case cases[] = {
+        {"the file removed", [&] { std::filesystem::remove(path); }},
+        {"its folder removed", [&] { std::filesystem::remove_all(folder); }},
+        {"the file moved away", [&] { std::filesystem::rename(path, aside); }},
+        {"the file replaced", [&] {
+             std::filesystem::rename(path, aside);
+             WriteFile(path, "");
+         }},
+    };
+    int seconds = 0;
+    for (const Case& c : cases) {
+        ClockAt(seconds += 2);
+        logging->Log("default", 2, "before, %s", c.what);
+        const std::vector<std::string> before = Messages();
+        ASSERT_FALSE(before.empty()) << c.what;
+        ASSERT_EQ(before.back(), std::string("before, ") + c.what);
+        c.remove();
+        ClockAt(seconds += 2);
+        ASSERT_TRUE(logging->IsEnabled("default", 2)) << c.what;
+        logging->Log("default", 2, "after, %s", c.what);
+        logging->Log(u"default", 2, u"after, wide");
+        EXPECT_EQ(Messages(), (std::vector<std::string>{std::string("after, ") + c.what, "after, wide"})) << c.what;
+        if (FileExists(aside)) { // no line went into the file moved away after it went
+            const std::string moved = ReadFile(aside);
+            const std::string last = std::string("before, ") + c.what + "\n";
+            EXPECT_EQ(moved.substr(moved.size() - std::min(moved.size(), last.size())), last) << c.what;
+        }
+        std::filesystem::remove(aside);
+    }
 }
 
 } // namespace

@@ -1,11 +1,14 @@
+#include "IDThreading.h"
 #include "IQvXMLSettings.h"
 #include "ISession.h"
 #include "TessalyFixture.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -201,6 +204,91 @@ TEST_F(XMLSettingsTest, AFileThatIsNotReadIsToldInTheLogWhileLoggingIsOn)
     for (const std::string& line : fEnv->ReadLogLines())
         told = told || (line.find("ERROR  \t" + expected) != std::string::npos);
     EXPECT_TRUE(told) << expected;
+}
+
+TEST_F(XMLSettingsTest, ADamagedFileAfterAGoodOneKeepsTheSettingsAndTellsWhyInTheLog)
+{
+    fEnv->WriteSettings(TessalyEnvironment::kLocal,
+                        "<QvSettings><Logging level=\"0\" allareas=\"1\"/><Mine v=\"1\"/></QvSettings>");
+    fSettings->Refresh();
+    ASSERT_EQ(SectionValue("Mine", "v"), "1");
+
+    fEnv->WriteSettings(TessalyEnvironment::kLocal, "<QvSettings><Logging level=\"0\"><Mine v=\"2\"/></QvSettings>");
+    fSettings->Refresh();
+    PMString message;
+    EXPECT_EQ(fSettings->GetError(message), kQvSettingsLoadError);
+    EXPECT_EQ(message.GetUTF8String(), "Start-end tags mismatch");
+    const std::string reason = LocalPath() + ": Start-end tags mismatch (at byte 46)";
+    EXPECT_EQ(Reason(), reason);
+    // The settings in force stay: the sections and the logging they configure.
+    EXPECT_EQ(SectionValue("Mine", "v"), "1");
+    EXPECT_EQ(SectionValue("Logging", "allareas"), "1");
+    InterfacePtr<IQvLogging> logging(TessalyEnvironment::QueryLogging());
+    EXPECT_TRUE(logging->IsEnabled("default", 2));
+    bool told = false;
+    for (const std::string& line : fEnv->ReadLogLines())
+        told = told || line.find("ERROR  \t<XMLSettings::Refresh error=[" + reason + "]/>") != std::string::npos;
+    EXPECT_TRUE(told) << reason;
+
+    // A good file again is taken as it is.
+    fEnv->WriteSettings(TessalyEnvironment::kLocal, "<QvSettings><Mine v=\"3\"/></QvSettings>");
+    fSettings->Refresh();
+    EXPECT_EQ(fSettings->GetError(message), 0);
+    EXPECT_EQ(SectionValue("Mine", "v"), "3");
+    EXPECT_FALSE(logging->IsEnabled("default", 2));
+}
+
+TEST_F(XMLSettingsTest, ReloadingBesideReadersOnOtherThreadsIsSafe)
+{
+    // A section of many children, so that walking it takes a while.
+    constexpr int kAreas = 64;
+    std::string children;
+    for (int i = 0; i < kAreas; ++i)
+        children += "<Area name=\"area" + std::to_string(i) + "\"/>";
+    fEnv->WriteLoggingSettings("level=\"3\"", children);
+    fSettings->Refresh();
+
+    constexpr int kReloads = 300;
+    std::atomic<bool> reloaded{false};
+    std::atomic<int> walks{0}, wrongWalks{0}, readings{0}, wrongReadings{0};
+    std::thread reloader([&] {
+        IDThreading::SetMainThreadDomain(kFalse); // no moving aside of the log from these threads
+        InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+        for (int i = 0; i < kReloads; ++i)
+            settings->Refresh();
+        reloaded = true;
+    });
+    std::thread reader([&] {
+        IDThreading::SetMainThreadDomain(kFalse);
+        InterfacePtr<IQvLogging> logging(TessalyEnvironment::QueryLogging());
+        while (!reloaded) {
+            logging->ReadSettings();
+            ++readings;
+            if (!logging->IsEnabled("area63", 3) || logging->IsEnabled("area63", 2))
+                ++wrongReadings;
+        }
+    });
+    std::thread walker([&] {
+        InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+        while (!reloaded) {
+            InterfacePtr<IQvXMLElement> section(settings->GetElement(WideString("Logging")));
+            int count = 0;
+            for (InterfacePtr<IQvXMLElement> child(section ? section->GetFirstChild() : nullptr); child;
+                 child.reset(child->GetNextSibling())) {
+                WideString name;
+                count += child->GetAttribute(WideString("name"), name) &&
+                         name.GetUTF8String() == "area" + std::to_string(count);
+            }
+            ++walks;
+            if (count != kAreas)
+                ++wrongWalks;
+        }
+    });
+    reloader.join();
+    reader.join();
+    walker.join();
+    EXPECT_EQ(wrongWalks.load(), 0) << "of " << walks.load();
+    EXPECT_EQ(wrongReadings.load(), 0) << "of " << readings.load();
 }
 
 TEST_F(XMLSettingsTest, SectionsAreFoundExactlyAndFirstOfTheirName)
