@@ -435,7 +435,8 @@ TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
     }
     EXPECT_TRUE(eventually([&] { return threadCount(service->pid()) == serving; }))
         << threadCount(service->pid()) << " threads, " << serving << " before";
-    EXPECT_EQ(client->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+    // A new connection: the first may have passed its idle deadline while the worker was freed.
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
 }
 
 // Integers near 2^62 hash as the double they round to, so lists [B+i, B+j] of them share one hash by the

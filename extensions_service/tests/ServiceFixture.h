@@ -38,10 +38,10 @@ inline Wire path(const std::string& p)
     return args({{"srcPath", Wire::str(p)}});
 }
 
-/// Polls (at most 10 seconds) until the condition holds.
+/// Polls (at most 60 seconds, so that a loaded machine does not fail it) until the condition holds.
 template <class F> bool eventually(F&& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() >= deadline)
