@@ -129,6 +129,7 @@ TEST_F(FormulaTest, EveryCellOfACycleOfFormulasShowsErrorAtEveryUpdateAndNeverDr
         Grid start;
         std::vector<Formula> formulas;
         Grid shown;
+        GridArea merged = GridArea();
     };
     const std::vector<std::string> chainStart = {"", "4", ""}, chainShown = {"5 ", "4", "10 "};
     const Case cases[] = {
@@ -144,9 +145,17 @@ TEST_F(FormulaTest, EveryCellOfACycleOfFormulasShowsErrorAtEveryUpdateAndNeverDr
          {{"", "", ""}, {"", "", ""}, chainStart},
          {{0, 0, "=GRID[0,2]"}, {0, 1, "=GRID[0,-1]"}, {0, 2, "=SUM(LEFT)+1"}},
          {{"#error ", "#error ", "#error "}, {"", "", ""}, chainShown}},
+        {"A1 = B1, B1 = A2 of the merged A1:A2",
+         {{"", "", ""}, {"", "", ""}, chainStart},
+         {{0, 0, "=GRID[0,1]"}, {0, 1, "=GRID[1,-1]"}},
+         {{"#error ", "#error ", ""}, {"", "", ""}, chainShown},
+         GridArea(0, 0, 2, 1)},
     };
     for (const Case& c : cases) {
-        auto fx = testkit::TableFixtureBuilder(c.start).Build();
+        testkit::TableFixtureBuilder builder(c.start);
+        if (!c.merged.IsEmpty())
+            builder.Merge(c.merged);
+        auto fx = builder.Build();
         ASSERT_EQ(InsertFormula(*fx, 2, 0, "=GRID[0,1]+1"), kSuccess);
         ASSERT_EQ(InsertFormula(*fx, 2, 2, "=GRID[0,-2]*2"), kSuccess);
         for (const Formula& f : c.formulas)
