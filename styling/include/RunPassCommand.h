@@ -34,7 +34,7 @@ struct PassOrder
 /// no pass command of its own.
 ICommand* QueryOwnPassCommand(const UIDRef& item);
 
-/// What a pass command lacked, so that it was not processed.
+/// What a pass command lacked of the order.
 enum class PassCommandLack { kNothing, kCommand, kSourceDatum, kCodeList };
 
 /// Gives a made pass command (taken over, may be null) the order and processes it: the command's result.
