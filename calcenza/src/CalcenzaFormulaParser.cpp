@@ -256,6 +256,68 @@ ErrorCode CalcenzaFormulaParser::ParseTokens(Tokens& tokens, FormulaPostfixList&
     return kSuccess;
 }
 
+ErrorCode CalcenzaFormulaParser::RewriteRoundPlaces(FormulaTokenizer& tokenizer,
+                                                    std::vector<FormulaToken>& arguments) const
+{
+    // ROUND(x,n) becomes ((x)*10^n), ROUND(x,-n) becomes ((x)/10^n).
+    FormulaToken places;
+    if (NextToken(tokenizer, places) != kSuccess)
+        return kCalcenzaFormulaSyntaxError;
+    const char* joiner = "*";
+    if (IsText(places, u"-")) {
+        joiner = "/";
+        if (NextToken(tokenizer, places) != kSuccess)
+            return kCalcenzaFormulaSyntaxError;
+    }
+    if (places.fType != kTokenNumber)
+        return kCalcenzaFormulaSyntaxError;
+    const int32 n = QvStringUtils::ParseInt(places.fText, nullptr, nullptr);
+    if (n < 0 || n > kMaxRoundPlaces)
+        return kCalcenzaFormulaSyntaxError;
+    WideString factor;
+    QvStringUtils::AppendInt(factor, static_cast<int32>(std::pow(10.0f, static_cast<float>(n))));
+    arguments.insert(arguments.begin(), MakeToken(WideString("(")));
+    arguments.push_back(MakeToken(WideString(")")));
+    arguments.push_back(MakeToken(WideString(joiner)));
+    arguments.push_back(MakeToken(factor));
+    return kSuccess;
+}
+
+ErrorCode CalcenzaFormulaParser::RewriteRange(FormulaTokenizer& tokenizer, const FormulaToken& function,
+                                              std::vector<FormulaToken>& arguments, bool& expanded) const
+{
+    FormulaToken second;
+    if (NextToken(tokenizer, second) != kSuccess || second.fType != kTokenGridReference ||
+        ReadGridReference(tokenizer, second) != kSuccess)
+        return kCalcenzaFormulaSyntaxError;
+    const WideString& first = arguments.back().fText;
+    expanded = second.fText != first;
+    if (!expanded)
+        return kSuccess; // the one reference written stays
+    WideString expansion;
+    if (FormulaLanguage::ExpandRangeArgument(*fCatalogue, *fCells, fFormulaCell, function.fText, first, second.fText,
+                                             expansion) != kSuccess)
+        return kCalcenzaFormulaSyntaxError;
+    arguments.pop_back();
+    return AppendTextTokens(expansion, arguments);
+}
+
+ErrorCode CalcenzaFormulaParser::RewriteKeyword(const FormulaToken& function, const FormulaToken& keyword,
+                                                std::vector<FormulaToken>& arguments) const
+{
+    WideString expansion;
+    if (FormulaLanguage::ExpandKeywordArgument(*fCatalogue, *fCells, fFormulaCell, function.fText, keyword.fText,
+                                               expansion) != kSuccess)
+        return kCalcenzaFormulaSyntaxError;
+    if (expansion.IsEmpty())
+        expansion = WideString("0");
+    arguments.push_back(MakeToken(WideString("(")));
+    if (AppendTextTokens(expansion, arguments) != kSuccess)
+        return kCalcenzaFormulaSyntaxError;
+    arguments.push_back(MakeToken(WideString(")")));
+    return kSuccess;
+}
+
 ErrorCode CalcenzaFormulaParser::RewriteFunctionArguments(FormulaTokenizer& tokenizer, const FormulaToken& function,
                                                           std::vector<FormulaToken>& arguments, int32 nesting) const
 {
@@ -287,29 +349,8 @@ ErrorCode CalcenzaFormulaParser::RewriteFunctionArguments(FormulaTokenizer& toke
             if (functionID == kABS || functionID == kINT)
                 return kCalcenzaFormulaSyntaxError;
             if (functionID == kROUND) {
-                // ROUND(x,n) becomes ((x)*10^n), ROUND(x,-n) becomes ((x)/10^n).
-                if (roundHasPlaces)
+                if (roundHasPlaces || RewriteRoundPlaces(tokenizer, arguments) != kSuccess)
                     return kCalcenzaFormulaSyntaxError;
-                FormulaToken places;
-                if (NextToken(tokenizer, places) != kSuccess)
-                    return kCalcenzaFormulaSyntaxError;
-                const char* joiner = "*";
-                if (IsText(places, u"-")) {
-                    joiner = "/";
-                    if (NextToken(tokenizer, places) != kSuccess)
-                        return kCalcenzaFormulaSyntaxError;
-                }
-                if (places.fType != kTokenNumber)
-                    return kCalcenzaFormulaSyntaxError;
-                const int32 n = QvStringUtils::ParseInt(places.fText, nullptr, nullptr);
-                if (n < 0 || n > kMaxRoundPlaces)
-                    return kCalcenzaFormulaSyntaxError;
-                WideString factor;
-                QvStringUtils::AppendInt(factor, static_cast<int32>(std::pow(10.0f, static_cast<float>(n))));
-                arguments.insert(arguments.begin(), MakeToken(WideString("(")));
-                arguments.push_back(MakeToken(WideString(")")));
-                arguments.push_back(MakeToken(WideString(joiner)));
-                arguments.push_back(MakeToken(factor));
                 roundHasPlaces = true;
                 lastWrittenType = kTokenNumber;
                 continue;
@@ -317,39 +358,18 @@ ErrorCode CalcenzaFormulaParser::RewriteFunctionArguments(FormulaTokenizer& toke
             token = MakeToken(WideString(functionID == kPRODUCT ? "*" : "+"));
             break;
         case kTokenColon: {
-            FormulaToken second;
-            if (NextToken(tokenizer, second) != kSuccess || second.fType != kTokenGridReference ||
-                ReadGridReference(tokenizer, second) != kSuccess || lastWrittenType != kTokenGridReference)
+            bool expanded = false;
+            if (lastWrittenType != kTokenGridReference ||
+                RewriteRange(tokenizer, function, arguments, expanded) != kSuccess)
                 return kCalcenzaFormulaSyntaxError;
-            const WideString& first = arguments.back().fText;
-            if (second.fText == first) {
-                lastWrittenType = kTokenGridReference;
-                continue;
-            }
-            WideString expansion;
-            if (FormulaLanguage::ExpandRangeArgument(*fCatalogue, *fCells, fFormulaCell, function.fText, first,
-                                                     second.fText, expansion) != kSuccess)
-                return kCalcenzaFormulaSyntaxError;
-            arguments.pop_back();
-            if (AppendTextTokens(expansion, arguments) != kSuccess)
-                return kCalcenzaFormulaSyntaxError;
-            lastWrittenType = 0;
+            lastWrittenType = expanded ? 0 : kTokenGridReference;
             continue;
         }
-        case kTokenRangeKeyword: {
-            WideString expansion;
-            if (FormulaLanguage::ExpandKeywordArgument(*fCatalogue, *fCells, fFormulaCell, function.fText,
-                                                       token.fText, expansion) != kSuccess)
+        case kTokenRangeKeyword:
+            if (RewriteKeyword(function, token, arguments) != kSuccess)
                 return kCalcenzaFormulaSyntaxError;
-            if (expansion.IsEmpty())
-                expansion = WideString("0");
-            arguments.push_back(MakeToken(WideString("(")));
-            if (AppendTextTokens(expansion, arguments) != kSuccess)
-                return kCalcenzaFormulaSyntaxError;
-            arguments.push_back(MakeToken(WideString(")")));
             lastWrittenType = kTokenRangeKeyword;
             continue;
-        }
         case kTokenFunction:
             // A nested call is read, rewritten and parsed once, where it stands.
             if (ReadFunctionCall(tokenizer, token, nesting + 1) != kSuccess)

@@ -58,6 +58,16 @@ private:
     /// expressions, and nested calls already parsed.
     ErrorCode RewriteFunctionArguments(FormulaTokenizer& tokenizer, const FormulaToken& function,
                                        std::vector<FormulaToken>& arguments, int32 nesting) const;
+    /// Rewrites ROUND's places after its ",": the arguments so far become "(" x ")" and the joiner and
+    /// factor follow ("*" 10^n for n, "/" 10^n for -n).
+    ErrorCode RewriteRoundPlaces(FormulaTokenizer& tokenizer, std::vector<FormulaToken>& arguments) const;
+    /// Rewrites a range after its ":", whose first reference is the last argument token: a range of two
+    /// different references becomes the expansion of its counting cells (expanded true).
+    ErrorCode RewriteRange(FormulaTokenizer& tokenizer, const FormulaToken& function,
+                           std::vector<FormulaToken>& arguments, bool& expanded) const;
+    /// Appends a range keyword's counting cells in parentheses, "(0)" when none counts.
+    ErrorCode RewriteKeyword(const FormulaToken& function, const FormulaToken& keyword,
+                             std::vector<FormulaToken>& arguments) const;
     /// Appends the tokens of a text of references and operators, references whole.
     ErrorCode AppendTextTokens(const WideString& text, std::vector<FormulaToken>& tokens) const;
     /// A token of an operator or number text.

@@ -6,6 +6,7 @@
 #include "ISession.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "TableFormulaCells.h"
 
 /// Inserts a new formula into a cell, or edits the formula at the text start: evaluates it, writes the
 /// result over the text and lays the formula attribute over the result, all in one sequence.
@@ -31,8 +32,12 @@ protected:
         utils->GetCellOfTextIndex(table, start, cell);
 
         CommandSequenceGuard sequence;
+        // The cell's formula is this one from now on, also for the cycles it may close.
+        const TableFormulaCells cells(table);
+        const CellFormula written{cell, formula};
+        const FormulaCycles cycles = FindFormulaCycles(table, cells, &written);
         WideString result;
-        EvaluateCellFormula(table, cell, formula, format, result);
+        EvaluateCellFormula(table, cell, formula, format, cycles, result);
         if (utils->WriteResultText(table, start, end, isNew, result) == kSuccess)
             utils->ApplyFormulaAttribute(table, start, result.NumUTF16TextChars(), formula, format);
     }

@@ -7,6 +7,7 @@
 #include "ISession.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "TableFormulaCells.h"
 
 /// Recomputes every formula run of a text range or a grid area of a table, in one sequence.
 class CalcenzaUpdateFormulaCmd : public Command
@@ -29,6 +30,8 @@ protected:
             return;
 
         CommandSequenceGuard sequence;
+        const TableFormulaCells cells(table);
+        const FormulaCycles cycles = FindFormulaCycles(table, cells);
         FormulaIterator runs(table);
         if (textStart == -1)
             runs.InitByArea(area);
@@ -46,7 +49,7 @@ protected:
                 GridAddress cell;
                 utils->GetCellOfTextIndex(table, start, cell);
                 WideString result;
-                EvaluateCellFormula(table, cell, formula, format, result);
+                EvaluateCellFormula(table, cell, formula, format, cycles, result);
                 if (utils->WriteResultText(table, start, start + length, kFalse, result) != kSuccess)
                     continue;
                 utils->ApplyFormulaAttribute(table, start, result.NumUTF16TextChars(), formula, format);

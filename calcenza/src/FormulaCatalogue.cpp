@@ -459,7 +459,9 @@ void FormulaCatalogue::FormatResult(const WideString& formatName, int32 decimalC
         }
     }
 
-    const bool parentheses = kind >= 1 && kind <= 4 && value < -1e-8;
+    // A value that shows as zero shows without a sign, so also without parentheses.
+    const bool parentheses =
+        kind >= 1 && kind <= 4 && value < -1e-8 && PrintFixed(value, pattern.decimals).front() == '-';
     if (parentheses)
         text.Append(u'(');
     text += pattern.prefix;

@@ -5,6 +5,7 @@
 #include "FormulaToken.h"
 #include "QvStringUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -120,11 +121,11 @@ bool TakesPart(const FormulaCatalogue& catalogue, const FormulaCells& cells, con
 /// Appends the stored references of the counting cells among the anchors, joined. The text is built as
 /// code units and handed over once, since it grows with the table.
 void AppendCountingCells(const FormulaCatalogue& catalogue, const FormulaCells& cells,
-                         const GridAddress& formulaCell, const K2Vector<GridAddress>& anchors, size_t first,
+                         const GridAddress& formulaCell, const K2Vector<GridAddress>& anchors,
                          const GridArea* within, const WideString& joiner, WideString& out)
 {
     std::u16string units = out.UTF16();
-    for (size_t i = first; i < anchors.size(); ++i) {
+    for (size_t i = 0; i < anchors.size(); ++i) {
         if (within && !within->Contains(anchors[i]))
             continue;
         if (!TakesPart(catalogue, cells, formulaCell, anchors[i]))
@@ -297,11 +298,18 @@ ErrorCode ExpandRangeArgument(const FormulaCatalogue& catalogue, const FormulaCe
         return error;
 
     const WideString joiner = Joiner(catalogue, functionName);
-    const GridArea area(first.row, first.col, PastCoordinate(second.row), PastCoordinate(second.col));
+    // The rectangle the two corners span, whichever way round they are given.
+    const GridArea area(std::min(first.row, second.row), std::min(first.col, second.col),
+                        PastCoordinate(std::max(first.row, second.row)), PastCoordinate(std::max(first.col, second.col)));
     K2Vector<GridAddress> anchors;
     cells.GetCellAnchors(area, anchors);
+    // The first reference's cell goes in front, as written; the walk passes it over.
+    const auto firstCell = std::find_if(anchors.begin(), anchors.end(),
+                                        [&](const GridAddress& at) { return cells.IsSameCell(at, first); });
+    if (firstCell != anchors.end())
+        anchors.erase(firstCell);
     WideString expansion;
-    AppendCountingCells(catalogue, cells, formulaCell, anchors, 1, nullptr, joiner, expansion);
+    AppendCountingCells(catalogue, cells, formulaCell, anchors, nullptr, joiner, expansion);
 
     if (TakesPart(catalogue, cells, formulaCell, first)) {
         WideString front(firstReference);
@@ -343,7 +351,7 @@ ErrorCode ExpandKeywordArgument(const FormulaCatalogue& catalogue, const Formula
     K2Vector<GridAddress> anchors;
     cells.GetCellAnchors(area, anchors);
     WideString expansion;
-    AppendCountingCells(catalogue, cells, formulaCell, anchors, 0, &body, Joiner(catalogue, functionName),
+    AppendCountingCells(catalogue, cells, formulaCell, anchors, &body, Joiner(catalogue, functionName),
                         expansion);
     out += expansion;
     return kSuccess;

@@ -31,8 +31,9 @@ ErrorCode ParseNumber(const WideString& text, double& value, int32* decimalCount
 bool ReadCellNumber(const FormulaCatalogue& catalogue, const FormulaCells& cells, const GridAddress& cell,
                     double& value, int32* decimalCount = nullptr);
 
-/// The counting cells of the area from the first to the second reference, both included, as stored
-/// references joined by "+" ("*" for PRODUCT); empty when none counts. The formula's own cell, when the
+/// The counting cells of the rectangle the two references span, both included and either way round, as
+/// stored references joined by "+" ("*" for PRODUCT), the first reference's cell in front; empty when none
+/// counts. The formula's own cell, when the
 /// area holds it, is written whatever it holds, so that evaluating the formula fails.
 ErrorCode ExpandRangeArgument(const FormulaCatalogue& catalogue, const FormulaCells& cells,
                               const GridAddress& formulaCell, const WideString& functionName,

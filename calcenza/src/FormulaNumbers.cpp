@@ -135,7 +135,8 @@ std::string PrintFixed(double value, int32 decimals)
     Decimal d = ShortestDecimal(value);
     RoundDecimal(d, decimals);
     std::string text = FixedText(d, decimals);
-    if (std::signbit(value))
+    // A negative value that rounds to zero shows without a sign.
+    if (std::signbit(value) && !d.digits.empty())
         text.insert(text.begin(), '-');
     return text;
 }

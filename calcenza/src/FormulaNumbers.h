@@ -6,7 +6,7 @@
 /// The value printed with a number of decimals in the C locale, whatever the process locale is: its
 /// shortest decimal text that reads back as the same double, rounded at that many decimals with halves
 /// away from zero (1/8 at two decimals prints "0.13", 2.675 prints "2.68"). A negative value keeps its
-/// sign, as "-0.00" for -0.001. Whole numbers of 2^53 and more in magnitude print all their digits; an
+/// sign unless it rounds to zero: -0.005 prints "-0.01", -0.001 and -0 print "0.00". Whole numbers of 2^53 and more in magnitude print all their digits; an
 /// infinity or NaN prints as "%f" prints it.
 std::string PrintFixed(double value, int32 decimals);
 

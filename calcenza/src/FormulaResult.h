@@ -1,9 +1,19 @@
 #pragma once
+#include "FormulaCycles.h"
 #include "TableTypes.h"
 #include "UIDRef.h"
 #include "WideString.h"
 
+class TableFormulaCells;
+
+/// The cycles among the formulas of a table, from its formula runs as they are now, over the table's
+/// cells (which must outlive the result). A formula about to be written (written, when given) stands for
+/// every formula of its cell.
+FormulaCycles FindFormulaCycles(const UIDRef& table, const TableFormulaCells& cells,
+                                const CellFormula* written = nullptr);
+
 /// Evaluates a stored formula in its cell against the table as it is now and formats the value; the
-/// result is the translated "#error" when the formula cannot be parsed or evaluated.
+/// result is the translated "#error" when the formula cannot be parsed or evaluated, or when its cell lies
+/// on one of the cycles.
 void EvaluateCellFormula(const UIDRef& table, const GridAddress& cell, const WideString& formula,
-                         const WideString& formatName, WideString& result);
+                         const WideString& formatName, const FormulaCycles& cycles, WideString& result);

@@ -114,6 +114,69 @@ TEST_F(FormulaTest, AFormulaOverItsOwnCellShowsErrorAtEveryUpdateAndNeverDrifts)
     EXPECT_EQ(AttributeAt(*fx, CellRange(t, 3, 0).first), "=SUM(GRID[-3,0]:GRID[0,0])|FormatNone");
 }
 
+TEST_F(FormulaTest, EveryCellOfACycleOfFormulasShowsErrorAtEveryUpdateAndNeverDrifts)
+{
+    // Each case has a chain of formulas without a cycle in its last row, which reads on as ever:
+    // A3 = B3 + 1, C3 = A3 * 2.
+    struct Formula
+    {
+        int32 row, col;
+        const char* stored;
+    };
+    struct Case
+    {
+        const char* what;
+        Grid start;
+        std::vector<Formula> formulas;
+        Grid shown;
+        GridArea merged = GridArea();
+    };
+    const std::vector<std::string> chainStart = {"", "4", ""}, chainShown = {"5 ", "4", "10 "};
+    const Case cases[] = {
+        {"A1 = B1 + 1, B1 = A1 + 1",
+         {{"", "", ""}, {"", "", ""}, chainStart},
+         {{0, 0, "=GRID[0,1]+1"}, {0, 1, "=GRID[0,-1]+1"}},
+         {{"#error ", "#error ", ""}, {"", "", ""}, chainShown}},
+        {"A1 = A2 * 2, A2 = SUM(A1:B1)",
+         {{"", "2", ""}, {"", "", ""}, chainStart},
+         {{0, 0, "=GRID[1,0]*2"}, {1, 0, "=SUM(GRID[-1,0]:GRID[-1,1])"}},
+         {{"#error ", "2", ""}, {"#error ", "", ""}, chainShown}},
+        {"A1 = C1, B1 = A1, C1 = SUM(LEFT) + 1",
+         {{"", "", ""}, {"", "", ""}, chainStart},
+         {{0, 0, "=GRID[0,2]"}, {0, 1, "=GRID[0,-1]"}, {0, 2, "=SUM(LEFT)+1"}},
+         {{"#error ", "#error ", "#error "}, {"", "", ""}, chainShown}},
+        {"A1 = B1, B1 = A2 of the merged A1:A2",
+         {{"", "", ""}, {"", "", ""}, chainStart},
+         {{0, 0, "=GRID[0,1]"}, {0, 1, "=GRID[1,-1]"}},
+         {{"#error ", "#error ", ""}, {"", "", ""}, chainShown},
+         GridArea(0, 0, 2, 1)},
+    };
+    for (const Case& c : cases) {
+        testkit::TableFixtureBuilder builder(c.start);
+        if (!c.merged.IsEmpty())
+            builder.Merge(c.merged);
+        auto fx = builder.Build();
+        ASSERT_EQ(InsertFormula(*fx, 2, 0, "=GRID[0,1]+1"), kSuccess);
+        ASSERT_EQ(InsertFormula(*fx, 2, 2, "=GRID[0,-2]*2"), kSuccess);
+        for (const Formula& f : c.formulas)
+            ASSERT_EQ(InsertFormula(*fx, f.row, f.col, f.stored), kSuccess) << c.what;
+        const Formula& closing = c.formulas.back();
+        EXPECT_EQ(fx->CellText(closing.row, closing.col), "#error ") << c.what << ": the formula that closes it";
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(::GetUIDRef(fx->Document())), kSuccess);
+            EXPECT_EQ(fx->Grid(), c.shown) << c.what << ", update " << round;
+        }
+        // The formulas stay, to be edited; an edit that breaks the cycle gives results again.
+        EXPECT_EQ(AttributeAt(*fx, CellRange(fx->Table(), closing.row, closing.col).first),
+                  std::string(closing.stored) + "|FormatNone")
+            << c.what;
+        ASSERT_EQ(InsertFormula(*fx, closing.row, closing.col, "=7", "FormatNone", kFalse), kSuccess);
+        EXPECT_EQ(fx->CellText(closing.row, closing.col), "7 ") << c.what;
+        ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(::GetUIDRef(fx->Document())), kSuccess);
+        EXPECT_EQ(fx->CellText(0, 0).find("#error"), std::string::npos) << c.what << ": " << fx->CellText(0, 0);
+    }
+}
+
 TEST_F(FormulaTest, NegativeAmountsInParenthesesReadBackAsNegative)
 {
     auto fx = testkit::TableFixtureBuilder(Grid{{"2", "7"}, {"", ""}, {"", ""}}).Build();

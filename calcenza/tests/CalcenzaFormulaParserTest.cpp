@@ -192,6 +192,13 @@ TEST_F(FormulaTest, FormulasEvaluateAgainstTheCells)
         {below, "=SUM(A1:C1)", "6"},
         {below, "=SUM(B1:B4)", "3.126"},
         {below, "=SUM(A1:A1)", "1"},
+        // A range whose corners are given the other way round covers the same cells.
+        {below, "=SUM(B1:A1)", "3"},
+        {below, "=SUM(A3:A1)", "2.5"},
+        {below, "=SUM(C2:A1)", "10"},
+        {below, "=SUM(A2:B1)", "7"},
+        {below, "=PRODUCT(C1:A1)", "6"},
+        {below, "=AVERAGE(B4:B1)", "1.563"},
         {below, "=PRODUCT(A1:C1)", "6"},
         {below, "=PRODUCT(A1,B1,C1,2)", "12"},
         {below, "=SUM(ABOVE)", "1236.5"},
@@ -208,6 +215,10 @@ TEST_F(FormulaTest, FormulasEvaluateAgainstTheCells)
         {below, "=ROUND(A1+A2,2)", "5"},
         {below, "=ROUND(1.23456,9)", "1.23"},
         {below, "=1.126+1", "2.13"},
+        // A zero, negative or too small to show, shows without a sign.
+        {below, "=0*C3", "0"},
+        {below, "=1-0.9-0.1", "0"},
+        {below, "=C4*1.000000000001-C4", "0"},
         {below, "=B3+1", "2.126"},
         {below, "=A4", "1234"},
         {below, "=C2+1", "1"},
@@ -441,6 +452,10 @@ TEST_F(FormulaTest, RangesAndKeywordsExpandIntoCountingCells)
     out.Clear();
     EXPECT_EQ(fUtils->ExpandRangeArgument(t, cell, W("PRODUCT"), W("GRID[-1,2]"), W("GRID[-1,2]"), out), kSuccess);
     EXPECT_EQ(U8(out), "");
+    // Corners the other way round: the first reference still comes first.
+    EXPECT_EQ(fUtils->ExpandRangeArgument(t, cell, W("SUM"), W("GRID[-1,1]"), W("GRID[-2,0]"), out), kSuccess);
+    EXPECT_EQ(U8(out), "GRID[-1,1]+GRID[-2,0]+GRID[-1,0]");
+    out.Clear();
     EXPECT_EQ(fUtils->ExpandRangeArgument(t, cell, W("SUM"), W("GRID[-9,0]"), W("GRID[0,0]"), out),
               kCalcenzaNotANumberError);
     out.Clear();

@@ -66,18 +66,17 @@ protected:
         return targets;
     }
     virtual QvTextType GetElementTextType(const UIDRef& element) { return TextTypes::GetTextType(element); }
-    /// Has the target element make its pass command and runs it; 0 when the element has no pass command.
+    /// Has the target element make its pass command and runs it; 0 when the element makes no pass command
+    /// or one without the source datum, so that the next element is passed all the same.
     virtual ErrorCode PassStyleToElement(const UIDRef& source, const UIDRef& target, bool16 wholeItem,
                                          const K2Vector<int32>& codes)
     {
-        InterfacePtr<IPMUnknown> ownsPass(target, PMIID(IID_IQVCREATECMD2PASSSTYLE));
-        if (!ownsPass)
-            return kSuccess;
         PassOrder order;
         order.targets = UIDList(target);
         order.source = source;
         order.codes = codes;
         order.wholeItem = wholeItem;
+        order.lackRule = PassLackRule::kNothingToPass;
         return RunPassCommand(QueryOwnPassCommand(target), order);
     }
 

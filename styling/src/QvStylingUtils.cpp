@@ -504,12 +504,14 @@ public:
     /// was placed.
     void DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& items, ILibrary* library, UIDList& placed);
     /// Processes one element pass command from a source to targets; its result (1 when none can be made).
+    /// The command pairs the elements itself, so it takes no whole-item flag.
     ErrorCode DoApplyElementStyle(const UIDList& targets, const K2Vector<int32>& codes, const UIDRef& source)
     {
         PassOrder order;
         order.targets = targets;
         order.source = source;
         order.codes = codes;
+        order.wholeItem.reset();
         return RunPassCommand(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)), order);
     }
     /// The table pass for the one target of a table selection.
@@ -686,14 +688,15 @@ PlaceStep SelectRangeStart(const UIDList& targets, const RangeData& range)
 }
 
 /// Passes the styling of the first placed item to every target page item with one element pass command
-/// (no pairing by text type), then deletes the source. The status; a command that passes nothing (missing,
-/// or without its data) is a failure.
+/// (no pairing by text type, and so no whole-item flag), then deletes the source. The status; a command
+/// that passes nothing (missing, or without its data) is a failure.
 ErrorCode PassAssetToItems(const UIDList& targets, const K2Vector<int32>& codes, PlacedSource& source)
 {
     PassOrder order;
     order.targets = targets;
     order.source = source.items.GetRef(0);
     order.codes = codes;
+    order.wholeItem.reset();
     PassCommandLack lack = PassCommandLack::kNothing;
     const ErrorCode error =
         RunPassCommand(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)), order, &lack);

@@ -25,12 +25,17 @@ ErrorCode RunPassCommand(ICommand* made, const PassOrder& order, PassCommandLack
                                               : PassCommandLack::kNothing;
     if (lack)
         *lack = missing;
-    if (missing != PassCommandLack::kNothing)
+    const bool lenient = order.lackRule == PassLackRule::kNothingToPass;
+    if (missing == PassCommandLack::kCommand || missing == PassCommandLack::kSourceDatum)
+        return lenient ? kSuccess : kFailure;
+    if (missing == PassCommandLack::kCodeList && !lenient)
         return kFailure;
     source->Set(order.source);
-    codes->SetCodes(order.codes);
-    if (InterfacePtr<IBoolData> whole{cmd, PMIID(IID_IBOOLDATA)})
-        whole->Set(order.wholeItem);
+    if (codes)
+        codes->SetCodes(order.codes);
+    InterfacePtr<IBoolData> whole(cmd, PMIID(IID_IBOOLDATA));
+    if (whole && order.wholeItem)
+        whole->Set(*order.wholeItem);
     if (InterfacePtr<IGridAreaData> area{cmd, PMIID(IID_IGRIDAREADATA)})
         area->Set(order.area);
     cmd->SetItemList(order.targets);

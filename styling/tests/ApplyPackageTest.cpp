@@ -182,6 +182,8 @@ TEST_F(ApplyPackageTest, PairsTargetsByTextTypeTagsThemDeletesTheSourceAndUndoes
     ASSERT_EQ(passes.size(), 2u) << journal.Describe();
     EXPECT_EQ(passes[0]->itemList.GetRef(0), fBody);
     EXPECT_EQ(passes[1]->itemList.GetRef(0), fHead);
+    for (const auto* pass : passes)
+        EXPECT_FALSE(pass->Data<IBoolData>()->GetBool()) << "the element pass takes no whole-item flag";
     EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 2);
     EXPECT_EQ(journal.Count(ClassID(kPlaceLibraryItemsCmdBoss)), 1);
     EXPECT_EQ(journal.Count(ClassID(kSetGildenPersistInfoCmdBoss)), 3);
@@ -524,7 +526,9 @@ TEST_F(ApplyPackageTest, ApplyingAnAssetInOneCallStylesEveryTargetFromTheFirstIt
     EXPECT_EQ(StyleOf(fBody), "Head") << "no pairing by text type";
     EXPECT_EQ(StyleOf(fHead), "Head");
     EXPECT_EQ(PageItemCount(), 3);
-    EXPECT_EQ(journal.Count(ClassID(kQvStyling_PassElementStyleCmdBoss)), 1);
+    const auto passes = journal.OfClass(ClassID(kQvStyling_PassElementStyleCmdBoss));
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_FALSE(passes[0]->Data<IBoolData>()->GetBool()) << "the element pass takes no whole-item flag";
 
     // A failed pass is reported, and the source does not stay.
     testkit::FaultInjector fault(ClassID(kQvStyling_PassElementStyleCmdBoss), 1);

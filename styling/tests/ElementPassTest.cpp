@@ -101,24 +101,41 @@ TEST_F(ElementPassTest, AFailedElementCommandEndsThePassButNotTheCommand)
     EXPECT_EQ(StyleOf(c), "C");
 }
 
-TEST_F(ElementPassTest, AnElementCommandWithoutItsSourceDatumEndsThePass)
+TEST_F(ElementPassTest, AnElementWithoutAPassToRunCountsAsDoneAndTheNextIsPassed)
 {
-    // A table frame whose table pass command comes without its source datum passes nothing: a failure, so
-    // the targets before it are never visited.
+    // A table frame whose factory makes no command, or a command without its source datum, has nothing to
+    // pass: it counts as done and the targets before it are still visited. A command without its code list
+    // is processed without codes.
     const uint32 kBareTableFrame = 0x7E354;
     HostFactories::DefineClass(kBareTableFrame, "kBareTableFrameBoss",
                                {{IID_ITABLEFRAME, kBoolDataImpl}, {IID_IQVCREATECMD2PASSSTYLE, kTF_CreateCmd2PassStyleImpl}});
+    struct Lack
+    {
+        const char* what;
+        uint32 iid, impl;
+        int32 processed;
+    };
+    const Lack lacks[] = {
+        {"no command", IID_ICOMMAND, kPassTableStylesCmdImpl, 0},
+        {"no source datum", IID_IUIDDATA, kUIDDataImpl, 0},
+        {"no code list", IID_IQVSTYLINGINTDATALIST, kQvStylingIntDataListImpl, 1},
+    };
     const UIDRef source = Frame("Body", "Body");
-    const UIDRef a = Frame("Body", "C"), c = Frame("Body", "C");
-    const UIDRef table(fDb, fDb->NewUID(ClassID(kBareTableFrame)));
     ObjectModel& om = ObjectModel::Instance();
-    om.RemoveInterfaceFromClass(ClassID(kPassTableStylesCmdBoss), PMIID(IID_IUIDDATA));
-    testkit::CommandJournal journal;
-    EXPECT_EQ(Pass(source, List({a, table, c})), kSuccess);
-    om.AddInterfaceToClass(ClassID(kPassTableStylesCmdBoss), PMIID(IID_IUIDDATA), ImplementationID(kUIDDataImpl));
-    EXPECT_EQ(StyleOf(c), "Body");
-    EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), 0);
-    EXPECT_EQ(StyleOf(a), "C") << "the pass ends at the table frame";
+    for (const Lack& l : lacks) {
+        const UIDRef a = Frame("Body", "C"), c = Frame("Body", "C");
+        const UIDRef table(fDb, fDb->NewUID(ClassID(kBareTableFrame)));
+        om.RemoveInterfaceFromClass(ClassID(kPassTableStylesCmdBoss), PMIID(l.iid));
+        testkit::CommandJournal journal;
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        EXPECT_EQ(Pass(source, List({a, table, c})), kSuccess) << l.what;
+        om.AddInterfaceToClass(ClassID(kPassTableStylesCmdBoss), PMIID(l.iid), ImplementationID(l.impl));
+        EXPECT_EQ(journal.Count(ClassID(kPassTableStylesCmdBoss)), l.processed) << l.what;
+        EXPECT_EQ(StyleOf(c), "Body") << l.what;
+        EXPECT_EQ(StyleOf(a), "Body") << l.what << ": the pass goes on past the table frame";
+        EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 2) << l.what;
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess) << l.what;
+    }
 }
 
 } // namespace
