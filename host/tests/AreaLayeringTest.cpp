@@ -159,3 +159,25 @@ TEST(AreaLayeringTest, AnAreaIncludesOnlyItselfAndTheAreasBeforeIt)
         ADD_FAILURE() << include;
     EXPECT_TRUE(l.upwardIncludes.empty()) << l.upwardIncludes.size() << " includes reach a later area";
 }
+
+TEST(AreaLayeringTest, PlugInsCreateObjectsThroughCreateObjectAlone)
+{
+    // The registry's internals (ObjectModel.h) are the host's; plug-ins include CreateObject.h.
+    const std::vector<std::string> plugIns = {"frame", "common", "styling", "gildens", "gildens_ui", "calcenza",
+                                              "calcenza_ui"};
+    size_t read = 0;
+    for (const std::string& plugIn : plugIns)
+        for (const char* part : {"include", "src"}) {
+            const fs::path folder = kHost.parent_path() / plugIn / part;
+            if (!fs::is_directory(folder))
+                continue;
+            for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+                if (!e.is_regular_file())
+                    continue;
+                ++read;
+                for (const std::string& included : IncludesOf(e.path()))
+                    EXPECT_NE(included, "ObjectModel.h") << e.path();
+            }
+        }
+    EXPECT_GT(read, 0u);
+}
