@@ -467,7 +467,15 @@ private:
         InterfacePtr<ICalcenzaSortUtils> sorting(UtilsBoss::QueryUtils<ICalcenzaSortUtils>());
         InterfacePtr<IQvLanguageUtils> languages(UtilsBoss::QueryUtils<IQvLanguageUtils>());
         Check(formulas && sorting && languages, "Calcenza is not loaded");
+        MakeFiguresTable(c);
+        InsertFormulas(c, formulas.get());
+        UpdateAllFormulas(c, formulas.get());
+        SortByItemInGerman(c, sorting.get(), languages.get());
+    }
 
+    // The figures: a story holding a table of quarterly sales, the document's history cleared and watched.
+    void MakeFiguresTable(StepContext& c)
+    {
         fFigures.doc.reset(DocumentUtils::NewDocument(PMString("Figures", PMString::kDontTranslateDuringCall)));
         Check(fFigures.doc != nullptr, "cannot make a document");
         IDataBase* db = ::GetDataBase(fFigures.doc);
@@ -493,8 +501,11 @@ private:
                               "writing a cell");
         CmdUtils::ClearHistory(db);
         c.undo.Watch(db, "Figures");
+    }
 
-        // Formulas typed in their A1 form, stored through the plug-in, inserted by its insert command.
+    // Formulas typed in their A1 form, stored through the plug-in, inserted by its insert command.
+    void InsertFormulas(StepContext& c, ICalcenzaFormulaUtils* formulas)
+    {
         struct Typed
         {
             int32 row, col;
@@ -512,7 +523,6 @@ private:
         typed.push_back({last, 2, "=SUM(ABOVE)", "FormatNone"});
         typed.push_back({last, 3, "=SUM(ABOVE)", "$ 1,234.10;($ 1,234.10)"});
         typed.push_back({last, 4, "=ROUND(AVERAGE(ABOVE),2)", "E 1,234.10"});
-        std::vector<std::string> texts;
         for (const Typed& t : typed) {
             std::string a1;
             if (t.typed) {
@@ -526,7 +536,6 @@ private:
                 else
                     a1 = "=ROUND((C" + n + "-B" + n + ")/B" + n + "*100,1)";
             }
-            texts.push_back(a1);
             const GridAddress cell(t.row, t.col);
             WideString stored;
             CheckCode(formulas->ToStoredForm(fFigures.table, cell, WideString::FromUTF8(a1), stored),
@@ -550,8 +559,12 @@ private:
             c.Say("insert " + a1 + " [" + t.format + "] at row " + std::to_string(t.row + 1) + ", column " +
                   std::to_string(t.col + 1) + ": " + Quote(before) + " -> " + Quote(after));
         }
+    }
 
-        // A figure changes; update all recomputes every formula of the document.
+    // A figure changes; update all recomputes every formula of the document.
+    void UpdateAllFormulas(StepContext& c, ICalcenzaFormulaUtils* formulas)
+    {
+        const int32 last = fFigures.rows - 1;
         CheckCode(TableUtils::SetCellText(fFigures.table, GridAddress(2, 1), WideString("300")), "writing a cell");
         const std::vector<std::string> totals = Column(fFigures.table, 3, fFigures.rows);
         const std::string average = CellText(fFigures.table, last, 4);
@@ -561,8 +574,11 @@ private:
               "update all did not recompute the row's total and the sum after a figure changed");
         c.Say("update all after Q1 of row 3 became 300: " + Join(totals) + " -> " + Join(updated));
         c.Say("the average of the averages: " + Quote(average) + " -> " + Quote(CellText(fFigures.table, last, 4)));
+    }
 
-        // The body sorted by item name with a German collation, through the sorting command.
+    // The body sorted by item name with a German collation, through the sorting command.
+    void SortByItemInGerman(StepContext& c, ICalcenzaSortUtils* sorting, IQvLanguageUtils* languages)
+    {
         int16 german = -1;
         for (int16 row = 0; row < 135 && german < 0; ++row) {
             WideString l, cc;
@@ -606,7 +622,14 @@ private:
         InterfacePtr<ILibraryManager> manager(LibraryUtils::QueryLibraryManager());
         InterfacePtr<ILibraryCmdUtils> libraryCmds(LibraryUtils::QueryLibraryCmdUtils());
         Check(actions && engine && manager && libraryCmds, "QvStyling, GildensUI or the host's libraries are missing");
+        NewPackageLibrary(c, actions.get(), engine.get(), manager.get());
+        CaptureSources(c, libraryCmds.get());
+        EditPackageData(c, app.get());
+    }
 
+    // The new-library action, answered through the save dialog, makes a package library in the folder.
+    void NewPackageLibrary(StepContext& c, IActionManager* actions, IQvStylingUtils* engine, ILibraryManager* manager)
+    {
         fPackages.file = fFolder + "/Style Packages.pglb";
         std::error_code ignored;
         fs::remove(fPackages.file, ignored);
@@ -621,8 +644,12 @@ private:
               " through the save dialog, marked as a package library");
         IDataBase* libDb = ::GetDataBase(fPackages.library);
         c.undo.Watch(libDb, "library");
+    }
 
-        // The sources: a styled text frame and a graphic frame in a scratch layout.
+    // The sources, made in a scratch layout and captured into the library: a styled text frame, a graphic
+    // frame and a table with cell styles.
+    void CaptureSources(StepContext& c, ILibraryCmdUtils* libraryCmds)
+    {
         InterfacePtr<IDocument> scratch(DocumentUtils::NewDocument(PMString("Sources", PMString::kDontTranslateDuringCall)));
         IDataBase* db = ::GetDataBase(scratch);
         const UIDRef root = PageItemUtils::GetDocumentRoot(db);
@@ -661,11 +688,14 @@ private:
                   "capturing the table");
         c.Say("captured \"Grid\": a table with cell styles by row " + Join(RowCellStyles(sourceTable)));
         DocumentUtils::CloseDocument(scratch);
+    }
 
-        // Package data through the library panel's package dialog: the codes, and a keypad shortcut.
+    // Package data through the library panel's package dialog: the codes, and a keypad shortcut.
+    void EditPackageData(StepContext& c, IApplication* app)
+    {
         IControlView* panel = LibraryPanel(0);
         Check(panel != nullptr, "the package library has no panel");
-        InterfacePtr<IDialogMgr> dialogs(app.get(), PMIID(IID_IDIALOGMGR));
+        InterfacePtr<IDialogMgr> dialogs(app, PMIID(IID_IDIALOGMGR));
         Check(dialogs != nullptr, "no dialog manager");
         struct Edit
         {
@@ -745,25 +775,7 @@ private:
         Check(selection != nullptr, "no active selection");
         IControlView* panel = LibraryPanel(0);
         Check(panel != nullptr, "the package library has no panel");
-
-        // Page items by drop: "Frame" dragged from the panel's item list onto the graphic frame.
-        {
-            const std::string strokeBefore = StrokeOf(fLayout.graphicFrame);
-            LibraryPanels::SelectItems(fPackages.library, K2Vector<LibraryAssetID>{fPackages.frame});
-            DragDropSession drag;
-            Check(drag.Start(LibraryPanels::GetItemList(fPackages.library), PMPoint()),
-                  "the library panel offers nothing to drag");
-            const PMPoint over(340, 140);
-            InterfacePtr<IPMUnknown> target(PageItemHitTest::FindPageItemAt(db, over), PMIID(IID_IDRAGDROPTARGET));
-            Check(target != nullptr, "no drop target under the graphic frame's centre");
-            Check(drag.MoveTo(target, over).IsAccepted(), "the graphic frame does not accept the package");
-            ErrorCode error = kFailure;
-            Check(drag.Drop(&error), "the drop was not taken");
-            CheckCode(error, "the drop");
-            c.Say("\"Frame\" dropped on the graphic frame: stroke " + strokeBefore + " -> " +
-                  StrokeOf(fLayout.graphicFrame) + ", tag " + TagOf(fLayout.graphicFrame));
-            Check(TagOf(fLayout.graphicFrame) == "Style Packages/Frame", "the dropped-on frame was not tagged");
-        }
+        DropFrameOnGraphic(c, db);
 
         // Text: a caret in the notes, "Card" applied by the panel's apply entry through the engine's
         // selection suite.
@@ -793,8 +805,34 @@ private:
         c.Say("\"Card\" by the keypad shortcut Num 5 to the text frame: styles " + welcomeBefore + " -> " +
               Join(ParagraphStyles(welcome)) + ", tag " + TagOf(fLayout.textFrame));
         Check(TagOf(fLayout.textFrame) == "Style Packages/Card", "the text frame was not tagged");
+        ReapplyCard(c, db, panel, welcome, notes, plain);
+    }
 
-        // Re-apply "Card" to every item it tagged, with the panel's re-apply entry.
+    // Page items by drop: "Frame" dragged from the panel's item list onto the graphic frame.
+    void DropFrameOnGraphic(StepContext& c, IDataBase* db)
+    {
+        const std::string strokeBefore = StrokeOf(fLayout.graphicFrame);
+        LibraryPanels::SelectItems(fPackages.library, K2Vector<LibraryAssetID>{fPackages.frame});
+        DragDropSession drag;
+        Check(drag.Start(LibraryPanels::GetItemList(fPackages.library), PMPoint()),
+              "the library panel offers nothing to drag");
+        const PMPoint over(340, 140);
+        InterfacePtr<IPMUnknown> target(PageItemHitTest::FindPageItemAt(db, over), PMIID(IID_IDRAGDROPTARGET));
+        Check(target != nullptr, "no drop target under the graphic frame's centre");
+        Check(drag.MoveTo(target, over).IsAccepted(), "the graphic frame does not accept the package");
+        ErrorCode error = kFailure;
+        Check(drag.Drop(&error), "the drop was not taken");
+        CheckCode(error, "the drop");
+        c.Say("\"Frame\" dropped on the graphic frame: stroke " + strokeBefore + " -> " +
+              StrokeOf(fLayout.graphicFrame) + ", tag " + TagOf(fLayout.graphicFrame));
+        Check(TagOf(fLayout.graphicFrame) == "Style Packages/Frame", "the dropped-on frame was not tagged");
+    }
+
+    // Re-apply "Card" to every item it tagged, with the panel's re-apply entry, after the welcome text was
+    // restyled plain; then undo and redo. What the layout holds afterwards is kept for the reopen step.
+    void ReapplyCard(StepContext& c, IDataBase* db, IControlView* panel, ITextModel* welcome, ITextModel* notes,
+                     UID plain)
+    {
         StyleWholeStory(welcome, plain);
         const std::string restyled = Join(ParagraphStyles(welcome));
         const int32 stepsBefore = CmdUtils::CountUndoSteps(db);

@@ -9,6 +9,7 @@
 
 #include "AttributeBossList.h"
 #include "CmdUtils.h"
+#include "CreateObject.h"
 #include "FormulaIterator.h"
 #include "ICalcenzaFormulaData.h"
 #include "ICalcenzaFormulaUIData.h"
@@ -21,7 +22,6 @@
 #include "ITextThreadHierarchy.h"
 #include "ITextThreadOwner.h"
 #include "ISession.h"
-#include "ObjectModel.h"
 
 #include <boost/make_shared.hpp>
 

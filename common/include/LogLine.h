@@ -1,8 +1,12 @@
 #pragma once
 #include "IQvLogging.h"
 
-/// Passes a printf-style line to the service's LogV. The caller holds the service and has asked
-/// IsEnabled.
+// Plug-ins write their log lines with LogLine.
+
+/// Writes the line through the session's logging service when there is one and the area logs the level.
+void LogLine(const char* area, int32 level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+/// Passes the line to the service's LogV. The caller holds the service and has asked IsEnabled (as when
+/// working out the line's values costs more than asking).
 void LogLine(IQvLogging* logging, const char* area, int32 level, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 /// The same with the wide LogV.

@@ -3,6 +3,17 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 
+void LogLine(const char* area, int32 level, const char* format, ...)
+{
+    InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
+    if (!logging || !logging->IsEnabled(area, level))
+        return;
+    va_list args;
+    va_start(args, format);
+    logging->LogV(area, level, format, args);
+    va_end(args);
+}
+
 void LogLine(IQvLogging* logging, const char* area, int32 level, const char* format, ...)
 {
     va_list args;

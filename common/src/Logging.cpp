@@ -7,6 +7,7 @@
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "LogFilePlacement.h"
+#include "LogLine.h"
 #include "QvStringUtils.h"
 #include "QvWideFormat.h"
 #include "RegularFile.h"
@@ -724,7 +725,7 @@ void Logging::ReadSettings()
     // The first reading makes the settings load, which reads them again inside it: one warning, from the
     // outer reading.
     if (rejectedWidth && fReadDepth == 1 && IsEnabled("default", kQvLogWarning))
-        Log("default", kQvLogWarning,
+        LogLine(this, "default", kQvLogWarning,
             "<ReadSettings warning=[logareachars=[%s] is not a width from 0 to %d: the area column keeps %d "
             "characters]/>",
             rejectedWidth->GetUTF8String().c_str(), static_cast<int>(kMaxAreaWidth),

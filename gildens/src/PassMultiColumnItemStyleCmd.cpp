@@ -11,7 +11,6 @@
 #include "IHierarchy.h"
 #include "IIntData.h"
 #include "IMultiColumnTextFrame.h"
-#include "IQvLogging.h"
 #include "IQvStylingUtils.h"
 #include "IRealNumberData.h"
 #include "ISession.h"
@@ -32,14 +31,6 @@
 namespace {
 
 namespace Code = AttributeCodes;
-
-/// Writes a failure of the auto-size or footnote pass, when the "error" area logs errors.
-void LogError(const char* text)
-{
-    InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
-    if (logging && logging->IsEnabled("error", kQvLogError))
-        LogLine(logging, "error", kQvLogError, "%s", text);
-}
 
 /// Processes a command; gives back the global error code it found, so that later steps can still run.
 ErrorCode Process(ICommand* cmd, const UIDList& items)
@@ -234,7 +225,7 @@ protected:
     {
         InterfacePtr<IMultiColumnTextFrame> frame(source, PMIID(IID_IMULTICOLUMNTEXTFRAME));
         if (!frame) {
-            LogError("Could not get TextFrame of source item.");
+            LogLine("error", kQvLogError, "Could not get TextFrame of source item.");
             return kFailure;
         }
         struct Step
@@ -277,7 +268,7 @@ protected:
     {
         InterfacePtr<IFootnoteFrameOptions> options(source, PMIID(IID_IFOOTNOTEFRAMEOPTIONS));
         if (!options) {
-            LogError("Could not get Footnote Options of source item.");
+            LogLine("error", kQvLogError, "Could not get Footnote Options of source item.");
             return kFailure;
         }
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetFootnoteFrameOptionsCmdBoss)));

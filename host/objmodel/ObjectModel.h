@@ -1,4 +1,5 @@
 #pragma once
+#include "CreateObject.h"
 #include "FactoryTypes.h"
 #include "PMString.h"
 
@@ -86,13 +87,3 @@ private:
     std::map<ClassID, ClassDefinition> fClasses;
     std::map<ServiceID, std::vector<ClassID>> fServices;
 };
-
-/// A new object of the class, asked for the interface (one reference); null when either is unknown.
-PUBLIC_DECL IPMUnknown* CreateObject(ClassID cls, PMIID iid);
-
-/// A new object of the class, asked for T's default interface.
-template <class T>
-T* CreateObject2(ClassID cls, PMIID iid = PMIID(T::kDefaultIID))
-{
-    return static_cast<T*>(CreateObject(cls, iid));
-}

@@ -12,8 +12,9 @@
 #include <vector>
 
 // The host's areas are the folders that host/CMakeLists.txt lists in HOST_AREAS, in the order in which each
-// may use only itself and the areas before it. Includes are bare file names (every area folder is an include
-// directory), so a file name says the area it comes from.
+// may use only itself and the areas before it. Includes are mostly bare file names (every area folder is an
+// include directory), so a file name says the area it comes from; an include written with a path says it by
+// the folder the path leads to from the including file's folder.
 
 namespace {
 
@@ -60,10 +61,10 @@ std::vector<std::string> FilesOf(const fs::path& folder)
     return names;
 }
 
-/// The bare names that a file includes ("X.h" or <X.h>; paths are skipped: they name no host file).
+/// What a file includes, as written: a bare name ("X.h" or <X.h>) or a path ("../tables/X.h").
 std::vector<std::string> IncludesOf(const fs::path& file)
 {
-    static const std::regex kInclude(R"(^\s*#\s*include\s*["<]([^">/]+)[">])");
+    static const std::regex kInclude(R"(^\s*#\s*include\s*["<]([^">]+)[">])");
     std::vector<std::string> names;
     std::istringstream text(Read(file));
     std::smatch m;
@@ -82,6 +83,24 @@ struct Layering
     std::vector<std::string> upwardIncludes;
 };
 
+/// The index of the area that an include of a file in the given area names; areas.size() when it names
+/// none (a system or outside header). rank: the area of each file name.
+size_t AreaOfInclude(const fs::path& host, const std::vector<std::string>& areas, const std::string& area,
+                     const std::map<std::string, size_t>& rank, const std::string& included)
+{
+    if (included.find('/') == std::string::npos) {
+        const auto found = rank.find(included);
+        return found == rank.end() ? areas.size() : found->second;
+    }
+    fs::path root = host.lexically_normal();
+    if (!root.has_filename())
+        root = root.parent_path();
+    const fs::path folder = (host / area / included).lexically_normal().parent_path();
+    if (folder.parent_path() != root)
+        return areas.size();
+    return static_cast<size_t>(std::find(areas.begin(), areas.end(), folder.filename().string()) - areas.begin());
+}
+
 Layering ReadLayering(const fs::path& host)
 {
     Layering l;
@@ -95,10 +114,10 @@ Layering ReadLayering(const fs::path& host)
     for (size_t i = 0; i < l.areas.size(); ++i)
         for (const std::string& name : FilesOf(host / l.areas[i]))
             for (const std::string& included : IncludesOf(host / l.areas[i] / name)) {
-                const auto found = rank.find(included);
-                if (found != rank.end() && found->second > i)
+                const size_t at = AreaOfInclude(host, l.areas, l.areas[i], rank, included);
+                if (at < l.areas.size() && at > i)
                     l.upwardIncludes.push_back(l.areas[i] + "/" + name + " includes " + included + " (" +
-                                               l.areas[found->second] + ")");
+                                               l.areas[at] + ")");
             }
     return l;
 }
@@ -119,15 +138,21 @@ TEST(AreaLayeringTest, ReadsTheAreasAndReportsEachIncludeOfALaterArea)
     const fs::path host = tree.Path();
     Write(host / "CMakeLists.txt", "# Areas.\nset(HOST_AREAS low # the bottom\n    middle\n  high)\nset(OTHER x)\n");
     Write(host / "low/Low.h", "#pragma once\n#include <vector>\n#include \"Middle.h\"\n");
-    Write(host / "low/Low.cpp", "#include \"Low.h\"\n  #  include <High.h>\n#include \"../high/High.h\"\n");
-    Write(host / "middle/Middle.h", "#include \"Low.h\"\n// #include \"High.h\" (a comment)\n");
-    Write(host / "high/High.h", "#include \"Middle.h\"\n#include \"Low.h\"\n");
+    Write(host / "low/Low.cpp", "#include \"Low.h\"\n  #  include <High.h>\n#include \"../high/High.h\"\n"
+                                "#include <sys/stat.h>\n#include \"../../outside/Other.h\"\n");
+    Write(host / "middle/Middle.h", "#include \"Low.h\"\n// #include \"High.h\" (a comment)\n"
+                                    "#include \"../middle/../high/Later.h\"\n#include \"./Middle.h\"\n");
+    Write(host / "high/High.h", "#include \"Middle.h\"\n#include \"Low.h\"\n#include \"../low/Low.h\"\n");
     Write(host / "high/Low.h", "");
 
     const Layering l = ReadLayering(host);
     EXPECT_EQ(l.areas, (std::vector<std::string>{"low", "middle", "high"}));
-    EXPECT_EQ(l.upwardIncludes, (std::vector<std::string>{"low/Low.cpp includes High.h (high)",
-                                                          "low/Low.h includes Middle.h (middle)"}));
+    EXPECT_EQ(l.upwardIncludes, (std::vector<std::string>{
+                                    "low/Low.cpp includes High.h (high)",
+                                    "low/Low.cpp includes ../high/High.h (high)",
+                                    "low/Low.h includes Middle.h (middle)",
+                                    "middle/Middle.h includes ../middle/../high/Later.h (high)",
+                                }));
     EXPECT_EQ(l.owners.at("Low.h"), (std::vector<std::string>{"low", "high"}));
 }
 
@@ -158,4 +183,26 @@ TEST(AreaLayeringTest, AnAreaIncludesOnlyItselfAndTheAreasBeforeIt)
     for (const std::string& include : l.upwardIncludes)
         ADD_FAILURE() << include;
     EXPECT_TRUE(l.upwardIncludes.empty()) << l.upwardIncludes.size() << " includes reach a later area";
+}
+
+TEST(AreaLayeringTest, PlugInsCreateObjectsThroughCreateObjectAlone)
+{
+    // The registry's internals (ObjectModel.h) are the host's; plug-ins include CreateObject.h.
+    const std::vector<std::string> plugIns = {"frame", "common", "styling", "gildens", "gildens_ui", "calcenza",
+                                              "calcenza_ui"};
+    size_t read = 0;
+    for (const std::string& plugIn : plugIns)
+        for (const char* part : {"include", "src"}) {
+            const fs::path folder = kHost.parent_path() / plugIn / part;
+            if (!fs::is_directory(folder))
+                continue;
+            for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+                if (!e.is_regular_file())
+                    continue;
+                ++read;
+                for (const std::string& included : IncludesOf(e.path()))
+                    EXPECT_NE(included, "ObjectModel.h") << e.path();
+            }
+        }
+    EXPECT_GT(read, 0u);
 }

@@ -560,74 +560,88 @@ TextSlice TextStory::ExtractSlice(int32 start, int32 length) const
     return slice;
 }
 
-void TextStory::RebuildOwner(uint32 owner, const std::vector<ThreadContent>& threads)
+namespace {
+
+using Thread = TextStory::Thread;
+
+/// Where an owner's threads lie among a story's threads (starts: each thread's start in the text): the
+/// first of them and one past the last, the text they cover and where new threads go (before the story's
+/// own thread for an owner that has none yet).
+struct OwnerRegion
 {
-    PreDirty();
-    // A new layout of a table touches the whole region of its threads; it works on plain copies.
-    const std::vector<Thread> oldThreads = fThreads.ToVector();
-    const std::vector<char16_t> textUnits = fText.ToVector();
-    const std::u16string text(textUnits.begin(), textUnits.end());
-    const std::vector<TextRun> charRuns = fCharRuns.ToVector();
-    const std::vector<TextRun> paraRuns = fParaRuns.ToVector();
-    std::vector<int32> threadStarts(oldThreads.size());
-    for (size_t i = 0, at = 0; i < oldThreads.size(); at += static_cast<size_t>(oldThreads[i++].span))
-        threadStarts[i] = static_cast<int32>(at);
-
-    // The owner's present region.
-    size_t firstThread = oldThreads.size(), lastThread = 0;
-    for (size_t i = 0; i < oldThreads.size(); ++i)
-        if (oldThreads[i].owner == owner) {
-            firstThread = std::min(firstThread, i);
-            lastThread = i + 1;
-        }
-    int32 regionStart = 0, regionEnd = 0;
+    size_t firstThread = 0;
+    size_t lastThread = 0;
+    int32 start = 0;
+    int32 end = 0;
     size_t insertAt = 0;
-    if (firstThread < oldThreads.size()) {
-        regionStart = threadStarts[firstThread];
-        regionEnd = threadStarts[lastThread - 1] + oldThreads[lastThread - 1].span;
-        insertAt = firstThread;
-    } else {
-        insertAt = oldThreads.size() - 1; // before the story's own thread
-        regionStart = regionEnd = threadStarts[insertAt];
-    }
+};
 
-    // The owner's present threads, cut out in one pass over the runs (a slice per thread would walk
-    // every run of the story once per cell).
+OwnerRegion FindOwnerRegion(const std::vector<Thread>& threads, const std::vector<int32>& starts, uint32 owner)
+{
+    OwnerRegion r;
+    r.firstThread = threads.size();
+    for (size_t i = 0; i < threads.size(); ++i)
+        if (threads[i].owner == owner) {
+            r.firstThread = std::min(r.firstThread, i);
+            r.lastThread = i + 1;
+        }
+    if (r.firstThread < threads.size()) {
+        r.start = starts[r.firstThread];
+        r.end = starts[r.lastThread - 1] + threads[r.lastThread - 1].span;
+        r.insertAt = r.firstThread;
+    } else {
+        r.insertAt = threads.size() - 1;
+        r.start = r.end = starts[r.insertAt];
+    }
+    return r;
+}
+
+/// The owner's present threads by key, cut out in one pass over the runs (a slice per thread would walk
+/// every run of the story once per cell).
+std::map<int32, TextSlice> CutOwnerThreads(uint32 owner, const OwnerRegion& region, const std::vector<Thread>& threads,
+                                           const std::vector<int32>& starts, const std::u16string& text,
+                                           const std::vector<TextRun>& charRuns, const std::vector<TextRun>& paraRuns)
+{
     std::map<int32, TextSlice> present;
-    if (firstThread < oldThreads.size()) {
-        for (size_t i = firstThread; i < lastThread; ++i)
-            if (oldThreads[i].owner == owner)
-                present[oldThreads[i].key].text =
-                    text.substr(static_cast<size_t>(threadStarts[i]), static_cast<size_t>(oldThreads[i].span));
-        auto cutAll = [&](const std::vector<TextRun>& runs, std::vector<TextRun> TextSlice::*member) {
-            size_t ri = 0;
-            int32 runStart = 0;
-            for (size_t i = firstThread; i < lastThread; ++i) {
-                if (oldThreads[i].owner != owner)
-                    continue;
-                const int32 start = threadStarts[i], end = start + oldThreads[i].span;
-                while (ri < runs.size() && runStart + runs[ri].length <= start)
-                    runStart += runs[ri++].length;
-                std::vector<TextRun>& out = present[oldThreads[i].key].*member;
-                int32 at = runStart;
-                for (size_t rj = ri; rj < runs.size() && at < end; at += runs[rj++].length) {
-                    const int32 s = std::max(at, start), e = std::min(at + runs[rj].length, end);
-                    if (e > s) {
-                        TextRun part = runs[rj];
-                        part.length = e - s;
-                        out.push_back(std::move(part));
-                    }
+    if (region.firstThread >= threads.size())
+        return present;
+    for (size_t i = region.firstThread; i < region.lastThread; ++i)
+        if (threads[i].owner == owner)
+            present[threads[i].key].text =
+                text.substr(static_cast<size_t>(starts[i]), static_cast<size_t>(threads[i].span));
+    auto cutAll = [&](const std::vector<TextRun>& runs, std::vector<TextRun> TextSlice::*member) {
+        size_t ri = 0;
+        int32 runStart = 0;
+        for (size_t i = region.firstThread; i < region.lastThread; ++i) {
+            if (threads[i].owner != owner)
+                continue;
+            const int32 start = starts[i], end = start + threads[i].span;
+            while (ri < runs.size() && runStart + runs[ri].length <= start)
+                runStart += runs[ri++].length;
+            std::vector<TextRun>& out = present[threads[i].key].*member;
+            int32 at = runStart;
+            for (size_t rj = ri; rj < runs.size() && at < end; at += runs[rj++].length) {
+                const int32 s = std::max(at, start), e = std::min(at + runs[rj].length, end);
+                if (e > s) {
+                    TextRun part = runs[rj];
+                    part.length = e - s;
+                    out.push_back(std::move(part));
                 }
             }
-        };
-        cutAll(charRuns, &TextSlice::charRuns);
-        cutAll(paraRuns, &TextSlice::paraRuns);
-    }
+        }
+    };
+    cutAll(charRuns, &TextSlice::charRuns);
+    cutAll(paraRuns, &TextSlice::paraRuns);
+    return present;
+}
 
-    // The new region.
+/// The owner's new region, thread by thread in the given order: the given content, else the thread's
+/// present content (taken from present), else an empty cell. The new threads are added to newThreads.
+TextSlice LayOutOwnerThreads(uint32 owner, const std::vector<TextStory::ThreadContent>& threads,
+                             std::map<int32, TextSlice>& present, std::vector<Thread>& newThreads)
+{
     TextSlice region;
-    std::vector<Thread> newThreads;
-    for (const ThreadContent& tc : threads) {
+    for (const TextStory::ThreadContent& tc : threads) {
         TextSlice piece;
         if (tc.content) {
             piece = *tc.content;
@@ -649,44 +663,70 @@ void TextStory::RebuildOwner(uint32 owner, const std::vector<ThreadContent>& thr
         for (TextRun& r : piece.paraRuns)
             region.paraRuns.push_back(std::move(r));
     }
+    return region;
+}
+
+/// The runs before regionStart and from regionEnd on, with middle (moved from) between them, normalized.
+std::vector<TextRun> SpliceRegionRuns(const std::vector<TextRun>& runs, int32 regionStart, int32 regionEnd,
+                                      std::vector<TextRun>& middle)
+{
+    std::vector<TextRun> out;
+    int32 at = 0;
+    for (const TextRun& run : runs) {
+        const int32 s = std::max(at, 0), e = std::min(at + run.length, regionStart);
+        if (e > s) {
+            TextRun part = run;
+            part.length = e - s;
+            out.push_back(std::move(part));
+        }
+        at += run.length;
+    }
+    for (TextRun& r : middle)
+        out.push_back(std::move(r));
+    at = 0;
+    for (const TextRun& run : runs) {
+        const int32 s = std::max(at, regionEnd), e = at + run.length;
+        if (e > s) {
+            TextRun part = run;
+            part.length = e - s;
+            out.push_back(std::move(part));
+        }
+        at += run.length;
+    }
+    TextRuns::Normalize(out);
+    return out;
+}
+
+} // namespace
+
+void TextStory::RebuildOwner(uint32 owner, const std::vector<ThreadContent>& threads)
+{
+    PreDirty();
+    // A new layout of a table touches the whole region of its threads; it works on plain copies.
+    const std::vector<Thread> oldThreads = fThreads.ToVector();
+    const std::vector<char16_t> textUnits = fText.ToVector();
+    const std::u16string text(textUnits.begin(), textUnits.end());
+    const std::vector<TextRun> charRuns = fCharRuns.ToVector();
+    const std::vector<TextRun> paraRuns = fParaRuns.ToVector();
+    std::vector<int32> threadStarts(oldThreads.size());
+    for (size_t i = 0, at = 0; i < oldThreads.size(); at += static_cast<size_t>(oldThreads[i++].span))
+        threadStarts[i] = static_cast<int32>(at);
+
+    const OwnerRegion where = FindOwnerRegion(oldThreads, threadStarts, owner);
+    std::map<int32, TextSlice> present =
+        CutOwnerThreads(owner, where, oldThreads, threadStarts, text, charRuns, paraRuns);
+    std::vector<Thread> newThreads;
+    TextSlice region = LayOutOwnerThreads(owner, threads, present, newThreads);
 
     // Splice text, runs and threads.
-    const std::u16string joined = text.substr(0, static_cast<size_t>(regionStart)) + region.text +
-                                  text.substr(static_cast<size_t>(regionEnd));
+    const std::u16string joined = text.substr(0, static_cast<size_t>(where.start)) + region.text +
+                                  text.substr(static_cast<size_t>(where.end));
     fText.Assign(joined.begin(), joined.end());
-    auto splice = [regionStart, regionEnd](TextRunList& list, const std::vector<TextRun>& runs,
-                                           std::vector<TextRun>& middle) {
-        std::vector<TextRun> out;
-        int32 at = 0;
-        for (const TextRun& run : runs) {
-            const int32 s = std::max(at, 0), e = std::min(at + run.length, regionStart);
-            if (e > s) {
-                TextRun part = run;
-                part.length = e - s;
-                out.push_back(std::move(part));
-            }
-            at += run.length;
-        }
-        for (TextRun& r : middle)
-            out.push_back(std::move(r));
-        at = 0;
-        for (const TextRun& run : runs) {
-            const int32 s = std::max(at, regionEnd), e = at + run.length;
-            if (e > s) {
-                TextRun part = run;
-                part.length = e - s;
-                out.push_back(std::move(part));
-            }
-            at += run.length;
-        }
-        TextRuns::Normalize(out);
-        list.Assign(out);
-    };
-    splice(fCharRuns, charRuns, region.charRuns);
-    splice(fParaRuns, paraRuns, region.paraRuns);
-    std::vector<Thread> all(oldThreads.begin(), oldThreads.begin() + static_cast<std::ptrdiff_t>(insertAt));
+    fCharRuns.Assign(SpliceRegionRuns(charRuns, where.start, where.end, region.charRuns));
+    fParaRuns.Assign(SpliceRegionRuns(paraRuns, where.start, where.end, region.paraRuns));
+    std::vector<Thread> all(oldThreads.begin(), oldThreads.begin() + static_cast<std::ptrdiff_t>(where.insertAt));
     all.insert(all.end(), newThreads.begin(), newThreads.end());
-    for (size_t i = insertAt; i < oldThreads.size(); ++i)
+    for (size_t i = where.insertAt; i < oldThreads.size(); ++i)
         if (oldThreads[i].owner != owner)
             all.push_back(oldThreads[i]);
     fThreads.Assign(all);

@@ -1,6 +1,6 @@
 #pragma once
+#include "CreateObject.h"
 #include "IGraphicsPort.h"
-#include "ObjectModel.h"
 #include "UIIDs.h"
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "ITextModel.h"
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
+#include "LogLine.h"
 #include "PersistUtils.h"
 #include "StylingLog.h"
 #include "TextTypes.h"
@@ -34,7 +35,7 @@ int Num(UID uid)
 
 bool16 Search(const UIDRef& member, UID item, int32 depth)
 {
-    StylingLog::Line(kQvLogTrace, "<QvPagemontArticleUtils::SearchItemInArticle> Item to search:[%d]", Num(item));
+    LogLine("default", kQvLogTrace, "<QvPagemontArticleUtils::SearchItemInArticle> Item to search:[%d]", Num(item));
     bool16 found = kFalse;
     {
         StylingLog::Indent indent;
@@ -45,16 +46,16 @@ bool16 Search(const UIDRef& member, UID item, int32 depth)
             found = child.GetUID() == item || (childGroup && Search(child, item, depth + 1));
         }
     }
-    StylingLog::Line(kQvLogTrace, "</QvPagemontArticleUtils::SearchItemInArticle> bFoundItem is:[%s]", Flag(found));
+    LogLine("default", kQvLogTrace, "</QvPagemontArticleUtils::SearchItemInArticle> bFoundItem is:[%s]", Flag(found));
     return found;
 }
 
 void AddMember(const UIDRef& member, const bool16& includeGroups, UIDList& members, int32 depth)
 {
-    StylingLog::Line(kQvLogTrace,
-                     "<QvPagemontArticleUtils::AddChildGroupsAndSplines> Passed Item:[%d], Including Groups:[%s], "
-                     "Number of members:[%d]",
-                     Num(member.GetUID()), Flag(includeGroups), members.Length());
+    LogLine("default", kQvLogTrace,
+            "<QvPagemontArticleUtils::AddChildGroupsAndSplines> Passed Item:[%d], Including Groups:[%s], "
+            "Number of members:[%d]",
+            Num(member.GetUID()), Flag(includeGroups), members.Length());
     {
         StylingLog::Indent indent;
         InterfacePtr<IArticleGroupMember> group(member, PMIID(IID_IARTICLEGROUPMEMBER));
@@ -67,13 +68,15 @@ void AddMember(const UIDRef& member, const bool16& includeGroups, UIDList& membe
             members.Append(member.GetUID());
         }
     }
-    StylingLog::Line(kQvLogTrace, "<QvPagemontArticleUtils::AddChildGroupsAndSplines> Number of members:[%d]", members.Length());
+    LogLine("default", kQvLogTrace, "<QvPagemontArticleUtils::AddChildGroupsAndSplines> Number of members:[%d]",
+            members.Length());
 }
 } // namespace
 
 UIDRef GetFirstSplineOfThread(const UIDRef& item)
 {
-    StylingLog::Line(kQvLogTrace, "<QvPagemontArticleUtils::GetFirstSplineOfThread> Passed Spline:[%d]", Num(item.GetUID()));
+    LogLine("default", kQvLogTrace, "<QvPagemontArticleUtils::GetFirstSplineOfThread> Passed Spline:[%d]",
+            Num(item.GetUID()));
     UIDRef result = item;
     {
         StylingLog::Indent indent;
@@ -89,13 +92,14 @@ UIDRef GetFirstSplineOfThread(const UIDRef& item)
                 result = first;
         }
     }
-    StylingLog::Line(kQvLogTrace, "<QvPagemontArticleUtils::GetFirstSplineOfThread> Found Spline:[%d]", Num(result.GetUID()));
+    LogLine("default", kQvLogTrace, "<QvPagemontArticleUtils::GetFirstSplineOfThread> Found Spline:[%d]",
+            Num(result.GetUID()));
     return result;
 }
 
 K2Vector<UID> GetArticleUID(const UIDRef& item, bool16 firstOnly)
 {
-    StylingLog::Line(kQvLogTrace, "<PagemontArticleUtils::GetArticleUID>");
+    LogLine("default", kQvLogTrace, "<PagemontArticleUtils::GetArticleUID>");
     K2Vector<UID> result;
     IDataBase* db = item.GetDataBase();
     if (db) {
@@ -119,10 +123,10 @@ K2Vector<UID> GetArticleUID(const UIDRef& item, bool16 firstOnly)
                 break;
         }
     }
-    StylingLog::Line(kQvLogTrace,
-                     "</PagemontArticleUtils::GetArticleUID> number of Pagemont Articles that contains the itemRef "
-                     "whose UID=[%d] is [%d]",
-                     Num(item.GetUID()), static_cast<int>(result.size()));
+    LogLine("default", kQvLogTrace,
+            "</PagemontArticleUtils::GetArticleUID> number of Pagemont Articles that contains the itemRef "
+            "whose UID=[%d] is [%d]",
+            Num(item.GetUID()), static_cast<int>(result.size()));
     return result;
 }
 
@@ -133,18 +137,18 @@ bool16 SearchItemInArticle(const UIDRef& member, UID item)
 
 int32 GetMembersOfPagemontArticle(const UIDRef& article, const bool16& includeGroups, UIDList& members)
 {
-    StylingLog::Line(kQvLogTrace,
-                     "<QvPagemontArticleUtils::GetMembersOfPagemontArticle> Passed Pagemont Article:[%d] Including "
-                     "Groups:[%s]",
-                     Num(article.GetUID()), Flag(includeGroups));
+    LogLine("default", kQvLogTrace,
+            "<QvPagemontArticleUtils::GetMembersOfPagemontArticle> Passed Pagemont Article:[%d] Including "
+            "Groups:[%s]",
+            Num(article.GetUID()), Flag(includeGroups));
     {
         StylingLog::Indent indent;
         InterfacePtr<IArticle> object(article, PMIID(IID_IARTICLE));
         for (int32 m = 0; object && m < object->GetMemberCount(); ++m)
             AddMember(UIDRef(article.GetDataBase(), object->GetNthMemberUID(m)), includeGroups, members, 0);
     }
-    StylingLog::Line(kQvLogTrace, "<QvPagemontArticleUtils::GetMembersOfPagemontArticle> Number of found members:[%d]",
-                     members.Length());
+    LogLine("default", kQvLogTrace,
+            "<QvPagemontArticleUtils::GetMembersOfPagemontArticle> Number of found members:[%d]", members.Length());
     return members.Length();
 }
 

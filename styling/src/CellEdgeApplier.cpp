@@ -2,12 +2,12 @@
 
 #include "AttributeBossUtilities.h"
 #include "AttributeClassIDs.h"
+#include "CreateObject.h"
 #include "ITableAttrAccessor.h"
 #include "ITableAttrModifier.h"
 #include "ITableCommands.h"
 #include "ITableModel.h"
 #include "InterfacePtr.h"
-#include "ObjectModel.h"
 
 #include <algorithm>
 

@@ -37,6 +37,7 @@
 #include "ITextStoryThread.h"
 #include "IUIDData.h"
 #include "ImplementationFactory.h"
+#include "LogLine.h"
 #include "ObjectStyleGathering.h"
 #include "InterfacePtr.h"
 #include "LibraryUtils.h"
@@ -228,7 +229,7 @@ bool GetPlacing(const char* op, InterfacePtr<ILibrarySuite>& suite, InterfacePtr
     view.reset(QueryActiveView());
     if (suite && view)
         return true;
-    StylingLog::Line(kQvLogError, "<%s - Failed to get ILibrarySuite or IControlView interface>", op);
+    LogLine("default", kQvLogError, "<%s - Failed to get ILibrarySuite or IControlView interface>", op);
     return false;
 }
 
@@ -258,7 +259,7 @@ ErrorCode RunInSequence(const ApplyNames& names, const UIDList& targets, Run run
     StylingLog::Scope log(names.op);
     ErrorCode status = kFailure;
     if (targets.IsEmpty()) {
-        StylingLog::Line(kQvLogError, "<%s - %s is empty>", names.op, names.targetList);
+        LogLine("default", kQvLogError, "<%s - %s is empty>", names.op, names.targetList);
         log.Leave();
         return status;
     }
@@ -267,7 +268,7 @@ ErrorCode RunInSequence(const ApplyNames& names, const UIDList& targets, Run run
         const PMString name = SequenceName("ApplyGildensCmdNameKey", 1);
         CmdUtils::SequenceContext sequence(&name);
         if (!sequence.GetSequence()) {
-            StylingLog::Line(kQvLogError, "<%s - cmdSequence is nil>", names.op);
+            LogLine("default", kQvLogError, "<%s - cmdSequence is nil>", names.op);
             log.Leave();
             return status;
         }
@@ -313,8 +314,8 @@ bool PlaceSource(const char* op, const K2Vector<LibraryAssetID>& items, ILibrary
     if (step == PlaceStep::kStop)
         return false;
     if (source.items.IsEmpty() || status != kSuccess) {
-        StylingLog::Line(kQvLogError, "<%s - ILibrarySuite::DoPlaceLibraryItems() fails with error code=[%d]>", op,
-                         static_cast<int>(status));
+        LogLine("default", kQvLogError, "<%s - ILibrarySuite::DoPlaceLibraryItems() fails with error code=[%d]>", op,
+                static_cast<int>(status));
         return false;
     }
     return true;
@@ -326,7 +327,8 @@ ErrorCode DeletePlaced(const ApplyNames& names, PlacedSource& source)
     const ErrorCode result = DeleteItems(source.items);
     source.deleted = result == kSuccess;
     if (!source.deleted)
-        StylingLog::Line(kQvLogError, "<%s - %s with errCode=[%d]", names.op, names.deleteFails, static_cast<int>(result));
+        LogLine("default", kQvLogError, "<%s - %s with errCode=[%d]", names.op, names.deleteFails,
+                static_cast<int>(result));
     return result;
 }
 
@@ -341,7 +343,7 @@ ErrorCode PassTextStyling(const ApplyNames& names, const SourceStory& from, cons
     core->GetParagraphStyleSequence(from.story, 0, from.end, leading, repeating, trailing);
     InterfacePtr<ITextModel> target(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
     if (!target) {
-        StylingLog::Line(kQvLogError, "<%s - targetStory is nil ", names.op);
+        LogLine("default", kQvLogError, "<%s - targetStory is nil ", names.op);
         return kSuccess;
     }
     StyleCodeSelection selected;
@@ -559,30 +561,32 @@ void QvStylingUtils::DoPlaceLibraryItems(const K2Vector<LibraryAssetID>& items, 
             UIDList made;
             const ErrorCode error = suite->DoPlaceLibraryItems(items, library, made, view);
             if (error != kSuccess || made.IsEmpty()) {
-                StylingLog::Line(kQvLogError,
-                                 "<QvStylingUtils::DoPlaceLibraryItems - ILibrarySuite::DoPlaceLibraryItems() fails "
-                                 "with error code=[%d]>",
-                                 static_cast<int>(error));
+                LogLine("default", kQvLogError,
+                        "<QvStylingUtils::DoPlaceLibraryItems - ILibrarySuite::DoPlaceLibraryItems() fails "
+                        "with error code=[%d]>",
+                        static_cast<int>(error));
             } else {
                 placed = made;
                 // Prepare each placed item's story to give text styling: unlocked.
                 for (int32 i = 0; i < placed.Length(); ++i) {
                     SourceStory source = FindSourceStory(placed.GetRef(i));
                     if (!source.story) {
-                        StylingLog::Line(kQvLogError, "<QvStylingUtils::DoPlaceLibraryItems - %s is nil ", source.missing);
+                        LogLine("default", kQvLogError, "<QvStylingUtils::DoPlaceLibraryItems - %s is nil ",
+                                source.missing);
                         continue;
                     }
                     const ErrorCode unlocked = UnlockStory(source.story);
                     if (unlocked != kSuccess) {
-                        StylingLog::Line(kQvLogError,
-                                         "<QvStylingUtils::DoPlaceLibraryItems - kSetItemLockDataCmdBoss command "
-                                         "fails with errCode=[%d]",
-                                         static_cast<int>(unlocked));
+                        LogLine("default", kQvLogError,
+                                "<QvStylingUtils::DoPlaceLibraryItems - kSetItemLockDataCmdBoss command "
+                                "fails with errCode=[%d]",
+                                static_cast<int>(unlocked));
                         break;
                     }
                     if (RemoveConditions(source.story, source.end) != kSuccess) {
-                        StylingLog::Line(kQvLogError, "<QvStylingUtils::DoPlaceLibraryItems - failed to remove conditoonal text "
-                                            "from source story>");
+                        LogLine("default", kQvLogError,
+                                "<QvStylingUtils::DoPlaceLibraryItems - failed to remove conditoonal text from source "
+                                "story>");
                         break;
                     }
                 }
@@ -654,17 +658,17 @@ ErrorCode StyleTextFromPlaced(const UIDList& targets, const K2Vector<int32>& cod
     const char* const op = kTextNames.op;
     SourceStory from = FindSourceStory(TextSourceFor(source.items, targets.GetRef(0)));
     if (!from.story) {
-        StylingLog::Line(kQvLogError, "<%s - %s is nil ", op, from.missing);
+        LogLine("default", kQvLogError, "<%s - %s is nil ", op, from.missing);
         return kSuccess;
     }
     const ErrorCode unlocked = UnlockStory(from.story);
     if (unlocked != kSuccess) {
-        StylingLog::Line(kQvLogError, "<%s - kSetItemLockDataCmdBoss command fails with errCode=[%d]", op,
-                         static_cast<int>(unlocked));
+        LogLine("default", kQvLogError, "<%s - kSetItemLockDataCmdBoss command fails with errCode=[%d]", op,
+                static_cast<int>(unlocked));
         return unlocked;
     }
     if (RemoveConditions(from.story, from.end) != kSuccess) {
-        StylingLog::Line(kQvLogError, "<%s - IConditionalTextFacade::ApplyConditionsToText() fails", op);
+        LogLine("default", kQvLogError, "<%s - IConditionalTextFacade::ApplyConditionsToText() fails", op);
         return kSuccess;
     }
     return PassTextStyling(kTextNames, from, targets, codes, range, source);
@@ -676,7 +680,7 @@ PlaceStep SelectRangeStart(const UIDList& targets, const RangeData& range)
 {
     InterfacePtr<ITextModel> story(targets.GetRef(0), PMIID(IID_ITEXTMODEL));
     if (!story) {
-        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - targetStory is nil>");
+        LogLine("default", kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - targetStory is nil>");
         return PlaceStep::kStop;
     }
     InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
@@ -701,14 +705,14 @@ ErrorCode PassAssetToItems(const UIDList& targets, const K2Vector<int32>& codes,
     const ErrorCode error =
         RunPassCommand(CmdUtils::CreateCommand(ClassID(kQvStyling_PassElementStyleCmdBoss)), order, &lack);
     if (lack == PassCommandLack::kSourceDatum)
-        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - cmdData is nil ");
+        LogLine("default", kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - cmdData is nil ");
     else if (lack == PassCommandLack::kCodeList)
-        StylingLog::Line(kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - attributeBossListData is nil ");
+        LogLine("default", kQvLogError, "<QvStylingUtils::ApplyAssetToSelection - attributeBossListData is nil ");
     else if (error != kSuccess)
-        StylingLog::Line(kQvLogError,
-                         "<QvStylingUtils::ApplyAssetToSelection - kQvStyling_PassElementStyleCmdBoss command "
-                         "fails with errCode=[%d]",
-                         static_cast<int>(error));
+        LogLine("default", kQvLogError,
+                "<QvStylingUtils::ApplyAssetToSelection - kQvStyling_PassElementStyleCmdBoss command "
+                "fails with errCode=[%d]",
+                static_cast<int>(error));
     if (error != kSuccess)
         return error;
     return DeletePlaced(kAssetNames, source);
@@ -747,7 +751,7 @@ bool16 QvStylingUtils::ApplyAssetToSelection(K2Vector<LibraryAssetID> items, con
             return PassAssetToItems(targets, codes, source);
         SourceStory from = FindSourceStory(source.items.GetRef(0));
         if (!from.story) {
-            StylingLog::Line(kQvLogError, "<%s - %s is nil ", kAssetNames.op, from.missing);
+            LogLine("default", kQvLogError, "<%s - %s is nil ", kAssetNames.op, from.missing);
             return placing;
         }
         return PassTextStyling(kAssetNames, from, targets, codes, range, source);

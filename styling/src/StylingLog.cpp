@@ -11,13 +11,6 @@ namespace StylingLog {
 
 namespace {
 const char* const kArea = "default";
-
-void LineV(int32 level, const char* format, va_list args)
-{
-    InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
-    if (logging && logging->IsEnabled(kArea, level))
-        logging->LogV(kArea, level, format, args);
-}
 } // namespace
 
 bool IsEnabled(int32 level)
@@ -26,19 +19,11 @@ bool IsEnabled(int32 level)
     return logging && logging->IsEnabled(kArea, level);
 }
 
-void Line(int32 level, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    LineV(level, format, args);
-    va_end(args);
-}
-
 Scope::Scope(const char* name) : fName(name), fEnabled(IsEnabled(kQvLogTrace))
 {
     if (!fEnabled)
         return;
-    Line(kQvLogTrace, "<%s>", fName);
+    LogLine(kArea, kQvLogTrace, "<%s>", fName);
     fIndent = new IndentIncreaser();
 }
 
@@ -62,7 +47,7 @@ void Scope::Exit(const char* format, ...)
     va_start(args, format);
     vsnprintf(tail, sizeof tail, format, args);
     va_end(args);
-    Line(kQvLogTrace, "</%s>%s", fName, tail);
+    LogLine(kArea, kQvLogTrace, "</%s>%s", fName, tail);
 }
 
 void Scope::Leave()

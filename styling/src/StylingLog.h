@@ -3,12 +3,12 @@
 
 class IndentIncreaser;
 
-/// The engine's log lines, in the area "default", written only when that level is enabled.
+/// The engine's operations in the log, in the area "default": their entry and exit lines and indentation
+/// (single lines are written with LogLine).
 namespace StylingLog {
 
 /// Whether lines of the level (kQvLogTrace, kQvLogError, ...) are written.
 bool IsEnabled(int32 level);
-void Line(int32 level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 /// An operation's entry and exit lines at the trace level, with the indentation raised between them.
 class Scope
