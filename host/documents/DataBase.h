@@ -73,6 +73,15 @@ public:
     /// Puts an object into a recorded state. An object put back to not alive keeps its UID.
     void RestoreState(UID uid, const ObjectState& state);
 
+    /// The object's change stamp: a number that each change of the object (made, changed, deleted) sets
+    /// anew, never to a number it had before, and that putting back a captured state puts back. An undo or
+    /// redo step finds its objects as it left them while they have the stamps it noted. 0 for no object.
+    uint64 StampOf(UID uid) const
+    {
+        auto it = fEntries.find(uid.Get());
+        return it == fEntries.end() ? 0 : it->second.stamp;
+    }
+
     /// Lets go of the deleted objects, their bosses and entries: for when nothing can bring them back (no
     /// undo or redo step and no open command records them).
     void ReleaseDeleted();
@@ -96,6 +105,7 @@ private:
     {
         ClassID cls;
         bool alive = false;
+        uint64 stamp = 0;
         BossObject* boss = nullptr;
         ImplementationBytes stored;
         /// Records that could not be read: the stored bytes, and the bytes the object wrote right after the
@@ -124,6 +134,8 @@ private:
 
     std::unordered_map<uint32, Entry> fEntries;
     uint32 fNextUID = 1;
+    /// The last change stamp given.
+    uint64 fStamps = 0;
     UID fRoot;
     int32 fPreDirtyCount = 0;
     bool fModified = false;

@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -251,12 +253,15 @@ TEST_F(LibrariesTest, PlacingMakesCopiesInTheDocumentAndUndoes)
     InterfacePtr<IHierarchy> content(frame->QueryChild(0));
     InterfacePtr<IMultiColumnTextFrame> text(content.get(), PMIID(IID_IMULTICOLUMNTEXTFRAME));
     InterfacePtr<ITextModel> story(text->QueryTextModel());
-    story->Insert(0, WideString("New "));
+    InterfacePtr<ITextModelCmds> cmds(story, PMIID(IID_ITEXTMODELCMDS));
+    InterfacePtr<ICommand> insert(cmds->InsertCmd(0, boost::make_shared<WideString>(WideString("New "))));
+    ASSERT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
     InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
     InterfacePtr<ILibraryAsset> asset(static_cast<ILibraryAsset*>(items->QueryItem(id)));
     const UIDList source = asset->GetPageItems();
     EXPECT_EQ(FrameText(UIDRef(source.GetDataBase(), Children(source.GetRef(0))[0])), "Title\r");
 
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess); // the edit
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
     EXPECT_EQ(Children(root), std::vector<UID>{existing.GetUID()});
     EXPECT_FALSE(db->IsValidUID(members[0]));

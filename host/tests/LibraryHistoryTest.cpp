@@ -1,6 +1,7 @@
 // Undo and redo beside the library commands that save at once: a step is never undone or redone over a
 // change made since it was recorded (an item added, removed or renamed, a page list another step changed).
 #include "CmdUtils.h"
+#include "CommandIDs.h"
 #include "DataBase.h"
 #include "DocumentUtils.h"
 #include "IHierarchy.h"
@@ -174,7 +175,7 @@ TEST_F(LibraryHistoryTest, AnItemAddedBetweenTheUndoAndTheRedoOfALibraryStepStay
     ASSERT_EQ(utils->AddPageItems(UIDList(Frame(a)), library, PMString("SavedBetween")), kSuccess);
     // The redo would put the item list back as the step left it: it is refused and changes nothing.
     EXPECT_FALSE(CmdUtils::CanRedo(lib));
-    EXPECT_NE(CmdUtils::Redo(lib), kSuccess);
+    EXPECT_EQ(CmdUtils::Redo(lib), ErrorCode(kHistoryChangedError));
     EXPECT_EQ(Mark(), "<none>");
     EXPECT_EQ(Names(library), (Names_{"Card", "SavedBetween"}));
     EXPECT_EQ(Reopened(), (Names_{"Card", "SavedBetween"}));
@@ -186,7 +187,7 @@ TEST_F(LibraryHistoryTest, AnItemAddedBetweenTheUndoAndTheRedoOfALibraryStepStay
     EXPECT_EQ(Mark(), "2");
     ASSERT_EQ(utils->AddPageItems(UIDList(Frame(a)), library, PMString("After")), kSuccess);
     EXPECT_FALSE(CmdUtils::CanUndo(lib));
-    EXPECT_NE(CmdUtils::Undo(lib), kSuccess);
+    EXPECT_EQ(CmdUtils::Undo(lib), ErrorCode(kHistoryChangedError));
     EXPECT_EQ(Mark(), "2");
     EXPECT_EQ(Reopened(), (Names_{"After", "Card", "SavedBetween"}));
     EveryItemPlacesAndRemoves();
@@ -198,7 +199,7 @@ TEST_F(LibraryHistoryTest, AnItemRemovedBetweenTheUndoAndTheRedoStaysRemovedAndL
     ASSERT_EQ(CmdUtils::Undo(lib), kSuccess);
     ASSERT_EQ(utils->AddPageItems(UIDList(Frame(a)), library, PMString("Second")), kSuccess);
     ASSERT_EQ(utils->RemoveItems(K2Vector<LibraryAssetID>{card}, library), kSuccess);
-    EXPECT_NE(CmdUtils::Redo(lib), kSuccess);
+    EXPECT_EQ(CmdUtils::Redo(lib), ErrorCode(kHistoryChangedError));
     EXPECT_EQ(Names(library), (Names_{"Second"}));
     EveryItemPlacesAndRemoves();
     EXPECT_EQ(Reopened(), Names_{});
@@ -210,7 +211,7 @@ TEST_F(LibraryHistoryTest, ARenameSavedByUpdateItemIsNotTakenBackByARedo)
     ASSERT_EQ(CmdUtils::Undo(lib), kSuccess);
     EXPECT_EQ(Mark(card), "<none>");
     ASSERT_EQ(Rename(card, "Renamed"), kSuccess);
-    EXPECT_NE(CmdUtils::Redo(lib), kSuccess);
+    EXPECT_EQ(CmdUtils::Redo(lib), ErrorCode(kHistoryChangedError));
     EXPECT_EQ(Names(library), (Names_{"Renamed"}));
     EXPECT_EQ(Reopened(), (Names_{"Renamed"}));
 
@@ -218,7 +219,7 @@ TEST_F(LibraryHistoryTest, ARenameSavedByUpdateItemIsNotTakenBackByARedo)
     StepWithMetadata("more", card);
     ASSERT_EQ(Rename(card, "Again"), kSuccess);
     EXPECT_FALSE(CmdUtils::CanUndo(lib));
-    EXPECT_NE(CmdUtils::Undo(lib), kSuccess);
+    EXPECT_EQ(CmdUtils::Undo(lib), ErrorCode(kHistoryChangedError));
     EXPECT_EQ(Mark(card), "more");
     EXPECT_EQ(Reopened(), (Names_{"Again"}));
 }
@@ -228,7 +229,7 @@ TEST_F(LibraryHistoryTest, UndoingAStepOfARemovedItemBringsNoObjectBack)
     StepWithMetadata("data", card);
     ASSERT_EQ(utils->RemoveItems(K2Vector<LibraryAssetID>{card}, library), kSuccess);
     EXPECT_FALSE(CmdUtils::CanUndo(lib));
-    EXPECT_NE(CmdUtils::Undo(lib), kSuccess);
+    EXPECT_EQ(CmdUtils::Undo(lib), ErrorCode(kHistoryChangedError));
     EXPECT_EQ(Names(library), Names_{});
     EXPECT_EQ(Reopened(), Names_{}); // and no unlisted item object in the file
 }
@@ -246,7 +247,7 @@ TEST_F(LibraryHistoryTest, ARedoDoesNotTakeAFrameOffAnotherDocumentsPageList)
     const UIDRef own = Frame(b); // B's own step
     ASSERT_TRUE(CmdUtils::CanUndo(b));
     EXPECT_FALSE(CmdUtils::CanRedo(a));
-    EXPECT_NE(CmdUtils::Redo(a), kSuccess);
+    EXPECT_EQ(CmdUtils::Redo(a), ErrorCode(kHistoryChangedError));
     InterfacePtr<IHierarchy> node(rootB, PMIID(IID_IHIERARCHY));
     ASSERT_EQ(node->GetChildCount(), 1);
     EXPECT_EQ(node->GetChildUID(0), own.GetUID());

@@ -198,6 +198,8 @@ std::string CheckRedone(const Saved& before, const Saved& after, const Saved& be
                 return name + ", made between the undo and the redo, was " + (r ? "changed" : "lost");
             continue;
         }
+        if (b && !m)
+            continue; // deleted between: CheckKept sees that it stays deleted
         if (!r)
             return name + " is missing";
         if (!b) {
@@ -287,7 +289,6 @@ public:
         NewPair();
         if (!libraries)
             return;
-        fScratch.reset(DocumentUtils::NewDocument(PMString("Scratch")));
         for (int l = 0; l < 2; ++l) {
             Lib& lib = fLibs[l];
             lib.path = fFolder + "/" + std::to_string(seed) + (l ? "-b.pglb" : "-a.pglb");
@@ -305,8 +306,6 @@ public:
         for (Lib& l : fLibs)
             if (l.library)
                 Manager()->CloseLibrary(l.library);
-        if (fScratch)
-            DocumentUtils::CloseDocument(fScratch);
     }
 
     /// Runs one sequence; "" when every check held, else what failed and the work that led to it.
@@ -551,15 +550,17 @@ private:
             if (lib.db->GetClass(uid) == ClassID(kLibraryAssetBoss) &&
                 std::find(uids.begin(), uids.end(), uid) == uids.end())
                 return "library " + std::to_string(l) + " holds the unlisted item object " + std::to_string(uid.Get());
-        IDataBase* scratch = ::GetDataBase(fScratch);
+        InterfacePtr<IDocument> scratch(DocumentUtils::NewDocument(PMString("Scratch")));
+        IDataBase* into = ::GetDataBase(scratch);
+        std::string fault;
         for (const auto& s : lib.saved) {
-            UIDList placed(scratch);
-            if (Utils()->PlaceItems(K2Vector<LibraryAssetID>{s.first}, lib.library,
-                                    PageItemUtils::GetDocumentRoot(scratch), placed) != kSuccess)
-                return "the item " + s.second + " of library " + std::to_string(l) + " does not place";
+            UIDList placed(into);
+            if (fault.empty() && Utils()->PlaceItems(K2Vector<LibraryAssetID>{s.first}, lib.library,
+                                                     PageItemUtils::GetDocumentRoot(into), placed) != kSuccess)
+                fault = "the item " + s.second + " of library " + std::to_string(l) + " does not place";
         }
-        CmdUtils::ClearHistory(scratch);
-        return "";
+        DocumentUtils::CloseDocument(scratch);
+        return fault;
     }
 
     /// A listed item of a library, or kInvalidLibraryAssetID.
@@ -579,7 +580,8 @@ private:
         const int l = Pick(2);
         Lib& lib = fLibs[l];
         const LibraryAssetID id = AnyItem(l);
-        switch (id == kInvalidLibraryAssetID ? 0 : Pick(5)) {
+        // A library of more than a few items loses one (libraries stay small).
+        switch (id == kInvalidLibraryAssetID ? 0 : lib.saved.size() > 4 ? 1 : Pick(5)) {
         case 1: {
             fLog << " remove" << l;
             if (Utils()->RemoveItems(K2Vector<LibraryAssetID>{id}, lib.library) != kSuccess)
@@ -883,8 +885,6 @@ private:
     const int fCount;
     Doc fDocs[2];
     Lib fLibs[2];
-    /// A document that items are placed into to show that they place.
-    InterfacePtr<IDocument> fScratch;
     /// The final saves of the last sequence, while they stand for the databases.
     Saved fLast[4];
     bool fHaveLast = false;
