@@ -476,6 +476,16 @@ std::unique_ptr<DataBase> DataBase::Open(const IDFile& file, ErrorCode* error)
         if (n < sizeof chunk)
             break;
     }
+    return Open(file, std::move(bytes), error);
+}
+
+std::unique_ptr<DataBase> DataBase::Open(const IDFile& file, std::vector<uint8> bytes, ErrorCode* error)
+{
+    auto fail = [error]() -> std::unique_ptr<DataBase> {
+        if (error)
+            *error = kFailure;
+        return nullptr;
+    };
     const size_t total = bytes.size();
     MemoryXferBytes xfer(std::move(bytes));
     InterfacePtr<IPMStream> s(StreamUtil::CreateMemoryStreamRead(&xfer));

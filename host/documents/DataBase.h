@@ -29,6 +29,8 @@ public:
     /// object is read at once; a record that cannot be read is reported on standard error and kept (see
     /// GetUnreadRecords).
     static std::unique_ptr<DataBase> Open(const IDFile& file, ErrorCode* error);
+    /// Reads a saved database from its bytes, as Open does, for a file read by the caller.
+    static std::unique_ptr<DataBase> Open(const IDFile& file, std::vector<uint8> bytes, ErrorCode* error);
 
     /// The highest UID a database hands out; NewUID fails once it is used.
     static constexpr uint32 kLastUID = 0xFFFFFFFE;
@@ -43,6 +45,8 @@ public:
     void SetRootUID(UID uid) override { fRoot = uid; }
     int32 GetPreDirtyCount() const override { return fPreDirtyCount; }
     bool16 IsModified() const override { return fModified; }
+    /// Host use: a change that was rolled back leaves the database as modified as it was before.
+    void SetModified(bool modified) { fModified = modified; }
     /// Replaces the file in one step (see AtomicFileWriter); on failure the file is as it was, the database
     /// keeps its file and stays modified, and GetLastSaveError says why.
     ErrorCode SaveAs(const IDFile& file) override;
