@@ -115,7 +115,8 @@ protected:
         InterfacePtr<ILibraryItems> items(lib, PMIID(IID_ILIBRARYITEMS));
         for (int32 i = 0; items && i < items->CountItems(); ++i) {
             const LibraryAssetID id = items->GetNthItemID(i);
-            InterfacePtr<ILibraryItemName> name(items->QueryItem(id), PMIID(IID_ILIBRARYITEMNAME));
+            InterfacePtr<IPMUnknown> item(items->QueryItem(id));
+            InterfacePtr<ILibraryItemName> name(item, PMIID(IID_ILIBRARYITEMNAME));
             out[name ? Utf8(name->GetName()) : "<dead>"] = id;
         }
         return out;

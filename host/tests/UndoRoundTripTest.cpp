@@ -500,7 +500,8 @@ private:
         InterfacePtr<ILibraryItems> items(fLibs[l].library, PMIID(IID_ILIBRARYITEMS));
         for (int32 i = 0; items && i < items->CountItems(); ++i) {
             const LibraryAssetID id = items->GetNthItemID(i);
-            InterfacePtr<ILibraryItemName> name(items->QueryItem(id), PMIID(IID_ILIBRARYITEMNAME));
+            InterfacePtr<IPMUnknown> item(items->QueryItem(id));
+            InterfacePtr<ILibraryItemName> name(item, PMIID(IID_ILIBRARYITEMNAME));
             out[id] = name ? name->GetName().AsWide().GetUTF8String() : "<dead>";
         }
         return out;
