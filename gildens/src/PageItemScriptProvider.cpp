@@ -124,12 +124,18 @@ ApplyTargets CollectTargets(const ScriptList& objects)
     return targets;
 }
 
-/// True when any of the objects is gone (its document or library was closed).
+/// True when any of the objects is gone (its document or library was closed), or is a deleted object that
+/// only a redo could bring back (a frame whose creation was undone): applying to it would record a step and
+/// lose that redo.
 bool AnyGone(const ScriptList& objects)
 {
-    for (const InterfacePtr<IScript>& object : objects)
+    for (const InterfacePtr<IScript>& object : objects) {
         if (object && object->IsGone())
             return true;
+        const UIDRef ref = object ? ::GetUIDRef(object.get()) : UIDRef::gNull;
+        if (ref.GetDataBase() && ref.GetUID() != kInvalidUID && !ref.GetDataBase()->IsValidUID(ref.GetUID()))
+            return true;
+    }
     return false;
 }
 

@@ -702,6 +702,25 @@ TEST_F(PackageScriptTest, ACaretInACellStandsForThatCellsText)
     EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
 }
 
+TEST_F(PackageScriptTest, AFrameWhoseCreationWasUndoneIsRefusedAsGoneAndItsRedoKept)
+{
+    CmdUtils::ClearHistory(db);
+    const UIDRef a = Frame("a", body);
+    const int32 steps = CmdUtils::CountUndoSteps(db);
+    ASSERT_GT(steps, 0);
+    InterfacePtr<IScript> object = ObjectOf(a);
+    ASSERT_TRUE(object);
+    for (int32 i = 0; i < steps; ++i)
+        ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+    ASSERT_FALSE(db->IsValidUID(a.GetUID()));
+    const ScriptData targets = Objects({object.get()});
+    EXPECT_EQ(Call(ItemObject(card), &targets), kScriptObjectGoneError);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 0) << "the refused call recorded a step";
+    for (int32 i = 0; i < steps; ++i)
+        ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+    EXPECT_TRUE(db->IsValidUID(a.GetUID()));
+}
+
 TEST_F(PackageScriptTest, TargetsThatNameNoObjectApplyNothing)
 {
     const UIDRef a = Frame("a", body);

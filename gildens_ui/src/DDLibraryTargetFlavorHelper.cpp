@@ -33,10 +33,12 @@ namespace {
 /// What to do with dropped page items.
 enum ReplaceDecision { kCancelDrop = 0, kAddAsUsual = 1, kReplace = 2 };
 
-/// The items that keep their place, the dragged item's name and the library, for one drop.
+/// The items that keep their place, those the new item replaces, the dragged item's name and the library,
+/// for one drop.
 struct ReplaceContext
 {
     K2Vector<LibraryAssetID> keep;
+    K2Vector<LibraryAssetID> replaced;
     PMString itemName;
     InterfacePtr<ILibrary> library;
 };
@@ -142,9 +144,12 @@ ErrorCode DDLibraryTargetFlavorHelper::ProcessDragDropCommand(IDragDropTarget* t
     }
     const ErrorCode result = flavor == kGildensFlavor ? TransferPackage(target, handler)
                                                       : Host()->ProcessDragDropCommand(target, controller, type);
-    if (result == kSuccess && decision == kReplace)
-        RenameNewItems(context);
-    return result;
+    if (result != kSuccess || decision != kReplace)
+        return result;
+    // The replaced items go only once the new item is saved: a failed add leaves them as they were.
+    RenameNewItems(context);
+    InterfacePtr<ILibraryCmdUtils> commands(LibraryUtils::QueryLibraryCmdUtils());
+    return commands ? commands->RemoveItems(context.replaced, context.library) : ErrorCode(kFailure);
 }
 
 ReplaceDecision DDLibraryTargetFlavorHelper::DecideReplace(IDragDropTarget* target, IDataExchangeHandler* handler,
@@ -195,9 +200,7 @@ ReplaceDecision DDLibraryTargetFlavorHelper::DecideReplace(IDragDropTarget* targ
     if (answer != 1)
         return kAddAsUsual;
 
-    InterfacePtr<ILibraryCmdUtils> commands(LibraryUtils::QueryLibraryCmdUtils());
-    if (commands)
-        commands->RemoveItems(sameName, library);
+    context.replaced = sameName;
     context.keep = keep;
     context.itemName = itemName;
     context.library = library;
@@ -232,11 +235,12 @@ void DDLibraryTargetFlavorHelper::RenameNewItems(const ReplaceContext& context)
         if (name)
             added.push_back(id);
     }
-    for (LibraryAssetID kept : context.keep) {
-        auto it = std::find(added.begin(), added.end(), kept);
-        if (it != added.end())
-            added.erase(it);
-    }
+    for (const K2Vector<LibraryAssetID>* old : {&context.keep, &context.replaced})
+        for (LibraryAssetID kept : *old) {
+            auto it = std::find(added.begin(), added.end(), kept);
+            if (it != added.end())
+                added.erase(it);
+        }
     for (LibraryAssetID id : added) {
         InterfacePtr<IPMUnknown> held(items->QueryItem(id));
         InterfacePtr<ILibraryAsset> item(held, PMIID(IID_ILIBRARYASSET));

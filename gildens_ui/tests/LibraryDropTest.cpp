@@ -8,6 +8,12 @@
 #include "LibraryFlavorData.h"
 #include "LibraryPanelFixture.h"
 
+#include "FileFaultInjector.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
 #include <vector>
 
 namespace Code = AttributeCodes;
@@ -90,6 +96,39 @@ TEST_F(LibraryDropTest, YesReplacesTheSameNamedItemsAndNamesTheNewOneAfterThem)
     ASSERT_EQ(manager->OpenLibrary(file, &reopened), kSuccess);
     library.reset(reopened);
     EXPECT_EQ(Names(library), (std::vector<std::string>{"A", "C", "B"}));
+}
+
+TEST_F(LibraryDropTest, YesKeepsTheReplacedItemsUntilTheNewOneIsSavedAndReportsAFailedSave)
+{
+    // The drop saves the library three times (the new item, its name, the removal); each fails in turn.
+    for (int nth = 1; nth <= 3; ++nth) {
+        SCOPED_TRACE("save " + std::to_string(nth) + " fails");
+        const auto count = [](const std::vector<std::string>& names) {
+            return std::count(names.begin(), names.end(), std::string("B"));
+        };
+        const std::vector<std::string> before = Names(library);
+        ASSERT_GE(count(before), 1);
+        CAlert::QueueAnswer(1);
+        ErrorCode dropped = kSuccess;
+        {
+            testkit::FileFaultInjector full(AtomicFileWriter::Step::kWrite, ENOSPC, nth);
+            dropped = DropPageItems(UIDList(tagged), library);
+            EXPECT_TRUE(full.Fired());
+        }
+        // Either the old packages or the new one: never none. A replace left half done says so.
+        const std::vector<std::string> after = Names(library);
+        EXPECT_GE(count(after), 1);
+        if (count(after) != 1) {
+            EXPECT_NE(dropped, kSuccess);
+        }
+        const IDFile file = library->GetSysFile();
+        ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
+        library.reset();
+        ILibrary* reopened = nullptr;
+        ASSERT_EQ(manager->OpenLibrary(file, &reopened), kSuccess);
+        library.reset(reopened);
+        EXPECT_EQ(Names(library), after) << "in the file";
+    }
 }
 
 TEST_F(LibraryDropTest, NoAddsBesideAndCancelAddsNothing)

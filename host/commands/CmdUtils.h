@@ -57,7 +57,10 @@ private:
     ICommandSequence* fSequence;
 };
 
-/// Undo history of a database.
+/// Undo history of a database. A step is undone or redone only over the objects as it left them: when
+/// something changed one of them since (a change without a step, a library command that saves at once, a
+/// step of another history), CanUndo or CanRedo answers false and Undo or Redo returns
+/// kHistoryChangedError and changes nothing, until the object is as the step left it again.
 PUBLIC_DECL bool16 CanUndo(IDataBase* db);
 PUBLIC_DECL bool16 CanRedo(IDataBase* db);
 /// Takes back the last step; kFailure when there is none.

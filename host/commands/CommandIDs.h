@@ -25,4 +25,8 @@ enum : uint32 {
     kTrueBoolDataImpl = 0x53,
     kRealNumberDataImpl = 0x54,
     kRangeDataImpl = 0x55,
+
+    // Error codes
+    /// An undo or redo whose step's objects changed since the step was done or undone (see CmdUtils::Undo).
+    kHistoryChangedError = 0x5E,
 };

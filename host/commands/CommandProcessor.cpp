@@ -118,13 +118,14 @@ void OpenLevelFor(ICommandSequence* seq)
     Levels().push_back(level);
 }
 
-/// Records a step's changes in a database's history, or joins them to its last step.
+/// Records a step's changes in a database's history, or joins them to its last step when they start from
+/// what that step left.
 void FileStep(IDataBase* db, std::unique_ptr<ChangeSet> changes, const PMString& name,
               ICommand::Undoability undoability)
 {
     History& h = Histories()[db];
     h.redo.clear();
-    if (undoability == ICommand::kAutoUndo && !h.undo.empty()) {
+    if (undoability == ICommand::kAutoUndo && !h.undo.empty() && h.undo.back().changes->Continues(*changes)) {
         h.undo.back().changes->Absorb(*changes);
         return;
     }
@@ -163,6 +164,7 @@ ErrorCode CloseLevel(bool rollback, const PMString& name, bool hasName, ICommand
 
     std::unique_ptr<ChangeSet> changes = ChangeRecorder::EndFrame(rollback);
     if (!rollback && !changes->IsEmpty() && undoability != ICommand::kUndoNotRequired) {
+        changes->Seal();
         // What the step changed in a database that keeps its steps apart is a step of that database alone
         // (the last database left keeps the rest).
         const std::vector<DataBase*> changed = changes->DataBases();
@@ -328,16 +330,28 @@ ErrorCode SequenceContext::GetState() const
     return ErrorUtils::PMGetGlobalErrorCode();
 }
 
-bool16 CanUndo(IDataBase* db)
+namespace {
+/// The next step to undo or redo; null when there is none.
+UndoStep* NextStep(IDataBase* db, bool undo)
 {
     auto it = Histories().find(db);
-    return it != Histories().end() && !it->second.undo.empty();
+    if (it == Histories().end())
+        return nullptr;
+    auto& steps = undo ? it->second.undo : it->second.redo;
+    return steps.empty() ? nullptr : &steps.back();
+}
+} // namespace
+
+bool16 CanUndo(IDataBase* db)
+{
+    const UndoStep* step = NextStep(db, true);
+    return step && step->changes->IsCurrent();
 }
 
 bool16 CanRedo(IDataBase* db)
 {
-    auto it = Histories().find(db);
-    return it != Histories().end() && !it->second.redo.empty();
+    const UndoStep* step = NextStep(db, false);
+    return step && step->changes->IsCurrent();
 }
 
 namespace {
@@ -345,13 +359,16 @@ ErrorCode Move(IDataBase* db, bool undo)
 {
     if (!Levels().empty())
         return kFailure; // not while commands run
-    auto it = Histories().find(db);
-    if (it == Histories().end())
+    UndoStep* next = NextStep(db, undo);
+    if (!next)
         return kFailure;
+    // A step whose objects changed since it was done or undone would overwrite that change: the history
+    // ends there, until those objects are as the step left them again.
+    if (!next->changes->IsCurrent())
+        return kHistoryChangedError;
+    auto it = Histories().find(db);
     auto& from = undo ? it->second.undo : it->second.redo;
     auto& to = undo ? it->second.redo : it->second.undo;
-    if (from.empty())
-        return kFailure;
     UndoStep step = std::move(from.back());
     from.pop_back();
     step.changes->Swap();
@@ -372,12 +389,12 @@ ErrorCode Redo(IDataBase* db)
 
 PMString GetUndoName(IDataBase* db)
 {
-    return CanUndo(db) ? Histories()[db].undo.back().name : PMString();
+    return CanUndo(db) ? NextStep(db, true)->name : PMString();
 }
 
 PMString GetRedoName(IDataBase* db)
 {
-    return CanRedo(db) ? Histories()[db].redo.back().name : PMString();
+    return CanRedo(db) ? NextStep(db, false)->name : PMString();
 }
 
 int32 CountUndoSteps(IDataBase* db)

@@ -74,6 +74,7 @@ void ChangeSet::Append(DataBase* db, uint32 uid, const std::shared_ptr<const Obj
     r.db = db;
     r.uid = uid;
     r.before = state;
+    r.sealed = 0;
     if (fCount <= kUnindexed)
         return;
     if (2 * fCount > fSlots.size()) {
@@ -154,6 +155,31 @@ void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, 
     r.before = std::move(copy);
 }
 
+void ChangeSet::Seal()
+{
+    for (size_t i = 0; i < fCount; ++i)
+        At(i).sealed = At(i).db->StampOf(UID(At(i).uid));
+}
+
+bool ChangeSet::IsCurrent() const
+{
+    for (size_t i = 0; i < fCount; ++i)
+        if (At(i).db->StampOf(UID(At(i).uid)) != At(i).sealed)
+            return false;
+    return true;
+}
+
+bool ChangeSet::Continues(const ChangeSet& later) const
+{
+    for (size_t i = 0; i < later.fCount; ++i) {
+        const Record& r = later.At(i);
+        const uint32 at = Find(r.db, r.uid);
+        if (at != kNone && At(at).sealed != r.before->stamp)
+            return false;
+    }
+    return true;
+}
+
 void ChangeSet::Swap()
 {
     // Capture everything first, so that objects restored early do not disturb later captures.
@@ -163,8 +189,11 @@ void ChangeSet::Swap()
         now.push_back(std::make_shared<const ObjectState>(At(i).db->CaptureState(UID(At(i).uid))));
     for (size_t i = fCount; i-- > 0;)
         At(i).db->RestoreState(UID(At(i).uid), *At(i).before);
-    for (size_t i = 0; i < fCount; ++i)
+    // Each object has its recorded stamp back: the swapped set is in place while they keep it.
+    for (size_t i = 0; i < fCount; ++i) {
+        At(i).sealed = At(i).before->stamp;
         At(i).before = std::move(now[i]);
+    }
 }
 
 void ChangeSet::RollBack()
@@ -182,10 +211,14 @@ void ChangeSet::Absorb(const ChangeSet& later)
 {
     for (size_t i = 0; i < later.fCount; ++i) {
         const Record& r = later.At(i);
-        if (Find(r.db, r.uid) == kNone)
+        const uint32 at = Find(r.db, r.uid);
+        if (at == kNone) {
             Append(r.db, r.uid, r.before);
-        else
+            At(fCount - 1).sealed = r.sealed;
+        } else {
             AddParts(r.db, UID(r.uid), *r.before);
+            At(at).sealed = r.sealed;
+        }
     }
 }
 
@@ -213,8 +246,10 @@ std::unique_ptr<ChangeSet> ChangeSet::TakeOut(DataBase* db)
 {
     auto taken = std::make_unique<ChangeSet>();
     for (size_t i = 0; i < fCount; ++i)
-        if (At(i).db == db)
+        if (At(i).db == db) {
             taken->Append(db, At(i).uid, At(i).before);
+            taken->At(taken->fCount - 1).sealed = At(i).sealed;
+        }
     Forget(db);
     return taken;
 }

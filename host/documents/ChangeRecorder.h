@@ -22,6 +22,8 @@ struct ObjectState
     /// False when the state holds only some of the object's implementations: those about to change. The
     /// others did not change since, so restoring the state leaves them as they are.
     bool whole = true;
+    /// The object's change stamp when it was captured (see DataBase::StampOf; 0 for no object).
+    uint64 stamp = 0;
     ImplementationBytes impls;
     std::vector<std::pair<ImplementationID, std::shared_ptr<const void>>> kept;
 
@@ -63,6 +65,15 @@ public:
     /// Adds to a recorded object the implementations of a state captured later that its record lacks (they
     /// have not changed since); a whole state makes the record whole.
     void AddParts(DataBase* db, UID uid, const ObjectState& later);
+    /// Notes the change stamp each changed object has now: the set's changes are in place while the objects
+    /// keep those stamps.
+    void Seal();
+    /// Whether no changed object was changed since the set was sealed or swapped: Swap would overwrite no
+    /// later change.
+    bool IsCurrent() const;
+    /// Whether a later set, recorded right after this one, starts from the states this one left: each object
+    /// both change had not changed in between.
+    bool Continues(const ChangeSet& later) const;
     /// Puts every changed object back into its recorded state and records the state it had instead, so
     /// that a second call does the step again (undo, then redo).
     void Swap();
@@ -90,6 +101,8 @@ private:
         DataBase* db = nullptr;
         uint32 uid = 0;
         std::shared_ptr<const ObjectState> before;
+        /// The object's change stamp while the set's changes are in place (see Seal).
+        uint64 sealed = 0;
     };
     static constexpr uint32 kNone = 0xFFFFFFFF;
     /// Records per block: a block stays below the sizes the allocator serves from its sorted bins.

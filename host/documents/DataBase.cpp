@@ -96,6 +96,7 @@ UID DataBase::NewUID(ClassID cls)
     Entry& e = fEntries[uid.Get()];
     e.cls = cls;
     e.alive = true;
+    e.stamp = ++fStamps;
     fModified = true;
     return uid;
 }
@@ -105,7 +106,9 @@ bool16 DataBase::DeleteUID(UID uid)
     if (!IsValidUID(uid) || uid == fRoot)
         return kFalse;
     ChangeRecorder::WillChange(this, uid);
-    fEntries[uid.Get()].alive = false;
+    Entry& e = fEntries[uid.Get()];
+    e.alive = false;
+    e.stamp = ++fStamps;
     fModified = true;
     return kTrue;
 }
@@ -186,6 +189,9 @@ void DataBase::BossWillChange(BossObject* boss, ImplementationID impl)
     ++fPreDirtyCount;
     fModified = true;
     ChangeRecorder::WillChange(this, UID(boss->GetOwnerUID()), impl);
+    auto it = fEntries.find(boss->GetOwnerUID());
+    if (it != fEntries.end())
+        it->second.stamp = ++fStamps;
 }
 
 std::vector<UnreadRecord> DataBase::GetUnreadRecords() const
@@ -299,6 +305,7 @@ ObjectState DataBase::CapturePart(UID uid, ImplementationID impl)
     state.alive = true;
     state.cls = e.cls;
     state.whole = false;
+    state.stamp = e.stamp;
     KnowPersistent(e);
     for (size_t i = 0; i < e.persistent.size(); ++i) {
         if (e.persistent[i].first == impl) {
@@ -316,6 +323,8 @@ ObjectState DataBase::CaptureState(UID uid, Capture form)
     ObjectState state;
     auto it = fEntries.find(uid.Get());
     state.absent = it == fEntries.end();
+    if (!state.absent)
+        state.stamp = it->second.stamp;
     if (it == fEntries.end() || !it->second.alive)
         return state;
     state.alive = true;
@@ -355,12 +364,15 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
     if (!state.alive) {
         // The object stays as a deleted one, with its UID: a UID is handed out once, so a redo finds it free.
         auto it = fEntries.find(uid.Get());
-        if (it != fEntries.end())
+        if (it != fEntries.end()) {
             it->second.alive = false;
+            it->second.stamp = state.stamp;
+        }
         fModified = true;
         return;
     }
     Entry& e = fEntries[uid.Get()];
+    e.stamp = state.stamp;
     if (e.boss && e.cls != state.cls) {
         ReleaseBoss(e);
         e.unread.clear();
@@ -464,6 +476,16 @@ std::unique_ptr<DataBase> DataBase::Open(const IDFile& file, ErrorCode* error)
         if (n < sizeof chunk)
             break;
     }
+    return Open(file, std::move(bytes), error);
+}
+
+std::unique_ptr<DataBase> DataBase::Open(const IDFile& file, std::vector<uint8> bytes, ErrorCode* error)
+{
+    auto fail = [error]() -> std::unique_ptr<DataBase> {
+        if (error)
+            *error = kFailure;
+        return nullptr;
+    };
     const size_t total = bytes.size();
     MemoryXferBytes xfer(std::move(bytes));
     InterfacePtr<IPMStream> s(StreamUtil::CreateMemoryStreamRead(&xfer));

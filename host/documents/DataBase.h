@@ -29,6 +29,8 @@ public:
     /// object is read at once; a record that cannot be read is reported on standard error and kept (see
     /// GetUnreadRecords).
     static std::unique_ptr<DataBase> Open(const IDFile& file, ErrorCode* error);
+    /// Reads a saved database from its bytes, as Open does, for a file read by the caller.
+    static std::unique_ptr<DataBase> Open(const IDFile& file, std::vector<uint8> bytes, ErrorCode* error);
 
     /// The highest UID a database hands out; NewUID fails once it is used.
     static constexpr uint32 kLastUID = 0xFFFFFFFE;
@@ -43,6 +45,8 @@ public:
     void SetRootUID(UID uid) override { fRoot = uid; }
     int32 GetPreDirtyCount() const override { return fPreDirtyCount; }
     bool16 IsModified() const override { return fModified; }
+    /// Host use: a change that was rolled back leaves the database as modified as it was before.
+    void SetModified(bool modified) { fModified = modified; }
     /// Replaces the file in one step (see AtomicFileWriter); on failure the file is as it was, the database
     /// keeps its file and stays modified, and GetLastSaveError says why.
     ErrorCode SaveAs(const IDFile& file) override;
@@ -73,6 +77,15 @@ public:
     /// Puts an object into a recorded state. An object put back to not alive keeps its UID.
     void RestoreState(UID uid, const ObjectState& state);
 
+    /// The object's change stamp: a number that each change of the object (made, changed, deleted) sets
+    /// anew, never to a number it had before, and that putting back a captured state puts back. An undo or
+    /// redo step finds its objects as it left them while they have the stamps it noted. 0 for no object.
+    uint64 StampOf(UID uid) const
+    {
+        auto it = fEntries.find(uid.Get());
+        return it == fEntries.end() ? 0 : it->second.stamp;
+    }
+
     /// Lets go of the deleted objects, their bosses and entries: for when nothing can bring them back (no
     /// undo or redo step and no open command records them).
     void ReleaseDeleted();
@@ -96,6 +109,7 @@ private:
     {
         ClassID cls;
         bool alive = false;
+        uint64 stamp = 0;
         BossObject* boss = nullptr;
         ImplementationBytes stored;
         /// Records that could not be read: the stored bytes, and the bytes the object wrote right after the
@@ -124,6 +138,8 @@ private:
 
     std::unordered_map<uint32, Entry> fEntries;
     uint32 fNextUID = 1;
+    /// The last change stamp given.
+    uint64 fStamps = 0;
     UID fRoot;
     int32 fPreDirtyCount = 0;
     bool fModified = false;

@@ -69,7 +69,8 @@ FileLock::Result FileLock::Acquire(const std::string& path)
             return Result::kUnavailable;
         if (HeldFor(named))
             return Result::kHeldElsewhere; // another holder of this process
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without blocking: a FIFO at the path is not waited for.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return Result::kUnavailable;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

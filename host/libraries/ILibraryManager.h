@@ -14,12 +14,14 @@ public:
     DECLARE_DEFAULT_IID(IID_ILIBRARYMANAGER);
 
     /// Makes a new, empty library file and opens it (the extension is added when the name lacks it; an
-    /// existing file is replaced). kFailure when the file cannot be written or that file is open already;
+    /// existing file is replaced). kFailure when the file cannot be written, is no regular file (a
+    /// FIFO) or is open already;
     /// kLibraryInUseError when another process has it open for writing.
     virtual ErrorCode CreateLibrary(const IDFile& file, ILibrary** library = nullptr) = 0;
     /// Opens a library file (the open library when it is open already); kLibraryFileError when the file
-    /// is missing, has another extension or is no library. A file that cannot be written opens read-only,
-    /// and so does one that another process has open for writing; ILibrary::GetReadOnlyReason says which.
+    /// is missing, is no regular file (a FIFO is not waited for), has another extension or is no library.
+    /// A file that cannot be written, or whose folder takes no new file, opens read-only, and so does one
+    /// that another process has open for writing; ILibrary::GetReadOnlyReason says which.
     virtual ErrorCode OpenLibrary(const IDFile& file, ILibrary** library = nullptr) = 0;
     /// Saves a changed library to its file; kLibraryReadOnlyError for a read-only one, and
     /// kLibraryFileChangedError (the file left as it is) when something else replaced the file since the

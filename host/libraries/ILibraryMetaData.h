@@ -10,7 +10,8 @@ public:
     DECLARE_DEFAULT_IID(IID_ILIBRARYMETADATA);
 
     /// Writes a key (replacing its value); marks the object changed when anything differs. An empty key
-    /// is ignored.
+    /// is ignored. On a read-only library nothing changes and the global error code is set to
+    /// kLibraryReadOnlyError (RemoveValue too, which then answers false).
     virtual void SetValue(const PMString& key, const PMString& value, const PMString& type = PMString()) = 0;
     /// Reads a key; false (outputs untouched) when it is absent.
     virtual bool16 GetValue(const PMString& key, PMString& value, PMString& type) const = 0;

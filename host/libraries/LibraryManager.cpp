@@ -21,10 +21,13 @@
 #include "PersistUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,6 +60,13 @@ std::string FullPath(const std::string& path)
         return path;
     char here[PATH_MAX];
     return ::getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
+}
+
+/// The folder of an absolute path ("/" for a file at the root).
+std::string Folder(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 /// The path with every link, "." and ".." resolved; empty when no file is there.
@@ -113,6 +123,38 @@ bool16 HasLibraryExtension(const IDFile& file)
     return FileUtils::GetExtension(file).UTF16() == PMString(kLibraryFileExtension).UTF16();
 }
 
+/// What a path names for a library: nothing, a regular file (through links), or something else (a FIFO, a
+/// device, a folder), which is never opened for reading in a way that could wait.
+enum class PathKind { kNothing, kRegular, kOther };
+
+/// Opens the path without blocking and checks its type on the descriptor; for a regular file, its bytes go
+/// to bytes when asked.
+PathKind ReadRegular(const std::string& path, std::vector<uint8>* bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? PathKind::kNothing : PathKind::kOther;
+    struct stat st;
+    PathKind kind = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? PathKind::kRegular : PathKind::kOther;
+    if (kind == PathKind::kRegular && bytes) {
+        uint8 chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                kind = PathKind::kOther;
+                break;
+            }
+            if (n == 0)
+                break;
+            bytes->insert(bytes->end(), chunk, chunk + n);
+        }
+    }
+    ::close(fd);
+    return kind;
+}
+
 void Hand(ILibrary* library, ILibrary** out)
 {
     if (out)
@@ -126,8 +168,17 @@ void Hand(ILibrary* library, ILibrary** out)
 class LibraryChange
 {
 public:
-    LibraryChange() { ChangeRecorder::BeginFrame(); }
-    ~LibraryChange() { ChangeRecorder::EndFrame(!fKeep); }
+    /// db: the library the command changes; a rolled-back command leaves it as modified as it was.
+    explicit LibraryChange(DataBase* db) : fDataBase(db), fWasModified(db->IsModified())
+    {
+        ChangeRecorder::BeginFrame();
+    }
+    ~LibraryChange()
+    {
+        ChangeRecorder::EndFrame(!fKeep);
+        if (!fKeep)
+            fDataBase->SetModified(fWasModified);
+    }
     LibraryChange(const LibraryChange&) = delete;
     LibraryChange& operator=(const LibraryChange&) = delete;
     /// Keeps the changes when the command succeeded; returns its result.
@@ -138,6 +189,8 @@ public:
     }
 
 private:
+    DataBase* const fDataBase;
+    const bool fWasModified;
     bool fKeep = false;
 };
 
@@ -209,6 +262,9 @@ public:
             file.SetPath(file.GetPath() + "." + kLibraryFileExtension);
         if (given.IsEmpty() || FindOpen(file))
             return kFailure;
+        // Only a regular file is replaced: a FIFO, device or folder at the path is refused at once.
+        if (ReadRegular(file.GetPath(), nullptr) == PathKind::kOther)
+            return kFailure;
         // The file replaced is locked first, so that one another process writes is left alone; the lock
         // passes to the new file.
         auto lock = std::make_unique<FileLock>();
@@ -242,14 +298,23 @@ public:
         if (!HasLibraryExtension(file))
             return kLibraryFileError;
         const IDFile full(FullPath(file.GetPath()));
-        // One writer at a time: a file whose lock another process holds opens read-only.
+        // Anything but a regular file is refused without waiting (a FIFO).
+        if (ReadRegular(full.GetPath(), nullptr) != PathKind::kRegular)
+            return kLibraryFileError;
+        // One writer at a time: a file whose lock another process holds opens read-only, and so does one
+        // that cannot be written or whose folder takes no new file (every save puts a new file there).
         ErrorCode reason = kSuccess;
         auto lock = std::make_unique<FileLock>();
-        if (::access(full.GetPath().c_str(), W_OK) != 0)
+        if (::access(full.GetPath().c_str(), W_OK) != 0 || ::access(Folder(Resolved(full.GetPath())).c_str(), W_OK | X_OK) != 0)
             reason = kLibraryReadOnlyError;
         else if (lock->Acquire(full.GetPath()) == FileLock::Result::kHeldElsewhere)
             reason = kLibraryInUseError;
-        std::unique_ptr<DataBase> db = DataBase::Open(full, nullptr);
+        // Read once the lock is held, so that a writer's save just before is in, from a descriptor whose
+        // type is checked again.
+        std::vector<uint8> bytes;
+        if (ReadRegular(full.GetPath(), &bytes) != PathKind::kRegular)
+            return kLibraryFileError;
+        std::unique_ptr<DataBase> db = DataBase::Open(full, std::move(bytes), nullptr);
         if (!db || db->GetClass(db->GetRootUID()) != ClassID(kLibraryBoss))
             return kLibraryFileError;
         db->SetName(FileUtils::GetBaseFileName(full));
@@ -333,7 +398,7 @@ public:
             return FindOpen(library) ? ErrorCode(kLibraryReadOnlyError) : ErrorCode(kFailure);
         if (items.IsEmpty())
             return kFailure;
-        LibraryChange change;
+        LibraryChange change(db);
         const UID asset = db->NewUID(ClassID(kLibraryAssetBoss));
         UIDList copies;
         LibraryAssetID id = kInvalidLibraryAssetID;
@@ -358,7 +423,7 @@ public:
         for (LibraryAssetID id : ids)
             if (!items || !items->GetItemUID(id).IsValid())
                 return kLibraryAssetNotFoundError;
-        LibraryChange change;
+        LibraryChange change(db);
         for (LibraryAssetID id : ids) {
             const UID uid = items->GetItemUID(id);
             if (uid.IsValid()) // an ID listed twice is gone already
@@ -383,7 +448,7 @@ public:
             if (!items || !items->GetItemUID(id).IsValid())
                 return kLibraryAssetNotFoundError;
         // Every item goes, or none does.
-        LibraryChange change;
+        LibraryChange change(to);
         K2Vector<LibraryAssetID> made;
         for (LibraryAssetID id : ids) {
             InterfacePtr<ILibraryAsset> from(static_cast<ILibraryAsset*>(items->QueryItem(id)));

@@ -1,6 +1,7 @@
 #include "BossScriptObject.h"
 #include "CPMUnknown.h"
 #include "DataBase.h"
+#include "ErrorUtils.h"
 #include "FileUtils.h"
 #include "HostFactories.h"
 #include "HostStartHooks.h"
@@ -150,7 +151,7 @@ public:
 
     void SetValue(const PMString& key, const PMString& value, const PMString& type) override
     {
-        if (key.UTF16().empty())
+        if (key.UTF16().empty() || Refused())
             return;
         auto it = fValues.find(key.UTF16());
         if (it != fValues.end() && it->second.first == value.UTF16() && it->second.second == type.UTF16())
@@ -170,7 +171,7 @@ public:
     bool16 RemoveValue(const PMString& key) override
     {
         auto it = fValues.find(key.UTF16());
-        if (it == fValues.end())
+        if (it == fValues.end() || Refused())
             return kFalse;
         PreDirty();
         fValues.erase(it);
@@ -211,6 +212,19 @@ public:
     }
 
 private:
+    /// True, with the global error code set to kLibraryReadOnlyError, for metadata of a read-only library
+    /// (of the library or of one of its items), which takes no change.
+    bool Refused() const
+    {
+        IDataBase* db = ::GetDataBase(this);
+        InterfacePtr<ILibrary> library(
+            db ? static_cast<ILibrary*>(db->Instantiate(db->GetRootUID(), PMIID(IID_ILIBRARY))) : nullptr);
+        if (!library || !library->IsReadOnly())
+            return false;
+        ErrorUtils::PMSetGlobalErrorCode(kLibraryReadOnlyError);
+        return true;
+    }
+
     std::map<std::u16string, std::pair<std::u16string, std::u16string>> fValues;
 };
 

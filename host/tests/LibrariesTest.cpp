@@ -1,5 +1,6 @@
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
+#include "ErrorUtils.h"
 #include "IAttributeStrand.h"
 #include "ICellStyleUtils.h"
 #include "ISession.h"
@@ -39,13 +40,20 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -251,12 +259,15 @@ TEST_F(LibrariesTest, PlacingMakesCopiesInTheDocumentAndUndoes)
     InterfacePtr<IHierarchy> content(frame->QueryChild(0));
     InterfacePtr<IMultiColumnTextFrame> text(content.get(), PMIID(IID_IMULTICOLUMNTEXTFRAME));
     InterfacePtr<ITextModel> story(text->QueryTextModel());
-    story->Insert(0, WideString("New "));
+    InterfacePtr<ITextModelCmds> cmds(story, PMIID(IID_ITEXTMODELCMDS));
+    InterfacePtr<ICommand> insert(cmds->InsertCmd(0, boost::make_shared<WideString>(WideString("New "))));
+    ASSERT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
     InterfacePtr<ILibraryItems> items(library, PMIID(IID_ILIBRARYITEMS));
     InterfacePtr<ILibraryAsset> asset(static_cast<ILibraryAsset*>(items->QueryItem(id)));
     const UIDList source = asset->GetPageItems();
     EXPECT_EQ(FrameText(UIDRef(source.GetDataBase(), Children(source.GetRef(0))[0])), "Title\r");
 
+    ASSERT_EQ(CmdUtils::Undo(db), kSuccess); // the edit
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
     EXPECT_EQ(Children(root), std::vector<UID>{existing.GetUID()});
     EXPECT_FALSE(db->IsValidUID(members[0]));
@@ -520,9 +531,63 @@ TEST_F(LibrariesTest, AReadOnlyLibraryIsPlacedFromButNotChanged)
     EXPECT_EQ(utils->AddPageItems(UIDList(frame), locked, PMString("x")), ErrorCode(kLibraryReadOnlyError));
     EXPECT_EQ(utils->RemoveItems(K2Vector<LibraryAssetID>{id}, locked), ErrorCode(kLibraryReadOnlyError));
     EXPECT_EQ(manager->SaveLibrary(locked), ErrorCode(kLibraryReadOnlyError));
+    // Metadata of the library and of its items is refused too, rather than kept until the close drops it.
+    InterfacePtr<ILibraryItems> items(locked, PMIID(IID_ILIBRARYITEMS));
+    InterfacePtr<IPMUnknown> item(items->QueryItem(id));
+    for (IPMUnknown* on : {static_cast<IPMUnknown*>(locked.get()), item.get()}) {
+        InterfacePtr<ILibraryMetaData> data(on, PMIID(IID_ILIBRARYMETADATA));
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        data->SetValue(PMString("Mark"), PMString("x"));
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), ErrorCode(kLibraryReadOnlyError));
+        PMString value, type;
+        EXPECT_FALSE(data->GetValue(PMString("Mark"), value, type));
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    }
+    EXPECT_FALSE(::GetDataBase(locked)->IsModified());
     UIDList placed;
     EXPECT_EQ(utils->PlaceItems(K2Vector<LibraryAssetID>{id}, locked, root, placed), kSuccess);
     EXPECT_EQ(placed.Length(), 1);
+}
+
+TEST_F(LibrariesTest, AFifoNamedAsALibraryIsRefusedAtOnce)
+{
+    const std::string fifo = folder + "/Pipe.pglb";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case
+    {
+        const char* name;
+        std::function<ErrorCode()> run;
+        ErrorCode refusal;
+    };
+    const Case cases[] = {
+        {"open", [&] { return manager->OpenLibrary(IDFile(fifo)); }, kLibraryFileError},
+        {"create", [&] { return manager->CreateLibrary(IDFile(fifo)); }, kFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Should the call wait for a writer, the watcher gives it one, again and again, after a long while
+        // (it stops at once when the call is over) so that the test ends; it says whether it had to.
+        std::atomic<bool> over{false}, unblocked{false};
+        std::thread watcher([&] {
+            for (int i = 0; !over.load(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                const int fd = i >= 2000 && !over.load() ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK) : -1;
+                if (fd >= 0) {
+                    unblocked = true;
+                    ::close(fd);
+                }
+            }
+        });
+        const ErrorCode result = c.run();
+        over = true;
+        watcher.join();
+        EXPECT_FALSE(unblocked.load()) << "the call waited for a writer";
+        EXPECT_EQ(result, c.refusal);
+        struct stat st;
+        ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+    }
+    EXPECT_EQ(manager->CountLibraries(), 0);
 }
 
 TEST_F(LibrariesTest, AddingRefusesWhatIsNoPageItem)

@@ -115,6 +115,7 @@ TEST_F(LibrarySavesTest, ACommandWhoseSaveFailsIsRolledBackAndTheFileKept)
             EXPECT_TRUE(fault.Fired()) << c.name;
         }
         EXPECT_TRUE(FileBytes(file) == previous) << c.name << ": the file changed";
+        EXPECT_FALSE(db->IsModified()) << c.name << ": the rolled-back command left the library marked changed";
         EXPECT_EQ(Count(c.changed), count) << c.name;
         EXPECT_EQ(db->GetUIDs(), uids) << c.name << ": objects of the failed command stayed";
         for (LibraryAssetID id : ids)

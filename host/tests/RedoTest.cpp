@@ -1,4 +1,5 @@
 #include "CmdUtils.h"
+#include "CommandIDs.h"
 #include "DocumentUtils.h"
 #include "ErrorUtils.h"
 #include "IHierarchy.h"
@@ -101,10 +102,13 @@ TEST_F(RedoTest, ARedoNeverTakesTheUIDsOfObjectsMadeAfterTheUndo)
         const char* name;
         /// Makes an object between the undo and the redo.
         std::function<UIDRef()> make;
+        /// Whether the redo goes ahead: it is refused when making the object changed what the step changed
+        /// (a story list, a page list).
+        bool redoes;
     };
     const Case cases[] = {
-        {"a story made directly in the step's document", [&] { return TextUtils::CreateStory(a, WideString("mine")); }},
-        {"a story made directly in the other document", [&] { return TextUtils::CreateStory(b, WideString("mine")); }},
+        {"a story made directly in the step's document", [&] { return TextUtils::CreateStory(a, WideString("mine")); }, false},
+        {"a story made directly in the other document", [&] { return TextUtils::CreateStory(b, WideString("mine")); }, false},
         {"a style made by a command recorded nowhere",
          [&] {
              InterfacePtr<ICommand> cmd(
@@ -112,9 +116,11 @@ TEST_F(RedoTest, ARedoNeverTakesTheUIDsOfObjectsMadeAfterTheUndo)
              cmd->SetUndoability(ICommand::kUndoNotRequired);
              EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
              return InterfacePtr<IUIDData>(cmd, PMIID(IID_IUIDDATA))->GetRef();
-         }},
+         },
+         true},
         {"a frame made by the other document's own command",
-         [&] { return PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(b), Box(), WideString("mine")); }},
+         [&] { return PageItemUtils::CreateTextFrame(PageItemUtils::GetDocumentRoot(b), Box(), WideString("mine")); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,18 +138,27 @@ TEST_F(RedoTest, ARedoNeverTakesTheUIDsOfObjectsMadeAfterTheUndo)
         const UIDRef mine = c.make();
         const std::string made = Describe(mine);
         ASSERT_NE(made, "nothing");
-        ASSERT_EQ(CmdUtils::Redo(a), kSuccess);
+        EXPECT_EQ(CmdUtils::CanRedo(a), c.redoes);
+        const ErrorCode redo = CmdUtils::Redo(a);
 
         EXPECT_EQ(Describe(mine), made) << "what was made between the undo and the redo";
-        EXPECT_EQ(StoryText(StoryOf(inA)), "A's");
-        EXPECT_EQ(StoryText(StoryOf(inB)), "A's in B");
+        if (c.redoes) {
+            ASSERT_EQ(redo, kSuccess);
+            EXPECT_EQ(StoryText(StoryOf(inA)), "A's");
+            EXPECT_EQ(StoryText(StoryOf(inB)), "A's in B");
+        } else {
+            // Refused, it changes nothing: the step's frames stay undone.
+            EXPECT_EQ(redo, ErrorCode(kHistoryChangedError));
+            EXPECT_FALSE(a->IsValidUID(inA.GetUID()));
+            EXPECT_FALSE(b->IsValidUID(inB.GetUID()));
+        }
         EXPECT_GE(SaveNext(docA, "a.pmd"), savedA);
         EXPECT_GE(SaveNext(docB, "b.pmd"), savedB);
         // The other document's own step takes back its own frame alone.
         if (CmdUtils::CanUndo(b)) {
             ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
             EXPECT_EQ(Describe(mine), "nothing");
-            EXPECT_EQ(StoryText(StoryOf(inB)), "A's in B");
+            EXPECT_EQ(StoryText(StoryOf(inB)), c.redoes ? "A's in B" : "<none>");
         }
         CmdUtils::ClearHistory(a);
         CmdUtils::ClearHistory(b);

@@ -5,11 +5,17 @@
 #include "ErrorUtils.h"
 #include "HostFactories.h"
 #include "IHierarchy.h"
+#include "ILibrary.h"
+#include "ILibraryItemName.h"
+#include "ILibraryItems.h"
+#include "ILibraryMetaData.h"
 #include "IStoryList.h"
 #include "IStyleTable.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
+#include "LibraryIDs.h"
+#include "LibraryUtils.h"
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "TableFixture.h"
@@ -24,6 +30,7 @@
 #include <boost/make_shared.hpp>
 
 #include <functional>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <sstream>
@@ -43,8 +50,10 @@ namespace {
 
 #ifdef ROUND_TRIP_SANITIZED
 constexpr int kSequences = 200;
+constexpr int kLibrarySequences = 200;
 #else
 constexpr int kSequences = 3000;
+constexpr int kLibrarySequences = 2000;
 #endif
 /// Sequences on one pair of documents before the next pair starts (documents stay small).
 constexpr int kSequencesPerPair = 10;
@@ -189,6 +198,8 @@ std::string CheckRedone(const Saved& before, const Saved& after, const Saved& be
                 return name + ", made between the undo and the redo, was " + (r ? "changed" : "lost");
             continue;
         }
+        if (b && !m)
+            continue; // deleted between: CheckKept sees that it stays deleted
         if (!r)
             return name + " is missing";
         if (!b) {
@@ -217,6 +228,36 @@ std::string CheckRedone(const Saved& before, const Saved& after, const Saved& be
     return "";
 }
 
+/// Checks that the redos kept every change made between the undo and the redo: each object and record that
+/// differs between the undone and the between save is as the between save holds it. "" when they are kept,
+/// else the first one lost, in words.
+std::string CheckKept(const Saved& undone, const Saved& between, const Saved& redone)
+{
+    std::map<uint32, bool> uids;
+    for (const Saved* s : {&undone, &between})
+        for (const auto& o : s->Objects())
+            uids[o.first] = true;
+    for (const auto& u : uids) {
+        const Saved::Object* was = undone.Find(u.first);
+        const Saved::Object* made = between.Find(u.first);
+        const Saved::Object* now = redone.Find(u.first);
+        const std::string name = "object " + std::to_string(u.first);
+        if ((was == nullptr) != (made == nullptr) && (made == nullptr) != (now == nullptr))
+            return name + (made ? ", made between the undo and the redo, is gone" : ", deleted between, is back");
+        if (!was || !made || !now)
+            continue;
+        for (const auto& rec : made->records) {
+            auto before = was->records.find(rec.first);
+            if (before != was->records.end() && before->second == rec.second)
+                continue;
+            auto after = now->records.find(rec.first);
+            if (after == now->records.end() || after->second != rec.second)
+                return name + ", implementation " + std::to_string(rec.first) + ", changed between, was overwritten";
+        }
+    }
+    return "";
+}
+
 /// One document of the round trip, and the highest next UID any of its saves showed.
 struct Doc
 {
@@ -225,16 +266,46 @@ struct Doc
     uint32 highestNext = 0;
 };
 
-/// Random undoable work on two documents, undone and redone whole, with changes no history records in
-/// between. Deterministic for a seed.
+/// One library of the round trip: the items the library commands said were saved, by ID, with the names
+/// last saved for them.
+struct Lib
+{
+    InterfacePtr<ILibrary> library;
+    IDataBase* db = nullptr;
+    std::string path;
+    uint32 highestNext = 0;
+    std::map<LibraryAssetID, std::string> saved;
+};
+
+/// Random undoable work on two documents (and two libraries when asked), undone and redone whole, with
+/// changes no history records in between: direct calls, and the library commands that save at once. A redo
+/// whose step's objects changed between is refused and changes nothing. Deterministic for a seed.
 class RoundTrip
 {
 public:
-    RoundTrip(uint32 seed, std::string folder) : fRandom(seed), fFolder(std::move(folder)) { NewPair(); }
+    RoundTrip(uint32 seed, std::string folder, bool libraries = false)
+        : fRandom(seed), fFolder(std::move(folder)), fCount(libraries ? 4 : 2)
+    {
+        NewPair();
+        if (!libraries)
+            return;
+        for (int l = 0; l < 2; ++l) {
+            Lib& lib = fLibs[l];
+            lib.path = fFolder + "/" + std::to_string(seed) + (l ? "-b.pglb" : "-a.pglb");
+            ILibrary* made = nullptr;
+            if (Manager()->CreateLibrary(IDFile(lib.path), &made) == kSuccess) {
+                lib.library.reset(made);
+                lib.db = ::GetDataBase(lib.library);
+            }
+        }
+    }
     ~RoundTrip()
     {
         for (Doc& d : fDocs)
             DocumentUtils::CloseDocument(d.doc);
+        for (Lib& l : fLibs)
+            if (l.library)
+                Manager()->CloseLibrary(l.library);
     }
 
     /// Runs one sequence; "" when every check held, else what failed and the work that led to it.
@@ -244,78 +315,106 @@ public:
         fLog << "sequence " << index << ":";
         if (index > 0 && index % kSequencesPerPair == 0)
             NewPair();
-        Saved before[2], after[2], undone[2], between[2], redone[2];
+        Saved before[4], after[4], undone[4], between[4], redone[4];
         std::string fault;
         // The last sequence's final saves stand for this one's first: clearing a history or reopening changes
         // no saved byte.
-        for (int d = 0; d < 2 && fault.empty(); ++d)
+        for (int d = 0; d < fCount && fault.empty(); ++d)
             if (fHaveLast)
                 before[d] = fLast[d];
             else
                 fault = Save(d, before[d]);
 
-        // The steps, each recorded in one document's history: the order to undo them in.
+        // The steps, each recorded in one history: the order to undo them in.
         std::vector<int> steps;
-        for (int n = 1 + Pick(4); n > 0; --n) {
-            const int counts[2] = {CmdUtils::CountUndoSteps(fDocs[0].db), CmdUtils::CountUndoSteps(fDocs[1].db)};
+        for (int n = 1 + Pick(4); n > 0 && fault.empty(); --n) {
+            int counts[4];
+            for (int d = 0; d < fCount; ++d)
+                counts[d] = CmdUtils::CountUndoSteps(DB(d));
             Step(steps);
-            for (int d = 0; d < 2; ++d) {
-                const int grew = CmdUtils::CountUndoSteps(fDocs[d].db) - counts[d];
+            for (int d = 0; d < fCount; ++d) {
+                const int grew = CmdUtils::CountUndoSteps(DB(d)) - counts[d];
                 if (grew < 0 || grew > 1)
-                    return Fail("the history of document " + std::to_string(d) + " grew by " + std::to_string(grew));
+                    return Fail("the history of " + Name(d) + " grew by " + std::to_string(grew));
                 if (grew)
                     steps.push_back(d);
             }
         }
-        for (int d = 0; d < 2 && fault.empty(); ++d)
+        for (int d = 0; d < fCount && fault.empty(); ++d)
             fault = Save(d, after[d]);
 
         for (auto it = steps.rbegin(); it != steps.rend() && fault.empty(); ++it)
-            if (CmdUtils::Undo(fDocs[*it].db) != kSuccess)
-                fault = "an undo failed";
-        for (int d = 0; d < 2 && fault.empty(); ++d) {
+            if (CmdUtils::Undo(DB(*it)) != kSuccess)
+                fault = "an undo of " + Name(*it) + " failed";
+        for (int d = 0; d < fCount && fault.empty(); ++d) {
             fault = Save(d, undone[d]);
             if (fault.empty() && !FirstDifference(before[d], undone[d]).empty())
-                fault = "undoing every step of document " + std::to_string(d) +
-                        " did not give its saved bytes back: " + FirstDifference(before[d], undone[d]);
+                fault = "undoing every step of " + Name(d) + " did not give its saved bytes back: " +
+                        FirstDifference(before[d], undone[d]);
         }
 
         const bool changesBetween = fault.empty() && Pick(3) > 0;
         if (changesBetween) {
             fLog << " | between:";
-            for (int n = 1 + Pick(3); n > 0; --n)
-                Unrecorded();
+            for (int n = 1 + Pick(3); n > 0 && fault.empty(); --n)
+                fault = Unrecorded();
         }
-        for (int d = 0; d < 2 && fault.empty(); ++d)
+        for (int d = 0; d < fCount && fault.empty(); ++d)
             if (changesBetween)
                 fault = Save(d, between[d]);
             else
                 between[d] = undone[d];
 
-        for (auto it = steps.begin(); it != steps.end() && fault.empty(); ++it)
-            if (CmdUtils::Redo(fDocs[*it].db) != kSuccess)
-                fault = "a redo failed";
-        for (int d = 0; d < 2 && fault.empty(); ++d) {
-            fault = Save(d, redone[d]);
-            const std::string wrong = changesBetween ? CheckRedone(before[d], after[d], between[d], redone[d])
-                                                     : FirstDifference(after[d], redone[d]);
-            if (fault.empty() && !wrong.empty())
-                fault = "redoing every step of document " + std::to_string(d) + ": " + wrong;
+        // A redo that CanRedo refuses fails and changes nothing; the redos stop there.
+        bool refused = false;
+        for (auto it = steps.begin(); it != steps.end() && fault.empty() && !refused; ++it) {
+            const bool can = CmdUtils::CanRedo(DB(*it));
+            if (!changesBetween && !can)
+                fault = "the redo of " + Name(*it) + " is refused without a change between";
+            Saved was[4], now[4];
+            for (int d = 0; d < fCount && fault.empty() && !can; ++d)
+                fault = Save(d, was[d]);
+            const ErrorCode redo = fault.empty() ? CmdUtils::Redo(DB(*it)) : kFailure;
+            if (fault.empty() && (redo == kSuccess) != can)
+                fault = "CanRedo of " + Name(*it) + " and its redo disagree";
+            refused = !can;
+            for (int d = 0; d < fCount && fault.empty() && !can; ++d) {
+                fault = Save(d, now[d]);
+                if (fault.empty() && !FirstDifference(was[d], now[d]).empty())
+                    fault = "a refused redo changed " + Name(d) + ": " + FirstDifference(was[d], now[d]);
+            }
+            if (refused)
+                fLog << " | redo of " << Name(*it) << " refused";
         }
+        for (int d = 0; d < fCount && fault.empty(); ++d) {
+            fault = Save(d, redone[d]);
+            std::string wrong = CheckKept(undone[d], between[d], redone[d]);
+            if (wrong.empty() && !refused)
+                wrong = changesBetween ? CheckRedone(before[d], after[d], between[d], redone[d])
+                                       : FirstDifference(after[d], redone[d]);
+            if (fault.empty() && !wrong.empty())
+                fault = "redoing the steps of " + Name(d) + ": " + wrong;
+        }
+        for (int l = 0; l < 2 && fault.empty() && fCount > 2; ++l)
+            fault = CheckListed(l);
         if (!fault.empty())
             return Fail(fault);
-        fLast[0] = redone[0];
-        fLast[1] = redone[1];
+        for (int d = 0; d < fCount; ++d)
+            fLast[d] = redone[d];
         fHaveLast = true;
 
-        // Now and then the history goes, or a document is saved, closed and opened again.
+        // Now and then a history goes, or a document or library is saved, closed and opened again.
         switch (Pick(12)) {
         case 0:
             fLog << " | clear history";
-            CmdUtils::ClearHistory(fDocs[Pick(2)].db);
+            CmdUtils::ClearHistory(DB(Pick(fCount)));
             break;
         case 1:
             fault = Reopen(Pick(2));
+            break;
+        case 2:
+            if (fCount > 2)
+                fault = ReopenLibrary(Pick(2));
             break;
         default:
             break;
@@ -323,12 +422,36 @@ public:
         return fault.empty() ? "" : Fail(fault);
     }
 
+    /// Closes and reopens every library: "" when the files hold what the commands saved.
+    std::string Finish()
+    {
+        fLog.str("");
+        fLog << "at the end:";
+        std::string fault;
+        for (int l = 0; l < 2 && fault.empty() && fCount > 2; ++l)
+            fault = ReopenLibrary(l);
+        return fault.empty() ? "" : Fail(fault);
+    }
+
 private:
     int Pick(int n) { return static_cast<int>(fRandom() % static_cast<uint32>(n)); }
     std::string Fail(const std::string& fault) const { return fault + "\n  " + fLog.str(); }
-    IDataBase* DB(int d) const { return fDocs[d].db; }
+    /// The database of a document (0, 1) or library (2, 3).
+    IDataBase* DB(int d) const { return d < 2 ? fDocs[d].db : fLibs[d - 2].db; }
+    static std::string Name(int d)
+    {
+        return d < 2 ? "document " + std::to_string(d) : "library " + std::to_string(d - 2);
+    }
     UIDRef Root(int d) const { return PageItemUtils::GetDocumentRoot(DB(d)); }
     WideString NewText(const char* kind) { return WideString::FromUTF8(kind + std::to_string(++fCounter)); }
+    static InterfacePtr<ILibraryManager> Manager()
+    {
+        return InterfacePtr<ILibraryManager>(LibraryUtils::QueryLibraryManager());
+    }
+    static InterfacePtr<ILibraryCmdUtils> Utils()
+    {
+        return InterfacePtr<ILibraryCmdUtils>(LibraryUtils::QueryLibraryCmdUtils());
+    }
 
     void NewPair()
     {
@@ -343,14 +466,15 @@ private:
         }
     }
 
-    /// Takes a document's save; a fault when its next UID lies below an earlier save's.
+    /// Takes a database's save; a fault when its next UID lies below an earlier save's.
     std::string Save(int d, Saved& saved)
     {
         saved = Saved::Of(DB(d));
-        if (saved.Next() < fDocs[d].highestNext)
-            return "document " + std::to_string(d) + " saved the next UID " + std::to_string(saved.Next()) +
-                   " after " + std::to_string(fDocs[d].highestNext);
-        fDocs[d].highestNext = saved.Next();
+        uint32& highest = d < 2 ? fDocs[d].highestNext : fLibs[d - 2].highestNext;
+        if (saved.Next() < highest)
+            return Name(d) + " saved the next UID " + std::to_string(saved.Next()) + " after " +
+                   std::to_string(highest);
+        highest = saved.Next();
         return "";
     }
 
@@ -367,6 +491,157 @@ private:
             return "the saved document does not open";
         fDocs[d].db = ::GetDataBase(fDocs[d].doc);
         return static_cast<DataBase*>(DB(d))->SavedBytes() == saved ? "" : "the reopened document saves other bytes";
+    }
+
+    /// The items a library lists, by ID, with their names ("<dead>" for an ID that names no item).
+    std::map<LibraryAssetID, std::string> Listed(int l) const
+    {
+        std::map<LibraryAssetID, std::string> out;
+        InterfacePtr<ILibraryItems> items(fLibs[l].library, PMIID(IID_ILIBRARYITEMS));
+        for (int32 i = 0; items && i < items->CountItems(); ++i) {
+            const LibraryAssetID id = items->GetNthItemID(i);
+            InterfacePtr<IPMUnknown> item(items->QueryItem(id));
+            InterfacePtr<ILibraryItemName> name(item, PMIID(IID_ILIBRARYITEMNAME));
+            out[id] = name ? name->GetName().AsWide().GetUTF8String() : "<dead>";
+        }
+        return out;
+    }
+
+    /// "" when a library lists exactly the items saved, under their saved names.
+    std::string CheckListed(int l) const
+    {
+        const std::map<LibraryAssetID, std::string> listed = Listed(l);
+        for (const auto& s : fLibs[l].saved) {
+            auto it = listed.find(s.first);
+            if (it == listed.end())
+                return "library " + std::to_string(l) + " lost the saved item " + s.second;
+            if (it->second != s.second)
+                return "library " + std::to_string(l) + " lists the saved item " + s.second + " as " + it->second;
+        }
+        for (const auto& i : listed)
+            if (!fLibs[l].saved.count(i.first))
+                return "library " + std::to_string(l) + " lists the item " + i.second + " that was removed";
+        return "";
+    }
+
+    /// Closes a library, which saves it, and opens it again: its file holds the saved items with their
+    /// names and no item object it does not list, and every item places.
+    std::string ReopenLibrary(int l)
+    {
+        fLog << " | reopen library " << l;
+        Lib& lib = fLibs[l];
+        if (Manager()->CloseLibrary(lib.library) != kSuccess)
+            return "library " + std::to_string(l) + " did not close";
+        lib.library.reset();
+        ILibrary* opened = nullptr;
+        if (Manager()->OpenLibrary(IDFile(lib.path), &opened) != kSuccess)
+            return "library " + std::to_string(l) + " does not open again";
+        lib.library.reset(opened);
+        lib.db = ::GetDataBase(lib.library);
+        if (fHaveLast && static_cast<DataBase*>(lib.db)->SavedBytes() != fLast[2 + l].bytes)
+            return "the reopened library " + std::to_string(l) + " saves other bytes";
+        const std::string listed = CheckListed(l);
+        if (!listed.empty())
+            return "in the file: " + listed;
+        InterfacePtr<ILibraryItems> items(lib.library, PMIID(IID_ILIBRARYITEMS));
+        std::vector<UID> uids;
+        for (int32 i = 0; i < items->CountItems(); ++i)
+            uids.push_back(items->GetItemUID(items->GetNthItemID(i)));
+        for (UID uid : lib.db->GetUIDs())
+            if (lib.db->GetClass(uid) == ClassID(kLibraryAssetBoss) &&
+                std::find(uids.begin(), uids.end(), uid) == uids.end())
+                return "library " + std::to_string(l) + " holds the unlisted item object " + std::to_string(uid.Get());
+        InterfacePtr<IDocument> scratch(DocumentUtils::NewDocument(PMString("Scratch")));
+        IDataBase* into = ::GetDataBase(scratch);
+        std::string fault;
+        for (const auto& s : lib.saved) {
+            UIDList placed(into);
+            if (fault.empty() && Utils()->PlaceItems(K2Vector<LibraryAssetID>{s.first}, lib.library,
+                                                     PageItemUtils::GetDocumentRoot(into), placed) != kSuccess)
+                fault = "the item " + s.second + " of library " + std::to_string(l) + " does not place";
+        }
+        DocumentUtils::CloseDocument(scratch);
+        return fault;
+    }
+
+    /// A listed item of a library, or kInvalidLibraryAssetID.
+    LibraryAssetID AnyItem(int l)
+    {
+        const auto& saved = fLibs[l].saved;
+        if (saved.empty())
+            return kInvalidLibraryAssetID;
+        auto it = saved.begin();
+        std::advance(it, Pick(static_cast<int>(saved.size())));
+        return it->first;
+    }
+
+    /// A library command that saves at once, between an undo and the redo; "" when it did as it said.
+    std::string LibraryCommand()
+    {
+        const int l = Pick(2);
+        Lib& lib = fLibs[l];
+        const LibraryAssetID id = AnyItem(l);
+        // A library of more than a few items loses one (libraries stay small).
+        switch (id == kInvalidLibraryAssetID ? 0 : lib.saved.size() > 4 ? 1 : Pick(5)) {
+        case 1: {
+            fLog << " remove" << l;
+            if (Utils()->RemoveItems(K2Vector<LibraryAssetID>{id}, lib.library) != kSuccess)
+                return "removing the listed item " + lib.saved[id] + " failed";
+            lib.saved.erase(id);
+            return "";
+        }
+        case 2: {
+            fLog << " transfer" << l << ">" << (1 - l);
+            K2Vector<LibraryAssetID> made;
+            if (Utils()->TransferItems(K2Vector<LibraryAssetID>{id}, lib.library, fLibs[1 - l].library, &made) !=
+                    kSuccess ||
+                made.size() != 1)
+                return "transferring the listed item " + lib.saved[id] + " failed";
+            fLibs[1 - l].saved[made[0]] = lib.saved[id];
+            return "";
+        }
+        case 3: {
+            fLog << " rename" << l;
+            InterfacePtr<ILibraryItems> items(lib.library, PMIID(IID_ILIBRARYITEMS));
+            InterfacePtr<IPMUnknown> asset(items->QueryItem(id));
+            InterfacePtr<ILibraryItemName> name(asset, PMIID(IID_ILIBRARYITEMNAME));
+            if (!name)
+                return "the listed item " + lib.saved[id] + " has no object";
+            const std::string renamed = NewText("r").GetUTF8String();
+            name->SetName(PMString(WideString::FromUTF8(renamed)));
+            if (items->UpdateItem(asset, kTrue, 0) != kSuccess)
+                return "saving the renamed item " + lib.saved[id] + " failed";
+            lib.saved[id] = renamed;
+            return "";
+        }
+        default: {
+            const int d = Pick(2);
+            std::vector<UIDRef> items = Items(d);
+            if (items.empty())
+                items.push_back(PageItemUtils::CreateEmptyFrame(Root(d), PMRectUtils::Make(0, 0, 10, 10)));
+            fLog << " add" << d << ">" << l;
+            const std::string name = NewText("i").GetUTF8String();
+            LibraryAssetID made = kInvalidLibraryAssetID;
+            if (Utils()->AddPageItems(UIDList(Any(items)), lib.library, PMString(WideString::FromUTF8(name)),
+                                      &made) != kSuccess)
+                return "adding an item to library " + std::to_string(l) + " failed";
+            lib.saved[made] = name;
+            return "";
+        }
+        }
+    }
+
+    /// A change of a library inside a step: metadata of the library or of one of its items.
+    void LibraryWork()
+    {
+        const int l = Pick(2);
+        const LibraryAssetID id = Pick(2) ? AnyItem(l) : kInvalidLibraryAssetID;
+        InterfacePtr<ILibraryItems> items(fLibs[l].library, PMIID(IID_ILIBRARYITEMS));
+        InterfacePtr<IPMUnknown> on(id == kInvalidLibraryAssetID ? items->QueryInterface(PMIID(IID_ILIBRARY))
+                                                                 : items->QueryItem(id));
+        InterfacePtr<ILibraryMetaData> data(on, PMIID(IID_ILIBRARYMETADATA));
+        fLog << " meta" << l << (id == kInvalidLibraryAssetID ? "" : "i");
+        data->SetValue(PMString(Pick(2) ? "Package" : "Mark"), PMString(NewText("m")));
     }
 
     std::vector<UIDRef> Items(int d) const
@@ -493,6 +768,7 @@ private:
             CmdUtils::SequenceContext sequence;
             Work(d);
             Work(1 - d);
+            MaybeLibraryWork();
             if (Pick(2))
                 Work(d);
             fLog << "]";
@@ -507,10 +783,12 @@ private:
                 fLog << " (";
                 CmdUtils::SequenceContext nested;
                 Work(Pick(2));
+                MaybeLibraryWork();
                 Work(Pick(2));
                 ErrorUtils::PMSetGlobalErrorCode(kFailure);
                 fLog << " fails)";
             }
+            MaybeLibraryWork();
             Work(d);
             fLog << "]";
             return;
@@ -519,6 +797,7 @@ private:
             fLog << " [fails";
             CmdUtils::SequenceContext sequence;
             Work(d);
+            MaybeLibraryWork();
             Work(Pick(2));
             ErrorUtils::PMSetGlobalErrorCode(kFailure);
             fLog << "]";
@@ -536,26 +815,44 @@ private:
         default:
             break;
         }
+        if (fCount > 2 && Pick(4) == 0) { // a sequence of a document that changes a library too, or only that
+            fLog << " [lib";
+            CmdUtils::SequenceContext sequence;
+            if (Pick(2))
+                Work(d);
+            LibraryWork();
+            fLog << "]";
+            return;
+        }
         Work(d);
     }
 
-    /// A change that no history records, between an undo and a redo: direct calls, or a command that is
-    /// recorded nowhere.
-    void Unrecorded()
+    /// Library work inside a sequence, now and then, when the round trip has libraries.
+    void MaybeLibraryWork()
     {
+        if (fCount > 2 && Pick(2))
+            LibraryWork();
+    }
+
+    /// A change that no history records, between an undo and a redo: direct calls, a command that is
+    /// recorded nowhere, or a library command that saves at once. "" unless a library command failed.
+    std::string Unrecorded()
+    {
+        if (fCount > 2 && Pick(2))
+            return LibraryCommand();
         const int d = Pick(2);
         switch (Pick(4)) {
         case 0:
             fLog << " story" << d;
             TextUtils::CreateStory(DB(d), NewText("d"));
-            return;
+            return "";
         case 1: {
             const std::vector<UIDRef> stories = Stories(d);
             if (!stories.empty()) {
                 fLog << " edit" << d;
                 InterfacePtr<ITextModel> model(Any(stories), PMIID(IID_ITEXTMODEL));
                 model->Insert(0, NewText("e"));
-                return;
+                return "";
             }
             break;
         }
@@ -568,7 +865,7 @@ private:
                     UIDList copies;
                     PageItemUtils::CopyPageItems(UIDList(item), parent, copies);
                 });
-                return;
+                return "";
             }
             break;
         }
@@ -580,13 +877,17 @@ private:
                                                                   kInvalidUID, AttributeBossList()));
         cmd->SetUndoability(ICommand::kUndoNotRequired);
         CmdUtils::ProcessCommand(cmd);
+        return "";
     }
 
     std::mt19937 fRandom;
     const std::string fFolder;
+    /// Documents 0 and 1, and with libraries libraries 0 and 1 (databases 2 and 3).
+    const int fCount;
     Doc fDocs[2];
-    /// The final saves of the last sequence, while they stand for the documents.
-    Saved fLast[2];
+    Lib fLibs[2];
+    /// The final saves of the last sequence, while they stand for the databases.
+    Saved fLast[4];
     bool fHaveLast = false;
     int fCounter = 0;
     std::ostringstream fLog;
@@ -604,6 +905,22 @@ TEST(UndoRoundTripTest, UndoingEveryStepGivesTheSavedBytesBackAndRedoingThemGive
             const std::string fault = trip.Sequence(i);
             ASSERT_EQ(fault, "") << "seed " << seed;
         }
+    }
+}
+
+TEST(UndoRoundTripTest, WithLibrariesNoUndoOrRedoLosesWhatTheLibraryCommandsSaved)
+{
+    testkit::ScopedHost host;
+    HostFactories::Register<RoundTripCmd>(kRoundTripCmdImpl);
+    HostFactories::DefineClass(kRoundTripCmdBoss.Get(), "kRoundTripCmdBoss", {{IID_ICOMMAND, kRoundTripCmdImpl}});
+    const testkit::TempFolder temp("roundtrip-libraries");
+    for (uint32 seed : {3u, 4u}) {
+        RoundTrip trip(seed, temp.Path(), true);
+        for (int i = 0; i < kLibrarySequences / 2; ++i) {
+            const std::string fault = trip.Sequence(i);
+            ASSERT_EQ(fault, "") << "seed " << seed;
+        }
+        ASSERT_EQ(trip.Finish(), "") << "seed " << seed;
     }
 }
 
