@@ -48,11 +48,13 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -547,6 +549,114 @@ TEST_F(LibrariesTest, AReadOnlyLibraryIsPlacedFromButNotChanged)
     UIDList placed;
     EXPECT_EQ(utils->PlaceItems(K2Vector<LibraryAssetID>{id}, locked, root, placed), kSuccess);
     EXPECT_EQ(placed.Length(), 1);
+}
+
+TEST_F(LibrariesTest, ALibraryInAFolderTheUserCannotWriteOpensReadOnly)
+{
+    // Every save puts a new file beside the library, so a folder the user cannot write makes the library
+    // read-only even where the file itself is writable. File modes do not bind the superuser: as root, the
+    // library is opened by a child that runs as nobody, and the file is given to nobody.
+    const bool superuser = ::geteuid() == 0;
+    const uid_t user = superuser ? 65534 : ::geteuid();
+    const gid_t group = superuser ? 65534 : ::getegid();
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const UIDList frame(PageItemUtils::CreateEmptyFrame(root, Rect(0, 0, 10, 10)));
+    /// What the child saw: 'o' it opened the library, 'x' it could not become nobody, 'r' it cannot reach the
+    /// file, 'w' the folder that should be closed to it is writable to it after all.
+    struct Outcome
+    {
+        char status = '?';
+        ErrorCode opened = kFailure;
+        bool16 readOnly = kFalse;
+        ErrorCode reason = kFailure;
+        ErrorCode added = kFailure;
+    };
+    struct Case
+    {
+        const char* name;
+        mode_t mode;       // of the folder, which belongs to the test
+        bool givenToUser;  // the folder belongs to the user instead
+        bool expectReadOnly;
+    };
+    const Case cases[] = {
+        {"folder of another user", 0755, false, true}, // the test is that other user: only as root
+        {"read-only folder of the user", 0555, true, true},
+        {"writable folder", 0755, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!superuser && !c.givenToUser)
+            continue;
+        const std::string shelf = folder + "/" + c.name;
+        ASSERT_EQ(::mkdir(shelf.c_str(), 0755), 0);
+        LibraryAssetID id = kInvalidLibraryAssetID;
+        InterfacePtr<ILibrary> made = MakeLibrary(std::string(c.name) + "/Shelf", &id);
+        ASSERT_EQ(manager->CloseLibrary(made), kSuccess);
+        const std::string path = shelf + "/Shelf.pglb";
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        ASSERT_EQ(::chown(path.c_str(), user, group), 0);
+        if (c.givenToUser) {
+            ASSERT_EQ(::chown(shelf.c_str(), user, group), 0);
+        }
+        ASSERT_EQ(::chmod(shelf.c_str(), c.mode), 0);
+        const std::string before = FileBytes(path);
+
+        int result[2];
+        ASSERT_EQ(::pipe(result), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(result[0]);
+            Outcome out;
+            if (superuser && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                out.status = 'x';
+            else if (::access(path.c_str(), R_OK) != 0)
+                out.status = 'r';
+            else if (c.expectReadOnly && ::access(shelf.c_str(), W_OK) == 0)
+                out.status = 'w';
+            else {
+                out.status = 'o';
+                ILibrary* opened = nullptr;
+                out.opened = manager->OpenLibrary(IDFile(path), &opened);
+                if (opened) {
+                    out.readOnly = opened->IsReadOnly();
+                    out.reason = opened->GetReadOnlyReason();
+                    out.added = utils->AddPageItems(frame, opened, PMString("Added"));
+                    manager->CloseLibrary(opened);
+                    opened->Release();
+                }
+            }
+            (void)!::write(result[1], &out, sizeof out);
+            ::_exit(0);
+        }
+        ::close(result[1]);
+        Outcome out;
+        EXPECT_EQ(::read(result[0], &out, sizeof out), ssize_t(sizeof out));
+        ::close(result[0]);
+        int status = -1;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ::chmod(shelf.c_str(), 0755); // so that the temporary folder goes
+        ASSERT_NE(out.status, 'x') << "the child could not become nobody";
+        if (out.status == 'r')
+            GTEST_SKIP() << "the library file in " << folder << " cannot be read by the user that opens it";
+        if (out.status == 'w')
+            GTEST_SKIP() << "not run as root, and this user can write a folder whose mode forbids it (" << c.name
+                         << ")";
+        ASSERT_EQ(out.status, 'o');
+        ASSERT_EQ(out.opened, kSuccess);
+        if (c.expectReadOnly) {
+            EXPECT_TRUE(out.readOnly);
+            EXPECT_EQ(out.reason, ErrorCode(kLibraryReadOnlyError));
+            EXPECT_EQ(out.added, ErrorCode(kLibraryReadOnlyError));
+            EXPECT_EQ(FileBytes(path), before);
+        } else {
+            EXPECT_FALSE(out.readOnly);
+            EXPECT_EQ(out.reason, kSuccess);
+            EXPECT_EQ(out.added, kSuccess);
+            EXPECT_NE(FileBytes(path), before);
+        }
+    }
 }
 
 TEST_F(LibrariesTest, AFifoNamedAsALibraryIsRefusedAtOnce)
