@@ -159,19 +159,25 @@ bool timeoutSetting(const char* name, double fallback, double& seconds, std::str
     return false;
 }
 
+/// The whole number the text holds (digits alone) when it lies from `low` to `high`.
+bool wholeNumberIn(const std::string& text, long long low, long long high, long long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0' && text[0] >= '0' && text[0] <= '9' && value >= low && value <= high;
+}
+
 /// The request memory that KORVANE_SERVICE_REQUEST_MEMORY gives in mebibytes (a whole number from 1 to
 /// 65536), `fallback` bytes when it is not set.
 bool memorySetting(const char* name, int64_t fallback, int64_t& bytes, std::string& error)
 {
     const std::string text = environmentText(name, "");
     bytes = fallback;
+    long long mebibytes = 0;
     if (text.empty())
         return true;
-    char* end = nullptr;
-    errno = 0;
-    const long long mebibytes = std::strtoll(text.c_str(), &end, 10);
-    if (errno == 0 && end && *end == '\0' && text[0] >= '0' && text[0] <= '9' && mebibytes >= 1
-        && mebibytes <= 65536)
+    if (wholeNumberIn(text, 1, 65536, mebibytes))
     {
         bytes = static_cast<int64_t>(mebibytes) << 20;
         return true;
@@ -186,12 +192,10 @@ bool depthSetting(const char* name, int fallback, int& levels, std::string& erro
 {
     const std::string text = environmentText(name, "");
     levels = fallback;
+    long long value = 0;
     if (text.empty())
         return true;
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno == 0 && end && *end == '\0' && text[0] >= '0' && text[0] <= '9' && value >= 1 && value <= 1000000)
+    if (wholeNumberIn(text, 1, 1000000, value))
     {
         levels = static_cast<int>(value);
         return true;

@@ -74,6 +74,16 @@ protected:
         EXPECT_TRUE(drag.Drop(&error));
         return error;
     }
+    /// Closes the library (saving it) and opens its file again.
+    void ReopenLibrary()
+    {
+        const IDFile file = library->GetSysFile();
+        ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
+        library.reset();
+        ILibrary* reopened = nullptr;
+        ASSERT_EQ(manager->OpenLibrary(file, &reopened), kSuccess);
+        library.reset(reopened);
+    }
 };
 
 TEST_F(LibraryDropTest, YesReplacesTheSameNamedItemsAndNamesTheNewOneAfterThem)
@@ -89,12 +99,7 @@ TEST_F(LibraryDropTest, YesReplacesTheSameNamedItemsAndNamesTheNewOneAfterThem)
     EXPECT_EQ(shown[0].iconType, 4);
 
     // The rename is saved with the library: reopened, it still reads so.
-    const IDFile file = library->GetSysFile();
-    ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
-    library.reset();
-    ILibrary* reopened = nullptr;
-    ASSERT_EQ(manager->OpenLibrary(file, &reopened), kSuccess);
-    library.reset(reopened);
+    ASSERT_NO_FATAL_FAILURE(ReopenLibrary());
     EXPECT_EQ(Names(library), (std::vector<std::string>{"A", "C", "B"}));
 }
 
@@ -121,12 +126,7 @@ TEST_F(LibraryDropTest, YesKeepsTheReplacedItemsUntilTheNewOneIsSavedAndReportsA
         if (count(after) != 1) {
             EXPECT_NE(dropped, kSuccess);
         }
-        const IDFile file = library->GetSysFile();
-        ASSERT_EQ(manager->CloseLibrary(library), kSuccess);
-        library.reset();
-        ILibrary* reopened = nullptr;
-        ASSERT_EQ(manager->OpenLibrary(file, &reopened), kSuccess);
-        library.reset(reopened);
+        ASSERT_NO_FATAL_FAILURE(ReopenLibrary());
         EXPECT_EQ(Names(library), after) << "in the file";
     }
 }
