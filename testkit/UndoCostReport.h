@@ -83,18 +83,21 @@ inline std::map<std::string, std::map<std::string, std::map<int, double>>>& Resu
     return results;
 }
 
-/// Runs the benchmark's iterations: run(items) makes the edits and returns the seconds they took.
-inline void Measure(benchmark::State& state, const char* family, bool commands, const std::function<double(int)>& run)
+/// Runs the benchmark's iterations: run(size) makes the edits and returns the seconds they took. The edits
+/// of one run are size items, or itemsAt(size) when given (references read at a table size, say).
+inline void Measure(benchmark::State& state, const char* family, bool commands, const std::function<double(int)>& run,
+                    const std::function<int(int)>& itemsAt = nullptr)
 {
-    const int items = static_cast<int>(state.range(0));
+    const int size = static_cast<int>(state.range(0));
+    const int items = itemsAt ? itemsAt(size) : size;
     double total = 0;
     for (auto _ : state) {
-        const double seconds = run(items);
+        const double seconds = run(size);
         state.SetIterationTime(seconds);
         total += seconds;
     }
     const double perItem = total / static_cast<double>(state.iterations()) / items;
-    Results()[family][commands ? "commands" : "direct"][items] = perItem;
+    Results()[family][commands ? "commands" : "direct"][size] = perItem;
     state.counters["us_per_item"] = perItem * 1e6;
 }
 

@@ -35,7 +35,7 @@ protected:
         // The cell's formula is this one from now on, also for the cycles it may close.
         const TableFormulaCells cells(table);
         const CellFormula written{cell, formula};
-        const FormulaCycles cycles = FindFormulaCycles(table, cells, &written);
+        FormulaCycles cycles = TableFormulaCycles(table, cells, &written);
         WideString result;
         EvaluateCellFormula(table, cell, formula, format, cycles, result);
         if (utils->WriteResultText(table, start, end, isNew, result) == kSuccess)

@@ -31,7 +31,7 @@ protected:
 
         CommandSequenceGuard sequence;
         const TableFormulaCells cells(table);
-        const FormulaCycles cycles = FindFormulaCycles(table, cells);
+        FormulaCycles cycles = TableFormulaCycles(table, cells);
         FormulaIterator runs(table);
         if (textStart == -1)
             runs.InitByArea(area);

@@ -4,20 +4,38 @@
 #include "FormulaLanguage.h"
 
 #include <algorithm>
-#include <limits>
-#include <map>
 
 namespace {
 
-/// The anchor of the cell that covers a position (the position itself outside the table).
-GridAddress AnchorOf(const FormulaCells& cells, const GridAddress& at)
+/// The cells of a table with a cell whose formula is about to be written: its text does not hold the
+/// result yet, but ranges and keywords take the cell in as they will once it does (a result, a number or
+/// "#error", always takes part).
+class WrittenCells : public FormulaCells
 {
-    K2Vector<GridAddress> anchors;
-    if (at.row >= 0 && at.col >= 0 && at.row < std::numeric_limits<int32>::max() &&
-        at.col < std::numeric_limits<int32>::max())
-        cells.GetCellAnchors(GridArea(at.row, at.col, at.row + 1, at.col + 1), anchors);
-    return anchors.empty() ? at : anchors.front();
-}
+public:
+    WrittenCells(const FormulaCells& cells, const GridAddress& written) : fCells(cells), fWritten(written) {}
+
+    bool16 HasTable() const override { return fCells.HasTable(); }
+    GridArea GetBodyArea() const override { return fCells.GetBodyArea(); }
+    ErrorCode GetCellText(const GridAddress& cell, WideString& text, icu::Locale& locale) const override
+    {
+        const int32 before = text.NumUTF16TextChars();
+        const ErrorCode error = fCells.GetCellText(cell, text, locale);
+        if (error == kSuccess && text.NumUTF16TextChars() == before && fCells.IsSameCell(cell, fWritten))
+            text += WideString("0");
+        return error;
+    }
+    void GetCellAnchors(const GridArea& area, K2Vector<GridAddress>& anchors) const override
+    {
+        fCells.GetCellAnchors(area, anchors);
+    }
+    bool16 IsSameCell(const GridAddress& a, const GridAddress& b) const override { return fCells.IsSameCell(a, b); }
+    GridAddress AnchorOf(const GridAddress& at) const override { return fCells.AnchorOf(at); }
+
+private:
+    const FormulaCells& fCells;
+    GridAddress fWritten;
+};
 
 /// Appends the cells that the references of a postfix list name, function arguments included.
 void CollectReadCells(const GridAddress& formulaCell, const FormulaPostfixList& postfix,
@@ -32,97 +50,135 @@ void CollectReadCells(const GridAddress& formulaCell, const FormulaPostfixList& 
     }
 }
 
-/// The cells of a graph that lie on a cycle (a strongly connected part of more than one cell, or a cell
-/// that reads itself), by Tarjan's walk kept on an explicit stack.
-std::vector<bool> OnCycles(const std::vector<std::vector<size_t>>& reads)
-{
-    const size_t n = reads.size();
-    const size_t unvisited = n;
-    std::vector<size_t> index(n, unvisited), low(n, 0);
-    std::vector<bool> onStack(n, false), cyclic(n, false);
-    std::vector<size_t> stack;
-    size_t next = 0;
-    // Each frame: a cell and the position of the next edge to follow.
-    std::vector<std::pair<size_t, size_t>> walk;
-    for (size_t root = 0; root < n; ++root) {
-        if (index[root] != unvisited)
-            continue;
-        walk.emplace_back(root, 0);
-        index[root] = low[root] = next++;
-        stack.push_back(root);
-        onStack[root] = true;
-        while (!walk.empty()) {
-            auto& [cell, edge] = walk.back();
-            if (edge < reads[cell].size()) {
-                const size_t to = reads[cell][edge++];
-                if (to == cell) {
-                    cyclic[cell] = true;
-                } else if (index[to] == unvisited) {
-                    index[to] = low[to] = next++;
-                    stack.push_back(to);
-                    onStack[to] = true;
-                    walk.emplace_back(to, 0);
-                } else if (onStack[to]) {
-                    low[cell] = std::min(low[cell], index[to]);
-                }
-                continue;
-            }
-            const size_t done = cell;
-            walk.pop_back();
-            if (!walk.empty())
-                low[walk.back().first] = std::min(low[walk.back().first], low[done]);
-            if (low[done] != index[done])
-                continue;
-            // done is the root of a strongly connected part: the cells from it to the top of the stack.
-            const bool cycle = stack.back() != done;
-            size_t member = 0;
-            do {
-                member = stack.back();
-                stack.pop_back();
-                onStack[member] = false;
-                cyclic[member] = cyclic[member] || cycle;
-            } while (member != done);
-        }
-    }
-    return cyclic;
-}
-
 } // namespace
 
-FormulaCycles::FormulaCycles(const FormulaCatalogue& catalogue, const FormulaCells& cells,
-                             const std::vector<CellFormula>& formulas)
-    : fCells(&cells)
+FormulaCycles::FormulaCycles(const FormulaCatalogue& catalogue, const FormulaCells& cells, CellFormulaSource source,
+                             const CellFormula* written)
+    : fCatalogue(catalogue), fCells(cells), fSource(std::move(source)), fParseCells(&cells)
 {
-    // One node per cell that holds a formula.
-    std::map<GridAddress, size_t> nodes;
-    std::vector<GridAddress> anchors;
-    for (const CellFormula& f : formulas) {
-        const GridAddress anchor = AnchorOf(cells, f.cell);
-        if (nodes.emplace(anchor, anchors.size()).second)
-            anchors.push_back(anchor);
+    if (written) {
+        fWritten = std::make_unique<CellFormula>(*written);
+        fWrittenCells = std::make_unique<WrittenCells>(cells, written->cell);
+        fParseCells = fWrittenCells.get();
     }
-    std::vector<std::vector<size_t>> reads(anchors.size());
-    for (const CellFormula& f : formulas) {
-        CalcenzaFormulaParser parser(catalogue, cells, f.cell);
-        FormulaPostfixList postfix;
-        if (parser.Parse(f.formula, postfix) != kSuccess)
-            continue; // it shows an error and reads nothing
-        std::vector<GridAddress> read;
-        CollectReadCells(f.cell, postfix, read);
-        std::vector<size_t>& edges = reads[nodes[AnchorOf(cells, f.cell)]];
-        for (const GridAddress& at : read) {
-            const auto node = nodes.find(AnchorOf(cells, at));
-            if (node != nodes.end())
-                edges.push_back(node->second);
-        }
-    }
-    const std::vector<bool> cyclic = OnCycles(reads);
-    for (size_t i = 0; i < anchors.size(); ++i)
-        if (cyclic[i])
-            fCyclic.insert(anchors[i]);
 }
 
-bool FormulaCycles::Contains(const GridAddress& cell) const
+FormulaCycles::~FormulaCycles() = default;
+
+size_t FormulaCycles::NodeOf(const GridAddress& anchor)
 {
-    return fCells && fCyclic.count(AnchorOf(*fCells, cell)) > 0;
+    const auto found = fNodeOf.emplace(anchor, fNodes.size());
+    if (found.second) {
+        fNodes.emplace_back();
+        fNodes.back().anchor = anchor;
+    }
+    return found.first->second;
+}
+
+void FormulaCycles::Explore(size_t node)
+{
+    const GridAddress anchor = fNodes[node].anchor;
+    std::vector<WideString> formulas;
+    GridAddress at = anchor;
+    if (fWritten && fCells.IsSameCell(anchor, fWritten->cell)) {
+        formulas.push_back(fWritten->formula);
+        at = fWritten->cell;
+    } else {
+        fSource(anchor, formulas);
+    }
+    std::vector<Parsed> parsed(formulas.size());
+    std::vector<GridAddress> read;
+    for (size_t i = 0; i < formulas.size(); ++i) {
+        CalcenzaFormulaParser parser(fCatalogue, *fParseCells, at);
+        parsed[i].formula = formulas[i];
+        parsed[i].code = parser.Parse(formulas[i], parsed[i].postfix);
+        if (parsed[i].code == kSuccess) // a formula that cannot be parsed shows an error and reads nothing
+            CollectReadCells(at, parsed[i].postfix, read);
+    }
+    // Only body cells can be read; a formula that reads its own cell fails by itself.
+    const GridArea body = fCells.GetBodyArea();
+    std::vector<size_t> reads;
+    for (const GridAddress& cell : read) {
+        const GridAddress readAnchor = fCells.AnchorOf(cell);
+        if (body.Contains(readAnchor) && readAnchor != anchor)
+            reads.push_back(NodeOf(readAnchor));
+    }
+    std::sort(reads.begin(), reads.end());
+    reads.erase(std::unique(reads.begin(), reads.end()), reads.end());
+    Node& n = fNodes[node];
+    n.parsedAt = at;
+    n.parsed = std::move(parsed);
+    n.reads = std::move(reads);
+}
+
+void FormulaCycles::Search(size_t root)
+{
+    // Each frame: a node and the position of the next edge to follow.
+    std::vector<std::pair<size_t, size_t>> walk;
+    auto visit = [&](size_t node) {
+        fNodes[node].visited = true;
+        fNodes[node].index = fNodes[node].low = fNextIndex++;
+        fNodes[node].onStack = true;
+        fStack.push_back(node);
+        Explore(node);
+        walk.emplace_back(node, 0);
+    };
+    visit(root);
+    while (!walk.empty()) {
+        const size_t cell = walk.back().first;
+        const size_t edge = walk.back().second;
+        if (edge < fNodes[cell].reads.size()) {
+            ++walk.back().second;
+            const size_t to = fNodes[cell].reads[edge];
+            if (!fNodes[to].visited)
+                visit(to);
+            else if (fNodes[to].onStack)
+                fNodes[cell].low = std::min(fNodes[cell].low, fNodes[to].index);
+            continue;
+        }
+        walk.pop_back();
+        if (!walk.empty()) {
+            Node& parent = fNodes[walk.back().first];
+            parent.low = std::min(parent.low, fNodes[cell].low);
+        }
+        if (fNodes[cell].low != fNodes[cell].index)
+            continue;
+        // cell is the root of a strongly connected part: the nodes from it to the top of the stack.
+        const bool cycle = fStack.back() != cell;
+        size_t member = 0;
+        do {
+            member = fStack.back();
+            fStack.pop_back();
+            fNodes[member].onStack = false;
+            fNodes[member].cyclic = cycle;
+        } while (member != cell);
+    }
+}
+
+bool FormulaCycles::Contains(const GridAddress& cell)
+{
+    const size_t node = NodeOf(fCells.AnchorOf(cell));
+    if (!fNodes[node].visited)
+        Search(node);
+    return fNodes[node].cyclic;
+}
+
+bool FormulaCycles::TakeParsed(const GridAddress& cell, const WideString& formula, ErrorCode& code,
+                               FormulaPostfixList& postfix)
+{
+    const auto known = fNodeOf.find(fCells.AnchorOf(cell));
+    if (known == fNodeOf.end())
+        return false;
+    Node& node = fNodes[known->second];
+    if (!node.visited || node.parsedAt != cell)
+        return false;
+    for (Parsed& p : node.parsed) {
+        if (p.taken || p.formula != formula)
+            continue;
+        p.taken = true;
+        code = p.code;
+        postfix = std::move(p.postfix);
+        return true;
+    }
+    return false;
 }

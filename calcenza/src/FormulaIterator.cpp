@@ -15,31 +15,40 @@
 
 namespace {
 
-/// The run of the character strand at a position as the walk sees it: a carriage return is a run of its
-/// own, so that runs end at paragraph ends. Sets the count from the position to the run's end (at least 1)
-/// and the run's start; gives the run's formula data (one reference) or null.
+/// The run of the character strand at a position as the walk sees it. Text without a formula is one run
+/// to the strand's run end, passed over whole; a formula run is measured within the text of the cell that
+/// holds the position (from cellStart up to cellEnd), and a carriage return is a run of its own, so that
+/// runs end at paragraph ends. Sets the count from the position to the run's end (at least 1) and the
+/// run's start; gives the run's formula data (one reference) or null. Only a formula run's own cell is
+/// read, so that finding the runs of one cell costs that cell's text, however long the text without
+/// formulas around it.
 ICalcenzaFormulaData* FormulaRunAt(const ITextModel* text, const IAttributeStrand* strand, int32 position,
-                                   int32& count, int32& runStart)
+                                   int32 cellStart, int32 cellEnd, int32& count, int32& runStart)
 {
     const AttributeBossList attrs = strand->GetRunAttributes(position, &count, &runStart);
     count = std::max(count, 1);
+    auto* data = static_cast<ICalcenzaFormulaData*>(
+        attrs.QueryByClassID(ClassID(kCalcenzaFormulaTextAttrBoss), PMIID(IID_ICALCENZAFORMULADATA)));
+    if (!data)
+        return nullptr;
+    count = std::max(std::min(count, cellEnd - position), 1);
+    runStart = std::min(std::max(runStart, cellStart), position);
     if (text->GetChar(position) == kTextChar_CR) {
         runStart = position;
         count = 1;
-    } else {
-        for (int32 i = position - 1; i >= runStart && i >= 0; --i)
-            if (text->GetChar(i) == kTextChar_CR) {
-                runStart = i + 1;
-                break;
-            }
-        for (int32 i = position + 1; i < position + count; ++i)
-            if (text->GetChar(i) == kTextChar_CR) {
-                count = i - position;
-                break;
-            }
+        return data;
     }
-    return static_cast<ICalcenzaFormulaData*>(
-        attrs.QueryByClassID(ClassID(kCalcenzaFormulaTextAttrBoss), PMIID(IID_ICALCENZAFORMULADATA)));
+    for (int32 i = position - 1; i >= runStart && i >= 0; --i)
+        if (text->GetChar(i) == kTextChar_CR) {
+            runStart = i + 1;
+            break;
+        }
+    for (int32 i = position + 1; i < position + count; ++i)
+        if (text->GetChar(i) == kTextChar_CR) {
+            count = i - position;
+            break;
+        }
+    return data;
 }
 
 } // namespace
@@ -193,7 +202,7 @@ bool16 FormulaIterator::HasMore()
 ICalcenzaFormulaData* FormulaIterator::FindRunAt(const ITextModel* text, const IAttributeStrand* strand)
 {
     int32 count = 0, runStart = 0;
-    ICalcenzaFormulaData* found = FormulaRunAt(text, strand, fPosition, count, runStart);
+    ICalcenzaFormulaData* found = FormulaRunAt(text, strand, fPosition, fCellStart, fCellEnd, count, runStart);
     fLength = count;
     fRunStart = runStart;
     if (!found)
@@ -205,7 +214,7 @@ ICalcenzaFormulaData* FormulaIterator::FindRunAt(const ITextModel* text, const I
     // Forward over equal neighbours within the cell.
     for (int32 i = fPosition + fLength; i < fCellEnd;) {
         int32 n = 0, s = 0;
-        InterfacePtr<ICalcenzaFormulaData> next(FormulaRunAt(text, strand, i, n, s));
+        InterfacePtr<ICalcenzaFormulaData> next(FormulaRunAt(text, strand, i, fCellStart, fCellEnd, n, s));
         if (!next || !next->IsEqual(found) || text->GetChar(i) == kTextChar_CR)
             break;
         fLength += n;
@@ -214,7 +223,7 @@ ICalcenzaFormulaData* FormulaIterator::FindRunAt(const ITextModel* text, const I
     // Backward over equal neighbours within the cell.
     for (int32 i = fRunStart - 1; i >= fCellStart;) {
         int32 n = 0, s = 0;
-        InterfacePtr<ICalcenzaFormulaData> previous(FormulaRunAt(text, strand, i, n, s));
+        InterfacePtr<ICalcenzaFormulaData> previous(FormulaRunAt(text, strand, i, fCellStart, fCellEnd, n, s));
         if (!previous || !previous->IsEqual(found) || text->GetChar(i) == kTextChar_CR || s >= fRunStart)
             break;
         fLength += fPosition - s;

@@ -18,34 +18,38 @@ const FormulaCatalogue& Catalogue()
 
 } // namespace
 
-FormulaCycles FindFormulaCycles(const UIDRef& table, const TableFormulaCells& cells, const CellFormula* written)
+FormulaCycles TableFormulaCycles(const UIDRef& table, const TableFormulaCells& cells, const CellFormula* written)
 {
-    std::vector<CellFormula> formulas;
-    FormulaIterator runs(table);
-    runs.InitByArea(cells.GetBodyArea());
-    while (!runs.AtEnd() && runs.NextRun()) {
-        CellFormula run;
-        int32 start = 0;
-        runs.GetRun(&run.formula, nullptr, &start);
-        if (!cells.GetCellOfTextIndex(start, run.cell))
-            continue;
-        if (!written || !cells.IsSameCell(run.cell, written->cell))
-            formulas.push_back(std::move(run));
-    }
-    if (written)
-        formulas.push_back(*written);
-    return FormulaCycles(Catalogue(), cells, formulas);
+    auto source = [table, &cells](const GridAddress& cell, std::vector<WideString>& formulas) {
+        int32 start = -1, end = -1;
+        if (!cells.GetCellTextRange(cell, start, end) || end - start <= 1)
+            return; // no text besides the end marker
+        FormulaIterator runs(table);
+        runs.InitByTextRange(start, end - 1);
+        while (!runs.AtEnd() && runs.NextRun()) {
+            WideString formula;
+            runs.GetRun(&formula);
+            formulas.push_back(std::move(formula));
+        }
+    };
+    return FormulaCycles(Catalogue(), cells, std::move(source), written);
 }
 
 void EvaluateCellFormula(const UIDRef& table, const GridAddress& cell, const WideString& formula,
-                         const WideString& formatName, const FormulaCycles& cycles, WideString& result)
+                         const WideString& formatName, FormulaCycles& cycles, WideString& result)
 {
     const TableFormulaCells cells(table);
     CalcenzaFormulaParser parser(Catalogue(), cells, cell);
-    FormulaPostfixList postfix;
     result.clear();
-    if (cycles.Contains(cell) || parser.Parse(formula, postfix) != kSuccess ||
-        EvaluateFormula(parser, postfix, formatName, result) != 0) {
+    bool failed = cycles.Contains(cell);
+    if (!failed) {
+        FormulaPostfixList postfix;
+        ErrorCode code = kSuccess;
+        if (!cycles.TakeParsed(cell, formula, code, postfix))
+            code = parser.Parse(formula, postfix);
+        failed = code != kSuccess || EvaluateFormula(parser, postfix, formatName, result) != 0;
+    }
+    if (failed) {
         PMString error("#error");
         error.Translate();
         result = error.AsWide();

@@ -64,6 +64,11 @@ bool16 TableFormulaCells::IsSameCell(const GridAddress& a, const GridAddress& b)
     return id.IsValid() && id == fModel->GetGridID(b) ? kTrue : kFalse;
 }
 
+GridAddress TableFormulaCells::AnchorOf(const GridAddress& at) const
+{
+    return fModel && fModel->IsValidGridAddress(at) ? fModel->GetCellAnchor(at) : at;
+}
+
 bool TableFormulaCells::GetCellTextRange(const GridAddress& cell, int32& start, int32& end) const
 {
     if (!fModel || !fThreads)

@@ -24,6 +24,7 @@ public:
     ErrorCode GetCellText(const GridAddress& cell, WideString& text, icu::Locale& locale) const override;
     void GetCellAnchors(const GridArea& area, K2Vector<GridAddress>& anchors) const override;
     bool16 IsSameCell(const GridAddress& a, const GridAddress& b) const override;
+    GridAddress AnchorOf(const GridAddress& at) const override;
 
     /// The text range of the cell's text thread: start, and end one past its end marker; false when the
     /// table or the thread cannot be reached.

@@ -150,6 +150,29 @@ TEST_F(FormulaTest, EveryCellOfACycleOfFormulasShowsErrorAtEveryUpdateAndNeverDr
          {{0, 0, "=GRID[0,1]"}, {0, 1, "=GRID[1,-1]"}},
          {{"#error ", "#error ", ""}, {"", "", ""}, chainShown},
          GridArea(0, 0, 2, 1)},
+        // The cycles below are closed by an insert into a cell that an earlier formula's range or keyword
+        // covers while it is still empty.
+        {"A1 = SUM(B1:C1), B1 = A1 + 1",
+         {{"", "", "5"}, {"", "", ""}, chainStart},
+         {{0, 0, "=SUM(GRID[0,1]:GRID[0,2])"}, {0, 1, "=GRID[0,-1]+1"}},
+         {{"#error ", "#error ", "5"}, {"", "", ""}, chainShown}},
+        {"A2 = SUM(C1:A1), C1 = A2 + 1",
+         {{"", "3", ""}, {"", "", ""}, chainStart},
+         {{1, 0, "=SUM(GRID[-1,2]:GRID[-1,0])"}, {0, 2, "=GRID[1,-2]+1"}},
+         {{"", "3", "#error "}, {"#error ", "", ""}, chainShown}},
+        {"A1 = SUM(RIGHT), C1 = A1 * 2",
+         {{"", "7", ""}, {"", "", ""}, chainStart},
+         {{0, 0, "=SUM(RIGHT)"}, {0, 2, "=GRID[0,-2]*2"}},
+         {{"#error ", "7", "#error "}, {"", "", ""}, chainShown}},
+        {"B2 = SUM(ABOVE), B1 = B2 * 2",
+         {{"", "", ""}, {"", "", ""}, chainStart},
+         {{1, 1, "=SUM(ABOVE)"}, {0, 1, "=GRID[1,0]*2"}},
+         {{"", "#error ", ""}, {"", "#error ", ""}, chainShown}},
+        {"A1 = SUM(B1:B2) over the merged B1:B2, B1 = A1 + 1",
+         {{"", "", ""}, {"", "", ""}, chainStart},
+         {{0, 0, "=SUM(GRID[0,1]:GRID[1,1])"}, {0, 1, "=GRID[0,-1]+1"}},
+         {{"#error ", "#error ", ""}, {"", "", ""}, chainShown},
+         GridArea(0, 1, 2, 2)},
     };
     for (const Case& c : cases) {
         testkit::TableFixtureBuilder builder(c.start);
