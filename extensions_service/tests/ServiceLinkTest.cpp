@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -248,6 +250,194 @@ TEST_F(ServiceLinkTest, CopiesNeverFollowLinksNorOpenUpWhatTheSourceKeptClosed)
     });
     EXPECT_EQ(readable, std::vector<std::string>{});
     EXPECT_EQ(snapshot(tmp / "vault"), vaultBefore);
+}
+
+/// What an item is, wherever it has been moved: its device and inode.
+struct Identity
+{
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Identity& other) const { return device == other.device && inode == other.inode; }
+};
+
+/// The path of the item with that identity below the folder (links not followed), empty when it is not there.
+std::string findIdentity(const std::string& folder, const Identity& identity)
+{
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator();
+         it.increment(error))
+    {
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) == 0 && Identity{st.st_dev, st.st_ino} == identity)
+            return it->path().string();
+    }
+    return std::string();
+}
+
+// Root copies a user's tree (the user's folder, file, link and subfolder) into the user's own folder while the
+// user keeps exchanging root's private files and folders, left in that folder, with every name the copy makes.
+// Root's items never change owner, group or mode, so the user never gets to read them.
+TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
+{
+    makeUserFolder("user/src/d");
+    makeUserFolder("user/dst");
+    for (const std::string name : {"user/src/f", "user/src/d/g"})
+    {
+        tmp.writeFile(name, "user's", 0644);
+        giveToNobody(tmp / name);
+    }
+    makeUserLink("user/src/l", "f");
+    makeUserLink("user/src/d/m", "g");
+
+    // Root's items, each with a name of the copy to be exchanged with (innermost first).
+    struct Bait
+    {
+        std::string home;
+        std::string name;
+        bool folder;
+        Identity identity;
+    };
+    std::vector<Bait> baits = {{"user/rootG", "user/dst/copy/d/g", false, {}},
+                               {"user/rootM", "user/dst/copy/d/m", false, {}},
+                               {"user/rootD", "user/dst/copy/d", true, {}},
+                               {"user/rootF", "user/dst/copy/f", false, {}},
+                               {"user/rootL", "user/dst/copy/l", false, {}},
+                               {"user/rootCopy", "user/dst/copy", true, {}}};
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (Bait& bait : baits)
+    {
+        if (bait.folder)
+        {
+            tmp.makeFolder(bait.home, 0700);
+            tmp.writeFile(bait.home + "/secret", "root's secret", 0600);
+        }
+        else
+        {
+            tmp.writeFile(bait.home, "root's secret", 0600);
+        }
+        struct stat st;
+        ASSERT_EQ(::lstat((tmp / bait.home).c_str(), &st), 0);
+        bait.identity = {st.st_dev, st.st_ino};
+        pairs.emplace_back(tmp / bait.home, tmp / bait.name);
+    }
+    auto client = connect();
+    LinkSwapper swapper(pairs);
+
+    const int rounds = kSanitized ? 500 : 2000;
+    int done = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
+        ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
+        done += reply == ok(true);
+        swapper.pause();
+        // Each of root's items, wherever the exchanges left it, is still root's alone; then it goes home.
+        for (const Bait& bait : baits)
+        {
+            const std::string at = findIdentity(tmp / "user", bait.identity);
+            ASSERT_FALSE(at.empty()) << bait.home << " is gone at round " << round;
+            struct stat st;
+            ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+            ASSERT_EQ(st.st_uid, 0u) << bait.home << " found at " << at << " at round " << round;
+            ASSERT_EQ(st.st_gid, 0u) << bait.home << " found at " << at << " at round " << round;
+            ASSERT_EQ(st.st_mode & 07777, bait.folder ? 0700u : 0600u) << bait.home << " at round " << round;
+            if (at != tmp / bait.home)
+            {
+                ASSERT_EQ(::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, (tmp / bait.home).c_str(), RENAME_EXCHANGE), 0);
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(tmp / "user/dst"))
+            fs::remove_all(entry.path());
+        swapper.resume();
+    }
+    EXPECT_GT(done, 0) << "every copy failed: the exchanges were never raced";
+}
+
+/// A POSIX ACL as the kernel keeps it in its extended attribute: a version, then entries of tag, permissions and
+/// id in the order of their tags.
+enum AclTag : uint16_t
+{
+    kOwner = 0x01,
+    kUser = 0x02,
+    kOwningGroup = 0x04,
+    kMask = 0x10,
+    kOthers = 0x20,
+};
+
+struct AclEntry
+{
+    AclTag tag;
+    uint16_t permissions;
+    uint32_t id = ~0u;
+};
+
+std::string aclValue(std::initializer_list<AclEntry> entries)
+{
+    std::string value;
+    const auto put = [&value](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            value.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    put(2, 4);
+    for (const AclEntry& entry : entries)
+    {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return value;
+}
+
+/// The ACL attribute of the item ("access" or "default"), empty when it has none.
+std::string aclOf(const std::string& item, const char* kind)
+{
+    const std::string name = std::string("system.posix_acl_") + kind;
+    char value[512];
+    const ssize_t n = ::lgetxattr(item.c_str(), name.c_str(), value, sizeof value);
+    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The user's folder has a default ACL that grants the user everything, and a source's own ACL denies the group
+// that owns it: no copy that root makes there gives the user, or a group, more than its source did, and a
+// copy keeps what its source's ACL granted.
+TEST_F(ServiceLinkTest, CopiesNeverGrantMoreThanTheirSourcesAllowed)
+{
+    const std::string everything = aclValue({{kOwner, 7}, {kUser, 7, kNobody}, {kOwningGroup, 7}, {kMask, 7}, {kOthers, 7}});
+    if (::setxattr((tmp / "user").c_str(), "system.posix_acl_default", everything.data(), everything.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << tmp.path() << " keeps no ACLs: " << std::strerror(errno);
+    constexpr gid_t kShadowLike = 42;
+    tmp.writeFile("shadow", "root's secret", 0640);
+    tmp.makeFolder("private", 0750);
+    tmp.writeFile("private/shadow", "root's secret", 0640);
+    for (const char* name : {"shadow", "private", "private/shadow"})
+        ASSERT_EQ(::lchown((tmp / name).c_str(), 0, kShadowLike), 0);
+    // Read by its owner and by user 1, never by its own group (kNobody's group).
+    tmp.writeFile("denied", "root's secret", 0640);
+    ASSERT_EQ(::lchown((tmp / "denied").c_str(), 0, kNobody), 0);
+    const std::string denying = aclValue({{kOwner, 6}, {kUser, 4, 1}, {kOwningGroup, 0}, {kMask, 4}, {kOthers, 0}});
+    ASSERT_EQ(::setxattr((tmp / "denied").c_str(), "system.posix_acl_access", denying.data(), denying.size(), 0), 0);
+    auto client = connect();
+
+    for (const char* name : {"shadow", "private", "denied"})
+        EXPECT_EQ(client->request("CopyFile", copyRequest(tmp / name, tmp / ("user/" + std::string(name)))), ok(true)) << name;
+    EXPECT_EQ(aclOf(tmp / "user/denied", "access"), denying);
+    for (const char* name : {"shadow", "private", "private/shadow"})
+        EXPECT_EQ(aclOf(tmp / ("user/" + std::string(name)), "access"), "") << name;
+    EXPECT_EQ(aclOf(tmp / "user/private", "default"), "");
+    std::vector<std::string> readable;
+    runUnprivileged([&] {
+        for (const std::string name : {"shadow", "private", "private/shadow", "denied"})
+        {
+            const int fd = ::open((tmp / ("user/" + std::string(name))).c_str(), O_RDONLY);
+            if (fd >= 0)
+            {
+                readable.push_back(name);
+                ::close(fd);
+            }
+        }
+    });
+    EXPECT_EQ(readable, std::vector<std::string>{});
+    EXPECT_EQ(readFile(tmp / "user/private/shadow"), "root's secret");
 }
 
 } // namespace
