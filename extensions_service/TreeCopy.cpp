@@ -426,7 +426,8 @@ private:
     void copyFile(const TreeItem& item, const struct stat& st, Target& into)
     {
         // O_NONBLOCK keeps whatever was swapped in for the file since it was looked at from blocking the open.
-        Descriptor in(::openat(item.folder, item.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        Descriptor in(
+            ::openat(item.folder, item.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!in.valid())
         {
             if (errno == ELOOP)

@@ -402,7 +402,8 @@ std::string aclOf(const std::string& item, const char* kind)
 // copy keeps what its source's ACL granted.
 TEST_F(ServiceLinkTest, CopiesNeverGrantMoreThanTheirSourcesAllowed)
 {
-    const std::string everything = aclValue({{kOwner, 7}, {kUser, 7, kNobody}, {kOwningGroup, 7}, {kMask, 7}, {kOthers, 7}});
+    const std::string everything =
+        aclValue({{kOwner, 7}, {kUser, 7, kNobody}, {kOwningGroup, 7}, {kMask, 7}, {kOthers, 7}});
     if (::setxattr((tmp / "user").c_str(), "system.posix_acl_default", everything.data(), everything.size(), 0) != 0)
         GTEST_SKIP() << "the file system of " << tmp.path() << " keeps no ACLs: " << std::strerror(errno);
     constexpr gid_t kShadowLike = 42;
@@ -411,24 +412,34 @@ TEST_F(ServiceLinkTest, CopiesNeverGrantMoreThanTheirSourcesAllowed)
     tmp.writeFile("private/shadow", "root's secret", 0640);
     for (const char* name : {"shadow", "private", "private/shadow"})
         ASSERT_EQ(::lchown((tmp / name).c_str(), 0, kShadowLike), 0);
-    // Read by its owner and by user 1, never by its own group (kNobody's group).
+    // Read by their owner and by user 1, never by their own group (kNobody's group); the copy of the folder
+    // is its owner's to fill.
     tmp.writeFile("denied", "root's secret", 0640);
-    ASSERT_EQ(::lchown((tmp / "denied").c_str(), 0, kNobody), 0);
+    tmp.makeFolder("deniedFolder", 0750);
     const std::string denying = aclValue({{kOwner, 6}, {kUser, 4, 1}, {kOwningGroup, 0}, {kMask, 4}, {kOthers, 0}});
-    ASSERT_EQ(::setxattr((tmp / "denied").c_str(), "system.posix_acl_access", denying.data(), denying.size(), 0), 0);
+    const std::string denyingFolder =
+        aclValue({{kOwner, 5}, {kUser, 5, 1}, {kOwningGroup, 0}, {kMask, 5}, {kOthers, 0}});
+    for (const auto& [name, acl] :
+         {std::pair<std::string, std::string>{"denied", denying}, {"deniedFolder", denyingFolder}})
+    {
+        ASSERT_EQ(::lchown((tmp / name).c_str(), 0, kNobody), 0);
+        ASSERT_EQ(::setxattr((tmp / name).c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+    }
     auto client = connect();
 
-    for (const char* name : {"shadow", "private", "denied"})
-        EXPECT_EQ(client->request("CopyFile", copyRequest(tmp / name, tmp / ("user/" + std::string(name)))), ok(true)) << name;
+    for (const std::string name : {"shadow", "private", "denied", "deniedFolder"})
+        EXPECT_EQ(client->request("CopyFile", copyRequest(tmp / name, tmp / ("user/" + name))), ok(true)) << name;
     EXPECT_EQ(aclOf(tmp / "user/denied", "access"), denying);
-    for (const char* name : {"shadow", "private", "private/shadow"})
-        EXPECT_EQ(aclOf(tmp / ("user/" + std::string(name)), "access"), "") << name;
+    EXPECT_EQ(aclOf(tmp / "user/deniedFolder", "access"),
+              aclValue({{kOwner, 7}, {kUser, 5, 1}, {kOwningGroup, 0}, {kMask, 5}, {kOthers, 0}}));
+    for (const std::string name : {"shadow", "private", "private/shadow"})
+        EXPECT_EQ(aclOf(tmp / ("user/" + name), "access"), "") << name;
     EXPECT_EQ(aclOf(tmp / "user/private", "default"), "");
     std::vector<std::string> readable;
     runUnprivileged([&] {
-        for (const std::string name : {"shadow", "private", "private/shadow", "denied"})
+        for (const std::string name : {"shadow", "private", "private/shadow", "denied", "deniedFolder"})
         {
-            const int fd = ::open((tmp / ("user/" + std::string(name))).c_str(), O_RDONLY);
+            const int fd = ::open((tmp / ("user/" + name)).c_str(), O_RDONLY);
             if (fd >= 0)
             {
                 readable.push_back(name);
