@@ -252,30 +252,23 @@ TEST_F(ServiceLinkTest, CopiesNeverFollowLinksNorOpenUpWhatTheSourceKeptClosed)
     EXPECT_EQ(snapshot(tmp / "vault"), vaultBefore);
 }
 
-/// What an item is, wherever it has been moved: its device and inode.
-struct Identity
+/// Where each item below the folder is (links not followed), by its device and inode, with its status.
+std::map<std::pair<dev_t, ino_t>, std::pair<std::string, struct stat>> itemsBelow(const std::string& folder)
 {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const Identity& other) const { return device == other.device && inode == other.inode; }
-};
-
-/// The path of the item with that identity below the folder (links not followed), empty when it is not there.
-std::string findIdentity(const std::string& folder, const Identity& identity)
-{
+    std::map<std::pair<dev_t, ino_t>, std::pair<std::string, struct stat>> items;
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator();
          it.increment(error))
     {
         struct stat st;
-        if (::lstat(it->path().c_str(), &st) == 0 && Identity{st.st_dev, st.st_ino} == identity)
-            return it->path().string();
+        if (::lstat(it->path().c_str(), &st) == 0)
+            items[{st.st_dev, st.st_ino}] = {it->path().string(), st};
     }
-    return std::string();
+    return items;
 }
 
-// Root copies a user's tree (the user's folder, file, link and subfolder) into the user's own folder while the
-// user keeps exchanging root's private files and folders, left in that folder, with every name the copy makes.
+// Root copies a user's tree (the user's folders, files and links) into the user's own folder while the user
+// keeps exchanging root's private files and folders, left in that folder, with every name the copy makes.
 // Root's items never change owner, group or mode, so the user never gets to read them.
 TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
 {
@@ -286,23 +279,26 @@ TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
         tmp.writeFile(name, "user's", 0644);
         giveToNobody(tmp / name);
     }
-    makeUserLink("user/src/l", "f");
-    makeUserLink("user/src/d/m", "g");
-
     // Root's items, each with a name of the copy to be exchanged with (innermost first).
     struct Bait
     {
         std::string home;
         std::string name;
         bool folder;
-        Identity identity;
+        std::pair<dev_t, ino_t> identity;
     };
     std::vector<Bait> baits = {{"user/rootG", "user/dst/copy/d/g", false, {}},
-                               {"user/rootM", "user/dst/copy/d/m", false, {}},
                                {"user/rootD", "user/dst/copy/d", true, {}},
-                               {"user/rootF", "user/dst/copy/f", false, {}},
-                               {"user/rootL", "user/dst/copy/l", false, {}},
-                               {"user/rootCopy", "user/dst/copy", true, {}}};
+                               {"user/rootF", "user/dst/copy/f", false, {}}};
+    for (int i = 0; i < 4; ++i) // links, the names most often exposed
+    {
+        const std::string link = "l" + std::to_string(i);
+        makeUserLink("user/src/" + link, "f");
+        makeUserLink("user/src/d/" + link, "g");
+        baits.insert(baits.begin(), {{"user/root" + link, "user/dst/copy/" + link, false, {}},
+                                     {"user/rootD" + link, "user/dst/copy/d/" + link, false, {}}});
+    }
+    baits.push_back({"user/rootCopy", "user/dst/copy", true, {}});
     std::vector<std::pair<std::string, std::string>> pairs;
     for (Bait& bait : baits)
     {
@@ -323,7 +319,7 @@ TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
     auto client = connect();
     LinkSwapper swapper(pairs);
 
-    const int rounds = kSanitized ? 500 : 2000;
+    const int rounds = kSanitized ? 300 : 1000;
     int done = 0;
     for (int round = 0; round < rounds; ++round)
     {
@@ -332,18 +328,23 @@ TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
         done += reply == ok(true);
         swapper.pause();
         // Each of root's items, wherever the exchanges left it, is still root's alone; then it goes home.
+        const auto items = itemsBelow(tmp / "user");
         for (const Bait& bait : baits)
         {
-            const std::string at = findIdentity(tmp / "user", bait.identity);
-            ASSERT_FALSE(at.empty()) << bait.home << " is gone at round " << round;
-            struct stat st;
-            ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+            const auto found = items.find(bait.identity);
+            ASSERT_NE(found, items.end()) << bait.home << " is gone at round " << round;
+            const auto& [at, st] = found->second;
             ASSERT_EQ(st.st_uid, 0u) << bait.home << " found at " << at << " at round " << round;
             ASSERT_EQ(st.st_gid, 0u) << bait.home << " found at " << at << " at round " << round;
             ASSERT_EQ(st.st_mode & 07777, bait.folder ? 0700u : 0600u) << bait.home << " at round " << round;
+        }
+        for (const Bait& bait : baits) // innermost first, so that the paths found still hold
+        {
+            const std::string& at = items.at(bait.identity).first;
             if (at != tmp / bait.home)
             {
-                ASSERT_EQ(::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, (tmp / bait.home).c_str(), RENAME_EXCHANGE), 0);
+                ASSERT_EQ(::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, (tmp / bait.home).c_str(), RENAME_EXCHANGE), 0)
+                    << bait.home << " at " << at;
             }
         }
         for (const auto& entry : fs::directory_iterator(tmp / "user/dst"))
