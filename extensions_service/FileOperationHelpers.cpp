@@ -4,6 +4,7 @@
 #include "PathWalk.h"
 #include "TreeCopy.h"
 #include "TreeRemoval.h"
+#include "TreeWalk.h"
 
 #include <Poco/DirectoryIterator.h>
 #include <Poco/Exception.h>

@@ -54,9 +54,10 @@ PlugroveStatus deletePath(const std::string& path);
 /// the source lies inside it), which answers -156 and changes nothing. A source folder that is the
 /// destination or holds it (the copy would write into what it reads), or that has more levels than
 /// fileops::maxTreeDepth(), answers -156 and changes nothing.
-/// Copies never carry set-user-ID or set-group-ID bits. Failures: -160, -169, -170 (also for a link in
-/// a folder position of either path), -162, -168, -158, -152, -154, -155, -171, -172, -156; partial
-/// results stay.
+/// Copies never carry set-user-ID or set-group-ID bits, nor ACLs but their sources' own. Failures: -160,
+/// -169, -170 (also for a link in a folder position of either path), -162, -168, -158, -152, -154, -155,
+/// -171, -172, -156; the copy is moved into place whole, so a failed one leaves nothing at the destination
+/// (a deleted destination stays deleted).
 PlugroveStatus copyPath(const std::string& source, const std::string& destination);
 
 /// 0 for an empty folder, -1 for a folder with entries (hidden ones count), -161 when the path

@@ -19,6 +19,9 @@
 //   KORVANE_SERVICE_MAX_DEPTH        levels below its top that a tree copied or deleted may have (default
 //                                    1024, from 1 to 1000000); a deeper one is refused before anything changes
 //
+// The service takes its hard limit of open files as its soft one: a copy holds two descriptors per level of
+// its tree, a delete one.
+//
 // Exit codes: 0 after a quit request or a signal, 7 when another copy runs, 2 when the service cannot start.
 #include "VembElevateServer.h"
 
@@ -40,6 +43,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,6 +208,19 @@ bool depthSetting(const char* name, int fallback, int& levels, std::string& erro
     return false;
 }
 
+/// Raises the soft limit of open files to the hard one, which walks of deep trees need: the common soft
+/// limit of 1,024 would stop a copy near 500 levels, below the default depth limit. Where it cannot be
+/// raised, it stays as it is.
+void raiseOpenFileLimit()
+{
+    rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max)
+    {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace
 
 CFileOpCommand* testConnectionCommand()
@@ -221,6 +238,7 @@ CFileOpCommand* quitCommand()
 int main()
 {
     std::signal(SIGPIPE, SIG_IGN);
+    raiseOpenFileLimit();
 #ifdef __GLIBC__
     // Large request buffers are mapped on their own and go back to the system when freed, whatever
     // sizes were freed before (a fixed threshold keeps the allocator from raising it).

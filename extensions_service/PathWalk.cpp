@@ -5,7 +5,6 @@
 #include <Poco/Exception.h>
 
 #include <atomic>
-#include <cstring>
 #include <string>
 #include <vector>
 #include <cerrno>
@@ -194,118 +193,6 @@ std::vector<ListedName> listNames(Descriptor listing, const std::string& path)
     if (error != 0)
         raiseFileError(error, path);
     return names;
-}
-
-namespace {
-std::atomic<int> gMaxTreeDepth{kDefaultMaxTreeDepth};
-constexpr std::size_t kReadBuffer = 32 * 1024;
-
-/// What getdents64 writes per entry.
-struct LinuxDirent64
-{
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
-} // namespace
-
-int maxTreeDepth()
-{
-    return gMaxTreeDepth.load(std::memory_order_relaxed);
-}
-
-void setMaxTreeDepth(int levels)
-{
-    gMaxTreeDepth.store(levels < 1 ? 1 : levels, std::memory_order_relaxed);
-}
-
-FolderReader::FolderReader() : fBuffer(kReadBuffer) {}
-
-bool FolderReader::next(int level, int folder, off_t& position, ListedName& entry, const std::string& path)
-{
-    if (fLevel != level)
-    {
-        if (::lseek(folder, position, SEEK_SET) < 0)
-            raiseFileError(errno, path);
-        fLevel = level;
-        fAt = fSize = 0;
-    }
-    for (;;)
-    {
-        if (fAt >= fSize)
-        {
-            const long n = ::syscall(SYS_getdents64, folder, fBuffer.data(), fBuffer.size());
-            if (n < 0)
-            {
-                const int error = errno;
-                fLevel = -1;
-                raiseFileError(error, path);
-            }
-            if (n == 0)
-                return false;
-            fAt = 0;
-            fSize = static_cast<std::size_t>(n);
-        }
-        const auto* d = reinterpret_cast<const LinuxDirent64*>(fBuffer.data() + fAt);
-        fAt += d->d_reclen;
-        position = d->d_off;
-        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
-            continue;
-        entry.name.assign(d->d_name);
-        entry.maybeFolder = d->d_type == DT_DIR || d->d_type == DT_UNKNOWN;
-        return true;
-    }
-}
-
-void raiseTooDeep(const std::string& path)
-{
-    throw Poco::FileException("the tree is deeper than " + std::to_string(maxTreeDepth()) + " levels", path);
-}
-
-void checkTreeDepth(int parent, const std::string& name, const std::string& path)
-{
-    struct Level
-    {
-        Descriptor folder;
-        off_t position = 0;
-    };
-    const int limit = maxTreeDepth();
-    std::vector<Level> levels;
-    Descriptor top(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!top.valid())
-    {
-        if (errno == ENOTDIR || errno == ELOOP || errno == ENOENT)
-            return; // nothing to walk
-        raiseFileError(errno, path);
-    }
-    levels.push_back({std::move(top), 0});
-    FolderReader reader;
-    ListedName entry;
-    while (!levels.empty())
-    {
-        const int level = static_cast<int>(levels.size()) - 1;
-        if (!reader.next(level, levels.back().folder.get(), levels.back().position, entry, path))
-        {
-            levels.pop_back();
-            continue;
-        }
-        if (!entry.maybeFolder)
-            continue;
-        Descriptor child(::openat(levels.back().folder.get(), entry.name.c_str(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!child.valid())
-        {
-            if (errno == ENOTDIR || errno == ELOOP || errno == ENOENT)
-                continue;
-            raiseFileError(errno, path);
-        }
-        if (level + 1 > limit)
-            raiseTooDeep(path);
-        levels.push_back({std::move(child), 0});
-        reader.forget();
-    }
 }
 
 void allowKernelResolution(bool allow)

@@ -76,45 +76,6 @@ struct ListedName
 /// read (raiseFileError, with path in the message).
 std::vector<ListedName> listNames(Descriptor listing, const std::string& path);
 
-/// The default of maxTreeDepth.
-inline constexpr int kDefaultMaxTreeDepth = 1024;
-/// The most levels below its top that a tree may have for copyTree and removeEntry to walk it (the
-/// service's KORVANE_SERVICE_MAX_DEPTH); a deeper tree is refused before anything is changed.
-int maxTreeDepth();
-void setMaxTreeDepth(int levels);
-
-/// The entries of the open folders of one tree walk, read a batch at a time through one buffer that the
-/// levels share: a level keeps only the position after its last entry, so that a walk holds one buffer
-/// and no listing per level. A level read again after another level used the buffer goes on from its
-/// position.
-class FolderReader
-{
-public:
-    FolderReader();
-    FolderReader(const FolderReader&) = delete;
-    FolderReader& operator=(const FolderReader&) = delete;
-
-    /// The next entry (never "." or "..") of the folder open for reading as `folder` at `level`, from
-    /// `position`, which moves past it; false when there is none. A failed read raises the POCO file
-    /// exception of its error with path in the message.
-    bool next(int level, int folder, off_t& position, ListedName& entry, const std::string& path);
-    /// Makes the next call read its folder again from its position.
-    void forget() { fLevel = -1; }
-
-private:
-    std::vector<char> fBuffer;
-    int fLevel = -1;
-    std::size_t fAt = 0;
-    std::size_t fSize = 0;
-};
-
-/// Raises Poco::FileException "the tree is deeper than <n> levels" when the folder `name` of the open
-/// folder `parent` has more than maxTreeDepth() levels below it; reads only. Other failures raise the
-/// POCO file exception of their error.
-void checkTreeDepth(int parent, const std::string& name, const std::string& path);
-/// The same exception, for a walk that found the tree deeper while it went.
-[[noreturn]] void raiseTooDeep(const std::string& path);
-
 /// Whether openFolder may ask the kernel to resolve a whole path at once (openat2); when it may not,
 /// or the kernel lacks openat2, every path is walked one component at a time. On by default; tests
 /// switch it to run both ways.

@@ -1,14 +1,21 @@
 #include "TreeCopy.h"
 
+#include "AccessList.h"
 #include "FileSystemError.h"
 #include "PathWalk.h"
+#include "TreeRemoval.h"
+#include "TreeWalk.h"
 
 #include <Poco/Error.h>
 #include <Poco/Exception.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -19,14 +26,7 @@ namespace fileops {
 namespace {
 
 constexpr int kFolderReadFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-
-/// An entry of an open folder, with its path for messages (both borrowed).
-struct Entry
-{
-    int folder;
-    const std::string& name;
-    const std::string& path;
-};
+constexpr std::size_t kCopyBuffer = 64 * 1024;
 
 /// The process's file mode creation mask, read once (umask itself would change it for every thread).
 mode_t creationMask()
@@ -47,6 +47,11 @@ mode_t creationMask()
     return mask;
 }
 
+bool sameItem(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 /// Gives a new copy its source's owner and group, as a copy made by root with owners kept; a process
 /// without the right to give files away keeps them as its own.
 void keepOwner(int result, const std::string& path)
@@ -55,11 +60,31 @@ void keepOwner(int result, const std::string& path)
         raiseFileError(errno, path);
 }
 
-void writeAll(int fd, const char* data, size_t size, const std::string& path)
+/// Gives a copy that nobody else can reach yet its source's owner and group, then its mode: the source's
+/// permission bits (a folder's owner's too, so that its owner may fill it), less the umask, never a
+/// set-user-ID or set-group-ID bit. A source's access ACL goes with it; its owning group keeps only what
+/// the ACL gave it, should the copy's file system keep no ACLs.
+void giveOwnerAndMode(int copy, int source, const struct stat& sourceStat, bool folder, const std::string& sourcePath,
+                      const std::string& path)
+{
+    keepOwner(::fchown(copy, sourceStat.st_uid, sourceStat.st_gid), path);
+    const std::string acl = accessListOf(source, sourcePath);
+    mode_t mode = (sourceStat.st_mode & 0777) | (folder ? S_IRWXU : 0);
+    mode &= ~creationMask();
+    if (!acl.empty())
+        mode = (mode & ~S_IRWXG) | (mode & owningGroupBits(acl));
+    if (::fchmod(copy, mode) != 0)
+        raiseFileError(errno, path);
+    if (!acl.empty())
+        setAccessList(copy, acl, folder, path);
+}
+
+/// Writes all of the bytes at the offset.
+void writeAllAt(int fd, const char* data, size_t size, off_t at, const std::string& path)
 {
     while (size > 0)
     {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = ::pwrite(fd, data, size, at);
         if (n < 0)
         {
             if (errno == EINTR)
@@ -67,229 +92,420 @@ void writeAll(int fd, const char* data, size_t size, const std::string& path)
             throw Poco::WriteFileException(Poco::Error::getMessage(errno), path, errno);
         }
         data += n;
+        at += n;
         size -= static_cast<size_t>(n);
     }
 }
 
-/// Makes room for a new file or link at the target: a regular file there is unlinked, anything else
-/// raises. Called after the creation met EEXIST.
-void clearTarget(const Entry& target)
+/// Copies the data of the open file `in` to the new file `out`, range by range of what it holds, so that
+/// its holes stay holes; the copy ends where the source ends.
+void copyData(int in, int out, std::vector<char>& buffer, const std::string& from, const std::string& to)
 {
-    struct stat st;
-    if (::fstatat(target.folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    const auto raiseRead = [&from](int error) {
+        throw Poco::ReadFileException(Poco::Error::getMessage(error), from, error);
+    };
+    for (off_t at = 0;;)
     {
-        if (errno == ENOENT)
+        const off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0)
+        {
+            if (errno == ENXIO) // nothing but a hole from here to the end
+                break;
+            raiseRead(errno);
+        }
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0)
+            raiseRead(errno);
+        for (off_t position = data; position < hole;)
+        {
+            const auto want = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(buffer.size()), hole - position));
+            const ssize_t n = ::pread(in, buffer.data(), want, position);
+            if (n < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                raiseRead(errno);
+            }
+            if (n == 0) // shorter than it was
+            {
+                hole = position;
+                break;
+            }
+            writeAllAt(out, buffer.data(), static_cast<size_t>(n), position, to);
+            position += n;
+        }
+        at = hole;
+    }
+    const off_t size = ::lseek(in, 0, SEEK_END);
+    if (size < 0)
+        raiseRead(errno);
+    if (::ftruncate(out, size) != 0)
+        throw Poco::WriteFileException(Poco::Error::getMessage(errno), to, errno);
+}
+
+/// A folder that only this process's user may enter, made in a folder that others may change, in which
+/// the copy makes what goes into that folder: there each item gets its owner, group and mode through its
+/// descriptor, or (a folder) is filled first, and then moves into place with one rename. Stripped of ACLs
+/// that it inherited, so that nothing made in it inherits any. Another user may have swapped in a folder
+/// of this user's for it (only one that is empty is taken): the copy acts only on the names it made
+/// there itself, which only this user can reach, and leaves the rest alone.
+class Staging
+{
+public:
+    /// The staging folder in `folder`, made on first use; `path` is of the item about to be staged, for
+    /// messages.
+    int in(int folder, const std::string& path)
+    {
+        if (fFolder.valid())
+            return fFolder.get();
+        for (int attempt = 0;; ++attempt)
+        {
+            fName = ".korvane-copy-" + randomSuffix();
+            if (::mkdirat(folder, fName.c_str(), S_IRWXU) == 0)
+                break;
+            if (errno != EEXIST || attempt == 100)
+                raiseCreateError(errno, path);
+        }
+        // Another user may have swapped something in under the name meanwhile: only a folder of ours that
+        // nobody else may enter, and that holds nothing, will do.
+        Descriptor made(::openat(folder, fName.c_str(), kFolderReadFlags));
+        struct stat st;
+        if (!made.valid() || ::fstat(made.get(), &st) != 0 || st.st_uid != ::geteuid())
+            throw Poco::CreateFileException("the staging folder was replaced", path);
+        removeAccessLists(made.get(), true, path);
+        if (::fchmod(made.get(), S_IRWXU) != 0)
+            raiseFileError(errno, path);
+        if (!listNames(Descriptor(::openat(made.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), path).empty())
+            throw Poco::CreateFileException("the staging folder was replaced", path);
+        fItem = st;
+        fFolder = std::move(made);
+        return fFolder.get();
+    }
+
+    /// Removes the staging folder (emptied by moving its items into place) from `folder`, where its name
+    /// still names it; another user may have moved it away, which leaves it where it is.
+    void remove(int folder)
+    {
+        if (!fFolder.valid())
             return;
-        raiseFileError(errno, target.path);
+        fFolder.closeNow();
+        struct stat there;
+        if (::fstatat(folder, fName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && sameItem(there, fItem))
+            ::unlinkat(folder, fName.c_str(), AT_REMOVEDIR); // it is empty; a failure leaves an empty folder
     }
-    if (S_ISDIR(st.st_mode))
-        raiseFileError(EISDIR, target.path);
-    if (!S_ISREG(st.st_mode))
-        throw Poco::CreateFileException("something other than a file is in the way", target.path);
-    if (::unlinkat(target.folder, target.name.c_str(), 0) != 0 && errno != ENOENT)
-        raiseFileError(errno, target.path);
-}
 
-void copyFile(const Entry& source, const Entry& target)
-{
-    // O_NONBLOCK keeps a FIFO from blocking the open; regular files ignore it.
-    Descriptor in(::openat(source.folder, source.name.c_str(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!in.valid())
-    {
-        if (errno == ELOOP)
-            throw Poco::OpenFileException("not a regular file", source.path, errno);
-        raiseFileError(errno, source.path);
-    }
-    struct stat sourceStat;
-    if (::fstat(in.get(), &sourceStat) != 0)
-        raiseFileError(errno, source.path);
-    if (!S_ISREG(sourceStat.st_mode))
-        throw Poco::OpenFileException("not a regular file", source.path);
+    /// The item `name` was made in the staging folder; it is removed with it should the copy fail.
+    void made(const std::string& name) { fPending = name; }
+    /// The item made last has moved into place.
+    void placed() { fPending.clear(); }
 
-    // Made readable by its owner alone until it has its source's owner, group and permission bits.
-    const mode_t mode = S_IRUSR | S_IWUSR;
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-    Descriptor out(::openat(target.folder, target.name.c_str(), flags, mode));
-    if (!out.valid() && errno == EEXIST)
+    /// After a failure: removes the item made in the staging folder and not yet in place, with all it
+    /// holds, then the folder itself, raising nothing.
+    void discard(int folder) noexcept
     {
-        clearTarget(target);
-        out = Descriptor(::openat(target.folder, target.name.c_str(), flags, mode));
-    }
-    if (!out.valid())
-        raiseCreateError(errno, target.path);
-
-    std::vector<char> buffer(64 * 1024);
-    for (;;)
-    {
-        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
-        if (n == 0)
-            break;
-        if (n < 0)
+        if (!fFolder.valid())
+            return;
+        try
         {
-            if (errno == EINTR)
-                continue;
-            throw Poco::ReadFileException(Poco::Error::getMessage(errno), source.path, errno);
+            if (!fPending.empty())
+                removeEntry(fFolder.get(), fPending, fName + "/" + fPending, false);
         }
-        writeAll(out.get(), buffer.data(), static_cast<size_t>(n), target.path);
-    }
-    keepOwner(::fchown(out.get(), sourceStat.st_uid, sourceStat.st_gid), target.path);
-    if (::fchmod(out.get(), sourceStat.st_mode & 0777 & ~creationMask()) != 0)
-        raiseFileError(errno, target.path);
-    if (::fsync(out.get()) != 0)
-        throw Poco::WriteFileException(Poco::Error::getMessage(errno), target.path, errno);
-    if (const int error = out.closeNow())
-        throw Poco::WriteFileException(Poco::Error::getMessage(error), target.path, error);
-}
-
-void copyLink(const Entry& source, const Entry& target, const struct stat& sourceStat)
-{
-    std::vector<char> text(256);
-    for (;;)
-    {
-        const ssize_t n = ::readlinkat(source.folder, source.name.c_str(), text.data(), text.size());
-        if (n < 0)
-            raiseFileError(errno, source.path);
-        if (static_cast<std::size_t>(n) < text.size())
+        catch (...)
         {
-            text.resize(static_cast<std::size_t>(n));
-            break;
+            // What cannot be removed stays, in a folder nobody else may enter.
         }
-        text.resize(text.size() * 2);
+        remove(folder);
     }
-    const std::string linkText(text.begin(), text.end());
-    if (::symlinkat(linkText.c_str(), target.folder, target.name.c_str()) != 0)
-    {
-        if (errno != EEXIST)
-            raiseCreateError(errno, target.path);
-        clearTarget(target);
-        if (::symlinkat(linkText.c_str(), target.folder, target.name.c_str()) != 0)
-            raiseCreateError(errno, target.path);
-    }
-    keepOwner(::fchownat(target.folder, target.name.c_str(), sourceStat.st_uid, sourceStat.st_gid,
-                         AT_SYMLINK_NOFOLLOW),
-              target.path);
-}
 
-/// A folder of the copy: the source and the target open for reading, where the source's listing goes on,
-/// and where the folder's name starts in either path.
-struct Level
-{
-    Descriptor from;
-    Descriptor to;
-    off_t position = 0;
-    std::size_t sourceNameAt = 0;
-    std::size_t targetNameAt = 0;
+private:
+    static std::string randomSuffix()
+    {
+        uint64_t value = 0;
+        if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value))
+            value = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    static_cast<uint64_t>(::getpid());
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+        return text;
+    }
+
+    Descriptor fFolder;
+    std::string fName;
+    struct stat fItem = {};
+    std::string fPending;
 };
 
-/// Opens the source folder and makes (or takes) its target. A made target is its owner's alone until it
-/// has the source's owner, group and permission bits plus its owner's. `topTarget` is the copy's first
-/// target folder, which the source may never hold.
-Level openLevel(const Entry& source, const Entry& target, const struct stat* topTarget)
+/// A folder that the copy makes items in.
+struct Target
 {
-    Level level;
-    level.from = Descriptor(::openat(source.folder, source.name.c_str(), kFolderReadFlags));
-    if (!level.from.valid())
-        raiseFileError(errno == ELOOP ? ENOTDIR : errno, source.path);
-    struct stat sourceStat;
-    if (::fstat(level.from.get(), &sourceStat) != 0)
-        raiseFileError(errno, source.path);
-    if (topTarget && sourceStat.st_dev == topTarget->st_dev && sourceStat.st_ino == topTarget->st_ino)
-        throw Poco::FileException("cannot copy a folder into itself", source.path);
+    Descriptor folder;
+    /// Made by this copy: nobody but this process's user may enter it until it is left, when it gets its
+    /// source's owner, group and mode. Otherwise a folder that was there, which others may change.
+    bool ours = false;
+    /// Ours, and made in its parent's staging folder, from which it moves into place when it is left.
+    bool staged = false;
+    /// The source folder's status (ours only).
+    struct stat source = {};
+    /// Where the items that go into a folder that is not ours are made first.
+    Staging staging;
+};
 
-    const bool made = ::mkdirat(target.folder, target.name.c_str(), S_IRWXU) == 0;
-    if (!made && errno != EEXIST)
-        raiseCreateError(errno, target.path);
-    level.to = Descriptor(::openat(target.folder, target.name.c_str(), kFolderReadFlags));
-    if (!level.to.valid())
-    {
-        if (errno == ENOTDIR || errno == ELOOP)
-            throw Poco::FileExistsException("not a directory", target.path);
-        raiseFileError(errno, target.path);
-    }
-    if (made)
-    {
-        keepOwner(::fchown(level.to.get(), sourceStat.st_uid, sourceStat.st_gid), target.path);
-        // Never more open than the source; its owner may fill it.
-        if (::fchmod(level.to.get(), ((sourceStat.st_mode & 0777) | S_IRWXU) & ~creationMask()) != 0)
-            raiseFileError(errno, target.path);
-    }
-    return level;
-}
-
-/// Copies a folder and everything below it, walking down with a stack of levels (no recursion): each
-/// level holds two descriptors and a position, the names live in the two paths.
-void copyFolder(const Entry& source, const Entry& target)
+/// The copy of one source item (a folder walked with walkTree) into a target folder that others may
+/// change. Items made in a staging folder or in a folder of ours are acted on by descriptor, or by a name
+/// that nobody else can reach; names in other folders are only ever renamed to.
+class Copy final : public TreeSteps
 {
-    const int limit = maxTreeDepth();
-    std::string sourcePath = source.path;
-    std::string targetPath = target.path;
-    std::vector<Level> levels;
-    levels.push_back(openLevel(source, target, nullptr));
-    struct stat topTarget;
-    if (::fstat(levels.back().to.get(), &topTarget) != 0)
-        raiseFileError(errno, target.path);
-
-    FolderReader reader;
-    ListedName entry;
-    while (!levels.empty())
+public:
+    Copy(Descriptor targetFolder, const std::string& sourcePath, const std::string& targetName,
+         const std::string& targetPath)
+        : fSourcePath(sourcePath), fTargetName(targetName), fTargetPath(targetPath), fBuffer(kCopyBuffer)
     {
-        Level& level = levels.back();
-        const int depth = static_cast<int>(levels.size()) - 1;
-        if (!reader.next(depth, level.from.get(), level.position, entry, sourcePath))
+        fTargets.emplace_back();
+        fTargets.back().folder = std::move(targetFolder);
+    }
+
+    /// Copies the entry `name` of the open folder `folder`, whose status is `st`, to the target.
+    void run(int folder, const std::string& name, const struct stat& st)
+    {
+        try
         {
-            const Level done = std::move(level);
-            levels.pop_back();
-            if (!levels.empty())
-            {
-                sourcePath.resize(done.sourceNameAt - 1);
-                targetPath.resize(done.targetNameAt - 1);
-            }
-            continue;
+            if (S_ISDIR(st.st_mode))
+                walkTree(folder, name, fSourcePath, *this);
+            else
+                copyItem({folder, name, fSourcePath, 0}, st, fTargets.front());
+            fTargets.front().staging.remove(fTargets.front().folder.get());
         }
-        const std::size_t sourceLength = sourcePath.size();
-        const std::size_t targetLength = targetPath.size();
-        sourcePath += '/';
-        sourcePath += entry.name;
-        targetPath += '/';
-        targetPath += entry.name;
-        const Entry from{level.from.get(), entry.name, sourcePath};
-        const Entry to{level.to.get(), entry.name, targetPath};
+        catch (...)
+        {
+            discard();
+            throw;
+        }
+    }
+
+    bool visit(const TreeItem& item, bool) override
+    {
         struct stat st;
-        if (::fstatat(from.folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            raiseFileError(errno, sourcePath);
+        if (::fstatat(item.folder, item.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            raiseFileError(errno, item.path);
         if (S_ISDIR(st.st_mode))
-        {
-            if (depth + 1 > limit)
-                raiseTooDeep(sourcePath);
-            Level next = openLevel(from, to, &topTarget);
-            next.sourceNameAt = sourceLength + 1;
-            next.targetNameAt = targetLength + 1;
-            levels.push_back(std::move(next));
-            reader.forget();
-            continue;
-        }
-        if (S_ISLNK(st.st_mode))
-            copyLink(from, to, st);
-        else
-            copyFile(from, to); // refuses what is not a regular file
-        sourcePath.resize(sourceLength);
-        targetPath.resize(targetLength);
+            return true;
+        copyItem(item, st, fTargets.back());
+        return false;
     }
-}
 
-void copyEntry(const Entry& source, const Entry& target)
-{
-    struct stat st;
-    if (::fstatat(source.folder, source.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        raiseFileError(errno, source.path);
-    if (S_ISLNK(st.st_mode))
-        copyLink(source, target, st);
-    else if (S_ISDIR(st.st_mode))
-        copyFolder(source, target);
-    else
-        copyFile(source, target); // refuses what is not a regular file
-}
+    void notEntered(const TreeItem& item, int error) override
+    {
+        raiseFileError(error == ELOOP ? ENOTDIR : error, item.path);
+    }
+
+    void entered(const TreeItem& item, int folder) override
+    {
+        struct stat source;
+        if (::fstat(folder, &source) != 0)
+            raiseFileError(errno, item.path);
+        if (item.depth > 0 && sameItem(source, fTopTarget))
+            throw Poco::FileException("cannot copy a folder into itself", item.path);
+        Target made = makeFolder(fTargets.back(), targetName(item), targetPath(item));
+        made.source = source;
+        if (item.depth == 0 && ::fstat(made.folder.get(), &fTopTarget) != 0)
+            raiseFileError(errno, targetPath(item));
+        fTargets.push_back(std::move(made));
+    }
+
+    bool left(const TreeItem& item, int folder) override
+    {
+        Target& done = fTargets.back();
+        Target& parent = fTargets[fTargets.size() - 2];
+        if (done.ours)
+            giveOwnerAndMode(done.folder.get(), folder, done.source, true, item.path, targetPath(item));
+        else
+            done.staging.remove(done.folder.get());
+        if (done.staged)
+            place(parent, targetName(item), targetPath(item), false);
+        fTargets.pop_back();
+        return false;
+    }
+
+private:
+    const std::string& targetName(const TreeItem& item) const { return item.depth == 0 ? fTargetName : item.name; }
+    std::string targetPath(const TreeItem& item) const
+    {
+        return fTargetPath + item.path.substr(fSourcePath.size());
+    }
+
+    /// Where an item that goes into the target folder is made: the folder itself when it is ours, else its
+    /// staging folder.
+    int makeIn(Target& into, const std::string& path)
+    {
+        return into.ours ? into.folder.get() : into.staging.in(into.folder.get(), path);
+    }
+
+    /// Notes an item made where makeIn said.
+    static void madeIn(Target& into, const std::string& name)
+    {
+        if (!into.ours)
+            into.staging.made(name);
+    }
+
+    /// Moves the item `name` made in the staging folder of `into` to its place there. A regular file in the
+    /// way is replaced when `replaceFile` (never written through); anything else in the way raises.
+    static void place(Target& into, const std::string& name, const std::string& path, bool replaceFile)
+    {
+        const int from = into.staging.in(into.folder.get(), path);
+        const int folder = into.folder.get();
+        if (::renameat2(from, name.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        {
+            into.staging.placed();
+            return;
+        }
+        if (errno != EEXIST || !replaceFile)
+            raiseCreateError(errno, path);
+        struct stat there;
+        if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+        {
+            if (S_ISDIR(there.st_mode))
+                raiseFileError(EISDIR, path);
+            if (!S_ISREG(there.st_mode))
+                throw Poco::CreateFileException("something other than a file is in the way", path);
+        }
+        else if (errno != ENOENT)
+        {
+            raiseFileError(errno, path);
+        }
+        if (::renameat(from, name.c_str(), folder, name.c_str()) != 0)
+            raiseCreateError(errno, path);
+        into.staging.placed();
+    }
+
+    /// The target of a source folder in `parent`: made (by this copy, nobody else may enter it until it is
+    /// left) when it is missing, else the folder that is there.
+    Target makeFolder(Target& parent, const std::string& name, const std::string& path)
+    {
+        Target target;
+        if (!parent.ours)
+        {
+            struct stat there;
+            if (::fstatat(parent.folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            {
+                if (!S_ISDIR(there.st_mode))
+                    throw Poco::FileExistsException("not a directory", path);
+                target.folder = Descriptor(::openat(parent.folder.get(), name.c_str(), kFolderReadFlags));
+                if (!target.folder.valid())
+                {
+                    if (errno == ENOTDIR || errno == ELOOP)
+                        throw Poco::FileExistsException("not a directory", path);
+                    raiseFileError(errno, path);
+                }
+                return target;
+            }
+            if (errno != ENOENT)
+                raiseFileError(errno, path);
+            target.staged = true;
+        }
+        const int in = makeIn(parent, path);
+        if (::mkdirat(in, name.c_str(), S_IRWXU) != 0)
+            raiseCreateError(errno, path);
+        madeIn(parent, name);
+        target.folder = Descriptor(::openat(in, name.c_str(), kFolderReadFlags));
+        if (!target.folder.valid())
+            raiseFileError(errno, path);
+        target.ours = true;
+        return target;
+    }
+
+    void copyItem(const TreeItem& item, const struct stat& st, Target& into)
+    {
+        if (S_ISLNK(st.st_mode))
+            copyLink(item, st, into);
+        else if (S_ISREG(st.st_mode))
+            copyFile(item, st, into);
+        else // a FIFO, a device or a socket is never opened
+            throw Poco::OpenFileException("not a regular file", item.path);
+    }
+
+    void copyFile(const TreeItem& item, const struct stat& st, Target& into)
+    {
+        // O_NONBLOCK keeps whatever was swapped in for the file since it was looked at from blocking the open.
+        Descriptor in(
+            ::openat(item.folder, item.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!in.valid())
+        {
+            if (errno == ELOOP)
+                throw Poco::OpenFileException("not a regular file", item.path, errno);
+            raiseFileError(errno, item.path);
+        }
+        struct stat opened;
+        if (::fstat(in.get(), &opened) != 0)
+            raiseFileError(errno, item.path);
+        if (!S_ISREG(opened.st_mode) || !sameItem(opened, st))
+            throw Poco::OpenFileException("replaced while it was copied", item.path);
+
+        const std::string& name = targetName(item);
+        const std::string path = targetPath(item);
+        const int folder = makeIn(into, path);
+        Descriptor out(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                                S_IRUSR | S_IWUSR));
+        if (!out.valid())
+            raiseCreateError(errno, path);
+        madeIn(into, name);
+        copyData(in.get(), out.get(), fBuffer, item.path, path);
+        giveOwnerAndMode(out.get(), in.get(), opened, false, item.path, path);
+        if (::fsync(out.get()) != 0)
+            throw Poco::WriteFileException(Poco::Error::getMessage(errno), path, errno);
+        if (const int error = out.closeNow())
+            throw Poco::WriteFileException(Poco::Error::getMessage(error), path, error);
+        if (!into.ours)
+            place(into, name, path, true);
+    }
+
+    void copyLink(const TreeItem& item, const struct stat& st, Target& into)
+    {
+        std::vector<char> text(256);
+        for (;;)
+        {
+            const ssize_t n = ::readlinkat(item.folder, item.name.c_str(), text.data(), text.size());
+            if (n < 0)
+                raiseFileError(errno, item.path);
+            if (static_cast<std::size_t>(n) < text.size())
+            {
+                text.resize(static_cast<std::size_t>(n));
+                break;
+            }
+            text.resize(text.size() * 2);
+        }
+        const std::string linkText(text.begin(), text.end());
+        const std::string& name = targetName(item);
+        const std::string path = targetPath(item);
+        const int folder = makeIn(into, path);
+        if (::symlinkat(linkText.c_str(), folder, name.c_str()) != 0)
+            raiseCreateError(errno, path);
+        madeIn(into, name);
+        keepOwner(::fchownat(folder, name.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW), path);
+        if (!into.ours)
+            place(into, name, path, true);
+    }
+
+    /// After a failure: what was made in staging folders goes, with the staging folders; what was moved into
+    /// place before stays.
+    void discard() noexcept
+    {
+        for (Target& target : fTargets)
+            if (target.ours)
+                target.folder.closeNow();
+        for (auto target = fTargets.rbegin(); target != fTargets.rend(); ++target)
+            if (!target->ours)
+                target->staging.discard(target->folder.get());
+    }
+
+    const std::string& fSourcePath;
+    const std::string& fTargetName;
+    const std::string& fTargetPath;
+    /// The folders that the copy makes items in, from the top target's folder to the folder being filled.
+    std::vector<Target> fTargets;
+    /// The top target folder, which the source may never hold.
+    struct stat fTopTarget = {};
+    std::vector<char> fBuffer;
+};
 
 bool endsWithSeparator(const std::string& path)
 {
@@ -335,11 +551,11 @@ void copyTree(const std::string& source, const std::string& destination)
     }
 
     // A folder is made with its missing parents; a file or a link needs its folder to be there.
-    const Descriptor targetFolder = S_ISDIR(sourceStat.st_mode)
-                                        ? openOrMakeFolder(to.folder)
-                                        : openFolder(to.folder, MissingFolder::kPathNotFound);
+    Descriptor targetFolder = S_ISDIR(sourceStat.st_mode) ? openOrMakeFolder(to.folder)
+                                                          : openFolder(to.folder, MissingFolder::kPathNotFound);
     const std::string targetPath = (to.folder == "/" ? "/" : to.folder + "/") + to.name;
-    copyEntry({sourceFolder.get(), from.name, source}, {targetFolder.get(), to.name, targetPath});
+    Copy copy(std::move(targetFolder), source, to.name, targetPath);
+    copy.run(sourceFolder.get(), from.name, sourceStat);
 }
 
 } // namespace fileops

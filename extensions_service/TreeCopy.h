@@ -9,27 +9,37 @@ namespace fileops {
 /// cannot lead it elsewhere. What is copied:
 /// - when the destination is an existing folder (not a link to one), or ends with "/", the source goes
 ///   into it under its own name;
-/// - a folder is copied by making the target (its missing parents too) and copying every entry; a made
-///   folder has the source's permission bits plus its owner's (less the umask), so that no copy is
-///   readable by more users than its source; an existing folder at the target is used as it is;
-/// - a file keeps its permission bits (less the umask) but never its set-user-ID or set-group-ID bit;
+/// - the copy is made in a staging folder beside its target that only this process's user may enter
+///   (made there, and reached only through its descriptor), and moves into place with one rename when it
+///   is whole: no name that another user can change is acted on after the copy made it, and a copy that
+///   fails leaves nothing at its target (a staging folder of another user's swapped in is refused);
+/// - a folder is copied by making the target (its missing parents too, as createDirectoryPath makes them)
+///   and copying every entry; a made folder has the source's permission bits plus its owner's (less the
+///   umask), so that no copy is readable by more users than its source; an existing folder at the target
+///   is used as it is, and what goes into it is staged beside it the same way, item by item;
+/// - a file keeps its permission bits (less the umask) but never its set-user-ID or set-group-ID bit; its
+///   data is copied range by range of what it holds, so that holes stay holes;
+/// - nothing made inherits an ACL from the folder it lands in; a source's access ACL goes with its copy
+///   (its owning group gets no more than that ACL gave it, where the copy's file system keeps no ACLs);
 /// - every file, link and made folder gets its source's owner and group (as a copy made by root with
 ///   owners kept; a process that may not give files away keeps them as its own), never the group of a
-///   set-group-ID folder it lands in, and it is its owner's alone until it has them;
-/// - the walk keeps two descriptors and a position per level and reads each folder a batch at a time,
-///   without recursion; a source folder with more than maxTreeDepth() levels below it is refused
+///   set-group-ID folder it lands in, and gets them, and its mode, before anyone else can reach it;
+/// - the walk (walkTree) keeps two descriptors and a position per level and reads each folder a batch at a
+///   time, without recursion; a source folder with more than maxTreeDepth() levels below it is refused
 ///   (Poco::FileException) before anything is made, and one found deeper while the copy goes stops it;
 /// - a symbolic link, at the top or anywhere inside, is copied as a link with the same target text,
 ///   never followed;
-/// - a copied file or link is always a new entry: a regular file already at the target is unlinked
-///   first (never written through, so a hard link there keeps its content); anything else there (a
+/// - a copied file or link is always a new entry: a regular file already at the target is replaced by
+///   a rename (never written through, so a hard link there keeps its content); anything else there (a
 ///   link, a folder) raises FileException;
-/// - anything else at the source (a FIFO, a device, a socket) raises OpenFileException instead of
-///   blocking or reading without end;
+/// - anything else at the source (a FIFO, a device, a socket) raises OpenFileException without being
+///   opened; a file is opened only as what its status said it was (O_NOFOLLOW | O_NONBLOCK, and the
+///   opened descriptor must be the same item);
 /// - copying a folder into itself raises FileException once the copy reaches its own target.
 /// Failures raise POCO file exceptions (read and write errors as ReadFileException and
 /// WriteFileException, a missing destination folder as PathNotFoundException, a missing source as
-/// FileNotFoundException, a link on the way as FileAccessDeniedException). Nothing is rolled back.
+/// FileNotFoundException, a link on the way as FileAccessDeniedException, a target that appeared
+/// meanwhile as FileExistsException). Items moved into an existing folder before a failure stay there.
 void copyTree(const std::string& source, const std::string& destination);
 
 } // namespace fileops

@@ -1,135 +1,96 @@
 #include "TreeRemoval.h"
 
 #include "FileSystemError.h"
-#include "PathWalk.h"
+#include "TreeWalk.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace fileops {
 
 namespace {
 
-constexpr int kFolderReadFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-
-/// One folder being emptied: its descriptor, where its listing goes on, where its name starts in the
-/// walk's path, and whether it gave up an entry since its listing last began.
-struct Level
+/// Empties each folder it walks and removes it once it is left: what is no folder goes at once, from the
+/// descriptor of the folder that holds it. A folder that lost entries while it was listed and still holds
+/// some when it is left (positions move as entries go) is listed again from its start.
+class Removal final : public TreeSteps
 {
-    Descriptor folder;
-    off_t position = 0;
-    std::size_t nameAt = 0;
-    bool removedSinceStart = false;
+public:
+    explicit Removal(bool addOwnerWrite) : fAddOwnerWrite(addOwnerWrite) {}
+
+    bool visit(const TreeItem& item, bool maybeFolder) override
+    {
+        if (!maybeFolder)
+        {
+            if (::unlinkat(item.folder, item.name.c_str(), 0) == 0 || errno == ENOENT)
+            {
+                fRemovedSinceStart.back() = true;
+                return false;
+            }
+            if (errno != EISDIR)
+                raiseFileError(errno, item.path);
+        }
+        return true; // a folder, or one since it was listed
+    }
+    void notEntered(const TreeItem& item, int error) override
+    {
+        // No folder (any longer; a link now, say): the entry itself goes.
+        if (error == ENOTDIR || error == ELOOP)
+        {
+            if (::unlinkat(item.folder, item.name.c_str(), 0) != 0 && errno != ENOENT)
+                raiseFileError(errno, item.path);
+        }
+        else if (error != ENOENT)
+        {
+            raiseFileError(error, item.path);
+        }
+        if (!fRemovedSinceStart.empty())
+            fRemovedSinceStart.back() = true;
+    }
+    void entered(const TreeItem& item, int folder) override
+    {
+        if (item.depth == 0 && fAddOwnerWrite)
+        {
+            struct stat st;
+            if (::fstat(folder, &st) != 0)
+                raiseFileError(errno, item.path);
+            if ((st.st_mode & S_IWUSR) == 0 && ::fchmod(folder, (st.st_mode | S_IWUSR) & 07777) != 0)
+                raiseFileError(errno, item.path);
+        }
+        fRemovedSinceStart.push_back(false);
+    }
+    bool left(const TreeItem& item, int) override
+    {
+        if (::unlinkat(item.folder, item.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+        {
+            if (errno == ENOTEMPTY && fRemovedSinceStart.back())
+            {
+                fRemovedSinceStart.back() = false;
+                return true;
+            }
+            raiseFileError(errno, item.path);
+        }
+        fRemovedSinceStart.pop_back();
+        if (!fRemovedSinceStart.empty())
+            fRemovedSinceStart.back() = true;
+        return false;
+    }
+
+private:
+    bool fAddOwnerWrite;
+    /// Per level walked into: whether it gave up an entry since its listing last began.
+    std::vector<bool> fRemovedSinceStart;
 };
 
-/// Opens the folder `name` of `parent` for the walk; an invalid descriptor (errno set) when it is not
-/// a folder (any longer) or cannot be opened.
-Descriptor openLevel(int parent, const std::string& name)
-{
-    return Descriptor(::openat(parent, name.c_str(), kFolderReadFlags));
-}
-
-/// Removes the folder `name` of `parent` and everything below it, walking down with a stack of levels
-/// (no recursion): each level holds a descriptor and its position, the names live in one path.
+/// Removes the folder `name` of `parent` with everything below it, after checking its depth.
 void removeFolder(int parent, const std::string& name, const std::string& path, bool addOwnerWrite)
 {
-    Descriptor top = openLevel(parent, name);
-    if (!top.valid())
-    {
-        if (errno == ENOENT)
-            return;
-        if (errno != ENOTDIR && errno != ELOOP)
-            raiseFileError(errno, path);
-        // No longer a folder (a link now, say): the entry itself goes.
-        if (::unlinkat(parent, name.c_str(), 0) != 0 && errno != ENOENT)
-            raiseFileError(errno, path);
-        return;
-    }
-    if (addOwnerWrite)
-    {
-        struct stat st;
-        if (::fstat(top.get(), &st) != 0)
-            raiseFileError(errno, path);
-        if ((st.st_mode & S_IWUSR) == 0 && ::fchmod(top.get(), (st.st_mode | S_IWUSR) & 07777) != 0)
-            raiseFileError(errno, path);
-    }
-    const int limit = maxTreeDepth();
-    std::string walked = path; // the path of the entry at hand, for messages and for the levels' names
-    std::vector<Level> levels;
-    levels.push_back({std::move(top), 0, std::string::npos, false});
-    FolderReader reader;
-    ListedName entry;
-    while (!levels.empty())
-    {
-        Level& level = levels.back();
-        const int depth = static_cast<int>(levels.size()) - 1;
-        const std::size_t folderPathLength = walked.size();
-        if (reader.next(depth, level.folder.get(), level.position, entry, walked))
-        {
-            walked += '/';
-            walked += entry.name;
-            bool folder = entry.maybeFolder;
-            if (!folder)
-            {
-                if (::unlinkat(level.folder.get(), entry.name.c_str(), 0) == 0 || errno == ENOENT)
-                {
-                    level.removedSinceStart = true;
-                    walked.resize(folderPathLength);
-                    continue;
-                }
-                if (errno != EISDIR)
-                    raiseFileError(errno, walked);
-                folder = true; // became a folder since it was listed
-            }
-            Descriptor child = openLevel(level.folder.get(), entry.name);
-            if (!child.valid())
-            {
-                if (errno == ENOTDIR || errno == ELOOP)
-                {
-                    if (::unlinkat(level.folder.get(), entry.name.c_str(), 0) != 0 && errno != ENOENT)
-                        raiseFileError(errno, walked);
-                }
-                else if (errno != ENOENT)
-                {
-                    raiseFileError(errno, walked);
-                }
-                level.removedSinceStart = true;
-                walked.resize(folderPathLength);
-                continue;
-            }
-            if (depth + 1 > limit)
-                raiseTooDeep(walked);
-            levels.push_back({std::move(child), 0, folderPathLength + 1, false});
-            reader.forget();
-            continue;
-        }
-        // Listed to the end: the folder goes, from the folder that holds it.
-        const int holder = levels.size() > 1 ? levels[levels.size() - 2].folder.get() : parent;
-        const char* const ownName = level.nameAt == std::string::npos ? name.c_str() : walked.c_str() + level.nameAt;
-        if (::unlinkat(holder, ownName, AT_REMOVEDIR) != 0 && errno != ENOENT)
-        {
-            if (errno == ENOTEMPTY && level.removedSinceStart)
-            {
-                // Positions may have moved as entries went: list it again from the start.
-                level.position = 0;
-                level.removedSinceStart = false;
-                reader.forget();
-                continue;
-            }
-            raiseFileError(errno, walked);
-        }
-        const std::size_t nameAt = level.nameAt;
-        levels.pop_back();
-        if (!levels.empty())
-        {
-            levels.back().removedSinceStart = true;
-            walked.resize(nameAt - 1);
-        }
-    }
+    checkTreeDepth(parent, name, path);
+    Removal steps(addOwnerWrite);
+    walkTree(parent, name, path, steps);
 }
 
 } // namespace
@@ -143,17 +104,13 @@ void removeEntry(int folder, const std::string& name, const std::string& path, b
             return;
         raiseFileError(errno, path);
     }
-    if (S_ISDIR(st.st_mode))
+    if (!S_ISDIR(st.st_mode))
     {
-        checkTreeDepth(folder, name, path);
-        removeFolder(folder, name, path, addOwnerWrite);
-        return;
+        if (::unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT)
+            return;
+        if (errno != EISDIR)
+            raiseFileError(errno, path);
     }
-    if (::unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT)
-        return;
-    if (errno != EISDIR)
-        raiseFileError(errno, path);
-    checkTreeDepth(folder, name, path);
     removeFolder(folder, name, path, addOwnerWrite);
 }
 

@@ -10,7 +10,7 @@ namespace fileops {
 /// is removed as the link it has become, and nothing outside the named tree can be reached.
 /// When `addOwnerWrite` and the entry is a folder that lacks its owner's write permission, that
 /// permission is added first, through the folder's descriptor (the top item of a delete).
-/// The walk keeps a descriptor and a position per level and reads each folder a batch at a time, without
+/// The walk (walkTree) keeps a descriptor and a position per level and reads each folder a batch at a time, without
 /// recursion; a folder with more than maxTreeDepth() levels below it is refused (Poco::FileException)
 /// before anything is removed, and one found deeper while the walk goes stops it there. Descriptors
 /// running out raise like any other failure.

@@ -11,8 +11,8 @@
 #include "IsFileCommand.h"
 #include "IsLinkCommand.h"
 #include "MakeReadableCommand.h"
-#include "PathWalk.h"
 #include "ServiceLogger.h"
+#include "TreeWalk.h"
 
 #include <rozozerezeda/Rozozerezeda.h>
 

@@ -4,6 +4,8 @@
 add_library(korvane_service_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FileSystemError.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathWalk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TreeWalk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AccessList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeCopy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeRemoval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileOperationHelpers.cpp
@@ -17,6 +19,7 @@ pagemont_add_test(korvane_service_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FileOperationHelpersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/TreeCopyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/TreeWalkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PathWalkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ErrorLineLimiterTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLoggerTest.cpp

@@ -352,6 +352,12 @@ public:
                 double& best = rates[run.report_label];
                 best = std::max(best, requests->second.value);
             }
+            const auto written = run.counters.find("written_per_disk_byte");
+            if (written != run.counters.end())
+            {
+                double& worst = rates["written/" + run.run_name.args];
+                worst = std::max(worst, written->second.value);
+            }
             const auto counter = run.counters.find("round_trips");
             if (counter == run.counters.end())
                 continue;
@@ -361,6 +367,74 @@ public:
     }
     std::map<std::string, double> rates;
 };
+
+/// Bytes that the process has written (wchar of /proc/<pid>/io); -1 when it cannot be read.
+long long bytesWritten(pid_t pid)
+{
+    FILE* io = std::fopen(("/proc/" + std::to_string(pid) + "/io").c_str(), "re");
+    if (!io)
+        return -1;
+    char line[256];
+    long long value = -1;
+    while (std::fgets(line, sizeof line, io))
+        if (std::strncmp(line, "wchar:", 6) == 0)
+            value = std::atoll(line + 6);
+    std::fclose(io);
+    return value;
+}
+
+/// Bytes that the service writes to copy a file, per byte that the file holds on disk: a file of 1 MiB
+/// (state.range(0) 0, the baseline), or a file of 256 MiB with 1 MiB of data in 16 pieces and holes between
+/// them (1).
+void BM_SparseFileCopy(benchmark::State& state)
+{
+    constexpr off_t kPiece = 64 << 10;
+    constexpr int kPieces = 16;
+    const bool sparse = state.range(0) != 0;
+    const off_t spacing = sparse ? 16 << 20 : kPiece;
+    TempFolder tmp;
+    {
+        const int fd = ::open((tmp / "source").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const std::string piece(static_cast<std::size_t>(kPiece), 'x');
+        for (int i = 0; i < kPieces && fd >= 0; ++i)
+            (void)!::pwrite(fd, piece.data(), piece.size(), i * spacing);
+        if (fd < 0 || ::ftruncate(fd, kPieces * spacing) != 0)
+        {
+            state.SkipWithError("cannot write the source");
+            return;
+        }
+        ::close(fd);
+    }
+    struct stat st;
+    ::stat((tmp / "source").c_str(), &st);
+    const double onDisk = static_cast<double>(st.st_blocks) * 512;
+    ServiceClient client(service().process.socketPath());
+    if (!client.open())
+    {
+        state.SkipWithError("cannot open a connection to the service");
+        return;
+    }
+    const Wire copy = Wire::map({{Wire::str("srcPath"), Wire::str(tmp / "source")},
+                                 {Wire::str("destPath"), Wire::str(tmp / "copy")}});
+    const pid_t pid = service().process.pid();
+    double written = 0.0;
+    for (auto _ : state)
+    {
+        const long long before = bytesWritten(pid);
+        const Wire copied = client.request("CopyFile", copy);
+        const long long after = bytesWritten(pid);
+        if (copied.kind != Wire::kList || before < 0 || after < 0)
+        {
+            state.SkipWithError("no reply, or the service's bytes written cannot be read");
+            break;
+        }
+        written += static_cast<double>(after - before);
+    }
+    state.SetLabel(sparse ? "256 MiB with 1 MiB of data" : "1 MiB");
+    state.counters["written_per_disk_byte"] =
+        written / std::max(1.0, onDisk * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SparseFileCopy)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
@@ -397,6 +471,13 @@ int main(int argc, char** argv)
         std::printf("Copy and delete of a chain: %.0f levels/s for 2,000 levels, %.0f for 20, time ratio per level "
                     "%.3f (goal: at most 2)\n",
                     deep->second, shallow->second, shallow->second / deep->second);
+    const auto dense = reporter.rates.find("written/0");
+    const auto holes = reporter.rates.find("written/1");
+    if (dense != reporter.rates.end() && holes != reporter.rates.end() && dense->second > 0)
+        std::fprintf(reporter.Summary(),
+                     "Bytes the service writes to copy a file, per byte the file holds on disk: %.2f for 256 MiB "
+                     "with 1 MiB of data, %.2f for 1 MiB, ratio %.3f (goal: at most 1.5)\n",
+                     holes->second, dense->second, holes->second / dense->second);
     benchmark::Shutdown();
     return 0;
 }

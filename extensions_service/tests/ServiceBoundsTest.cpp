@@ -21,18 +21,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr int kDeep = 20000;
 /// A chain whose copy fits in an open-file limit of 20,000 (two descriptors per level), and that is still
 /// far deeper than a walk with a stack frame per level survives.
@@ -105,19 +93,20 @@ void removeChain(const std::string& top)
         ::close(folder);
 }
 
-/// Sets this process's open-file limit (the soft value, at most the hard one) for what it starts, and puts
-/// the old one back.
+/// Sets this process's open-file limit for what it starts (the soft value, at most the hard one; the hard one
+/// too when asked), and puts the old one back.
 class OpenFileLimit
 {
 public:
-    explicit OpenFileLimit(rlim_t limit)
+    explicit OpenFileLimit(rlim_t limit, bool hardToo = false)
     {
         ::getrlimit(RLIMIT_NOFILE, &fOld);
-        rlimit raised{limit, fOld.rlim_max};
-        fSet = limit <= fOld.rlim_max && ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
+        rlimit lowered{limit, hardToo ? limit : fOld.rlim_max};
+        fSet = limit <= fOld.rlim_max && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
     }
     ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &fOld); }
     bool set() const { return fSet; }
+    rlim_t hard() const { return fOld.rlim_max; }
 
 private:
     rlimit fOld{};
@@ -209,12 +198,29 @@ TEST_F(ServiceDepthTest, RaisedDepthLimitCopiesAndDeletesTheWholeChain)
 TEST_F(ServiceDepthTest, DescriptorsRunningOutFailTheRequestOnly)
 {
     ASSERT_TRUE(buildDeepTreeAsNobody(at("user/deep"), kDeep));
-    OpenFileLimit limit(kDeep / 2);
+    OpenFileLimit limit(kDeep / 2, true);
     ASSERT_TRUE(limit.set());
     restartWith({"KORVANE_SERVICE_MAX_DEPTH=" + std::to_string(kDeep + 10)});
     EXPECT_EQ(connect()->request("CopyFile", copyArgs(at("user/deep"), at("user/copy"))), ok(false));
     EXPECT_EQ(connect()->request("DeleteFile", deleteArgs(at("user/deep"))), ok(false));
     EXPECT_EQ(connect()->request("Exist", path(at("user"))), ok(true));
+}
+
+// A chain as deep as the default depth limit, under the common soft limit of 1,024 open files with a higher
+// hard one: the service takes the hard limit at start, so the copy (two descriptors a level) and the delete
+// go through.
+TEST_F(ServiceDepthTest, ChainsAsDeepAsTheDepthLimitFitTheHardOpenFileLimit)
+{
+    constexpr int kLevels = 1024;
+    ASSERT_TRUE(buildDeepTreeAsNobody(at("user/shallow"), kLevels));
+    OpenFileLimit limit(1024);
+    if (!limit.set() || limit.hard() < 2 * kLevels + 64)
+        GTEST_SKIP() << "the hard open-file limit is below " << 2 * kLevels + 64;
+    restartWith({});
+    EXPECT_EQ(connect()->request("CopyFile", copyArgs(at("user/shallow"), at("user/copy"))), ok(true));
+    EXPECT_EQ(depthBelow(at("user/copy")), kLevels);
+    EXPECT_EQ(connect()->request("DeleteFile", deleteArgs(at("user/copy"))), ok(true));
+    EXPECT_FALSE(entryExists(at("user/copy")));
 }
 
 TEST(ServiceStartTest, MaxDepthMustBeAWholeNumberInRange)

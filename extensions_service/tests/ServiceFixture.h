@@ -14,6 +14,19 @@
 #include <utility>
 #include <vector>
 
+/// Whether the tests and the service run under AddressSanitizer or ThreadSanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 inline Wire ok(bool answer)
 {
     return Wire::list({Wire::integer(0), Wire::map({{Wire::str("results"), Wire::boolean(answer)}})});

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -248,6 +250,206 @@ TEST_F(ServiceLinkTest, CopiesNeverFollowLinksNorOpenUpWhatTheSourceKeptClosed)
     });
     EXPECT_EQ(readable, std::vector<std::string>{});
     EXPECT_EQ(snapshot(tmp / "vault"), vaultBefore);
+}
+
+/// Where each item below the folder is (links not followed), by its device and inode, with its status.
+std::map<std::pair<dev_t, ino_t>, std::pair<std::string, struct stat>> itemsBelow(const std::string& folder)
+{
+    std::map<std::pair<dev_t, ino_t>, std::pair<std::string, struct stat>> items;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator();
+         it.increment(error))
+    {
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) == 0)
+            items[{st.st_dev, st.st_ino}] = {it->path().string(), st};
+    }
+    return items;
+}
+
+// Root copies a user's tree (the user's folders, files and links) into the user's own folder while the user
+// keeps exchanging root's private files and folders, left in that folder, with every name the copy makes.
+// Root's items never change owner, group or mode, so the user never gets to read them.
+TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
+{
+    makeUserFolder("user/src/d");
+    makeUserFolder("user/dst");
+    for (const std::string name : {"user/src/f", "user/src/d/g"})
+    {
+        tmp.writeFile(name, "user's", 0644);
+        giveToNobody(tmp / name);
+    }
+    // Root's items, each with a name of the copy to be exchanged with (innermost first).
+    struct Bait
+    {
+        std::string home;
+        std::string name;
+        bool folder;
+        std::pair<dev_t, ino_t> identity;
+    };
+    std::vector<Bait> baits = {{"user/rootG", "user/dst/copy/d/g", false, {}},
+                               {"user/rootD", "user/dst/copy/d", true, {}},
+                               {"user/rootF", "user/dst/copy/f", false, {}}};
+    for (int i = 0; i < 4; ++i) // links, the names most often exposed
+    {
+        const std::string link = "l" + std::to_string(i);
+        makeUserLink("user/src/" + link, "f");
+        makeUserLink("user/src/d/" + link, "g");
+        baits.insert(baits.begin(), {{"user/root" + link, "user/dst/copy/" + link, false, {}},
+                                     {"user/rootD" + link, "user/dst/copy/d/" + link, false, {}}});
+    }
+    baits.push_back({"user/rootCopy", "user/dst/copy", true, {}});
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (Bait& bait : baits)
+    {
+        if (bait.folder)
+        {
+            tmp.makeFolder(bait.home, 0700);
+            tmp.writeFile(bait.home + "/secret", "root's secret", 0600);
+        }
+        else
+        {
+            tmp.writeFile(bait.home, "root's secret", 0600);
+        }
+        struct stat st;
+        ASSERT_EQ(::lstat((tmp / bait.home).c_str(), &st), 0);
+        bait.identity = {st.st_dev, st.st_ino};
+        pairs.emplace_back(tmp / bait.home, tmp / bait.name);
+    }
+    auto client = connect();
+    LinkSwapper swapper(pairs);
+
+    const int rounds = kSanitized ? 300 : 1000;
+    int done = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
+        ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
+        done += reply == ok(true);
+        swapper.pause();
+        // Each of root's items, wherever the exchanges left it, is still root's alone; then it goes home.
+        const auto items = itemsBelow(tmp / "user");
+        for (const Bait& bait : baits)
+        {
+            const auto found = items.find(bait.identity);
+            ASSERT_NE(found, items.end()) << bait.home << " is gone at round " << round;
+            const auto& [at, st] = found->second;
+            ASSERT_EQ(st.st_uid, 0u) << bait.home << " found at " << at << " at round " << round;
+            ASSERT_EQ(st.st_gid, 0u) << bait.home << " found at " << at << " at round " << round;
+            ASSERT_EQ(st.st_mode & 07777, bait.folder ? 0700u : 0600u) << bait.home << " at round " << round;
+        }
+        for (const Bait& bait : baits) // innermost first, so that the paths found still hold
+        {
+            const std::string& at = items.at(bait.identity).first;
+            if (at != tmp / bait.home)
+            {
+                ASSERT_EQ(::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, (tmp / bait.home).c_str(), RENAME_EXCHANGE), 0)
+                    << bait.home << " at " << at;
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(tmp / "user/dst"))
+            fs::remove_all(entry.path());
+        swapper.resume();
+    }
+    EXPECT_GT(done, 0) << "every copy failed: the exchanges were never raced";
+}
+
+/// A POSIX ACL as the kernel keeps it in its extended attribute: a version, then entries of tag, permissions and
+/// id in the order of their tags.
+enum AclTag : uint16_t
+{
+    kOwner = 0x01,
+    kUser = 0x02,
+    kOwningGroup = 0x04,
+    kMask = 0x10,
+    kOthers = 0x20,
+};
+
+struct AclEntry
+{
+    AclTag tag;
+    uint16_t permissions;
+    uint32_t id = ~0u;
+};
+
+std::string aclValue(std::initializer_list<AclEntry> entries)
+{
+    std::string value;
+    const auto put = [&value](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            value.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    put(2, 4);
+    for (const AclEntry& entry : entries)
+    {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return value;
+}
+
+/// The ACL attribute of the item ("access" or "default"), empty when it has none.
+std::string aclOf(const std::string& item, const char* kind)
+{
+    const std::string name = std::string("system.posix_acl_") + kind;
+    char value[512];
+    const ssize_t n = ::lgetxattr(item.c_str(), name.c_str(), value, sizeof value);
+    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The user's folder has a default ACL that grants the user everything, and a source's own ACL denies the group
+// that owns it: no copy that root makes there gives the user, or a group, more than its source did, and a
+// copy keeps what its source's ACL granted.
+TEST_F(ServiceLinkTest, CopiesNeverGrantMoreThanTheirSourcesAllowed)
+{
+    const std::string everything =
+        aclValue({{kOwner, 7}, {kUser, 7, kNobody}, {kOwningGroup, 7}, {kMask, 7}, {kOthers, 7}});
+    if (::setxattr((tmp / "user").c_str(), "system.posix_acl_default", everything.data(), everything.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << tmp.path() << " keeps no ACLs: " << std::strerror(errno);
+    constexpr gid_t kShadowLike = 42;
+    tmp.writeFile("shadow", "root's secret", 0640);
+    tmp.makeFolder("private", 0750);
+    tmp.writeFile("private/shadow", "root's secret", 0640);
+    for (const char* name : {"shadow", "private", "private/shadow"})
+        ASSERT_EQ(::lchown((tmp / name).c_str(), 0, kShadowLike), 0);
+    // Read by their owner and by user 1, never by their own group (kNobody's group); the copy of the folder
+    // is its owner's to fill.
+    tmp.writeFile("denied", "root's secret", 0640);
+    tmp.makeFolder("deniedFolder", 0750);
+    const std::string denying = aclValue({{kOwner, 6}, {kUser, 4, 1}, {kOwningGroup, 0}, {kMask, 4}, {kOthers, 0}});
+    const std::string denyingFolder =
+        aclValue({{kOwner, 5}, {kUser, 5, 1}, {kOwningGroup, 0}, {kMask, 5}, {kOthers, 0}});
+    for (const auto& [name, acl] :
+         {std::pair<std::string, std::string>{"denied", denying}, {"deniedFolder", denyingFolder}})
+    {
+        ASSERT_EQ(::lchown((tmp / name).c_str(), 0, kNobody), 0);
+        ASSERT_EQ(::setxattr((tmp / name).c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+    }
+    auto client = connect();
+
+    for (const std::string name : {"shadow", "private", "denied", "deniedFolder"})
+        EXPECT_EQ(client->request("CopyFile", copyRequest(tmp / name, tmp / ("user/" + name))), ok(true)) << name;
+    EXPECT_EQ(aclOf(tmp / "user/denied", "access"), denying);
+    EXPECT_EQ(aclOf(tmp / "user/deniedFolder", "access"),
+              aclValue({{kOwner, 7}, {kUser, 5, 1}, {kOwningGroup, 0}, {kMask, 5}, {kOthers, 0}}));
+    for (const std::string name : {"shadow", "private", "private/shadow"})
+        EXPECT_EQ(aclOf(tmp / ("user/" + name), "access"), "") << name;
+    EXPECT_EQ(aclOf(tmp / "user/private", "default"), "");
+    std::vector<std::string> readable;
+    runUnprivileged([&] {
+        for (const std::string name : {"shadow", "private", "private/shadow", "denied", "deniedFolder"})
+        {
+            const int fd = ::open((tmp / ("user/" + name)).c_str(), O_RDONLY);
+            if (fd >= 0)
+            {
+                readable.push_back(name);
+                ::close(fd);
+            }
+        }
+    });
+    EXPECT_EQ(readable, std::vector<std::string>{});
+    EXPECT_EQ(readFile(tmp / "user/private/shadow"), "root's secret");
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <sys/types.h>
+
+namespace fileops {
+
+/// Removes the POSIX ACLs of the open item: its access ACL and, on a folder, its default ACL (which the
+/// items made in it would inherit). Nothing to remove, also on a file system without ACLs, is fine; other
+/// failures raise the POCO file exception of their error with path in the message.
+void removeAccessLists(int item, bool folder, const std::string& path);
+
+/// The access ACL of the item open for reading, as its extended attribute holds it; empty when it has
+/// none (also on a file system without ACLs). A failed read raises with path in the message.
+std::string accessListOf(int item, const std::string& path);
+
+/// The permission bits (read, write, search) that the ACL gives the item's owning group through its own
+/// entry, in the group's place of a mode (S_IRWXG); what a mask lets named users and groups have does not
+/// count. An ACL without that entry gives none.
+mode_t owningGroupBits(const std::string& acl);
+
+/// Gives the open item the access ACL, its owner's entry widened to read, write and search when
+/// `ownerAll` (so that the owner may fill a folder). On a file system that keeps no ACLs it changes
+/// nothing; other failures raise with path in the message.
+void setAccessList(int item, std::string acl, bool ownerAll, const std::string& path);
+
+} // namespace fileops
