@@ -11,6 +11,7 @@
 #include "QvStringUtils.h"
 #include "QvWideFormat.h"
 #include "RegularFile.h"
+#include "SettingsLoad.h"
 
 #include <algorithm>
 #include <array>
@@ -433,9 +434,11 @@ public:
 private:
     /// The other plug-in's logging interface, when it is there (one reference).
     IQvLogging* QueryOther();
+    /// The configuration in use, read first when it never was. Lines of the settings load itself read none:
+    /// the load has the service read them once its document is in force.
     const LogConfig& Config()
     {
-        if (!fSettingsRead.load(std::memory_order_acquire))
+        if (!fSettingsRead.load(std::memory_order_acquire) && !SettingsLoad::OnThisThread())
             ReadFirstSettings();
         return *fConfig.load(std::memory_order_acquire);
     }
@@ -555,9 +558,11 @@ void Logging::OpenFile(const std::string& path, uint64 now)
 {
     fFile = RegularFile::OpenToAppend(path);
     if (fFile < 0 && errno == ENOENT) {
-        // The log folder went while logging: it is made again, as placing the log makes it.
+        // The log folder went while logging: it is made again, as placing the log makes it. Another process
+        // may make it at the same moment, which is as good.
         const size_t slash = path.rfind('/');
-        if (slash != std::string::npos && slash > 0 && ::mkdir(path.substr(0, slash).c_str(), 0755) == 0)
+        if (slash != std::string::npos && slash > 0 &&
+            (::mkdir(path.substr(0, slash).c_str(), 0755) == 0 || errno == EEXIST))
             fFile = RegularFile::OpenToAppend(path);
     }
     fFilePath = path;
