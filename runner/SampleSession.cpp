@@ -58,13 +58,17 @@
 #include "TextUtils.h"
 #include "VirtualKey.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -975,24 +979,50 @@ private:
 
 } // namespace
 
-bool PrepareSessionFolder(const std::string& folder, std::string& error)
+void PointKnownFoldersAt(const std::string& folder)
 {
-    std::error_code ec;
-    fs::create_directories(fs::path(folder) / "Tessaly", ec);
-    if (ec) {
-        error = "cannot make " + folder + ": " + ec.message();
-        return false;
-    }
     for (const char* variable : {"PLATFORM_LOCAL_APPDATA", "PLATFORM_ROAMING_APPDATA"})
         setenv(variable, folder.c_str(), 1);
-    std::ofstream settings(folder + "/Tessaly/QvSettings.xml", std::ios::trunc);
-    settings << "<?xml version=\"1.0\"?>\n<QvSettings>\n  <Logging level=\"0\" allareas=\"1\"></Logging>\n"
-                "</QvSettings>\n";
-    if (!settings) {
-        error = "cannot write the log settings in " + folder;
+}
+
+bool PrepareSessionFolder(const std::string& folder, std::string& error)
+{
+    const std::string hint = " (--out <folder> runs the session in another folder)";
+    const std::string tessaly = folder + "/Tessaly", settingsFile = tessaly + "/QvSettings.xml";
+    std::error_code ec;
+    fs::create_directories(tessaly, ec);
+    if (ec) {
+        error = "cannot make " + folder + ": " + ec.message() + hint;
         return false;
     }
-    fs::remove(fs::path(folder) / "Tessaly" / "QvLog_Pagemont.txt", ec);
+    // Whatever can fail is tried before anything of the previous run changes: the session saves into both
+    // folders (a new file beside the old, renamed over it) and rewrites the settings and the report.
+    for (const std::string& place : {folder, tessaly})
+        if (::access(place.c_str(), W_OK) != 0) {
+            error = "cannot write in " + place + ": " + std::strerror(errno) + hint;
+            return false;
+        }
+    const struct
+    {
+        std::string path;
+        const char* what;
+    } files[] = {{settingsFile, "the log settings"}, {folder + "/session-report.txt", "the report"}};
+    for (const auto& file : files) {
+        const int fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = std::string("cannot write ") + file.what + " in " + folder + ": " + std::strerror(errno) + hint;
+            return false;
+        }
+        ::close(fd);
+    }
+    std::ofstream settings(settingsFile, std::ios::trunc);
+    settings << "<?xml version=\"1.0\"?>\n<QvSettings>\n  <Logging level=\"0\" allareas=\"1\"></Logging>\n"
+                "</QvSettings>\n";
+    if (!settings.flush()) {
+        error = "cannot write the log settings in " + folder + ": " + std::strerror(errno) + hint;
+        return false;
+    }
+    fs::remove(fs::path(tessaly) / "QvLog_Pagemont.txt", ec);
     return true;
 }
 
