@@ -730,7 +730,7 @@ void Logging::ReadSettings()
     // The first reading makes the settings load, which reads them again inside it: one warning, from the
     // outer reading.
     if (rejectedWidth && fReadDepth == 1 && IsEnabled("default", kQvLogWarning))
-        LogLine(this, "default", kQvLogWarning,
+        LogLineUnchecked(this, "default", kQvLogWarning,
             "<ReadSettings warning=[logareachars=[%s] is not a width from 0 to %d: the area column keeps %d "
             "characters]/>",
             rejectedWidth->GetUTF8String().c_str(), static_cast<int>(kMaxAreaWidth),

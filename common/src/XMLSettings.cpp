@@ -206,9 +206,10 @@ void XMLSettings::Load(uint64 load)
             logging->ReadSettings();
         if (!parsed) {
             if (logging && logging->IsEnabled("default", kQvLogTrace))
-                LogLine(logging, "default", kQvLogTrace, "<Refresh error=[Incorrect XML Document element]/>");
+                LogLineUnchecked(logging, "default", kQvLogTrace, "<Refresh error=[Incorrect XML Document element]/>");
             if (logging && logging->IsEnabled("default", kQvLogError))
-                LogLine(logging, "default", kQvLogError, "<XMLSettings::Refresh error=[%s]/>", outcome.reason.c_str());
+                LogLineUnchecked(logging, "default", kQvLogError, "<XMLSettings::Refresh error=[%s]/>",
+                                 outcome.reason.c_str());
         }
     } catch (const std::exception& e) {
         outcome.code = kQvSettingsLoadError;
@@ -249,11 +250,11 @@ void XMLSettings::LogQvSettings()
     {
         InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
         if (logging && logging->IsEnabled(area, kQvLogTrace)) {
-            LogLine(logging, area, kQvLogTrace, "<XMLSettings::LogQvSettings>");
+            LogLineUnchecked(logging, area, kQvLogTrace, "<XMLSettings::LogQvSettings>");
             indent.reset(new IndentIncreaser);
         }
         if (logging && logging->IsEnabled(area, kQvLogDump))
-            LogLine(logging, area, kQvLogDump, "===== Log all enabled configurable QvSettings =====");
+            LogLineUnchecked(logging, area, kQvLogDump, "===== Log all enabled configurable QvSettings =====");
     }
     try {
         const std::shared_ptr<pugi::xml_document> document = Document();
@@ -279,7 +280,8 @@ void XMLSettings::LogQvSettings()
                 }
                 InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
                 if (logging && logging->IsEnabled(u"QvSettings", kQvLogDump))
-                    LogLine(logging, u"QvSettings", kQvLogDump, u"%ls", QvStringUtils::ToWideBuffer(line).get());
+                    LogLineUnchecked(logging, u"QvSettings", kQvLogDump, u"%ls",
+                                     QvStringUtils::ToWideBuffer(line).get());
             }
         } catch (...) {
         }
@@ -288,11 +290,11 @@ void XMLSettings::LogQvSettings()
     }
     InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
     if (logging && logging->IsEnabled("default", kQvLogDump))
-        LogLine(logging, "default", kQvLogDump, "====================================================");
+        LogLineUnchecked(logging, "default", kQvLogDump, "====================================================");
     if (logging && logging->IsEnabled(area, kQvLogTrace)) {
         if (indent && indent->IsArmed())
             indent->Disarm();
-        LogLine(logging, area, kQvLogTrace, "</XMLSettings::LogQvSettings>");
+        LogLineUnchecked(logging, area, kQvLogTrace, "</XMLSettings::LogQvSettings>");
     }
 }
 

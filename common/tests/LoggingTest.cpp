@@ -364,7 +364,7 @@ TEST_F(LoggingTest, TracePatternRestoresTheIndentationOnEveryPath)
 
     // An exception after the entry line.
     try {
-        LogLine(logging, "default", 2, "<Op>");
+        LogLineUnchecked(logging, "default", 2, "<Op>");
         IndentIncreaser indent;
         EXPECT_EQ(logging->GetIndent(), 2);
         throw std::runtime_error("fails");
@@ -374,7 +374,7 @@ TEST_F(LoggingTest, TracePatternRestoresTheIndentationOnEveryPath)
 
     // Logging switched off in between: no exit line, indentation restored all the same.
     {
-        LogLine(logging, "default", 2, "<Op2>");
+        LogLineUnchecked(logging, "default", 2, "<Op2>");
         std::unique_ptr<IndentIncreaser> indent(new IndentIncreaser);
         fEnv->WriteLoggingSettings("level=\"5\"", "<Area name=\"default\"/>");
         InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
@@ -382,7 +382,7 @@ TEST_F(LoggingTest, TracePatternRestoresTheIndentationOnEveryPath)
         logging->IncreaseIndent(); // stands for the operation's own raised lines after the re-read
         if (logging->IsEnabled("default", 2)) {
             indent->Disarm();
-            LogLine(logging, "default", 2, "</Op2>");
+            LogLineUnchecked(logging, "default", 2, "</Op2>");
         }
     }
     EXPECT_EQ(logging->GetIndent(), 0);
