@@ -10,8 +10,13 @@ namespace runner {
 /// `out` (and to session-report.txt in the folder). 0 when every step passed, 1 otherwise.
 int RunSampleSession(const std::string& folder, std::FILE* out);
 
-/// Points the host's known folders at `folder` and asks Tessaly for a full log there; call before the
-/// host starts. The log is `folder`/Tessaly/QvLog_Pagemont.txt.
+/// Points the host's known folders at `folder`; call before the host starts. Touches no file.
+void PointKnownFoldersAt(const std::string& folder);
+
+/// Makes `folder` ready for a session: asks Tessaly for a full log there, in place of the previous run's
+/// (`folder`/Tessaly/QvLog_Pagemont.txt). Checks first that every folder and file the session writes can be
+/// written: on false, with the reason and a hint of --out in `error`, nothing of the previous run is changed.
+/// Call once the plug-ins are loaded, before they log.
 bool PrepareSessionFolder(const std::string& folder, std::string& error);
 
 } // namespace runner

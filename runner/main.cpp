@@ -78,21 +78,22 @@ int main(int argc, char** argv)
 
     // A file over the size limit is a failed save that the host reports, not the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (!list) {
-        std::string error;
-        if (!runner::PrepareSessionFolder(sessionFolder, error)) {
-            std::fprintf(stderr, "pagemont: %s\n", error.c_str());
-            return 1;
-        }
-    }
+    if (!list)
+        runner::PointKnownFoldersAt(sessionFolder);
     Host::Start();
     int status = 0;
     for (const std::string& error : Host::LoadPlugInsIn(folder)) {
         std::fprintf(stderr, "pagemont: %s\n", error.c_str());
         status = 1;
     }
+    // The session folder is touched only once the start has gone well: a failed start leaves the previous
+    // run's files.
+    std::string error;
     if (list) {
         List(folder);
+    } else if (status == 0 && !runner::PrepareSessionFolder(sessionFolder, error)) {
+        std::fprintf(stderr, "pagemont: %s\n", error.c_str());
+        status = 1;
     } else if (status == 0) {
         ReportSettingsFile();
         status = runner::RunSampleSession(sessionFolder, stdout);

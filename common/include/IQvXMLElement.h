@@ -30,8 +30,10 @@ public:
     virtual bool16 GetAttribute(const WideString& name, WideString& value) = 0;
     virtual int32 GetAttributeCount() = 0;
     virtual bool16 GetAttributeAt(int32 index, WideString& name, WideString& value) = 0;
-    /// Appends a new element with that text as the last child of the document node of this tree.
+    /// Appends a new element with that text as the last child of the document node of this tree. Null for an
+    /// element of the settings (IQvXMLSettings), whose document other threads read: it takes no change.
     virtual IQvXMLElement* AddChild(const WideString& name, const WideString& text) = 0;
-    /// Appends an attribute (also when one of that name exists); false for nodes that take none.
+    /// Appends an attribute (also when one of that name exists); false for nodes that take none, and for an
+    /// element of the settings.
     virtual bool16 SetAttribute(const WideString& name, const WideString& value) = 0;
 };

@@ -12,8 +12,9 @@ public:
     /// Safe beside the other operations on other threads.
     virtual void Refresh() = 0;
     /// The first top-level element of that name (a new reference), or null. Loads the file first if it was
-    /// never loaded. The element holds the document it belongs to: after a reload it still reads the
-    /// settings of before.
+    /// never loaded, or waits while the first load runs on another thread. The element holds the document it
+    /// belongs to: after a reload it still reads the settings of before. It and the elements reached from it
+    /// take no change (AddChild and SetAttribute refuse).
     virtual IQvXMLElement* GetElement(const WideString& name) = 0;
     /// The outcome of the last load: 0, kQvSettingsFileError (no file) or kQvSettingsLoadError.
     virtual int32 GetError(PMString& message) = 0;

@@ -86,7 +86,7 @@ private:
         const QvWideBuffer areaText = QvStringUtils::ToWideBuffer(area);
         if (logging->IsEnabled(areaText.get(), level)) {
             // The message is data: written as it stands, never read as a format.
-            LogLine(logging, areaText.get(), level, u"%ls", QvStringUtils::ToWideBuffer(message).get());
+            LogLineUnchecked(logging, areaText.get(), level, u"%ls", QvStringUtils::ToWideBuffer(message).get());
         }
         return kSuccess;
     }

@@ -14,7 +14,7 @@ void LogLine(const char* area, int32 level, const char* format, ...)
     va_end(args);
 }
 
-void LogLine(IQvLogging* logging, const char* area, int32 level, const char* format, ...)
+void LogLineUnchecked(IQvLogging* logging, const char* area, int32 level, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -22,7 +22,8 @@ void LogLine(IQvLogging* logging, const char* area, int32 level, const char* for
     va_end(args);
 }
 
-void LogLine(IQvLogging* logging, const UTF16TextChar* area, int32 level, const UTF16TextChar* format, ...)
+void LogLineUnchecked(IQvLogging* logging, const UTF16TextChar* area, int32 level, const UTF16TextChar* format,
+                      ...)
 {
     va_list args;
     va_start(args, format);

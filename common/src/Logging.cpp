@@ -11,6 +11,7 @@
 #include "QvStringUtils.h"
 #include "QvWideFormat.h"
 #include "RegularFile.h"
+#include "SettingsLoad.h"
 
 #include <algorithm>
 #include <array>
@@ -433,9 +434,11 @@ public:
 private:
     /// The other plug-in's logging interface, when it is there (one reference).
     IQvLogging* QueryOther();
+    /// The configuration in use, read first when it never was. Lines of the settings load itself read none:
+    /// the load has the service read them once its document is in force.
     const LogConfig& Config()
     {
-        if (!fSettingsRead.load(std::memory_order_acquire))
+        if (!fSettingsRead.load(std::memory_order_acquire) && !SettingsLoad::OnThisThread())
             ReadFirstSettings();
         return *fConfig.load(std::memory_order_acquire);
     }
@@ -555,9 +558,11 @@ void Logging::OpenFile(const std::string& path, uint64 now)
 {
     fFile = RegularFile::OpenToAppend(path);
     if (fFile < 0 && errno == ENOENT) {
-        // The log folder went while logging: it is made again, as placing the log makes it.
+        // The log folder went while logging: it is made again, as placing the log makes it. Another process
+        // may make it at the same moment, which is as good.
         const size_t slash = path.rfind('/');
-        if (slash != std::string::npos && slash > 0 && ::mkdir(path.substr(0, slash).c_str(), 0755) == 0)
+        if (slash != std::string::npos && slash > 0 &&
+            (::mkdir(path.substr(0, slash).c_str(), 0755) == 0 || errno == EEXIST))
             fFile = RegularFile::OpenToAppend(path);
     }
     fFilePath = path;
@@ -725,7 +730,7 @@ void Logging::ReadSettings()
     // The first reading makes the settings load, which reads them again inside it: one warning, from the
     // outer reading.
     if (rejectedWidth && fReadDepth == 1 && IsEnabled("default", kQvLogWarning))
-        LogLine(this, "default", kQvLogWarning,
+        LogLineUnchecked(this, "default", kQvLogWarning,
             "<ReadSettings warning=[logareachars=[%s] is not a width from 0 to %d: the area column keeps %d "
             "characters]/>",
             rejectedWidth->GetUTF8String().c_str(), static_cast<int>(kMaxAreaWidth),

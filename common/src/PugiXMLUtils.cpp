@@ -23,7 +23,7 @@ public:
     {
         InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
         if (logging && logging->IsEnabled(kArea, kQvLogTrace)) {
-            LogLine(logging, kArea, kQvLogTrace, "%s", entry);
+            LogLineUnchecked(logging, kArea, kQvLogTrace, "%s", entry);
             fIndent.reset(new IndentIncreaser);
         }
     }
@@ -36,9 +36,9 @@ public:
             if (fIndent && fIndent->IsArmed())
                 fIndent->Disarm();
             if constexpr (sizeof...(Args) == 0)
-                LogLine(logging, kArea, kQvLogTrace, "%s", format);
+                LogLineUnchecked(logging, kArea, kQvLogTrace, "%s", format);
             else
-                LogLine(logging, kArea, kQvLogTrace, format, args...);
+                LogLineUnchecked(logging, kArea, kQvLogTrace, format, args...);
         }
     }
 
@@ -51,7 +51,7 @@ void Line(int32 level, const char* format, Args... args)
 {
     InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
     if (logging && logging->IsEnabled(kArea, level))
-        LogLine(logging, kArea, level, format, args...);
+        LogLineUnchecked(logging, kArea, level, format, args...);
 }
 
 /// Trees nested deeper than this are written one node a line without indentation: indenting by depth makes

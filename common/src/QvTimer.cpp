@@ -91,7 +91,9 @@ void QvTimer::Report(const char* message, uint32 thresholdMs) const
     int32 startMinute = 0, startSecond = 0, nowMinute = 0, nowSecond = 0;
     fStart.GetTime(nullptr, nullptr, nullptr, nullptr, &startMinute, &startSecond);
     now.GetTime(nullptr, nullptr, nullptr, nullptr, &nowMinute, &nowSecond);
-    LogLine(logging, area.c_str(), kQvLogTimer, "[##.PROFILE.##] (%d)[%x] : [%u]ms; [%s]; S[%u:%u]; E[%u:%u]", fDepth,
-            static_cast<unsigned>(fId), elapsed, message ? message : "", static_cast<unsigned>(startMinute),
-            static_cast<unsigned>(startSecond), static_cast<unsigned>(nowMinute), static_cast<unsigned>(nowSecond));
+    LogLineUnchecked(logging, area.c_str(), kQvLogTimer,
+                     "[##.PROFILE.##] (%d)[%x] : [%u]ms; [%s]; S[%u:%u]; E[%u:%u]", fDepth,
+                     static_cast<unsigned>(fId), elapsed, message ? message : "", static_cast<unsigned>(startMinute),
+                     static_cast<unsigned>(startSecond), static_cast<unsigned>(nowMinute),
+                     static_cast<unsigned>(nowSecond));
 }

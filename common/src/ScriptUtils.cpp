@@ -23,9 +23,9 @@ void Trace(const char* format, Args... args)
     if (!logging || !logging->IsEnabled(kArea, kQvLogTrace))
         return;
     if constexpr (sizeof...(Args) == 0)
-        LogLine(logging, kArea, kQvLogTrace, "%s", format);
+        LogLineUnchecked(logging, kArea, kQvLogTrace, "%s", format);
     else
-        LogLine(logging, kArea, kQvLogTrace, format, args...);
+        LogLineUnchecked(logging, kArea, kQvLogTrace, format, args...);
 }
 
 /// A wide exit line: format with "%ls" for the value text.
@@ -33,8 +33,8 @@ void WideExit(const UTF16TextChar* format, ErrorCode result, const WideString& v
 {
     InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
     if (logging && logging->IsEnabled(kWideArea, kQvLogTrace))
-        LogLine(logging, kWideArea, kQvLogTrace, format, static_cast<unsigned>(result),
-                QvStringUtils::ToWideBuffer(value).get());
+        LogLineUnchecked(logging, kWideArea, kQvLogTrace, format, static_cast<unsigned>(result),
+                         QvStringUtils::ToWideBuffer(value).get());
 }
 
 std::string Narrow(const WideString& s)
@@ -67,8 +67,8 @@ public:
         if (logging && logging->IsEnabled(kArea, kQvLogTrace)) {
             InterfacePtr<IScriptUtils> scriptUtils(UtilsBoss::QueryUtils<IScriptUtils>());
             const std::string idText = scriptUtils ? Narrow(scriptUtils->ScriptIDToString(id)) : std::string();
-            LogLine(logging, kArea, kQvLogTrace, "<ScriptUtils::%s scriptID: [%s], isRequired: [%s]>", reader,
-                    idText.c_str(), TrueFalse(isRequired));
+            LogLineUnchecked(logging, kArea, kQvLogTrace, "<ScriptUtils::%s scriptID: [%s], isRequired: [%s]>",
+                             reader, idText.c_str(), TrueFalse(isRequired));
         }
     }
 

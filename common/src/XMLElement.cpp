@@ -23,7 +23,7 @@ XMLElement::XMLElement(IPMUnknown* boss) : CPMUnknown<IQvXMLElement>(boss) {}
 
 XMLElement::~XMLElement() = default;
 
-IQvXMLElement* XMLElement::Make(pugi::xml_node node, const std::shared_ptr<pugi::xml_document>& owner)
+IQvXMLElement* XMLElement::Make(pugi::xml_node node, const std::shared_ptr<pugi::xml_document>& owner, bool readOnly)
 {
     if (!node)
         return nullptr;
@@ -34,10 +34,12 @@ IQvXMLElement* XMLElement::Make(pugi::xml_node node, const std::shared_ptr<pugi:
         static_cast<IQvXMLElement*>(om->CreateObject(ClassID(kQvXMLElementBoss), PMIID(IID_IQVXMLELEMENT)));
     if (!face)
         return nullptr;
-    if (!static_cast<XMLElement*>(face)->SetNode(node, owner)) {
+    XMLElement* element = static_cast<XMLElement*>(face);
+    if (!element->SetNode(node, owner)) {
         face->Release();
         return nullptr;
     }
+    element->fReadOnly = readOnly;
     return face;
 }
 
@@ -58,7 +60,7 @@ IQvXMLElement* XMLElement::GetFirstChild()
     try {
         for (pugi::xml_node n = fNode.first_child(); n; n = n.next_sibling())
             if (n.type() == pugi::node_element)
-                return Make(n, fOwner);
+                return Make(n, fOwner, fReadOnly);
     } catch (...) {
     }
     return nullptr;
@@ -69,7 +71,7 @@ IQvXMLElement* XMLElement::GetLastChild()
     try {
         for (pugi::xml_node n = fNode.last_child(); n; n = n.previous_sibling())
             if (n.type() == pugi::node_element)
-                return Make(n, fOwner);
+                return Make(n, fOwner, fReadOnly);
     } catch (...) {
     }
     return nullptr;
@@ -80,7 +82,7 @@ IQvXMLElement* XMLElement::GetNextSibling()
     try {
         for (pugi::xml_node n = fNode.next_sibling(); n; n = n.next_sibling())
             if (n.type() == pugi::node_element)
-                return Make(n, fOwner);
+                return Make(n, fOwner, fReadOnly);
     } catch (...) {
     }
     return nullptr;
@@ -91,7 +93,7 @@ IQvXMLElement* XMLElement::GetPreviousSibling()
     try {
         for (pugi::xml_node n = fNode.previous_sibling(); n; n = n.previous_sibling())
             if (n.type() == pugi::node_element)
-                return Make(n, fOwner);
+                return Make(n, fOwner, fReadOnly);
     } catch (...) {
     }
     return nullptr;
@@ -100,7 +102,7 @@ IQvXMLElement* XMLElement::GetPreviousSibling()
 IQvXMLElement* XMLElement::GetParent()
 {
     try {
-        return Make(fNode.parent(), fOwner);
+        return Make(fNode.parent(), fOwner, fReadOnly);
     } catch (...) {
         return nullptr;
     }
@@ -114,7 +116,7 @@ int32 XMLElement::GetChildren(K2Vector<InterfacePtr<IQvXMLElement>>& list, const
     try {
         const std::string wanted = UTF8(name);
         for (pugi::xml_node n = fNode.child(wanted.c_str()); n; n = n.next_sibling(wanted.c_str())) {
-            IQvXMLElement* e = Make(n, fOwner);
+            IQvXMLElement* e = Make(n, fOwner, fReadOnly);
             if (e)
                 list.push_back(InterfacePtr<IQvXMLElement>(e));
         }
@@ -188,7 +190,7 @@ bool16 XMLElement::GetAttributeAt(int32 index, WideString& name, WideString& val
 
 IQvXMLElement* XMLElement::AddChild(const WideString& name, const WideString& text)
 {
-    if (!fNode)
+    if (!fNode || fReadOnly)
         return nullptr;
     try {
         pugi::xml_node document = fNode.root();
@@ -196,7 +198,7 @@ IQvXMLElement* XMLElement::AddChild(const WideString& name, const WideString& te
         if (!child)
             return nullptr;
         child.text().set(UTF8(text).c_str());
-        return Make(child, fOwner);
+        return Make(child, fOwner, fReadOnly);
     } catch (...) {
         return nullptr;
     }
@@ -204,7 +206,7 @@ IQvXMLElement* XMLElement::AddChild(const WideString& name, const WideString& te
 
 bool16 XMLElement::SetAttribute(const WideString& name, const WideString& value)
 {
-    if (!fNode || (fNode.type() != pugi::node_element && fNode.type() != pugi::node_declaration))
+    if (!fNode || fReadOnly || (fNode.type() != pugi::node_element && fNode.type() != pugi::node_declaration))
         return kFalse;
     try {
         pugi::xml_attribute a = fNode.append_attribute(UTF8(name).c_str());

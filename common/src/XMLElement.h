@@ -31,10 +31,13 @@ public:
     virtual bool16 SetNode(pugi::xml_node node, const std::shared_ptr<pugi::xml_document>& owner);
     pugi::xml_node GetNode() const { return fNode; }
 
-    /// A new element object for a node (one reference), or null.
-    static IQvXMLElement* Make(pugi::xml_node node, const std::shared_ptr<pugi::xml_document>& owner);
+    /// A new element object for a node (one reference), or null. The elements of a read-only document, and
+    /// those reached from them, take no change: AddChild and SetAttribute refuse.
+    static IQvXMLElement* Make(pugi::xml_node node, const std::shared_ptr<pugi::xml_document>& owner,
+                               bool readOnly = false);
 
 private:
     pugi::xml_node fNode;
     std::shared_ptr<pugi::xml_document> fOwner;
+    bool fReadOnly = false; // the document is read by other threads without a lock
 };

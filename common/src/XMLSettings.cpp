@@ -8,9 +8,11 @@
 #include "LogLine.h"
 #include "PugiXMLUtils.h"
 #include "QvStringUtils.h"
+#include "SettingsLoad.h"
 #include "StringUtils.h"
 #include "XMLElement.h"
 
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -55,15 +57,16 @@ bool IsHiddenSection(const char* name)
 } // namespace
 
 /// The settings service: the parsed settings file and the outcome of its last load. Callers come from any
-/// thread: the document in force is replaced whole, never changed in place, and every element handed out
-/// shares the document it points into, so that a reload frees no node that another thread still reads.
+/// thread: the document in force is replaced whole, never changed in place (its elements take no change),
+/// and every element handed out shares the document it points into, so that a reload frees no node that
+/// another thread still reads. A reader that comes while the first load runs on another thread waits for it.
 class XMLSettings : public CPMUnknown<IQvXMLSettings>
 {
 public:
     explicit XMLSettings(IPMUnknown* boss) : CPMUnknown<IQvXMLSettings>(boss) {}
     ~XMLSettings() override = default;
 
-    void Refresh() override;
+    void Refresh() override { Load(Begin()); }
     IQvXMLElement* GetElement(const WideString& name) override;
     int32 GetError(PMString& message) override
     {
@@ -88,11 +91,18 @@ private:
         std::string reason; // UTF-8
     };
 
-    /// The document in force, loaded first when it never was.
+    /// The document in force, loaded first when it never was; while the first load runs on another thread,
+    /// the one it puts in force.
     std::shared_ptr<pugi::xml_document> Document();
+    /// Counts a load as begun; its number.
+    uint64 Begin();
+    /// Finds, reads and parses the file, and puts the outcome in force (Finish).
+    void Load(uint64 load);
     /// Puts the outcome of a load in force, and its document when it has one, unless a load begun later
     /// was put in force already.
     void Finish(uint64 load, const std::shared_ptr<pugi::xml_document>& document, const Outcome& outcome);
+    /// Lets the readers that wait for the first load go on.
+    void EndFirstLoad();
 
     // Under fMutex, which is never held while the logging service or the parser is called.
     std::mutex fMutex;
@@ -101,40 +111,71 @@ private:
     uint64 fLoadsBegun = 0;
     uint64 fLoadInForce = 0;
     Outcome fOutcome;
+    bool fFirstLoadOver = false;
+    std::condition_variable fFirstLoadEnded;
 };
 
 std::shared_ptr<pugi::xml_document> XMLSettings::Document()
 {
-    bool load = false;
+    uint64 load = 0;
     {
-        std::lock_guard<std::mutex> lock(fMutex);
-        load = !fLoaded;
+        std::unique_lock<std::mutex> lock(fMutex);
+        if (!fLoaded) {
+            fLoaded = kTrue;
+            load = ++fLoadsBegun;
+        } else if (!SettingsLoad::OnThisThread()) {
+            // The load of this thread reads what is in force; it is about to put its own document there.
+            fFirstLoadEnded.wait(lock, [this] { return fFirstLoadOver; });
+        }
     }
     if (load)
-        Refresh();
+        Load(load);
     std::lock_guard<std::mutex> lock(fMutex);
     return fDocument;
 }
 
-void XMLSettings::Finish(uint64 load, const std::shared_ptr<pugi::xml_document>& document, const Outcome& outcome)
+uint64 XMLSettings::Begin()
 {
     std::lock_guard<std::mutex> lock(fMutex);
-    if (load < fLoadInForce)
-        return;
-    fLoadInForce = load;
-    if (document)
-        fDocument = document;
-    fOutcome = outcome;
+    fLoaded = kTrue;
+    return ++fLoadsBegun;
 }
 
-void XMLSettings::Refresh()
+void XMLSettings::Finish(uint64 load, const std::shared_ptr<pugi::xml_document>& document, const Outcome& outcome)
 {
-    uint64 load = 0;
     {
         std::lock_guard<std::mutex> lock(fMutex);
-        fLoaded = kTrue;
-        load = ++fLoadsBegun;
+        if (load >= fLoadInForce) {
+            fLoadInForce = load;
+            if (document)
+                fDocument = document;
+            fOutcome = outcome;
+        }
     }
+    // Before the logging service reads its section: a logger that waits for the first load holds that
+    // service's reading.
+    EndFirstLoad();
+}
+
+void XMLSettings::EndFirstLoad()
+{
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        if (fFirstLoadOver)
+            return;
+        fFirstLoadOver = true;
+    }
+    fFirstLoadEnded.notify_all();
+}
+
+void XMLSettings::Load(uint64 load)
+{
+    const SettingsLoad::Scope loading;
+    struct Ended
+    {
+        XMLSettings& settings;
+        ~Ended() { settings.EndFirstLoad(); } // also when the load ends by an exception
+    } ended{*this};
     Outcome outcome;
     IDFile file;
     try {
@@ -165,9 +206,10 @@ void XMLSettings::Refresh()
             logging->ReadSettings();
         if (!parsed) {
             if (logging && logging->IsEnabled("default", kQvLogTrace))
-                LogLine(logging, "default", kQvLogTrace, "<Refresh error=[Incorrect XML Document element]/>");
+                LogLineUnchecked(logging, "default", kQvLogTrace, "<Refresh error=[Incorrect XML Document element]/>");
             if (logging && logging->IsEnabled("default", kQvLogError))
-                LogLine(logging, "default", kQvLogError, "<XMLSettings::Refresh error=[%s]/>", outcome.reason.c_str());
+                LogLineUnchecked(logging, "default", kQvLogError, "<XMLSettings::Refresh error=[%s]/>",
+                                 outcome.reason.c_str());
         }
     } catch (const std::exception& e) {
         outcome.code = kQvSettingsLoadError;
@@ -195,7 +237,7 @@ IQvXMLElement* XMLSettings::GetElement(const WideString& name)
         const std::string wanted = name.GetUTF8String();
         for (pugi::xml_node n = root.child(wanted.c_str()); n; n = n.next_sibling(wanted.c_str()))
             if (n.type() == pugi::node_element)
-                return XMLElement::Make(n, document);
+                return XMLElement::Make(n, document, true);
     } catch (...) {
     }
     return nullptr;
@@ -208,11 +250,11 @@ void XMLSettings::LogQvSettings()
     {
         InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
         if (logging && logging->IsEnabled(area, kQvLogTrace)) {
-            LogLine(logging, area, kQvLogTrace, "<XMLSettings::LogQvSettings>");
+            LogLineUnchecked(logging, area, kQvLogTrace, "<XMLSettings::LogQvSettings>");
             indent.reset(new IndentIncreaser);
         }
         if (logging && logging->IsEnabled(area, kQvLogDump))
-            LogLine(logging, area, kQvLogDump, "===== Log all enabled configurable QvSettings =====");
+            LogLineUnchecked(logging, area, kQvLogDump, "===== Log all enabled configurable QvSettings =====");
     }
     try {
         const std::shared_ptr<pugi::xml_document> document = Document();
@@ -238,7 +280,8 @@ void XMLSettings::LogQvSettings()
                 }
                 InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
                 if (logging && logging->IsEnabled(u"QvSettings", kQvLogDump))
-                    LogLine(logging, u"QvSettings", kQvLogDump, u"%ls", QvStringUtils::ToWideBuffer(line).get());
+                    LogLineUnchecked(logging, u"QvSettings", kQvLogDump, u"%ls",
+                                     QvStringUtils::ToWideBuffer(line).get());
             }
         } catch (...) {
         }
@@ -247,11 +290,11 @@ void XMLSettings::LogQvSettings()
     }
     InterfacePtr<IQvLogging> logging(UtilsBoss::QueryUtils<IQvLogging>());
     if (logging && logging->IsEnabled("default", kQvLogDump))
-        LogLine(logging, "default", kQvLogDump, "====================================================");
+        LogLineUnchecked(logging, "default", kQvLogDump, "====================================================");
     if (logging && logging->IsEnabled(area, kQvLogTrace)) {
         if (indent && indent->IsArmed())
             indent->Disarm();
-        LogLine(logging, area, kQvLogTrace, "</XMLSettings::LogQvSettings>");
+        LogLineUnchecked(logging, area, kQvLogTrace, "</XMLSettings::LogQvSettings>");
     }
 }
 

@@ -364,7 +364,7 @@ TEST_F(LoggingTest, TracePatternRestoresTheIndentationOnEveryPath)
 
     // An exception after the entry line.
     try {
-        LogLine(logging, "default", 2, "<Op>");
+        LogLineUnchecked(logging, "default", 2, "<Op>");
         IndentIncreaser indent;
         EXPECT_EQ(logging->GetIndent(), 2);
         throw std::runtime_error("fails");
@@ -374,7 +374,7 @@ TEST_F(LoggingTest, TracePatternRestoresTheIndentationOnEveryPath)
 
     // Logging switched off in between: no exit line, indentation restored all the same.
     {
-        LogLine(logging, "default", 2, "<Op2>");
+        LogLineUnchecked(logging, "default", 2, "<Op2>");
         std::unique_ptr<IndentIncreaser> indent(new IndentIncreaser);
         fEnv->WriteLoggingSettings("level=\"5\"", "<Area name=\"default\"/>");
         InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
@@ -382,7 +382,7 @@ TEST_F(LoggingTest, TracePatternRestoresTheIndentationOnEveryPath)
         logging->IncreaseIndent(); // stands for the operation's own raised lines after the re-read
         if (logging->IsEnabled("default", 2)) {
             indent->Disarm();
-            LogLine(logging, "default", 2, "</Op2>");
+            LogLineUnchecked(logging, "default", 2, "</Op2>");
         }
     }
     EXPECT_EQ(logging->GetIndent(), 0);
@@ -622,6 +622,49 @@ TEST_F(LoggingTest, ALogFileOrFolderRemovedWhileLoggingIsOpenedAgain)
         }
         std::filesystem::remove(aside);
     }
+}
+
+TEST_F(LoggingTest, ALogFolderThatAnotherMakesAtTheSameMomentLosesNoLine)
+{
+    // The log folder goes; as the next line makes it again, another process makes it too. The other waits a
+    // while before it does: less after a round in which the line made the folder first, more after one in
+    // which the other did, so that its mkdir closes in on the line's and often falls between the line's
+    // failed open and its own mkdir.
+    fEnv->WriteLoggingSettings("level=\"0\" allareas=\"1\"");
+    InterfacePtr<IQvLogging> logging = Logging();
+    const std::string folder = fEnv->FolderPath(TessalyEnvironment::kLocal) + "/Tessaly";
+    logging->Log("default", 2, "open");
+    ASSERT_TRUE(FileExists(fEnv->LogPath()));
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr int kRounds = 600;
+#else
+    constexpr int kRounds = 1000;
+#endif
+    std::atomic<int> go{-1}, done{-1};
+    std::thread other([&] {
+        int wait = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            while (go.load() != round) {
+            }
+            for (volatile int spin = wait; spin > 0; --spin) {
+            }
+            const bool first = ::mkdir(folder.c_str(), 0755) == 0;
+            wait = first ? wait + wait / 8 + 1 : std::max(0, wait - wait / 8 - 1);
+            done.store(round);
+        }
+    });
+    int lost = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::filesystem::remove_all(folder);
+        ClockAt(2 * (round + 1)); // the path is checked again, and a lost line holds none back
+        go.store(round);
+        logging->Log("default", 2, "round=%d", round);
+        while (done.load() != round)
+            std::this_thread::yield();
+        lost += Messages() != std::vector<std::string>{"round=" + std::to_string(round)};
+    }
+    other.join();
+    EXPECT_EQ(lost, 0) << "rounds of " << kRounds;
 }
 
 } // namespace

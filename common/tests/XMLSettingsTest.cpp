@@ -291,6 +291,121 @@ TEST_F(XMLSettingsTest, ReloadingBesideReadersOnOtherThreadsIsSafe)
     EXPECT_EQ(wrongReadings.load(), 0) << "of " << readings.load();
 }
 
+TEST_F(XMLSettingsTest, AReaderDuringTheFirstLoadWaitsForIt)
+{
+    // Each round a new host: one thread asks for a section while another, a little later each round, asks for
+    // a section or whether a line is logged. Whichever comes first loads the file; the other must read it.
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> read; // true when it read the file's settings
+    };
+    const Case cases[] = {
+        {"a section",
+         [] {
+             InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+             InterfacePtr<IQvXMLElement> mine(settings->GetElement(WideString("Mine")));
+             return mine != nullptr;
+         }},
+        {"the logging service",
+         [] {
+             InterfacePtr<IQvLogging> logging(TessalyEnvironment::QueryLogging());
+             return logging->IsEnabled("default", 2);
+         }},
+    };
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr int kRounds = 20;
+#else
+    constexpr int kRounds = 50;
+#endif
+    for (const Case& c : cases) {
+        int wrong = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            fSettings.reset();
+            fEnv.reset();
+            fEnv.reset(new TessalyEnvironment);
+            ASSERT_TRUE(fEnv->Loaded()) << fEnv->LoadError();
+            fEnv->WriteSettings(TessalyEnvironment::kLocal,
+                                "<QvSettings><Logging level=\"0\" allareas=\"1\"/><Mine v=\"1\"/></QvSettings>");
+            std::atomic<bool> go{false};
+            bool firstRead = false, secondRead = false;
+            std::thread first([&] {
+                while (!go)
+                    std::this_thread::yield();
+                InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+                InterfacePtr<IQvXMLElement> logging(settings->GetElement(WideString("Logging")));
+                firstRead = logging != nullptr;
+            });
+            std::thread second([&] {
+                while (!go)
+                    std::this_thread::yield();
+                for (volatile int spin = (round * 53) % 3000; spin > 0; --spin) {
+                }
+                secondRead = c.read();
+            });
+            go = true;
+            first.join();
+            second.join();
+            wrong += !firstRead || !secondRead;
+        }
+        EXPECT_EQ(wrong, 0) << c.name << ": rounds of " << kRounds;
+    }
+}
+
+TEST_F(XMLSettingsTest, TheSettingsInForceAreNotChangedThroughTheirElements)
+{
+    // Other threads read the document in force without a lock: an element of it takes no change, while one of
+    // a document of the caller's own (the XML helper's parse) does.
+    fEnv->WriteSettings(TessalyEnvironment::kLocal,
+                        "<QvSettings><Logging level=\"0\" allareas=\"1\"><Area name=\"a\"/></Logging>"
+                        "<Mine v=\"1\"/></QvSettings>");
+    InterfacePtr<IQvXMLElement> mine(fSettings->GetElement(WideString("Mine")));
+    InterfacePtr<IQvXMLElement> logging(fSettings->GetElement(WideString("Logging")));
+    ASSERT_TRUE(mine && logging);
+    InterfacePtr<IQvXMLElement> area(logging->GetFirstChild()), root(mine->GetParent());
+    ASSERT_TRUE(area && root);
+    struct Case
+    {
+        const char* name;
+        IQvXMLElement* element;
+    };
+    const Case cases[] = {{"a section", mine.get()}, {"a section's child", area.get()}, {"the root", root.get()}};
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> readings{0}, wrongReadings{0};
+    std::thread reader([&] {
+        InterfacePtr<IQvXMLSettings> settings(UtilsBoss::QueryUtils<IQvXMLSettings>());
+        while (!stop) {
+            InterfacePtr<IQvXMLElement> section(settings->GetElement(WideString("Mine")));
+            InterfacePtr<IQvXMLElement> parent(section ? section->GetParent() : nullptr);
+            K2Vector<InterfacePtr<IQvXMLElement>> sections;
+            if (parent)
+                parent->GetChildren(sections, WideString("Mine"));
+            WideString v;
+            const bool right = section && section->GetAttributeCount() == 1 &&
+                               section->GetAttribute(WideString("v"), v) && v.GetUTF8String() == "1" &&
+                               sections.size() == 1;
+            ++readings;
+            wrongReadings += !right;
+        }
+    });
+    while (readings == 0)
+        std::this_thread::yield();
+    int changed = 0;
+    for (int i = 0; i < 300; ++i)
+        for (const Case& c : cases) {
+            changed += c.element->SetAttribute(WideString("v"), WideString("2")) ? 1 : 0;
+            InterfacePtr<IQvXMLElement> added(c.element->AddChild(WideString("Mine"), WideString("text")));
+            changed += added ? 1 : 0;
+        }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(wrongReadings.load(), 0) << "of " << readings.load();
+    EXPECT_EQ(SectionValue("Mine", "v"), "1");
+    EXPECT_EQ(mine->GetAttributeCount(), 1);
+}
+
 TEST_F(XMLSettingsTest, SectionsAreFoundExactlyAndFirstOfTheirName)
 {
     fEnv->WriteSettings(TessalyEnvironment::kLocal,

@@ -12,9 +12,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -46,9 +50,9 @@ Outcome RunPagemont(const std::string& arguments)
     return run;
 }
 
-/// Runs the runner with arguments under a file-size limit (bytes); its exit code (-1 when a signal ended
-/// it) and its standard output and error.
-Outcome RunPagemontUnderFileLimit(const std::vector<std::string>& arguments, rlim_t limit)
+/// Runs the runner with arguments in a child that `prepare` readies first (exit code 125 when it cannot);
+/// its exit code (-1 when a signal ended it) and its standard output and error.
+Outcome RunPagemontInChild(const std::vector<std::string>& arguments, const std::function<bool()>& prepare)
 {
     Outcome run;
     int pipeEnds[2];
@@ -56,8 +60,8 @@ Outcome RunPagemontUnderFileLimit(const std::vector<std::string>& arguments, rli
         return run;
     const pid_t child = ::fork();
     if (child == 0) {
-        const rlimit fileLimit{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &fileLimit);
+        if (!prepare())
+            ::_exit(125);
         ::dup2(pipeEnds[1], 1);
         ::dup2(pipeEnds[1], 2);
         ::close(pipeEnds[0]);
@@ -78,6 +82,15 @@ Outcome RunPagemontUnderFileLimit(const std::vector<std::string>& arguments, rli
     ::waitpid(child, &raw, 0);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+/// Runs the runner with arguments under a file-size limit (bytes).
+Outcome RunPagemontUnderFileLimit(const std::vector<std::string>& arguments, rlim_t limit)
+{
+    return RunPagemontInChild(arguments, [limit] {
+        const rlimit fileLimit{limit, limit};
+        return ::setrlimit(RLIMIT_FSIZE, &fileLimit) == 0;
+    });
 }
 
 std::string Quoted(const std::string& path)
@@ -171,6 +184,79 @@ TEST(SampleSessionTest, AFailingStepIsNamedWithItsReasonAndTheExitCodeIsOne)
     EXPECT_TRUE(Has(run.out, "Step 1 failed: Calcenza is not loaded")) << run.out;
     EXPECT_FALSE(Has(run.out, "Step 2: ")) << run.out;
     EXPECT_FALSE(Has(run.out, "Sample session passed")) << run.out;
+}
+
+/// A previous run's files in a session folder, each with a text a new run would not write.
+class PreviousRun
+{
+public:
+    explicit PreviousRun(const std::string& folder) : fFolder(folder)
+    {
+        fs::create_directories(folder + "/Tessaly");
+        for (const char* file : {"session-report.txt", "Tessaly/QvSettings.xml", "Tessaly/QvLog_Pagemont.txt"})
+            std::ofstream(folder + "/" + file) << "the previous run's " << file << "\n";
+        fFiles = Files();
+    }
+    /// Every file of the folder with its text.
+    std::map<std::string, std::string> Files() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(fFolder))
+            files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path().string()) : "(folder)";
+        return files;
+    }
+    bool Kept() const { return Files() == fFiles; }
+
+private:
+    std::string fFolder;
+    std::map<std::string, std::string> fFiles;
+};
+
+TEST(SampleSessionTest, AStartThatFailsOnItsPlugInsLeavesThePreviousRunsFiles)
+{
+    testkit::TempFolder folder("pagemont-session");
+    const std::string broken = folder.File("broken");
+    fs::create_directories(broken);
+    std::ofstream(broken + "/Broken.so") << "not a module";
+    struct Case
+    {
+        const char* what;
+        std::string plugins;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a plug-in folder that is not there", folder.File("none"),
+         "pagemont: cannot read the plug-in folder " + folder.File("none") + "\n"},
+        {"a module that does not load", broken, "pagemont: " + broken + "/Broken.so: "},
+    };
+    for (const Case& c : cases) {
+        const std::string out = folder.File(std::string("session of ") + c.what);
+        const PreviousRun previous(out);
+        const Outcome run = RunPagemont("--out " + Quoted(out) + " " + Quoted(c.plugins));
+        EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
+        EXPECT_TRUE(Has(run.out, c.said)) << c.what << "\n" << run.out;
+        EXPECT_FALSE(Has(run.out, "Sample session")) << c.what << "\n" << run.out;
+        EXPECT_TRUE(previous.Kept()) << c.what;
+    }
+}
+
+TEST(SampleSessionTest, AnOutputFolderTheUserCannotWriteIsNamedWithTheReasonAndLeftAsItWas)
+{
+    // File modes do not bind the superuser: the runner runs as nobody, in a folder that belongs to root.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the runner as another user in a folder of its own";
+    testkit::TempFolder folder("pagemont-session");
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    const std::string out = folder.File("session");
+    const PreviousRun previous(out);
+    const Outcome run = RunPagemontInChild({"--out", out, PAGEMONT_PLUGIN_FOLDER}, [] {
+        const gid_t nobody = 65534;
+        return ::setgroups(1, &nobody) == 0 && ::setgid(nobody) == 0 && ::setuid(65534) == 0;
+    });
+    ASSERT_NE(run.status, 125) << "the child could not become nobody";
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(Has(run.out, "pagemont: cannot write in " + out + ": Permission denied (--out <folder> ")) << run.out;
+    EXPECT_TRUE(previous.Kept());
 }
 
 TEST(SampleSessionTest, ASettingsFileThatIsNotLoadedIsNamedWithItsReason)

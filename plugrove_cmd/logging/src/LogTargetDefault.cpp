@@ -17,6 +17,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -104,6 +105,21 @@ bool Accept(int& fd)
     if (fd >= 0 && !IsOwnRegularFile(fd))
         CloseHandle(fd);
     return fd >= 0;
+}
+
+// Gives an empty log (made by another program, or emptied by a rotation) the mark before its first record, as
+// a new log has. The lock on the file keeps two processes that open it at once from writing two marks.
+bool MarkIfEmpty(int fd, const unsigned char* mark, std::size_t size)
+{
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0)
+        return false;
+    struct stat st{};
+    const bool marked = ::fstat(fd, &st) == 0 && (st.st_size > 0 || files::WriteAll(fd, mark, size));
+    ::flock(fd, LOCK_UN);
+    return marked;
 }
 
 } // namespace
@@ -237,8 +253,11 @@ bool LogTargetDefault::OpenFile(int& handle)
         }
     }
     handle = ::open(fFullPath.c_str(), kFlags);
-    if (handle >= 0)
-        return Accept(handle);
+    if (handle >= 0) {
+        if (Accept(handle) && fEncoding == 1 && !MarkIfEmpty(handle, kBomUtf16, sizeof kBomUtf16))
+            CloseHandle(handle);
+        return handle >= 0;
+    }
     if (errno != ENOENT)
         return false;
     // A new log appears under its name only with its byte-order mark in place: it is made under a name of

@@ -6,6 +6,7 @@
 #include "ulmo/Logger.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -66,6 +67,57 @@ TEST_F(LogTargetDefaultTest, Utf16FileHasLittleEndianBomAndRecords)
     EXPECT_EQ(content.substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(content.substr(2, 4), std::string("0\0" "3\0", 4));
     EXPECT_EQ(content.substr(content.size() - 6), std::string("\xE9\0\r\0\n\0", 6));
+}
+
+TEST_F(LogTargetDefaultTest, AnEmptyUtf16LogBeginsWithItsMarkAndIsKeptByTheNextStart)
+{
+    // An empty file at the path, made by another program or left by a rotation, gets the mark before its
+    // first record, as a new log does; without it the next start moves the log aside as not UTF-16.
+    auto wide = [](const std::string& ascii) {
+        std::string bytes;
+        for (char c : ascii)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        std::size_t copies; // dated copies the starts leave
+    };
+    const Case cases[] = {
+        {"an empty file", [&] { Touch(LogPath()); }, 0},
+        {"a full log, rotated at the start",
+         [&] {
+             WriteFile(LogPath(), "\xFF\xFE");
+             MakeFileOfSize(LogPath(), 10485760);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(LogFolder());
+        ASSERT_EQ(::mkdir(LogFolder().c_str(), 0700), 0);
+        c.make();
+        UseFixedClock(kFixedTimeMs);
+        {
+            auto target = MakeTarget("Wide", ulmo::kLevelWarn, 1);
+            ulmo::Logger("Wide").Error(u"", u"first");
+        }
+        EXPECT_EQ(ReadFile(LogPath()).substr(0, 2), "\xFF\xFE") << c.what;
+        UseFixedClock(kFixedTimeMs + 60000);
+        {
+            auto target = MakeTarget("Wide", ulmo::kLevelWarn, 1);
+            ulmo::Logger("Wide").Error(u"", u"second");
+        }
+        const std::string content = ReadFile(LogPath());
+        EXPECT_EQ(content.substr(0, 4).find("\xFF\xFE", 1), std::string::npos) << c.what << ": one mark";
+        EXPECT_NE(content.find(wide(" | first\r\n")), std::string::npos) << c.what;
+        EXPECT_NE(content.find(wide(" | second\r\n")), std::string::npos) << c.what;
+        std::size_t copies = 0;
+        for (const std::string& name : ListFolder(LogFolder()))
+            copies += name.compare(0, 5, "PGCL ") == 0;
+        EXPECT_EQ(copies, c.copies) << c.what;
+    }
 }
 
 TEST_F(LogTargetDefaultTest, MarkerFilesLowerTheThreshold)
