@@ -1,6 +1,7 @@
 #include "AttributeClassIDs.h"
 #include "CmdUtils.h"
 #include "DragDropSession.h"
+#include "FaultInjector.h"
 #include "ICursorMgr.h"
 #include "IFlavorData.h"
 #include "IGeometryUtils.h"
@@ -214,6 +215,25 @@ TEST_F(PageDropTest, WithAltThePackagesArePlacedTaggedAtTheDropPointInOneUndoSte
     EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
     EXPECT_EQ(RootItemCount(), before);
+}
+
+TEST_F(PageDropTest, WithAltAPlacementThatFailsIsTheDropsErrorAndNothingIsPlaced)
+{
+    LibraryPanels::SelectItems(library, {b, a, c});
+    const int32 before = RootItemCount();
+    DragDropSession::SetModifierKeys(kOptionAltKey);
+    DragDropSession drag;
+    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+    const PMPoint point(120, 330);
+    ASSERT_TRUE(drag.MoveTo(At(point), point).IsAccepted());
+    testkit::FaultInjector fault(ClassID(kPlaceLibraryItemsCmdBoss), 2, kLibraryAssetNotFoundError);
+    ErrorCode error = kSuccess;
+    ASSERT_TRUE(drag.Drop(&error));
+    EXPECT_EQ(error, ErrorCode(kLibraryAssetNotFoundError));
+    EXPECT_EQ(fault.Seen(), 2) << "the third item is not tried";
+    // The placing is one step, taken back whole: the first item placed is gone with its tag.
+    EXPECT_EQ(RootItemCount(), before);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 0);
 }
 
 TEST_F(PageDropTest, CursorsOverAnImageATableAndSelectedTextInTheTable)
