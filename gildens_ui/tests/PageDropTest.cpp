@@ -79,6 +79,17 @@ protected:
     {
         return InterfacePtr<IPMUnknown>(PageItemHitTest::FindPageItemAt(db, point), PMIID(IID_IDRAGDROPTARGET));
     }
+    /// Drags the packages selected in the panel with Alt held and drops them at a point: the drop's error.
+    ErrorCode AltDrop(const PMPoint& point)
+    {
+        DragDropSession::SetModifierKeys(kOptionAltKey);
+        DragDropSession drag;
+        ErrorCode error = kFailure;
+        EXPECT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+        EXPECT_TRUE(drag.MoveTo(At(point), point).IsAccepted());
+        EXPECT_TRUE(drag.Drop(&error));
+        return error;
+    }
     static std::pair<std::string, std::string> TagOf(const UIDRef& item)
     {
         InterfacePtr<IGildenPersistInfo> tag(item, PMIID(IID_IGILDENPERSISTINFO));
@@ -187,14 +198,8 @@ TEST_F(PageDropTest, WithAltThePackagesArePlacedTaggedAtTheDropPointInOneUndoSte
     LibraryPanels::SelectItems(library, {c, a});
     ASSERT_TRUE(Selection()->SelectText(story, RangeData(0, 5)));
     const int32 before = RootItemCount();
-    DragDropSession::SetModifierKeys(kOptionAltKey);
-    DragDropSession drag;
-    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
     const PMPoint point(120, 330);
-    ASSERT_TRUE(drag.MoveTo(At(point), point).IsAccepted());
-    ErrorCode error = kFailure;
-    ASSERT_TRUE(drag.Drop(&error));
-    EXPECT_EQ(error, kSuccess);
+    EXPECT_EQ(AltDrop(point), kSuccess);
 
     ASSERT_EQ(RootItemCount(), before + 2);
     InterfacePtr<IHierarchy> root(PageItemUtils::GetDocumentRoot(db), PMIID(IID_IHIERARCHY));
@@ -221,15 +226,8 @@ TEST_F(PageDropTest, WithAltAPlacementThatFailsIsTheDropsErrorAndNothingIsPlaced
 {
     LibraryPanels::SelectItems(library, {b, a, c});
     const int32 before = RootItemCount();
-    DragDropSession::SetModifierKeys(kOptionAltKey);
-    DragDropSession drag;
-    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
-    const PMPoint point(120, 330);
-    ASSERT_TRUE(drag.MoveTo(At(point), point).IsAccepted());
     testkit::FaultInjector fault(ClassID(kPlaceLibraryItemsCmdBoss), 2, kLibraryAssetNotFoundError);
-    ErrorCode error = kSuccess;
-    ASSERT_TRUE(drag.Drop(&error));
-    EXPECT_EQ(error, ErrorCode(kLibraryAssetNotFoundError));
+    EXPECT_EQ(AltDrop(PMPoint(120, 330)), ErrorCode(kLibraryAssetNotFoundError));
     EXPECT_EQ(fault.Seen(), 2) << "the third item is not tried";
     // The placing is one step, taken back whole: the first item placed is gone with its tag.
     EXPECT_EQ(RootItemCount(), before);
