@@ -189,8 +189,7 @@ ErrorCode DDTargetFlavorHelper::ProcessDragDropCommand(IDragDropTarget* target, 
         K2Vector<LibraryAssetID> ids;
         panels->GetSelectedItemIDsOfLibrary(library, ids);
         const PMPoint point = controller->GetDragMouseLocation();
-        panels->PlaceAndTagItems(ids, library, &point);
-        return kSuccess;
+        return panels->PlaceAndTagItems(ids, library, &point);
     }
 
     K2Vector<int32> codes;

@@ -1,6 +1,7 @@
 #include "CActionComponent.h"
 #include "CAlert.h"
 #include "CreateObject.h"
+#include "ErrorUtils.h"
 #include "FileUtils.h"
 #include "GildenUIActions.h"
 #include "IActionComponent.h"
@@ -38,6 +39,14 @@ PMString Translated(const char* key)
     PMString text(key);
     text.Translate();
     return text;
+}
+
+/// Tells the user of a failure: the translated message of a key, its ^1 replaced, with an "OK" button.
+void AlertFailure(const char* key, const PMString& parameter)
+{
+    PMString message = Translated(key);
+    StringUtils::ReplaceStringParameters(&message, parameter);
+    CAlert::ModalAlert(message, PMString("OK", PMString::kDontTranslateDuringCall), kNullString, kNullString, 1, 2);
 }
 
 IQvStylingSelectionSuite* QuerySelectionSuite()
@@ -232,8 +241,12 @@ private:
         UID panel = kInvalidUID;
         panels->GetSelectedItemIDs(widget, ids, panel);
         InterfacePtr<ILibrary> library(panels->QueryLibraryOfPanel(panel));
-        if (!ids.empty() && library)
-            panels->PlaceAndTagItems(ids, library.get(), nullptr);
+        if (ids.empty() || !library)
+            return;
+        // A failed placement takes the whole placing back: say so rather than leave nothing placed unexplained.
+        const ErrorCode error = panels->PlaceAndTagItems(ids, library.get(), nullptr);
+        if (error != kSuccess)
+            AlertFailure("0x49640PlaceItemsFailed", ErrorUtils::PMGetErrorString(error));
     }
 
     static void MarkLibrary(IPMUnknown* widget, bool package)
@@ -262,11 +275,7 @@ private:
             return;
         if (cmdUtils->CreateLibrary(chosen, nullptr) != kSuccess) {
             // Tell the user rather than leave a library that was never made unexplained.
-            PMString message("0x49640NewLibraryFailed");
-            message.Translate();
-            StringUtils::ReplaceStringParameters(&message, FileUtils::SysFileToPMString(chosen));
-            CAlert::ModalAlert(message, PMString("OK", PMString::kDontTranslateDuringCall), kNullString, kNullString,
-                               1, 2);
+            AlertFailure("0x49640NewLibraryFailed", FileUtils::SysFileToPMString(chosen));
             return;
         }
         InterfacePtr<IQvStylingUtils> engine(UtilsBoss::QueryUtils<IQvStylingUtils>());

@@ -55,8 +55,11 @@ public:
     virtual IControlView* GetVisibleLibraryPanelView() = 0;
     /// Places each item as plain page items tagged with the library and item name, in one command
     /// sequence; with a point, moves the placed items so that their centre lies on it. The first failed
-    /// placement sets the global error code and ends the loop.
-    virtual void PlaceAndTagItems(const K2Vector<LibraryAssetID>& items, ILibrary* library, const PMPoint* point) = 0;
+    /// placement sets the global error code and ends the loop; the sequence, which then ends with the error
+    /// set, is taken back whole. Returns the sequence's result (kFailure when nothing could be begun); an
+    /// error stays in the global error code for the caller.
+    virtual ErrorCode PlaceAndTagItems(const K2Vector<LibraryAssetID>& items, ILibrary* library,
+                                       const PMPoint* point) = 0;
     /// Appends the IDs of the selected rows of the panel showing the library.
     virtual void GetSelectedItemIDsOfLibrary(ILibrary* library, K2Vector<LibraryAssetID>& items) = 0;
     /// Appends the IDs of the selected rows of the panel that holds the widget, whose UID goes to panel.

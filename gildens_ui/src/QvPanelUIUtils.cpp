@@ -307,20 +307,20 @@ public:
         return panel.GetDataBase() ? static_cast<IControlView*>(panel.Instantiate(PMIID(IID_ICONTROLVIEW))) : nullptr;
     }
 
-    void PlaceAndTagItems(const K2Vector<LibraryAssetID>& items, ILibrary* library, const PMPoint* point) override
+    ErrorCode PlaceAndTagItems(const K2Vector<LibraryAssetID>& items, ILibrary* library, const PMPoint* point) override
     {
         InterfacePtr<IQvStylingUtils> engine(UtilsBoss::QueryUtils<IQvStylingUtils>());
         InterfacePtr<IQvPanelUIUtils> self(UtilsBoss::QueryUtils<IQvPanelUIUtils>());
         InterfacePtr<ISelectionUtils> selection(UtilsBoss::QueryUtils<ISelectionUtils>());
         InterfacePtr<ILibrarySuite> suite(selection ? selection->QuerySuite<ILibrarySuite>() : nullptr);
         if (!engine || !self || !suite || !library)
-            return;
+            return kFailure;
         ISession* session = GetExecutionContextSession();
         InterfacePtr<IActiveContext> context(session, PMIID(IID_IACTIVECONTEXT));
         InterfacePtr<IControlView> view(context, PMIID(IID_ICONTROLVIEW));
         ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
         if (!sequence)
-            return;
+            return kFailure;
         sequence->SetName(PMString("PlaceItemsKey"));
         InterfacePtr<ILibraryItems> libraryItems(library, PMIID(IID_ILIBRARYITEMS));
         for (LibraryAssetID id : items) {
@@ -338,7 +338,12 @@ public:
             if (point && MoveCentreTo(placed, *point) != kSuccess)
                 break;
         }
-        CmdUtils::EndCommandSequence(sequence);
+        // A failed placement leaves the error set: the host takes the whole sequence back (one user action,
+        // one step, whole or not at all) and clears the error at top level, so it is set again for the caller.
+        const ErrorCode result = CmdUtils::EndCommandSequence(sequence);
+        if (result != kSuccess)
+            ErrorUtils::PMSetGlobalErrorCode(result);
+        return result;
     }
 
     void GetSelectedItemIDsOfLibrary(ILibrary* library, K2Vector<LibraryAssetID>& items) override

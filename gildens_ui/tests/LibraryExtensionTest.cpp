@@ -338,6 +338,35 @@ TEST_F(LibraryExtensionTest, EachChangeIsOneStepOfTheLibrarysOwnHistory)
     DocumentUtils::CloseDocument(doc);
 }
 
+TEST_F(LibraryExtensionTest, APackageStepIsUndoneAndRedoneAfterItsItemIsRenamedAndTheNameStays)
+{
+    const auto rename = [this](const char* name) {
+        InterfacePtr<ILibraryItems> items(library.get(), PMIID(IID_ILIBRARYITEMS));
+        InterfacePtr<IPMUnknown> asset(items->QueryItem(item));
+        InterfacePtr<ILibraryItemName>(asset, PMIID(IID_ILIBRARYITEMNAME))->SetName(PMString(name));
+        return items->UpdateItem(asset, kTrue, 0); // saves at once, no step
+    };
+    const auto name = [this] {
+        InterfacePtr<ILibraryItemName> itemName(Ref(item), PMIID(IID_ILIBRARYITEMNAME));
+        return itemName->GetName().AsWide().GetUTF8String();
+    };
+    const std::string fresh = Describe(item);
+    ASSERT_EQ(utils->SetPackageData(Ref(item), Entries{{1, 1}}, kTrue, 0xC0000031, 0, nullptr), kSuccess);
+    const std::string set = Describe(item);
+    ASSERT_EQ(rename("Renamed"), kSuccess);
+    ASSERT_TRUE(CmdUtils::CanUndo(LibraryDB()));
+    ASSERT_EQ(CmdUtils::Undo(LibraryDB()), kSuccess);
+    EXPECT_EQ(Describe(item), fresh);
+    EXPECT_EQ(name(), "Renamed");
+    ASSERT_EQ(rename("Again"), kSuccess);
+    ASSERT_EQ(CmdUtils::Redo(LibraryDB()), kSuccess);
+    EXPECT_EQ(Describe(item), set);
+    EXPECT_EQ(name(), "Again");
+    Reopen();
+    EXPECT_EQ(Describe(item), set);
+    EXPECT_EQ(name(), "Again");
+}
+
 TEST_F(LibraryExtensionTest, AChangeMadeInsideADocumentsStepIsAStepOfTheLibraryAlone)
 {
     // Set inside a document's sequence, before or after a frame is made there; then set again at top level.

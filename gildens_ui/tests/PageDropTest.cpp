@@ -1,6 +1,7 @@
 #include "AttributeClassIDs.h"
 #include "CmdUtils.h"
 #include "DragDropSession.h"
+#include "FaultInjector.h"
 #include "ICursorMgr.h"
 #include "IFlavorData.h"
 #include "IGeometryUtils.h"
@@ -77,6 +78,17 @@ protected:
     InterfacePtr<IPMUnknown> At(const PMPoint& point) const
     {
         return InterfacePtr<IPMUnknown>(PageItemHitTest::FindPageItemAt(db, point), PMIID(IID_IDRAGDROPTARGET));
+    }
+    /// Drags the packages selected in the panel with Alt held and drops them at a point: the drop's error.
+    ErrorCode AltDrop(const PMPoint& point)
+    {
+        DragDropSession::SetModifierKeys(kOptionAltKey);
+        DragDropSession drag;
+        ErrorCode error = kFailure;
+        EXPECT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
+        EXPECT_TRUE(drag.MoveTo(At(point), point).IsAccepted());
+        EXPECT_TRUE(drag.Drop(&error));
+        return error;
     }
     static std::pair<std::string, std::string> TagOf(const UIDRef& item)
     {
@@ -186,14 +198,8 @@ TEST_F(PageDropTest, WithAltThePackagesArePlacedTaggedAtTheDropPointInOneUndoSte
     LibraryPanels::SelectItems(library, {c, a});
     ASSERT_TRUE(Selection()->SelectText(story, RangeData(0, 5)));
     const int32 before = RootItemCount();
-    DragDropSession::SetModifierKeys(kOptionAltKey);
-    DragDropSession drag;
-    ASSERT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
     const PMPoint point(120, 330);
-    ASSERT_TRUE(drag.MoveTo(At(point), point).IsAccepted());
-    ErrorCode error = kFailure;
-    ASSERT_TRUE(drag.Drop(&error));
-    EXPECT_EQ(error, kSuccess);
+    EXPECT_EQ(AltDrop(point), kSuccess);
 
     ASSERT_EQ(RootItemCount(), before + 2);
     InterfacePtr<IHierarchy> root(PageItemUtils::GetDocumentRoot(db), PMIID(IID_IHIERARCHY));
@@ -214,6 +220,18 @@ TEST_F(PageDropTest, WithAltThePackagesArePlacedTaggedAtTheDropPointInOneUndoSte
     EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
     ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
     EXPECT_EQ(RootItemCount(), before);
+}
+
+TEST_F(PageDropTest, WithAltAPlacementThatFailsIsTheDropsErrorAndNothingIsPlaced)
+{
+    LibraryPanels::SelectItems(library, {b, a, c});
+    const int32 before = RootItemCount();
+    testkit::FaultInjector fault(ClassID(kPlaceLibraryItemsCmdBoss), 2, kLibraryAssetNotFoundError);
+    EXPECT_EQ(AltDrop(PMPoint(120, 330)), ErrorCode(kLibraryAssetNotFoundError));
+    EXPECT_EQ(fault.Seen(), 2) << "the third item is not tried";
+    // The placing is one step, taken back whole: the first item placed is gone with its tag.
+    EXPECT_EQ(RootItemCount(), before);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 0);
 }
 
 TEST_F(PageDropTest, CursorsOverAnImageATableAndSelectedTextInTheTable)

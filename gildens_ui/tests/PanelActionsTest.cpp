@@ -3,6 +3,8 @@
 #include "CEventHandler.h"
 #include "CmdUtils.h"
 #include "CommandJournal.h"
+#include "ErrorUtils.h"
+#include "FaultInjector.h"
 #include "FileUtils.h"
 #include "GildenUIActions.h"
 #include "IActionManager.h"
@@ -185,6 +187,28 @@ TEST_F(PanelActionsTest, ApplyAndPlaceWorkOnTheSelectedItems)
     RightClick(Panel(0), 0);
     EXPECT_FALSE(menus->ChooseEntry(ActionID(kPlacePackageItemsActionID)));
     EXPECT_EQ(root->GetChildCount(), before + 2);
+}
+
+TEST_F(PanelActionsTest, APlacementThatFailsIsToldInAnAlertAndPlacesNothing)
+{
+    InterfacePtr<IQvGildenFlavorSwitch> flavorSwitch(QueryGildenFlavorSwitch());
+    ASSERT_TRUE(flavorSwitch);
+    IDataBase* db = ::GetDataBase(doc);
+    CmdUtils::ClearHistory(db);
+    InterfacePtr<IHierarchy> root(PageItemUtils::GetDocumentRoot(db), PMIID(IID_IHIERARCHY));
+    const int32 before = root->GetChildCount();
+    Select(Panel(0), {0, 1, 2});
+    RightClick(Panel(0), 0);
+    testkit::FaultInjector fault(ClassID(kPlaceLibraryItemsCmdBoss), 2, kLibraryAssetNotFoundError);
+    ASSERT_TRUE(menus->ChooseEntry(ActionID(kPlacePackageItemsActionID)));
+    EXPECT_EQ(fault.Seen(), 2) << "the third item is not tried";
+    EXPECT_EQ(root->GetChildCount(), before);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 0);
+    EXPECT_TRUE(flavorSwitch->GetBool());
+    ASSERT_EQ(CAlert::GetShownAlerts().size(), 1u);
+    EXPECT_EQ(CAlert::GetShownAlerts()[0].message.GetUTF8String(),
+              "The items could not be placed (" +
+                  ErrorUtils::PMGetErrorString(kLibraryAssetNotFoundError).GetUTF8String() + "). Nothing was placed.");
 }
 
 TEST_F(PanelActionsTest, ThePackageDialogOpensForTheSelectedItemAndCancelChangesNothing)

@@ -1,6 +1,8 @@
 #include "AttributeCodeNames.h"
 #include "LibraryPanelFixture.h"
 
+#include "CmdUtils.h"
+#include "CommandJournal.h"
 #include "ErrorUtils.h"
 #include "IGeometryUtils.h"
 #include "IGildenPersistInfo.h"
@@ -142,10 +144,13 @@ TEST_F(PanelUtilsTest, NoPanelOrListGivesTheNeutralResults)
     EXPECT_EQ(utils->GetLibraryPanelRefOfLibrary(nullptr), UIDRef::gNull);
 }
 
-TEST_F(PanelUtilsTest, PlaceAndTagTagsEachItemAndAFailureTakesTheWholeSequenceBack)
+TEST_F(PanelUtilsTest, PlaceAndTagTagsEachItemAndAFailureTakesTheWholeSequenceBackAndIsReturned)
 {
+    IDataBase* db = ::GetDataBase(doc);
+    CmdUtils::ClearHistory(db);
     const int32 before = ItemsAfter(0).Length();
-    utils->PlaceAndTagItems({a, c}, library, nullptr);
+    EXPECT_EQ(utils->PlaceAndTagItems({a, c}, library, nullptr), kSuccess);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
     const UIDList placed = ItemsAfter(before);
     ASSERT_EQ(placed.Length(), 2);
     const char* names[] = {"A", "C"};
@@ -156,10 +161,15 @@ TEST_F(PanelUtilsTest, PlaceAndTagTagsEachItemAndAFailureTakesTheWholeSequenceBa
         EXPECT_EQ(tag->GetItemName(), PMString(names[i]));
     }
 
-    // The second item fails: the loop ends there and the sequence, which ends with the error set, is
-    // taken back by the host, the first placement and its tag with it.
-    utils->PlaceAndTagItems({b, 999, c}, library, nullptr);
+    // The second item fails: the loop ends there, the third is not tried, and the sequence, which ends with
+    // the error set, is taken back whole by the host (one action, one step, whole or not at all), the first
+    // placement and its tag with it. The error reaches the caller, and stays in the global error code.
+    testkit::CommandJournal journal;
+    EXPECT_EQ(utils->PlaceAndTagItems({b, 999, c}, library, nullptr), kFailure);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
+    EXPECT_EQ(journal.Count(ClassID(kPlaceLibraryItemsCmdBoss)), 1) << journal.Describe();
     EXPECT_EQ(ItemsAfter(before).Length(), 2);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
 }
 
 TEST_F(PanelUtilsTest, PlaceAtAPointPutsTheCentreOfThePlacedItemsThere)

@@ -57,15 +57,18 @@ private:
     ICommandSequence* fSequence;
 };
 
-/// Undo history of a database. A step is undone or redone only over the objects as it left them: when
-/// something changed one of them since (a change without a step, a library command that saves at once, a
-/// step of another history), CanUndo or CanRedo answers false and Undo or Redo returns
-/// kHistoryChangedError and changes nothing, until the object is as the step left it again.
+/// Undo history of a database. A step is undone or redone only over what it recorded as it left it (each
+/// object it made or deleted, and of each object it changed, the implementations that changed, or the
+/// whole object when a change did not say which): when something changed one of those since (a change
+/// without a step, a library command that saves at once, a step of another history), CanUndo or CanRedo
+/// answers false and Undo or Redo returns kHistoryChangedError and changes nothing, until it is as the step
+/// left it again. Changes since to other implementations of the same objects stay as they are.
+/// While a command or sequence is open, CanUndo and CanRedo answer false and Undo and Redo fail.
 PUBLIC_DECL bool16 CanUndo(IDataBase* db);
 PUBLIC_DECL bool16 CanRedo(IDataBase* db);
-/// Takes back the last step; kFailure when there is none.
+/// Takes back the last step; kFailure when there is none or a command or sequence is open.
 PUBLIC_DECL ErrorCode Undo(IDataBase* db);
-/// Does the last undone step again; kFailure when there is none.
+/// Does the last undone step again; kFailure when there is none or a command or sequence is open.
 PUBLIC_DECL ErrorCode Redo(IDataBase* db);
 PUBLIC_DECL PMString GetUndoName(IDataBase* db);
 PUBLIC_DECL PMString GetRedoName(IDataBase* db);

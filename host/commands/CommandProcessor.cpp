@@ -163,8 +163,9 @@ ErrorCode CloseLevel(bool rollback, const PMString& name, bool hasName, ICommand
     }
 
     std::unique_ptr<ChangeSet> changes = ChangeRecorder::EndFrame(rollback);
+    if (!rollback && undoability != ICommand::kUndoNotRequired)
+        changes->Seal(); // what the level left as it found it (its failed parts) is no part of the step
     if (!rollback && !changes->IsEmpty() && undoability != ICommand::kUndoNotRequired) {
-        changes->Seal();
         // What the step changed in a database that keeps its steps apart is a step of that database alone
         // (the last database left keeps the rest).
         const std::vector<DataBase*> changed = changes->DataBases();
@@ -331,9 +332,12 @@ ErrorCode SequenceContext::GetState() const
 }
 
 namespace {
-/// The next step to undo or redo; null when there is none.
+/// The next step to undo or redo; null when there is none, and while commands run (their changes would
+/// be recorded with the step's).
 UndoStep* NextStep(IDataBase* db, bool undo)
 {
+    if (!Levels().empty())
+        return nullptr;
     auto it = Histories().find(db);
     if (it == Histories().end())
         return nullptr;
@@ -357,8 +361,6 @@ bool16 CanRedo(IDataBase* db)
 namespace {
 ErrorCode Move(IDataBase* db, bool undo)
 {
-    if (!Levels().empty())
-        return kFailure; // not while commands run
     UndoStep* next = NextStep(db, undo);
     if (!next)
         return kFailure;

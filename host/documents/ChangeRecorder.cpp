@@ -64,6 +64,27 @@ void ChangeSet::Reindex()
     }
 }
 
+template <class Pick>
+void ChangeSet::RemoveIf(const Pick& pick)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < fCount; ++i) {
+        if (pick(At(i)))
+            continue;
+        if (kept != i)
+            At(kept) = std::move(At(i));
+        ++kept;
+    }
+    if (kept == fCount)
+        return;
+    for (size_t i = kept; i < fCount; ++i)
+        At(i) = Record();
+    fCount = kept;
+    if (fFirst.size() > fCount)
+        fFirst.resize(fCount);
+    Reindex();
+}
+
 void ChangeSet::Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state)
 {
     if (fCount < kBlock)
@@ -74,7 +95,7 @@ void ChangeSet::Append(DataBase* db, uint32 uid, const std::shared_ptr<const Obj
     r.db = db;
     r.uid = uid;
     r.before = state;
-    r.sealed = 0;
+    r.sealed = ChangeStamps();
     if (fCount <= kUnindexed)
         return;
     if (2 * fCount > fSlots.size()) {
@@ -140,6 +161,12 @@ void ChangeSet::AddParts(DataBase* db, UID uid, const ObjectState& later)
     for (const auto& kept : later.kept)
         if (lacks(kept.first))
             copy->kept.push_back(kept);
+    // The stamps the recorded implementations had stay; those added had not changed since the record began.
+    ChangeStamps stamps = later.stamps;
+    stamps.life = have.stamps.life;
+    for (const ChangeStamps::Part& part : have.stamps.parts)
+        stamps.SetPart(part.first, part.second, !later.whole);
+    copy->stamps = std::move(stamps);
     copy->whole = later.whole;
     r.before = std::move(copy);
 }
@@ -152,19 +179,25 @@ void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, 
     // Other sets may share the recorded state: this one gets its own copy.
     auto copy = std::make_shared<ObjectState>(*r.before);
     copy->impls.Set(impl, bytes);
+    copy->stamps.SetPart(impl.Get(), db->PartStampOf(uid, impl), !copy->whole);
     r.before = std::move(copy);
 }
 
 void ChangeSet::Seal()
 {
-    for (size_t i = 0; i < fCount; ++i)
-        At(i).sealed = At(i).db->StampOf(UID(At(i).uid));
+    bool unchanged = false;
+    for (size_t i = 0; i < fCount; ++i) {
+        At(i).sealed = At(i).db->StampsOf(UID(At(i).uid), *At(i).before);
+        unchanged = unchanged || At(i).sealed == At(i).before->stamps;
+    }
+    if (unchanged)
+        RemoveIf([](const Record& r) { return r.sealed == r.before->stamps; });
 }
 
 bool ChangeSet::IsCurrent() const
 {
     for (size_t i = 0; i < fCount; ++i)
-        if (At(i).db->StampOf(UID(At(i).uid)) != At(i).sealed)
+        if (!At(i).db->HasStamps(UID(At(i).uid), *At(i).before, At(i).sealed))
             return false;
     return true;
 }
@@ -174,24 +207,41 @@ bool ChangeSet::Continues(const ChangeSet& later) const
     for (size_t i = 0; i < later.fCount; ++i) {
         const Record& r = later.At(i);
         const uint32 at = Find(r.db, r.uid);
-        if (at != kNone && At(at).sealed != r.before->stamp)
+        if (at == kNone)
+            continue;
+        // The stamps the object had when the later set began: those it recorded, the rest as they are now
+        // (the later set did not change them).
+        const ChangeStamps& start = r.before->stamps;
+        const Record& mine = At(at);
+        if (start.life != mine.sealed.life)
             return false;
+        ChangeStamps began = r.before->whole ? start : r.db->StampsOf(UID(r.uid));
+        if (!r.before->whole)
+            for (const ChangeStamps::Part& part : start.parts)
+                began.SetPart(part.first, part.second, false);
+        if (mine.before->whole && began.parts != mine.sealed.parts)
+            return false;
+        for (const ChangeStamps::Part& part : mine.sealed.parts)
+            if (began.PartOf(part.first) != part.second)
+                return false;
     }
     return true;
 }
 
 void ChangeSet::Swap()
 {
-    // Capture everything first, so that objects restored early do not disturb later captures.
+    // Capture everything first, so that objects restored early do not disturb later captures: what each
+    // record holds (the implementations it recorded, or the whole object), so that the set keeps its shape.
     std::vector<std::shared_ptr<const ObjectState>> now;
     now.reserve(fCount);
     for (size_t i = 0; i < fCount; ++i)
-        now.push_back(std::make_shared<const ObjectState>(At(i).db->CaptureState(UID(At(i).uid))));
+        now.push_back(std::make_shared<const ObjectState>(At(i).db->CaptureParts(UID(At(i).uid), *At(i).before)));
     for (size_t i = fCount; i-- > 0;)
         At(i).db->RestoreState(UID(At(i).uid), *At(i).before);
-    // Each object has its recorded stamp back: the swapped set is in place while they keep it.
+    // What each record put back has its recorded stamps back: the swapped set is in place while they keep
+    // them.
     for (size_t i = 0; i < fCount; ++i) {
-        At(i).sealed = At(i).before->stamp;
+        At(i).sealed = At(i).db->StampsOf(UID(At(i).uid), *now[i]);
         At(i).before = std::move(now[i]);
     }
 }
@@ -217,29 +267,15 @@ void ChangeSet::Absorb(const ChangeSet& later)
             At(fCount - 1).sealed = r.sealed;
         } else {
             AddParts(r.db, UID(r.uid), *r.before);
-            At(at).sealed = r.sealed;
+            // The later set was sealed as it ended, which is now.
+            At(at).sealed = r.db->StampsOf(UID(r.uid), *At(at).before);
         }
     }
 }
 
 void ChangeSet::Forget(const DataBase* db)
 {
-    size_t kept = 0;
-    for (size_t i = 0; i < fCount; ++i) {
-        if (At(i).db == db)
-            continue;
-        if (kept != i)
-            At(kept) = std::move(At(i));
-        ++kept;
-    }
-    if (kept == fCount)
-        return;
-    for (size_t i = kept; i < fCount; ++i)
-        At(i) = Record();
-    fCount = kept;
-    if (fFirst.size() > fCount)
-        fFirst.resize(fCount);
-    Reindex();
+    RemoveIf([db](const Record& r) { return r.db == db; });
 }
 
 std::unique_ptr<ChangeSet> ChangeSet::TakeOut(DataBase* db)

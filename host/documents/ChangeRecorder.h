@@ -3,6 +3,8 @@
 #include "IDs.h"
 #include "ImplementationBytes.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -10,6 +12,47 @@
 #include <vector>
 
 class DataBase;
+
+/// The change stamps of an object, or of some of its implementations. Each change sets a stamp anew, never
+/// to a number it had before, and putting back a captured state puts back the stamps captured with it: a
+/// part whose stamp is as noted is as it was then.
+struct ChangeStamps
+{
+    using Part = std::pair<uint32, uint64>;
+    /// Set anew when the object is made or deleted, and when it changes without saying which implementation
+    /// does (all of it may change).
+    uint64 life = 0;
+    /// (implementation, stamp), ascending by implementation. Of a whole object: the implementations changed
+    /// alone since life was set, the others having none. Of some implementations: each of them, 0 for one not
+    /// changed alone since life was set.
+    boost::container::small_vector<Part, 1> parts;
+
+    /// The stamp listed for an implementation, 0 when none is.
+    uint64 PartOf(uint32 impl) const
+    {
+        for (const Part& p : parts)
+            if (p.first == impl)
+                return p.second;
+        return 0;
+    }
+    /// Lists an implementation's stamp (keeps the order); a stamp of 0 is left out when zeros are.
+    void SetPart(uint32 impl, uint64 stamp, bool keepZero)
+    {
+        auto it = parts.begin();
+        while (it != parts.end() && it->first < impl)
+            ++it;
+        if (it != parts.end() && it->first == impl) {
+            if (stamp == 0 && !keepZero)
+                parts.erase(it);
+            else
+                it->second = stamp;
+        } else if (stamp != 0 || keepZero) {
+            parts.insert(it, Part(impl, stamp));
+        }
+    }
+    bool operator==(const ChangeStamps& o) const { return life == o.life && parts == o.parts; }
+    bool operator!=(const ChangeStamps& o) const { return !(*this == o); }
+};
 
 /// The stored state of one persistent object: whether it lives, its class and the bytes of each of its
 /// persistent implementations, or for implementations that can keep their state (IKeptState), that state.
@@ -22,8 +65,9 @@ struct ObjectState
     /// False when the state holds only some of the object's implementations: those about to change. The
     /// others did not change since, so restoring the state leaves them as they are.
     bool whole = true;
-    /// The object's change stamp when it was captured (see DataBase::StampOf; 0 for no object).
-    uint64 stamp = 0;
+    /// The change stamps of what the state holds when it was captured: of the whole object, or of the
+    /// implementations it holds (see DataBase::StampsOf).
+    ChangeStamps stamps;
     ImplementationBytes impls;
     std::vector<std::pair<ImplementationID, std::shared_ptr<const void>>> kept;
 
@@ -65,22 +109,26 @@ public:
     /// Adds to a recorded object the implementations of a state captured later that its record lacks (they
     /// have not changed since); a whole state makes the record whole.
     void AddParts(DataBase* db, UID uid, const ObjectState& later);
-    /// Notes the change stamp each changed object has now: the set's changes are in place while the objects
-    /// keep those stamps.
+    /// Notes the change stamps of what the set recorded of each object (the whole object, or the
+    /// implementations that changed): the set's changes are in place while they keep those stamps. An object
+    /// whose recorded part has its recorded stamps back (its changes were rolled back) is left out: the set
+    /// did not change it.
     void Seal();
-    /// Whether no changed object was changed since the set was sealed or swapped: Swap would overwrite no
-    /// later change.
+    /// Whether nothing the set recorded was changed since the set was sealed or swapped: Swap would
+    /// overwrite no later change. Implementations of an object that the set did not record may have changed.
     bool IsCurrent() const;
-    /// Whether a later set, recorded right after this one, starts from the states this one left: each object
-    /// both change had not changed in between.
+    /// Whether a later set, recorded right after this one, starts from the states this one left: nothing
+    /// this set recorded of an object that both change had changed in between.
     bool Continues(const ChangeSet& later) const;
-    /// Puts every changed object back into its recorded state and records the state it had instead, so
-    /// that a second call does the step again (undo, then redo).
+    /// Puts every changed object back into its recorded state (the implementations recorded, or the whole
+    /// object) and records the state they had instead, so that a second call does the step again (undo, then
+    /// redo).
     void Swap();
     /// Puts every changed object back into its recorded state for good: the objects made meanwhile are let
     /// go, as nothing can bring them back. The set then holds the abandoned states.
     void RollBack();
-    /// Adds the objects of a later set that this one does not record yet.
+    /// Adds what a later set, recorded right after this one, records and this one does not yet (objects, and
+    /// implementations of objects both record); the set is then sealed as the later one ends.
     void Absorb(const ChangeSet& later);
     /// Forgets the objects of a database.
     void Forget(const DataBase* db);
@@ -101,8 +149,8 @@ private:
         DataBase* db = nullptr;
         uint32 uid = 0;
         std::shared_ptr<const ObjectState> before;
-        /// The object's change stamp while the set's changes are in place (see Seal).
-        uint64 sealed = 0;
+        /// The stamps of what the set recorded of the object while the set's changes are in place (see Seal).
+        ChangeStamps sealed;
     };
     static constexpr uint32 kNone = 0xFFFFFFFF;
     /// Records per block: a block stays below the sizes the allocator serves from its sorted bins.
@@ -117,6 +165,9 @@ private:
     void Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state);
     /// Rebuilds the index for the records there are (none for a few).
     void Reindex();
+    /// Forgets the records a predicate picks; the others keep their order.
+    template <class Pick>
+    void RemoveIf(const Pick& pick);
 
     /// The first records, in storage that grows with them: most sets record a few objects.
     std::vector<Record> fFirst;

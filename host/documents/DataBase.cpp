@@ -96,7 +96,7 @@ UID DataBase::NewUID(ClassID cls)
     Entry& e = fEntries[uid.Get()];
     e.cls = cls;
     e.alive = true;
-    e.stamp = ++fStamps;
+    e.stamps.life = ++fStamps;
     fModified = true;
     return uid;
 }
@@ -108,7 +108,8 @@ bool16 DataBase::DeleteUID(UID uid)
     ChangeRecorder::WillChange(this, uid);
     Entry& e = fEntries[uid.Get()];
     e.alive = false;
-    e.stamp = ++fStamps;
+    e.stamps.life = ++fStamps;
+    e.stamps.parts.clear();
     fModified = true;
     return kTrue;
 }
@@ -190,8 +191,15 @@ void DataBase::BossWillChange(BossObject* boss, ImplementationID impl)
     fModified = true;
     ChangeRecorder::WillChange(this, UID(boss->GetOwnerUID()), impl);
     auto it = fEntries.find(boss->GetOwnerUID());
-    if (it != fEntries.end())
-        it->second.stamp = ++fStamps;
+    if (it == fEntries.end())
+        return;
+    ChangeStamps& stamps = it->second.stamps;
+    if (impl.IsValid()) {
+        stamps.SetPart(impl.Get(), ++fStamps, false);
+    } else { // any implementation may change
+        stamps.life = ++fStamps;
+        stamps.parts.clear();
+    }
 }
 
 std::vector<UnreadRecord> DataBase::GetUnreadRecords() const
@@ -295,7 +303,7 @@ void DataBase::CapturePersistent(const Entry& e, size_t i, ObjectState& state,
         writer.Bytes().Set(impl, nullptr, 0);
 }
 
-ObjectState DataBase::CapturePart(UID uid, ImplementationID impl)
+ObjectState DataBase::CaptureListed(UID uid, const ChangeStamps::Part* parts, size_t count)
 {
     auto it = fEntries.find(uid.Get());
     if (it == fEntries.end() || !it->second.alive || !it->second.boss)
@@ -305,17 +313,74 @@ ObjectState DataBase::CapturePart(UID uid, ImplementationID impl)
     state.alive = true;
     state.cls = e.cls;
     state.whole = false;
-    state.stamp = e.stamp;
+    state.stamps.life = e.stamps.life;
     KnowPersistent(e);
-    for (size_t i = 0; i < e.persistent.size(); ++i) {
-        if (e.persistent[i].first == impl) {
-            PersistUtils::ImplementationWriter writer;
-            CapturePersistent(e, i, state, writer);
-            state.impls = writer.Bytes();
-            break;
-        }
+    PersistUtils::ImplementationWriter writer;
+    for (size_t k = 0; k < count; ++k) {
+        const uint32 impl = parts[k].first;
+        state.stamps.parts.emplace_back(impl, e.stamps.PartOf(impl));
+        for (size_t i = 0; i < e.persistent.size(); ++i)
+            if (e.persistent[i].first.Get() == impl) {
+                CapturePersistent(e, i, state, writer);
+                break;
+            }
     }
+    state.impls = writer.Bytes();
     return state;
+}
+
+ObjectState DataBase::CapturePart(UID uid, ImplementationID impl)
+{
+    const ChangeStamps::Part part(impl.Get(), 0);
+    return CaptureListed(uid, &part, 1);
+}
+
+ObjectState DataBase::CaptureParts(UID uid, const ObjectState& like)
+{
+    return like.whole ? CaptureState(uid) : CaptureListed(uid, like.stamps.parts.data(), like.stamps.parts.size());
+}
+
+namespace {
+const ChangeStamps kNoStamps;
+}
+
+ChangeStamps DataBase::StampsOf(UID uid) const
+{
+    auto it = fEntries.find(uid.Get());
+    return it == fEntries.end() ? kNoStamps : it->second.stamps;
+}
+
+ChangeStamps DataBase::StampsOf(UID uid, const ObjectState& like) const
+{
+    auto it = fEntries.find(uid.Get());
+    const ChangeStamps& now = it == fEntries.end() ? kNoStamps : it->second.stamps;
+    if (like.whole)
+        return now;
+    ChangeStamps out;
+    out.life = now.life;
+    for (const ChangeStamps::Part& part : like.stamps.parts)
+        out.parts.emplace_back(part.first, now.PartOf(part.first));
+    return out;
+}
+
+bool DataBase::HasStamps(UID uid, const ObjectState& like, const ChangeStamps& noted) const
+{
+    auto it = fEntries.find(uid.Get());
+    const ChangeStamps& now = it == fEntries.end() ? kNoStamps : it->second.stamps;
+    if (like.whole)
+        return now == noted;
+    if (now.life != noted.life)
+        return false;
+    for (const ChangeStamps::Part& part : noted.parts)
+        if (now.PartOf(part.first) != part.second)
+            return false;
+    return true;
+}
+
+uint64 DataBase::PartStampOf(UID uid, ImplementationID impl) const
+{
+    auto it = fEntries.find(uid.Get());
+    return it == fEntries.end() ? 0 : it->second.stamps.PartOf(impl.Get());
 }
 
 ObjectState DataBase::CaptureState(UID uid, Capture form)
@@ -324,7 +389,7 @@ ObjectState DataBase::CaptureState(UID uid, Capture form)
     auto it = fEntries.find(uid.Get());
     state.absent = it == fEntries.end();
     if (!state.absent)
-        state.stamp = it->second.stamp;
+        state.stamps = it->second.stamps;
     if (it == fEntries.end() || !it->second.alive)
         return state;
     state.alive = true;
@@ -366,13 +431,12 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
         auto it = fEntries.find(uid.Get());
         if (it != fEntries.end()) {
             it->second.alive = false;
-            it->second.stamp = state.stamp;
+            it->second.stamps = state.stamps;
         }
         fModified = true;
         return;
     }
     Entry& e = fEntries[uid.Get()];
-    e.stamp = state.stamp;
     if (e.boss && e.cls != state.cls) {
         ReleaseBoss(e);
         e.unread.clear();
@@ -397,6 +461,14 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
             for (size_t i = 0; i < e.persistent.size(); ++i)
                 if (e.persistent[i].first == kept.first && e.keeping[i])
                     e.keeping[i]->PutState(kept.second);
+    }
+    // The stamps of what the state holds come back with it; the other implementations keep theirs.
+    if (state.whole) {
+        e.stamps = state.stamps;
+    } else {
+        e.stamps.life = state.stamps.life;
+        for (const ChangeStamps::Part& part : state.stamps.parts)
+            e.stamps.SetPart(part.first, part.second, false);
     }
     if (uid.Get() >= fNextUID)
         fNextUID = uid.Get() + 1;

@@ -77,14 +77,22 @@ public:
     /// Puts an object into a recorded state. An object put back to not alive keeps its UID.
     void RestoreState(UID uid, const ObjectState& state);
 
-    /// The object's change stamp: a number that each change of the object (made, changed, deleted) sets
-    /// anew, never to a number it had before, and that putting back a captured state puts back. An undo or
-    /// redo step finds its objects as it left them while they have the stamps it noted. 0 for no object.
-    uint64 StampOf(UID uid) const
-    {
-        auto it = fEntries.find(uid.Get());
-        return it == fEntries.end() ? 0 : it->second.stamp;
-    }
+    /// The state of some implementations of an object now: those a state that is not whole holds (see
+    /// ChangeStamps), captured as CapturePart captures one.
+    ObjectState CaptureParts(UID uid, const ObjectState& like);
+
+    /// The object's change stamps now (see ChangeStamps): each change of the object (made, changed, deleted)
+    /// sets the stamp of what changed anew, and putting back a captured state puts back its stamps. An undo
+    /// or redo step finds what it recorded as it left it while those stamps are as it noted. Of the whole
+    /// object; zero stamps for no object.
+    ChangeStamps StampsOf(UID uid) const;
+    /// The object's stamps now in the shape of a captured state: of the whole object for a whole state, else
+    /// of the implementations the state holds.
+    ChangeStamps StampsOf(UID uid, const ObjectState& like) const;
+    /// Whether StampsOf(uid, like) gives noted, without making a copy.
+    bool HasStamps(UID uid, const ObjectState& like, const ChangeStamps& noted) const;
+    /// The stamp of one implementation of an object now, as a state of that implementation lists it.
+    uint64 PartStampOf(UID uid, ImplementationID impl) const;
 
     /// Lets go of the deleted objects, their bosses and entries: for when nothing can bring them back (no
     /// undo or redo step and no open command records them).
@@ -109,7 +117,7 @@ private:
     {
         ClassID cls;
         bool alive = false;
-        uint64 stamp = 0;
+        ChangeStamps stamps;
         BossObject* boss = nullptr;
         ImplementationBytes stored;
         /// Records that could not be read: the stored bytes, and the bytes the object wrote right after the
@@ -127,6 +135,8 @@ private:
     /// Captures an entry's i-th persistent implementation into a state: kept, or written by the writer.
     static void CapturePersistent(const Entry& e, size_t i, ObjectState& state,
                                   PersistUtils::ImplementationWriter& writer);
+    /// The state of the implementations a list names (of the whole object when it has no boss).
+    ObjectState CaptureListed(UID uid, const ChangeStamps::Part* parts, size_t count);
     /// Lets go of an entry's boss, if it has one: it no longer belongs to this database.
     static void ReleaseBoss(Entry& e);
     /// Puts an implementation's stored bytes in place of what it wrote while a record that could not be

@@ -199,6 +199,32 @@ protected:
         InterfacePtr<ICmdTestValue> v(db, uid, PMIID(ICmdTestValue::kDefaultIID));
         return v ? v->Get() : -999;
     }
+    int32 Label(UID uid) const
+    {
+        InterfacePtr<ICmdTestLabel> l(db, uid, PMIID(ICmdTestLabel::kDefaultIID));
+        return l ? l->Get() : -999;
+    }
+    /// Sets a number directly: inside a command, a change of its step; outside, a change without a step.
+    void Put(UID uid, int32 v) { InterfacePtr<ICmdTestValue>(db, uid, PMIID(ICmdTestValue::kDefaultIID))->Set(v); }
+    void PutLabel(UID uid, int32 v)
+    {
+        InterfacePtr<ICmdTestLabel>(db, uid, PMIID(ICmdTestLabel::kDefaultIID))->Set(v);
+    }
+    /// Marks the whole object changed, without saying which implementation changes.
+    void ChangeWhole(UID uid) { PreDirtyBoss(InterfacePtr<ICmdTestValue>(db, uid, PMIID(ICmdTestValue::kDefaultIID))); }
+    /// a's value, a's label and b's value.
+    std::vector<int32> Numbers() const { return {Value(a), Label(a), Value(b)}; }
+    /// a at 1 with the label 5, b at 2, and no history (a made anew when it was deleted).
+    void Reset()
+    {
+        CmdUtils::ClearHistory(db);
+        if (!IsValidUID(db, a))
+            a = db->NewUID(kValueBoss);
+        Put(a, 1);
+        PutLabel(a, 5);
+        Put(b, 2);
+        CmdUtils::ClearHistory(db);
+    }
     ErrorCode SetValue(UID uid, int32 v, bool fail = false)
     {
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetValueCmdBoss));
@@ -498,6 +524,128 @@ TEST_F(CommandsTest, StepsRecordTheImplementationsThatChangeAndUndoTakesBackEach
             ASSERT_TRUE(IsValidUID(db, a));
         }
     }
+}
+
+TEST_F(CommandsTest, AStepIsRefusedOnlyWhenWhatItRecordedChangedSince)
+{
+    using Numbers_ = std::vector<int32>;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> step;
+        /// Whether the change without a step comes after the undo, before the redo that is tried.
+        bool thenRedo;
+        std::function<void()> change;
+        bool goesAhead;
+        /// a's value, a's label and b's value after the undo or redo that goes ahead.
+        Numbers_ after;
+    };
+    const Case cases[] = {
+        {"the value, then the label changes", [&] { Put(a, 10); }, false, [&] { PutLabel(a, 7); }, true, {1, 7, 2}},
+        {"the value, then the value changes", [&] { Put(a, 10); }, false, [&] { Put(a, 20); }, false, {}},
+        {"both, then the label changes", [&] { Put(a, 10), PutLabel(a, 11); }, false, [&] { PutLabel(a, 7); }, false,
+         {}},
+        {"the whole object, then the label changes", [&] { ChangeWhole(a), Put(a, 10); }, false,
+         [&] { PutLabel(a, 7); }, false, {}},
+        {"the value, then the object is deleted", [&] { Put(a, 10); }, false, [&] { db->DeleteUID(a); }, false, {}},
+        {"the value, then the other object changes", [&] { Put(a, 10); }, false, [&] { Put(b, 9); }, true,
+         {1, 5, 9}},
+        // The step's failed nested sequence changed b and took its change back: b is no part of the step.
+        {"the value, b's change taken back, then b changes",
+         [&] {
+             CmdUtils::ContainNestedSequenceFailures();
+             Put(a, 10);
+             CmdUtils::SequenceContext failing;
+             Put(b, 20);
+             ErrorUtils::PMSetGlobalErrorCode(kTestError);
+         },
+         false, [&] { Put(b, 9); }, true, {1, 5, 9}},
+        {"undone, then the label changes", [&] { Put(a, 10); }, true, [&] { PutLabel(a, 7); }, true, {10, 7, 2}},
+        {"undone, then the value changes", [&] { Put(a, 10); }, true, [&] { Put(a, 20); }, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        ASSERT_EQ(RunBody(c.step), kSuccess);
+        if (c.thenRedo) {
+            ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+        }
+        c.change();
+        const bool alive = IsValidUID(db, a);
+        const Numbers_ was = Numbers();
+        const auto can = c.thenRedo ? &CmdUtils::CanRedo : &CmdUtils::CanUndo;
+        const auto move = c.thenRedo ? &CmdUtils::Redo : &CmdUtils::Undo;
+        EXPECT_EQ(can(db), c.goesAhead ? kTrue : kFalse);
+        EXPECT_EQ(move(db), c.goesAhead ? kSuccess : ErrorCode(kHistoryChangedError));
+        EXPECT_EQ(Numbers(), c.goesAhead ? c.after : was) << "a refused step changes nothing";
+        EXPECT_EQ(IsValidUID(db, a), alive);
+    }
+
+    // A refused step keeps the older steps out of reach, however untouched: undo is a stack.
+    Reset();
+    ASSERT_EQ(SetValue(b, 20), kSuccess);
+    ASSERT_EQ(SetValue(a, 10), kSuccess);
+    Put(a, 30);
+    EXPECT_EQ(CmdUtils::Undo(db), ErrorCode(kHistoryChangedError));
+    EXPECT_EQ(Numbers(), (Numbers_{30, 5, 20}));
+}
+
+TEST_F(CommandsTest, AJoinedCommandAfterAChangeWithoutAStepIsNotJoinedOverIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> joined;
+        int32 steps;
+        /// b's value when nothing more can be undone.
+        int32 b;
+    };
+    // The step sets a's value to 10, then the value is set to 20 without a step.
+    const Case cases[] = {
+        {"the joined command sets the same value", [&] { Put(a, 30); }, 2, 2},
+        {"the joined command sets another part of the object", [&] { PutLabel(a, 7); }, 2, 2},
+        // Joined: the step, b's change with it, can no longer be undone.
+        {"the joined command sets another object", [&] { Put(b, 9); }, 1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        ASSERT_EQ(SetValue(a, 10), kSuccess);
+        Put(a, 20);
+        BodyCmd::Body() = c.joined;
+        InterfacePtr<ICommand> joined(CmdUtils::CreateCommand(kBodyCmdBoss));
+        joined->SetItemList(UIDList(UIDRef(db, db->GetRootUID())));
+        joined->SetUndoability(ICommand::kAutoUndo);
+        ASSERT_EQ(CmdUtils::ProcessCommand(joined), kSuccess);
+        EXPECT_EQ(CmdUtils::CountUndoSteps(db), c.steps);
+        // Undoing as far as the history goes never takes back the change made without a step.
+        while (CmdUtils::Undo(db) == kSuccess) {
+        }
+        EXPECT_EQ(Value(a), 20);
+        EXPECT_EQ(Label(a), 5);
+        EXPECT_EQ(Value(b), c.b);
+    }
+}
+
+TEST_F(CommandsTest, WhileACommandOrSequenceIsOpenNothingCanBeUndoneOrRedone)
+{
+    ASSERT_EQ(SetValue(a, 10), kSuccess);
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        const auto can = redo ? &CmdUtils::CanRedo : &CmdUtils::CanUndo;
+        const auto move = redo ? &CmdUtils::Redo : &CmdUtils::Undo;
+        ASSERT_TRUE(can(db));
+        ICommandSequence* open = CmdUtils::BeginCommandSequence();
+        EXPECT_FALSE(can(db));
+        EXPECT_EQ(CmdUtils::GetUndoName(db).GetUTF8String(), "");
+        EXPECT_EQ(move(db), kFailure);
+        EXPECT_EQ(RunBody([&] { EXPECT_FALSE(can(db)); }), kSuccess);
+        CmdUtils::EndCommandSequence(open);
+        EXPECT_EQ(Value(a), redo ? 1 : 10);
+        ASSERT_TRUE(can(db));
+        ASSERT_EQ(move(db), kSuccess);
+    }
+    EXPECT_EQ(Value(a), 10);
 }
 
 TEST_F(CommandsTest, ClearingTheHistoryLetsGoOfDeletedObjectsNothingCanBringBack)

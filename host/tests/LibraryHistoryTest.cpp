@@ -1,5 +1,6 @@
 // Undo and redo beside the library commands that save at once: a step is never undone or redone over a
-// change made since it was recorded (an item added, removed or renamed, a page list another step changed).
+// change made since to what it recorded (its metadata, an item it changed that was removed since, a page list
+// another step changed), and goes ahead over changes of the rest (items added, removed or renamed since).
 #include "CmdUtils.h"
 #include "CommandIDs.h"
 #include "DataBase.h"
@@ -168,61 +169,63 @@ protected:
 
 using Names_ = std::vector<std::string>;
 
-TEST_F(LibraryHistoryTest, AnItemAddedBetweenTheUndoAndTheRedoOfALibraryStepStays)
+TEST_F(LibraryHistoryTest, AMetadataStepGoesAheadOverItemsSavedSinceAndTheyStay)
 {
-    StepWithMetadata("1");
-    ASSERT_EQ(CmdUtils::Undo(lib), kSuccess);
-    EXPECT_EQ(Mark(), "<none>");
-    ASSERT_EQ(utils->AddPageItems(UIDList(Frame(a)), library, PMString("SavedBetween")), kSuccess);
-    // The redo would put the item list back as the step left it: it is refused and changes nothing.
-    EXPECT_FALSE(CmdUtils::CanRedo(lib));
-    EXPECT_EQ(CmdUtils::Redo(lib), ErrorCode(kHistoryChangedError));
-    EXPECT_EQ(Mark(), "<none>");
-    EXPECT_EQ(Names(library), (Names_{"Card", "SavedBetween"}));
-    EXPECT_EQ(Reopened(), (Names_{"Card", "SavedBetween"}));
-
-    // The same after an undo and redo: a later undo does not take back an item added since.
-    StepWithMetadata("2");
-    ASSERT_EQ(CmdUtils::Undo(lib), kSuccess);
-    ASSERT_EQ(CmdUtils::Redo(lib), kSuccess);
-    EXPECT_EQ(Mark(), "2");
-    ASSERT_EQ(utils->AddPageItems(UIDList(Frame(a)), library, PMString("After")), kSuccess);
-    EXPECT_FALSE(CmdUtils::CanUndo(lib));
-    EXPECT_EQ(CmdUtils::Undo(lib), ErrorCode(kHistoryChangedError));
-    EXPECT_EQ(Mark(), "2");
-    EXPECT_EQ(Reopened(), (Names_{"After", "Card", "SavedBetween"}));
-    EveryItemPlacesAndRemoves();
+    // The library's object holds its item list beside the metadata: an item added, removed or renamed since
+    // leaves the metadata step as it was, and undoing or redoing it keeps what the library commands saved.
+    struct Case
+    {
+        const char* name;
+        bool onItem; // the step writes the item's metadata, else the library's
+        std::function<ErrorCode()> saved;
+        Names_ names;
+    };
+    const Case cases[] = {
+        {"the library's, then an item added", false,
+         [&] { return utils->AddPageItems(UIDList(Frame(a)), library, PMString("Saved")); }, {"Card", "Saved"}},
+        {"the library's, then an item removed", false,
+         [&] { return utils->RemoveItems(K2Vector<LibraryAssetID>{card}, library); }, {}},
+        {"the library's, then an item renamed", false, [&] { return Rename(card, "Renamed"); }, {"Renamed"}},
+        {"the item's, then the item renamed", true, [&] { return Rename(card, "Renamed"); }, {"Renamed"}},
+    };
+    int written = 0;
+    for (const bool betweenUndoAndRedo : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (betweenUndoAndRedo ? ", between the undo and the redo" : ""));
+            // Each case starts from "Card" alone, with no history.
+            if (Names(library).empty()) {
+                ASSERT_EQ(utils->AddPageItems(UIDList(Frame(a)), library, PMString("Card"), &card), kSuccess);
+                CmdUtils::ClearHistory(a);
+            }
+            const LibraryAssetID on = c.onItem ? card : kInvalidLibraryAssetID;
+            const std::string was = Mark(on), value = std::to_string(++written);
+            StepWithMetadata(value.c_str(), on);
+            if (betweenUndoAndRedo) {
+                ASSERT_EQ(CmdUtils::Undo(lib), kSuccess);
+            }
+            ASSERT_EQ(c.saved(), kSuccess);
+            EXPECT_TRUE(betweenUndoAndRedo ? CmdUtils::CanRedo(lib) : CmdUtils::CanUndo(lib));
+            ASSERT_EQ(betweenUndoAndRedo ? CmdUtils::Redo(lib) : CmdUtils::Undo(lib), kSuccess);
+            EXPECT_EQ(Mark(on), betweenUndoAndRedo ? value : was);
+            EXPECT_EQ(Names(library), c.names);
+            EXPECT_EQ(Reopened(), c.names) << "the file holds what was saved";
+            EveryItemPlacesAndRemoves();
+        }
+    }
 }
 
-TEST_F(LibraryHistoryTest, AnItemRemovedBetweenTheUndoAndTheRedoStaysRemovedAndLeavesNoDeadEntry)
+TEST_F(LibraryHistoryTest, AMetadataStepIsRefusedWhenItsMetadataChangedSince)
 {
-    StepWithMetadata("1");
-    ASSERT_EQ(CmdUtils::Undo(lib), kSuccess);
-    ASSERT_EQ(utils->AddPageItems(UIDList(Frame(a)), library, PMString("Second")), kSuccess);
-    ASSERT_EQ(utils->RemoveItems(K2Vector<LibraryAssetID>{card}, library), kSuccess);
-    EXPECT_EQ(CmdUtils::Redo(lib), ErrorCode(kHistoryChangedError));
-    EXPECT_EQ(Names(library), (Names_{"Second"}));
-    EveryItemPlacesAndRemoves();
-    EXPECT_EQ(Reopened(), Names_{});
-}
-
-TEST_F(LibraryHistoryTest, ARenameSavedByUpdateItemIsNotTakenBackByARedo)
-{
-    StepWithMetadata("data", card);
-    ASSERT_EQ(CmdUtils::Undo(lib), kSuccess);
-    EXPECT_EQ(Mark(card), "<none>");
-    ASSERT_EQ(Rename(card, "Renamed"), kSuccess);
-    EXPECT_EQ(CmdUtils::Redo(lib), ErrorCode(kHistoryChangedError));
-    EXPECT_EQ(Names(library), (Names_{"Renamed"}));
-    EXPECT_EQ(Reopened(), (Names_{"Renamed"}));
-
-    // Renamed after the step, before any undo: the undo is refused.
-    StepWithMetadata("more", card);
-    ASSERT_EQ(Rename(card, "Again"), kSuccess);
-    EXPECT_FALSE(CmdUtils::CanUndo(lib));
-    EXPECT_EQ(CmdUtils::Undo(lib), ErrorCode(kHistoryChangedError));
-    EXPECT_EQ(Mark(card), "more");
-    EXPECT_EQ(Reopened(), (Names_{"Again"}));
+    for (const LibraryAssetID on : {kInvalidLibraryAssetID, card}) {
+        SCOPED_TRACE(on == kInvalidLibraryAssetID ? "the library's" : "the item's");
+        StepWithMetadata("1", on);
+        InterfacePtr<ILibraryMetaData> data = MetaData(on);
+        data->SetValue(PMString("Mark"), PMString("direct"));
+        EXPECT_FALSE(CmdUtils::CanUndo(lib));
+        EXPECT_EQ(CmdUtils::Undo(lib), ErrorCode(kHistoryChangedError));
+        EXPECT_EQ(Mark(on), "direct");
+        CmdUtils::ClearHistory(lib);
+    }
 }
 
 TEST_F(LibraryHistoryTest, UndoingAStepOfARemovedItemBringsNoObjectBack)
