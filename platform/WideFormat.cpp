@@ -141,14 +141,19 @@ void Pad(std::u16string& out, int width, std::size_t length)
         out.append(static_cast<std::size_t>(width) - length, u' ');
 }
 
-/// Appends text padded with blanks to the width (after it when left is set).
-void AppendPadded(std::u16string& out, const std::u16string& text, int width, bool left)
+/// Appends the units of text padded with blanks to the width (after them when left is set).
+void AppendPadded(std::u16string& out, const char16_t* text, std::size_t length, int width, bool left)
 {
     if (!left)
-        Pad(out, width, text.size());
-    out += text;
+        Pad(out, width, length);
+    out.append(text, length);
     if (left)
-        Pad(out, width, text.size());
+        Pad(out, width, length);
+}
+
+void AppendPadded(std::u16string& out, const std::u16string& text, int width, bool left)
+{
+    AppendPadded(out, text.data(), text.size(), width, left);
 }
 
 /// Appends what the C runtime prints for a narrow conversion of one value (ASCII); nothing when it fails.
@@ -184,15 +189,14 @@ std::string NumberConversion(const Conversion& c, const WideFormatRules& rules, 
 void AppendDecimal(std::u16string& out, unsigned long long magnitude, bool negative)
 {
     char16_t digits[24];
-    int n = 0;
+    char16_t* first = digits + sizeof digits / sizeof digits[0];
     do {
-        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (negative)
-        out.push_back(u'-');
-    while (n > 0)
-        out.push_back(digits[--n]);
+        *--first = u'-';
+    out.append(first, static_cast<std::size_t>(digits + sizeof digits / sizeof digits[0] - first));
 }
 
 /// Whether a plain "%d", "%i" or "%u" of this length is printed without the C runtime.
@@ -271,29 +275,31 @@ void FormatCharacter(std::u16string& out, const Conversion& c, const WideFormatR
                  c.width, c.left);
 }
 
-/// The first units of text, at most precision of them (-1: all), never cutting a surrogate pair in two.
-/// Reads no unit past the precision: the text need not end there.
-std::u16string Cut(const char16_t* text, int precision)
+/// How many of the first units of text to keep: at most precision of them (-1: all), never cutting a surrogate
+/// pair in two. Reads no unit past the precision: the text need not end there.
+std::size_t UnitsWithin(const char16_t* text, int precision)
 {
     std::size_t n = 0;
     while ((precision < 0 || n < static_cast<std::size_t>(precision)) && text[n])
         ++n;
     if (precision >= 0 && n == static_cast<std::size_t>(precision) && n > 0 && IsHighSurrogate(text[n - 1]))
         --n;
-    return std::u16string(text, n);
+    return n;
 }
 
 void FormatString(std::u16string& out, const Conversion& c, const WideFormatRules& rules, va_list& args)
 {
-    std::u16string text;
+    const char16_t* wide = u"(null)";
     if (TakesNarrow(c, rules)) {
         const char* s = va_arg(args, const char*);
-        text = s ? rules.narrowString(s, c.precision) : Cut(u"(null)", c.precision);
-    } else {
-        const char16_t* s = va_arg(args, const char16_t*);
-        text = Cut(s ? s : u"(null)", c.precision);
+        if (s) {
+            AppendPadded(out, rules.narrowString(s, c.precision), c.width, c.left);
+            return;
+        }
+    } else if (const char16_t* s = va_arg(args, const char16_t*)) {
+        wide = s;
     }
-    AppendPadded(out, text, c.width, c.left);
+    AppendPadded(out, wide, UnitsWithin(wide, c.precision), c.width, c.left);
 }
 
 /// Formats one item, taking its value from args; false for a conversion character it does not know.
@@ -337,7 +343,10 @@ void AppendWideFormatV(std::u16string& out, const char16_t* format, va_list args
     const char16_t* p = format;
     while (*p && out.size() - start <= maxUnits) {
         if (*p != u'%') {
-            out.push_back(*p++);
+            const char16_t* text = p;
+            while (*p && *p != u'%')
+                ++p;
+            out.append(text, static_cast<std::size_t>(p - text));
             continue;
         }
         const char16_t* conversionStart = p++;
