@@ -75,3 +75,87 @@ function(pagemont_add_plugin name)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${P_RESOURCES} ${P_OUTPUT_DIR}/${name}.rsrc.xml
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
+
+# pagemont_list_plugin_includes(): what the sources compiled into each plug-in module (its own, the frame's and
+# those of the static libraries it links) really include, as the compiler lists it (-M) with each target's own
+# include folders, definitions and options: <build>/include-lists/<target>/<source below the project>.d, made by
+# the target pagemont_include_lists, and include-lists/plugins.txt, one line per source: the plug-in, a tab and
+# its list. The host's layering test reads them. Called once every folder is added.
+function(pagemont_list_plugin_includes)
+  set(lists_dir ${PAGEMONT_INCLUDE_LISTS_DIR})
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  separate_arguments(config_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  get_property(plugins GLOBAL PROPERTY PAGEMONT_PLUGINS)
+  set(manifest "")
+  set(outputs "")
+  set(listed "")
+  foreach(plugin ${plugins})
+    # The module and every static or object library it builds in, through interface libraries too.
+    set(queue ${plugin} pagemont_frame)
+    set(seen "")
+    while(queue)
+      list(POP_FRONT queue target)
+      if(target IN_LIST seen OR NOT TARGET ${target})
+        continue()
+      endif()
+      list(APPEND seen ${target})
+      get_target_property(type ${target} TYPE)
+      get_target_property(imported ${target} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+      else()
+        get_target_property(links ${target} LINK_LIBRARIES)
+      endif()
+      foreach(link ${links})
+        if(TARGET ${link})
+          get_target_property(link_type ${link} TYPE)
+          if(link_type MATCHES "^(STATIC|OBJECT|INTERFACE)_LIBRARY$")
+            list(APPEND queue ${link})
+          endif()
+        endif()
+      endforeach()
+      if(NOT type MATCHES "^(MODULE|STATIC|OBJECT)_LIBRARY$")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      set(incs "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+      set(defs "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+      foreach(source ${sources})
+        if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+          continue()
+        endif()
+        get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${source_dir})
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${absolute})
+        set(list_file ${lists_dir}/${target}/${relative}.d)
+        string(APPEND manifest "${plugin}\t${list_file}\n")
+        if(list_file IN_LIST listed)
+          continue()
+        endif()
+        list(APPEND listed ${list_file})
+        list(APPEND outputs ${list_file})
+        get_filename_component(list_folder ${list_file} DIRECTORY)
+        file(MAKE_DIRECTORY ${list_folder})
+        add_custom_command(OUTPUT ${list_file}
+          COMMAND ${CMAKE_CXX_COMPILER} ${CMAKE_CXX17_STANDARD_COMPILE_OPTION} ${config_flags}
+                  "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>"
+                  "$<$<BOOL:${defs}>:-D$<JOIN:${defs},;-D>>" "$<$<BOOL:${incs}>:-I$<JOIN:${incs},;-I>>"
+                  -M -MT ${list_file} -MF ${list_file} ${absolute}
+          # The build's own copy of the list, which a build tool may consume: the list itself stays.
+          COMMAND ${CMAKE_COMMAND} -E copy ${list_file} ${list_file}.dep
+          DEPFILE ${list_file}.dep
+          DEPENDS ${absolute}
+          COMMENT "Listing what ${relative} includes in ${target}"
+          COMMAND_EXPAND_LISTS VERBATIM)
+      endforeach()
+    endwhile()
+  endforeach()
+  file(GENERATE OUTPUT ${lists_dir}/plugins.txt CONTENT "${manifest}")
+  add_custom_target(pagemont_include_lists ALL DEPENDS ${outputs})
+  if(TARGET host_tests)
+    add_dependencies(host_tests pagemont_include_lists)
+  endif()
+endfunction()

@@ -1,4 +1,5 @@
 #include "QvWideFormat.h"
+#include "RandomWideFormats.h"
 
 #include <climits>
 #include <cstdio>
@@ -137,6 +138,41 @@ TEST(QvWideFormat, OddConversionsAreWrittenAsTheyStand)
     EXPECT_EQ(Format(u"%y %d", 3), "%y 3");
     EXPECT_EQ(Format(u"a%nb", &count), "ab");
     EXPECT_EQ(count, 7); // "%n" writes nothing
+}
+
+// A number was printed into a fixed buffer of 1 KiB and dropped whole when it did not fit.
+TEST(QvWideFormat, ANumberLongerThanAKibibyteIsPrintedWhole)
+{
+    const std::string out = Format(u"[%.300Lf]", 0x1p3400L); // 1024 digits before the point
+    ASSERT_EQ(out.size(), 1 + 1024 + 1 + 300 + 1u);
+    EXPECT_EQ(out.substr(1024, 3), "6.0");
+}
+
+std::u16string AppendFormatted(const char16_t* format, va_list args, std::size_t)
+{
+    std::u16string out;
+    QvWideFormat::AppendV(out, format, args);
+    return out;
+}
+
+// Every output of 40,000 random calls (formats of every conversion, flag, width, precision and length, with
+// their arguments) hashed per block of 1,000, as the formatter printed them with its own engine, before it
+// shared one with the console tool's log. Long doubles lie in the range of doubles, where no number outgrew
+// the old engine's buffer. The numbers come from this machine's C runtime, as the formatter's do.
+TEST(QvWideFormat, RandomFormatsPrintAsBeforeTheEngineWasShared)
+{
+    const std::vector<std::uint64_t> recorded = {
+        0xAA1DE98FAA46859FULL, 0x57778DA4BE384D3AULL, 0x82C9F99CCC29CE64ULL, 0x3C616A1E1FC33E89ULL,
+        0x916C982B06B6611EULL, 0xB43D78A33272BF7FULL, 0x32E04FC1656BC6BCULL, 0x0BCE58D999D0D2AAULL,
+        0x37D54BF12D3F8CB7ULL, 0x6ECA4DC7D3380ECDULL, 0xD314EA4FF26E9D28ULL, 0x11ED4F5E35EE7F99ULL,
+        0x74D86FC090CA2C65ULL, 0x93753C5E217B75DBULL, 0x4263FA422D431E2FULL, 0x0A82894E6261B624ULL,
+        0xA55BD1210865C198ULL, 0x1919F75AA650A4B2ULL, 0xA5D3B372DA8D8E2DULL, 0x7B58BE3259F816DCULL,
+        0xCB860495330F6D3CULL, 0x31DDACEE8CD37EB3ULL, 0x4A09516F8C85E0E3ULL, 0xB6211494425FE9A5ULL,
+        0x763A2ADACE378308ULL, 0x84D14D5A854BB39FULL, 0xE8DFE533CC6ED1CCULL, 0x89E8BEC817850DC6ULL,
+        0x8E9FBF09CD265267ULL, 0x7BA80E68EDA61D7AULL, 0x670854992133FF31ULL, 0xD344BFAA1CF70085ULL,
+        0xD5BFE7B7532278E4ULL, 0xDBC0A0AC180FF981ULL, 0x6180541697BB3506ULL, 0x4C9A0E0EDE5F5CFBULL,
+        0x8022F077E5F0A257ULL, 0x1B71C9A6F621A0A4ULL, 0xEF20A1EF73634AE8ULL, 0x131B322FF327C583ULL};
+    EXPECT_EQ(testkit::ChangedBlock(&AppendFormatted, QvWideFormat::Rules(), false, 0x5EED, recorded, 1000), "");
 }
 
 TEST(QvWideFormat, LoneSurrogatesBecomeReplacementCharacters)

@@ -12,9 +12,11 @@
 #include <vector>
 
 // The host's areas are the folders that host/CMakeLists.txt lists in HOST_AREAS, in the order in which each
-// may use only itself and the areas before it. Includes are mostly bare file names (every area folder is an
-// include directory), so a file name says the area it comes from; an include written with a path says it by
-// the folder the path leads to from the including file's folder.
+// may use only itself and the areas before it; an area's private/ folder belongs to it. Includes are mostly
+// bare file names (every area folder is an include directory), so a file name says the area it comes from; an
+// include written with a path says it by the folder the path leads to from the including file's folder.
+// Plug-ins may include no header of a private/ folder: what their sources really include is read from the
+// compiler's lists (pagemont_list_plugin_includes), however an include is spelt.
 
 namespace {
 
@@ -50,13 +52,17 @@ std::vector<std::string> AreasOf(const fs::path& host)
     return areas;
 }
 
-/// The names of the files of an area folder, sorted.
+/// The files of an area folder and of its private/ folder, as paths below the area folder, sorted.
 std::vector<std::string> FilesOf(const fs::path& folder)
 {
     std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder))
-        if (e.is_regular_file())
-            names.push_back(e.path().filename().string());
+    for (const fs::path& dir : {folder, folder / "private"}) {
+        if (!fs::is_directory(dir))
+            continue;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir))
+            if (e.is_regular_file())
+                names.push_back(e.path().lexically_relative(folder).string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -83,22 +89,61 @@ struct Layering
     std::vector<std::string> upwardIncludes;
 };
 
-/// The index of the area that an include of a file in the given area names; areas.size() when it names
+/// The host folder's area that holds the file at path, its private/ folder included; empty when none does.
+std::string AreaOfPath(const fs::path& host, const fs::path& path)
+{
+    const fs::path relative = path.lexically_normal().lexically_relative(host.lexically_normal());
+    if (relative.empty() || *relative.begin() == ".." || std::distance(relative.begin(), relative.end()) < 2)
+        return {};
+    return relative.begin()->string();
+}
+
+/// Whether the file at path lies in the private/ folder of an area of the host folder.
+bool IsPrivateHostHeader(const fs::path& host, const fs::path& path)
+{
+    const fs::path relative = path.lexically_normal().lexically_relative(host.lexically_normal());
+    return !AreaOfPath(host, path).empty() && std::distance(relative.begin(), relative.end()) == 3 &&
+           *std::next(relative.begin()) == "private";
+}
+
+/// The index of the area that an include in a file of the given folder names; areas.size() when it names
 /// none (a system or outside header). rank: the area of each file name.
-size_t AreaOfInclude(const fs::path& host, const std::vector<std::string>& areas, const std::string& area,
+size_t AreaOfInclude(const fs::path& host, const std::vector<std::string>& areas, const fs::path& folder,
                      const std::map<std::string, size_t>& rank, const std::string& included)
 {
     if (included.find('/') == std::string::npos) {
         const auto found = rank.find(included);
         return found == rank.end() ? areas.size() : found->second;
     }
-    fs::path root = host.lexically_normal();
-    if (!root.has_filename())
-        root = root.parent_path();
-    const fs::path folder = (host / area / included).lexically_normal().parent_path();
-    if (folder.parent_path() != root)
-        return areas.size();
-    return static_cast<size_t>(std::find(areas.begin(), areas.end(), folder.filename().string()) - areas.begin());
+    const std::string named = AreaOfPath(host, folder / included);
+    return static_cast<size_t>(std::find(areas.begin(), areas.end(), named) - areas.begin());
+}
+
+/// The files a make rule of the compiler's dependency list names after its target ("target: a.cpp b.h \\"),
+/// a backslash-escaped blank being part of a name.
+std::vector<std::string> DependenciesOf(const std::string& rule)
+{
+    std::vector<std::string> files;
+    const std::string::size_type colon = rule.find(": ");
+    if (colon == std::string::npos)
+        return files;
+    std::string name;
+    for (std::string::size_type i = colon + 2; i <= rule.size(); ++i) {
+        const char c = i < rule.size() ? rule[i] : ' ';
+        if (c == '\\' && i + 1 < rule.size() && rule[i + 1] == ' ') {
+            name += ' ';
+            ++i;
+        } else if (c == '\\' && i + 1 < rule.size() && rule[i + 1] == '\n') {
+            ++i;
+        } else if (c == ' ' || c == '\n' || c == '\t') {
+            if (!name.empty())
+                files.push_back(name);
+            name.clear();
+        } else {
+            name += c;
+        }
+    }
+    return files;
 }
 
 Layering ReadLayering(const fs::path& host)
@@ -107,14 +152,16 @@ Layering ReadLayering(const fs::path& host)
     l.areas = AreasOf(host);
     std::map<std::string, size_t> rank;
     for (size_t i = 0; i < l.areas.size(); ++i)
-        for (const std::string& name : FilesOf(host / l.areas[i])) {
+        for (const std::string& file : FilesOf(host / l.areas[i])) {
+            const std::string name = fs::path(file).filename().string();
             l.owners[name].push_back(l.areas[i]);
             rank.emplace(name, i);
         }
     for (size_t i = 0; i < l.areas.size(); ++i)
         for (const std::string& name : FilesOf(host / l.areas[i]))
             for (const std::string& included : IncludesOf(host / l.areas[i] / name)) {
-                const size_t at = AreaOfInclude(host, l.areas, l.areas[i], rank, included);
+                const fs::path folder = (host / l.areas[i] / name).parent_path();
+                const size_t at = AreaOfInclude(host, l.areas, folder, rank, included);
                 if (at < l.areas.size() && at > i)
                     l.upwardIncludes.push_back(l.areas[i] + "/" + name + " includes " + included + " (" +
                                                l.areas[at] + ")");
@@ -144,6 +191,8 @@ TEST(AreaLayeringTest, ReadsTheAreasAndReportsEachIncludeOfALaterArea)
                                     "#include \"../middle/../high/Later.h\"\n#include \"./Middle.h\"\n");
     Write(host / "high/High.h", "#include \"Middle.h\"\n#include \"Low.h\"\n#include \"../low/Low.h\"\n");
     Write(host / "high/Low.h", "");
+    Write(host / "low/private/Hidden.h", "#include \"High.h\"\n#include \"../Low.h\"\n#include \"../../high/High.h\"\n");
+    Write(host / "high/Later.cpp", "#include \"Hidden.h\"\n#include \"../low/private/Hidden.h\"\n");
 
     const Layering l = ReadLayering(host);
     EXPECT_EQ(l.areas, (std::vector<std::string>{"low", "middle", "high"}));
@@ -151,6 +200,8 @@ TEST(AreaLayeringTest, ReadsTheAreasAndReportsEachIncludeOfALaterArea)
                                     "low/Low.cpp includes High.h (high)",
                                     "low/Low.cpp includes ../high/High.h (high)",
                                     "low/Low.h includes Middle.h (middle)",
+                                    "low/private/Hidden.h includes High.h (high)",
+                                    "low/private/Hidden.h includes ../../high/High.h (high)",
                                     "middle/Middle.h includes ../middle/../high/Later.h (high)",
                                 }));
     EXPECT_EQ(l.owners.at("Low.h"), (std::vector<std::string>{"low", "high"}));
@@ -185,24 +236,41 @@ TEST(AreaLayeringTest, AnAreaIncludesOnlyItselfAndTheAreasBeforeIt)
     EXPECT_TRUE(l.upwardIncludes.empty()) << l.upwardIncludes.size() << " includes reach a later area";
 }
 
-TEST(AreaLayeringTest, PlugInsCreateObjectsThroughCreateObjectAlone)
+TEST(AreaLayeringTest, ReadsTheCompilersListsAndFindsPrivateHeadersHoweverTheyAreReached)
 {
-    // The registry's internals (ObjectModel.h) are the host's; plug-ins include CreateObject.h.
-    const std::vector<std::string> plugIns = {"frame", "common", "styling", "gildens", "gildens_ui", "calcenza",
-                                              "calcenza_ui"};
-    size_t read = 0;
-    for (const std::string& plugIn : plugIns)
-        for (const char* part : {"include", "src"}) {
-            const fs::path folder = kHost.parent_path() / plugIn / part;
-            if (!fs::is_directory(folder))
-                continue;
-            for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
-                if (!e.is_regular_file())
-                    continue;
-                ++read;
-                for (const std::string& included : IncludesOf(e.path()))
-                    EXPECT_NE(included, "ObjectModel.h") << e.path();
-            }
+    const std::string rule = "/b/x.cpp.d: /src/common/src/X.cpp /src/host/objmodel/IObjectModel.h \\\n"
+                             " /src/host/objmodel/../objmodel/private/ObjectModel.h /src/a\\ b/My\\ Header.h \\\n"
+                             "  /usr/include/c++/12/vector\n";
+    EXPECT_EQ(DependenciesOf(rule), (std::vector<std::string>{
+                                        "/src/common/src/X.cpp", "/src/host/objmodel/IObjectModel.h",
+                                        "/src/host/objmodel/../objmodel/private/ObjectModel.h",
+                                        "/src/a b/My Header.h", "/usr/include/c++/12/vector"}));
+    const fs::path host = "/src/host";
+    EXPECT_TRUE(IsPrivateHostHeader(host, "/src/host/objmodel/../objmodel/private/ObjectModel.h"));
+    EXPECT_TRUE(IsPrivateHostHeader(host, "/src/host/tables/private/TableParts.h"));
+    EXPECT_FALSE(IsPrivateHostHeader(host, "/src/host/objmodel/IObjectModel.h"));
+    EXPECT_FALSE(IsPrivateHostHeader(host, "/src/host/private/Other.h"));
+    EXPECT_FALSE(IsPrivateHostHeader(host, "/src/common/private/QvThing.h"));
+    EXPECT_FALSE(IsPrivateHostHeader(host, "/usr/include/c++/12/vector"));
+}
+
+TEST(AreaLayeringTest, PlugInsIncludeNoPrivateHostHeader)
+{
+    // The registry's internals (ObjectModel.h and its kin) are the host's; plug-ins include CreateObject.h.
+    std::istringstream manifest(Read(fs::path(PAGEMONT_INCLUDE_LISTS) / "plugins.txt"));
+    size_t lists = 0, hostHeaders = 0;
+    for (std::string line; std::getline(manifest, line);) {
+        const std::string plugIn = line.substr(0, line.find('\t'));
+        const fs::path list = line.substr(line.find('\t') + 1);
+        const std::vector<std::string> files = DependenciesOf(Read(list));
+        ASSERT_FALSE(files.empty()) << list << " is missing or empty: build the target pagemont_include_lists";
+        ++lists;
+        for (const std::string& file : files) {
+            hostHeaders += !AreaOfPath(kHost, file).empty();
+            EXPECT_FALSE(IsPrivateHostHeader(kHost, file)) << plugIn << ": " << files.front() << " includes " << file;
         }
-    EXPECT_GT(read, 0u);
+    }
+    if (lists == 0)
+        GTEST_SKIP() << "no plug-in is in this build";
+    EXPECT_GT(hostHeaders, lists); // the lists are the compiler's, with every host header a source reaches
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -24,6 +25,17 @@ void Print(const std::string& line)
 std::string Status(std::int32_t status)
 {
     return std::to_string(status);
+}
+
+/// Why a folder install found nothing to install, for the core library's journal.
+const char* FolderFailure(std::int32_t status)
+{
+    switch (status) {
+    case CPlugrove::kEmptyFolderArgument: return "no folder was given";
+    case CPlugrove::kNoPackageInFolder: return "the folder holds no .vxq or .vqr package";
+    case CPlugrove::kFolderMissing: return "the folder does not exist or is not a folder";
+    default: return "the folder cannot be read by this user";
+    }
 }
 
 } // namespace
@@ -126,7 +138,7 @@ std::int32_t CPlugrove::install(const std::string& path, InstallingLine installi
 std::int32_t CPlugrove::installForAll(const std::string& path, NotForAllUsersFailure notForAllUsersFailure)
 {
     Print("Installing extension with file path = " + path);
-    if (!(path.size() >= 4 && path.compare(path.size() - 4, 4, ".vqr") == 0))
+    if (!PlugroveIsSignInFreePackage(path.c_str()))
         signIn();
     const std::int32_t status = PlugroveInstallExtensionForAll(path.c_str(), fContext + kPlugroveInstallContext);
     if (status >= 0)
@@ -174,8 +186,10 @@ std::int32_t CPlugrove::installFromDirectory(const std::string& folder)
             status = kNoPackageInFolder;
         PlugroveSetIsFromDir(false);
     }
-    if (status != 0 && !seen)
+    if (status != 0 && !seen) {
         Print("Failed to install, status = " + Status(status) + "!");
+        PlugroveJournalFailure("install for all users from folder", folder.c_str(), FolderFailure(status));
+    }
     return status;
 }
 
@@ -304,30 +318,33 @@ const std::string& CPlugrove::getLogPath()
 std::int32_t CPlugrove::createLogPath()
 {
     const std::string& path = getLogPath();
-    try {
-        Poco::File folder(path);
-        if (folder.exists()) {
-            if (folder.isDirectory())
-                return 0;
-            Print("CPlugrove::createLogPath: A file with the same name as the log path exists!");
-            return kLogPathBlocked;
-        }
-        folder.createDirectories();
+    std::error_code ec;
+    // Without its trailing "/", so that a file at the path is found as one.
+    const std::filesystem::file_status found =
+        std::filesystem::status(std::filesystem::path(path).parent_path(), ec);
+    if (std::filesystem::is_directory(found))
         return 0;
-    } catch (const Poco::Exception& e) {
-        // A file in the way of a parent folder, or no right to create the folder.
-        Print("CPlugrove::createLogPath: The log path cannot be created: " + e.displayText());
+    if (std::filesystem::exists(found)) {
+        Print("CPlugrove::createLogPath: A file with the same name as the log path exists!");
         return kLogPathBlocked;
     }
+    if (!std::filesystem::create_directories(path, ec) && ec) {
+        // A file in the way of a parent folder, or a home folder that does not exist or that this user may not
+        // write: the run goes on without its log, and says so.
+        std::cerr << "PlugroveCmd keeps no log in this run: its folder \"" << path << "\" cannot be created ("
+                  << ec.message() << ")" << std::endl;
+        return kLogFolderNotCreated;
+    }
+    return 0;
 }
 
 std::int32_t CPlugrove::initLogger()
 {
     const std::int32_t status = createLogPath();
-    if (status < 0) {
+    if (status == kLogPathBlocked)
         Print("CPlugrove::initLogger: createLogPath() failed, status = " + Status(status) + "!");
+    if (status < 0)
         return status;
-    }
     InitCoreLibraryLog(getLogPath().c_str(), "PlugroveCmd");
     return 0;
 }

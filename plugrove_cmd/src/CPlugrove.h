@@ -13,6 +13,7 @@ public:
     enum : std::int32_t {
         kCallerTextsNotTogether = -1,
         kLogPathBlocked = -162,
+        kLogFolderNotCreated = -163, ///< the log folder cannot be made for another reason (never shown)
         kEmptyFolderArgument = -185,
         kNoPackageInFolder = -186,
         kFolderMissing = -187,
@@ -56,6 +57,8 @@ public:
 
     /// Creates the log folder and sets up the log "PGCL.log" in it.
     std::int32_t initLogger();
+    /// 0 when the log folder is there or was made; kLogPathBlocked when a file stands at its path;
+    /// kLogFolderNotCreated, with a line on standard error, when it cannot be made for another reason.
     std::int32_t createLogPath();
     /// <roaming folder>/Korvane/Plugrove Nb/Log/, computed once per process.
     static const std::string& getLogPath();

@@ -289,18 +289,43 @@ TEST_F(CmdInstallTest, InstallFromFolder)
               std::string::npos);
     EXPECT_EQ(r.exitCode, 0);
 
+}
+
+// A folder install that found nothing to install printed its status, but its reason reached no journal.
+TEST_F(CmdInstallTest, AFolderInstallThatFindsNothingSaysWhyInTheJournal)
+{
+    // Root reads every folder: as root the runs are made as another user, who may not read root's folder.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(world.UseAnotherUser());
+    }
     fs::create_directories(work + "/empty");
+    WriteFile(work + "/c.txt", "not a folder");
+    const std::string closed = work + "/closed";
+    fs::create_directories(closed);
+    ASSERT_EQ(::chmod(closed.c_str(), ::geteuid() == 0 ? 0700 : 0), 0);
     struct Case
     {
         std::string argument;
         int status;
+        std::string line; ///< what the journal says
     };
-    for (const Case& c : {Case{"", -185}, Case{work + "/empty", -186}, Case{work + "/none", -187},
-                          Case{folder + "/c.txt", -187}}) {
-        r = world.Run({"/install_for_all_from_dir:" + c.argument});
+    const std::string prefix = " WARN install for all users from folder";
+    const Case cases[] = {
+        {"", -185, prefix + ": no folder was given"},
+        {work + "/empty", -186, prefix + " " + work + "/empty: the folder holds no .vxq or .vqr package"},
+        {work + "/none", -187, prefix + " " + work + "/none: the folder does not exist or is not a folder"},
+        {work + "/c.txt", -187, prefix + " " + work + "/c.txt: the folder does not exist or is not a folder"},
+        {closed, -188, prefix + " " + closed + ": the folder cannot be read by this user"},
+    };
+    const std::string journal = world.LocalFolder() + "/Korvane/Plugrove Nb/PlugroveCoreLib.log";
+    for (const Case& c : cases) {
+        const CmdResult r = world.Run({"/install_for_all_from_dir:" + c.argument});
         EXPECT_EQ(r.out, "Failed to install, status = " + std::to_string(c.status) + "!\n") << c.argument;
         EXPECT_EQ(r.exitCode, 256 + c.status) << c.argument;
+        EXPECT_NE(ReadFile(journal).find(c.line + "\n"), std::string::npos) << c.line << "\n" << ReadFile(journal);
     }
+    world.UseOwnUser();
+    ::chmod(closed.c_str(), 0755);
 }
 
 TEST_F(CmdInstallTest, RemoveDeletesThePayloadAndSendsTheResult)

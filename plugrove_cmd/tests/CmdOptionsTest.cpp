@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -160,6 +162,53 @@ TEST_F(CmdOptionsTest, InitFailuresArePrintedOnceAndReturnedByLaterCommands)
     EXPECT_EQ(r.exitCode, 256 - 20);
 }
 
+// An init refused for an invalid locale or for product data wrote no line in the journal, and a Products.json
+// this user may not read was told as damaged.
+TEST_F(CmdOptionsTest, ARefusedInitSaysWhyInTheJournal)
+{
+    const std::string journal = world.LocalFolder() + "/Korvane/Plugrove Nb/PlugroveCoreLib.log";
+    const std::string products = "The product data \"" + world.ProductsFile() + "\" ";
+    struct Case
+    {
+        const char* what;
+        std::string productsText; ///< empty: the standard products
+        bool unreadable;          ///< whether the products file is root's, 0600, or else the user's, 0
+        std::vector<std::string> args;
+        int status;
+        std::string line; ///< the journal's line, and the line on standard error when stderr is set
+        bool stderrToo;
+    };
+    const Case cases[] = {
+        {"locale", "", false, {"/locale:german", "/list:all"}, -21,
+         "Invalid locale: \"german\" (it takes the form de_DE)", false},
+        {"damaged", "{\"products\":[{\"name\":\"X\",\"displayName\":\"\"}]}", false, {"/list:all"}, -20,
+         products + "is damaged (product 1: a name is empty, longer than 63 bytes or holds a control character)",
+         true},
+        {"unreadable", "", true, {"/list:all"}, -20,
+         products + "cannot be read by this user (Permission denied)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.UseOwnUser();
+        if (c.productsText.empty())
+            world.WriteStandardProducts();
+        else
+            WriteFile(world.ProductsFile(), c.productsText);
+        // Root reads every file: as root the runs are made as another user, who may not read root's 0600 file.
+        const mode_t mode = !c.unreadable ? 0644 : ::geteuid() == 0 ? 0600 : 0;
+        ASSERT_EQ(::chmod(world.ProductsFile().c_str(), mode), 0);
+        if (::geteuid() == 0) {
+            ASSERT_TRUE(world.UseAnotherUser());
+        }
+        const CmdResult r = world.Run(c.args);
+        EXPECT_EQ(r.out, "Plugrove init failed, status = " + std::to_string(c.status) + "!\n");
+        EXPECT_EQ(r.exitCode, 256 + c.status);
+        EXPECT_EQ(r.err, c.stderrToo ? c.line + "\n" : "");
+        EXPECT_NE(ReadFile(journal).find(" WARN init refused: " + c.line + "\n"), std::string::npos) << ReadFile(journal);
+    }
+    world.UseOwnUser();
+}
+
 TEST_F(CmdOptionsTest, CallerTextsAndLocaleReachTheLibrary)
 {
     // A locale given after the first command does not change the initialised library.
@@ -249,16 +298,64 @@ TEST_F(CmdOptionsTest, ALogFolderBlockedByAFileIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(ReadFile(world.LogFolder()), "not a folder");
 
-    // A file in the way of a parent folder blocks it too.
+    // A file in the way of a parent folder is no file at the log path: one line on standard error says that
+    // the run keeps no log and why, with no status.
     CmdWorld other;
     other.WriteStandardProducts();
     WriteFile(other.RoamingFolder() + "/Korvane", "file");
     r = other.Run({});
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')).rfind("CPlugrove::createLogPath: The log path cannot be created", 0),
-              0u)
-        << r.out;
-    EXPECT_NE(r.out.find("CPlugrove::initLogger: createLogPath() failed, status = -162!\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("CPlugrove::"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "PlugroveCmd keeps no log in this run: its folder \"" + other.LogFolder() +
+                         "/\" cannot be created (Not a directory)\n");
     EXPECT_EQ(r.exitCode, 0);
+}
+
+// With a home folder that does not exist and that the user may not make, the program printed
+// "CPlugrove::createLogPath: ..." and "status = -162!", a status no table explained, and a per-user install
+// failed with -33, whose explanation spoke only of installs for all users.
+TEST_F(CmdOptionsTest, AnUnusableHomeOrAReadOnlyStoreIsToldPlainly)
+{
+    MakePackage(world.Root() + "/work/a.vxq", ManifestJson("com.example.a", "A", "1.0"), {{"a.txt", "a"}});
+    // Root may write anywhere: as root the runs are made as another user; else the folders lose their write right.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_TRUE(world.UseAnotherUser());
+    }
+    const std::string home = world.Root() + "/nohome"; // missing, in a folder the user may not write
+    if (!root) {
+        ASSERT_EQ(::mkdir(home.c_str(), 0555), 0);
+    }
+    const std::string store = world.UserStore();
+    std::filesystem::create_directories(store);
+    if (root) {
+        ASSERT_EQ(::chown(std::filesystem::path(store).parent_path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown((world.LocalFolder() + "/Korvane").c_str(), 65534, 65534), 0);
+    } else {
+        ASSERT_EQ(::chmod(store.c_str(), 0555), 0);
+    }
+    const std::string installFailed = "Installing extension with file path = a.vxq\nFailed to install, status = -33!\n";
+
+    // The store for this user is read-only.
+    CmdResult r = world.Run({"/install:a.vxq"});
+    EXPECT_EQ(r.out, installFailed);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 256 - 33);
+    EXPECT_NE(ReadFile(world.LocalFolder() + "/Korvane/Plugrove Nb/PlugroveCoreLib.log")
+                  .find(" WARN install a.vxq: The extension store is not writable by this user\n"),
+              std::string::npos);
+
+    // No folder of the user can be made: the known folders follow HOME.
+    for (const char* name : {"PLATFORM_ROAMING_APPDATA", "PLATFORM_LOCAL_APPDATA"})
+        world.SetEnv(name, "");
+    world.SetEnv("HOME", root ? home : home + "/missing");
+    r = world.Run({"/install:a.vxq"});
+    EXPECT_EQ(r.out, installFailed);
+    EXPECT_EQ(r.err, "PlugroveCmd keeps no log in this run: its folder \"" + (root ? home : home + "/missing") +
+                         "/.config/Korvane/Plugrove Nb/Log/\" cannot be created (Permission denied)\n");
+    EXPECT_EQ(r.exitCode, 256 - 33);
+    world.UseOwnUser();
+    ::chmod(home.c_str(), 0755);
+    ::chmod(store.c_str(), 0755);
 }
 
 } // namespace

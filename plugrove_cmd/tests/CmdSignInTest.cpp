@@ -187,6 +187,36 @@ TEST_F(CmdSignInTest, CredentialsGivenOnTheCommandLineMakeNoSignInCall)
     EXPECT_FALSE(AnyFileHolds("profile-given-7731"));
 }
 
+// The command line skipped the sign-in for a path ending in ".vqr" as written, while the core library took
+// "PKG.VQR" as a vqr package too: the library decides for both now.
+TEST_F(CmdSignInTest, AnInstallForAllUsersSignsInUnlessThePackageIsAVqrOne)
+{
+    InstallLibrary();
+    Device(Account("ann", true));
+    const std::string upper = LicensedPackage("PKG.VQR", "com.example.upper");
+    struct Case
+    {
+        std::string path;
+        bool signsIn;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {upper, false, 0}, // licensed, yet a vqr package needs no sign-in
+        {world.Root() + "/work/pkg.vqr", false, 256 - 5},
+        {world.Root() + "/work/pkg.vxq", true, 256 - 5},
+        {"ab", true, 256 - 5},
+        {".vqr", true, 256 - 5}, // a file named ".vqr" has no extension: no vqr package
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::error_code ec;
+        fs::remove(world.LocalFolder() + "/Korvane/Zeid/Zeid.log", ec);
+        const CmdResult r = world.Run({"/install_for_all:" + c.path});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        EXPECT_EQ(SignInCalls().empty(), !c.signsIn);
+    }
+}
+
 TEST_F(CmdSignInTest, AcceptedCredentialsAreNotAskedForAgain)
 {
     InstallLibrary();

@@ -77,16 +77,18 @@ CmdResult CmdWorld::Run(const std::vector<std::string>& args) const
             continue;
         env.push_back(entry);
     }
-    env.push_back("PLATFORM_ROAMING_APPDATA=" + RoamingFolder());
-    env.push_back("PLATFORM_LOCAL_APPDATA=" + LocalFolder());
-    env.push_back("PLATFORM_COMMON_APPDATA=" + CommonFolder());
-    env.push_back("PLATFORM_PROGRAM_FILES=" + fRoot + "/programs");
-    env.push_back("PLATFORM_COMMON_FILES=" + fRoot + "/common-files");
-    env.push_back("HOME=" + fRoot + "/home");
-    env.push_back("TMPDIR=" + fRoot + "/tmp");
+    std::map<std::string, std::string> settings{{"PLATFORM_ROAMING_APPDATA", RoamingFolder()},
+                                                {"PLATFORM_LOCAL_APPDATA", LocalFolder()},
+                                                {"PLATFORM_COMMON_APPDATA", CommonFolder()},
+                                                {"PLATFORM_PROGRAM_FILES", fRoot + "/programs"},
+                                                {"PLATFORM_COMMON_FILES", fRoot + "/common-files"},
+                                                {"HOME", fRoot + "/home"},
+                                                {"TMPDIR", fRoot + "/tmp"}};
     if (fMailboxConfigured)
-        env.push_back("OSSUAN_MAILBOX=" + MailboxFile());
+        settings["OSSUAN_MAILBOX"] = MailboxFile();
     for (const auto& [name, value] : fEnv)
+        settings[name] = value;
+    for (const auto& [name, value] : settings)
         env.push_back(name + "=" + value);
 
     std::vector<std::string> argv{PLUGROVE_CMD_PATH};

@@ -35,7 +35,7 @@ public:
     /// Later runs are the test's own again, with the rights UseAnotherUser took back.
     void UseOwnUser();
 
-    /// Sets a variable of the program's environment for later runs.
+    /// Sets a variable of the program's environment for later runs, also one the world sets itself.
     void SetEnv(const std::string& name, const std::string& value) { fEnv[name] = value; }
 
     /// Whether the result messages go to a mailbox (on by default).

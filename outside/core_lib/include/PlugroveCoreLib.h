@@ -3,7 +3,7 @@
 /// extension packages ("vxq" and "vqr" files) in a per-user store and a store for all users.
 ///
 /// Texts are 8-bit and NUL-terminated, handles int32, counts unsigned 32-bit. Every function returns an
-/// int32 status (below 0 = failure) except PlugroveGetMessage and PlugroveIsProd.
+/// int32 status (below 0 = failure) except PlugroveGetMessage, PlugroveIsSignInFreePackage and PlugroveIsProd.
 
 #include <stdbool.h>
 #include <stdint.h>
@@ -80,7 +80,7 @@ enum {
     kPlugroveStoreWriteFailed = -17,
     kPlugroveRegistryDamaged = -18,
     kPlugroveBufferTooSmall = -19,
-    kPlugroveProductDataDamaged = -20,
+    kPlugroveProductDataDamaged = -20, /* Products.json cannot be read by this user or is damaged */
     kPlugroveInvalidLocale = -21,
     kPlugroveUnknownLoggingLevel = -22,
     kPlugroveEncryptedSkipped = -23,
@@ -144,6 +144,14 @@ PLUGROVE_API int32_t PlugroveSetZeidCredentials(const char* accessToken, const c
 PLUGROVE_API int32_t PlugroveSetLoggingLevel(const char* level);
 PLUGROVE_API int32_t PlugroveSetSkipEncrypted(bool skip);
 PLUGROVE_API int32_t PlugroveSetIsFromDir(bool fromDir);
+
+/// Whether installing the package at path never needs sign-in, whatever its manifest says: a "vqr" package
+/// (the extension in any case, "PKG.VQR" too). A path without an extension ("ab") is no such package.
+PLUGROVE_API bool PlugroveIsSignInFreePackage(const char* path);
+/// Writes a caller's own failure to the library's journal as a warning: "<action> <value>: <reason>" (without
+/// the value when it is null or empty), the value escaped and cut as in the library's own lines.
+/// kPlugroveInvalidArgument when action or reason is null.
+PLUGROVE_API int32_t PlugroveJournalFailure(const char* action, const char* value, const char* reason);
 
 /// The text of a status; owned by the library.
 PLUGROVE_API const char* PlugroveGetMessage(int32_t status);

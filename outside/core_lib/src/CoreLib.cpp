@@ -185,7 +185,7 @@ std::int32_t Install(const char* path, bool allUsers, std::int32_t* handle)
             status = kPlugroveNotForAllUsers;
         else if (m.encrypted && S().skipEncrypted)
             status = kPlugroveEncryptedSkipped;
-        else if (m.licensed && package.Kind() == "vxq" && !S().credentialsAccepted)
+        else if (m.licensed && !IsSignInFreeKind(package.Kind()) && !S().credentialsAccepted)
             status = kPlugroveSignInRequired;
         else
             status = StoreOf(allUsers).Install(package, false);
@@ -328,6 +328,25 @@ std::int32_t ChangeExtension(std::int32_t handle, void* context, int offset, con
     return status;
 }
 
+/// Where the reason of a refused init goes besides the journal: refusals that come from the machine (a
+/// setting, the product data) are also written on standard error, as the console shows only the status.
+enum class InitRefusal { JournalOnly, AlsoOnStandardError };
+
+/// The status's message and a value from outside: `<message>: "<value>"`.
+std::string WithValue(std::int32_t status, const std::string& value)
+{
+    return std::string(PlugroveGetMessage(status)) + ": \"" + JournalValue(value) + "\"";
+}
+
+/// Refuses the init with the status; the line, which says why, goes to the journal.
+std::int32_t RefuseInit(std::int32_t status, const std::string& line, InitRefusal where)
+{
+    if (where == InitRefusal::AlsoOnStandardError)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    Journal(2, "init refused: " + line);
+    return status;
+}
+
 } // namespace
 
 #define PLUGROVE_REQUIRE_INIT()                                                                                        \
@@ -345,21 +364,22 @@ PLUGROVE_API int32_t PlugroveInit(const char* locale, const char* family, const 
         !context)
         return kPlugroveInvalidArgument;
     if (!ValidLocale(locale))
-        return kPlugroveInvalidLocale;
+        return RefuseInit(kPlugroveInvalidLocale, WithValue(kPlugroveInvalidLocale, locale) + " (it takes the form de_DE)",
+                          InitRefusal::JournalOnly);
     std::uint64_t maxExtractedBytes = 0;
     if (!MaxExtractedBytesSetting(maxExtractedBytes)) {
         // A bad limit refuses every command rather than falling back to the default.
         const char* value = std::getenv("PLUGROVE_MAX_EXTRACTED_BYTES");
-        const std::string line = std::string(PlugroveGetMessage(kPlugroveBadSetting)) + ": \"" +
-                                 JournalValue(value ? value : "") + "\"";
-        std::fprintf(stderr, "%s\n", line.c_str());
-        Journal(2, "init refused: " + line);
-        return kPlugroveBadSetting;
+        return RefuseInit(kPlugroveBadSetting, WithValue(kPlugroveBadSetting, value ? value : ""),
+                          InitRefusal::AlsoOnStandardError);
     }
     std::vector<Product> products;
-    std::int32_t status = LoadProducts(ProductsFile(), products);
+    std::string reason;
+    const std::string productsFile = ProductsFile();
+    std::int32_t status = LoadProducts(productsFile, products, reason);
     if (status < 0)
-        return status;
+        return RefuseInit(status, "The product data \"" + JournalValue(productsFile) + "\" " + JournalValue(reason),
+                          InitRefusal::AlsoOnStandardError);
     Session& s = S();
     s.products = std::move(products);
     s.productsByDisplayName.clear();
@@ -773,6 +793,20 @@ PLUGROVE_API int32_t PlugroveSetIsFromDir(bool fromDir)
 {
     PLUGROVE_REQUIRE_INIT();
     S().fromDirectory = fromDir;
+    return kPlugroveOk;
+}
+
+PLUGROVE_API bool PlugroveIsSignInFreePackage(const char* path)
+{
+    return path && IsSignInFreeKind(PackageKindOf(path));
+}
+
+PLUGROVE_API int32_t PlugroveJournalFailure(const char* action, const char* value, const char* reason)
+{
+    if (!action || !reason)
+        return kPlugroveInvalidArgument;
+    const std::string shown = value && *value ? std::string(" ") + JournalValue(value) : std::string();
+    Journal(2, std::string(action) + shown + ": " + reason);
     return kPlugroveOk;
 }
 

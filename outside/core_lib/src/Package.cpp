@@ -113,6 +113,17 @@ bool MaxExtractedBytesSetting(std::uint64_t& limit)
     return true;
 }
 
+std::string PackageKindOf(const std::string& path)
+{
+    const std::string ext = Lower(fs::path(path).extension().string());
+    return ext.empty() ? ext : ext.substr(1);
+}
+
+bool IsSignInFreeKind(const std::string& kind)
+{
+    return kind == "vqr";
+}
+
 Package::Package() = default;
 Package::~Package() = default;
 
@@ -126,10 +137,9 @@ std::int32_t Package::Open(const std::string& path, const PackageRules& rules)
         return errno == EACCES ? kPlugrovePackageUnreadable : kPlugrovePackageNotFound;
     if (!S_ISREG(info.st_mode))
         return kPlugrovePackageNotFound;
-    const std::string ext = Lower(fs::path(path).extension().string());
-    if (ext != ".vxq" && ext != ".vqr")
+    fKind = PackageKindOf(path);
+    if (fKind != "vxq" && fKind != "vqr")
         return kPlugroveUnsupportedPackage;
-    fKind = ext.substr(1);
     int error = 0;
     fSource = FileSource::Open(path, error);
     if (!fSource)

@@ -18,7 +18,7 @@ struct Manifest
     std::string storeName;
     std::vector<std::string> products; ///< product names the extension is made for
     bool allUsers = true;              ///< whether it may be installed for all users
-    bool licensed = false;             ///< a "vxq" package that needs sign-in credentials
+    bool licensed = false;             ///< needs sign-in credentials, unless its kind is sign-in free
     bool encrypted = false;
 };
 
@@ -31,6 +31,12 @@ constexpr std::uint64_t kDefaultMaxExtractedBytes = std::uint64_t(2) << 30;
 /// False when the setting is anything but a positive decimal number of bytes that fits 64 bits ("0",
 /// "-1", "1e3", "0x10", "10KB", " 5").
 bool MaxExtractedBytesSetting(std::uint64_t& limit);
+
+/// The kind of package a path names: its extension in lower case without the dot ("vxq", "vqr"), empty
+/// when it has none ("ab", ".vqr").
+std::string PackageKindOf(const std::string& path);
+/// Whether a package of this kind is installed without sign-in, whatever its manifest says: "vqr".
+bool IsSignInFreeKind(const std::string& kind);
 
 /// What a package may hold.
 struct PackageRules

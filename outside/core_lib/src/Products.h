@@ -14,8 +14,10 @@ struct Product
 };
 
 /// Reads the product data file: {"products":[{"name":..,"displayName":..,"family":..}, ...]}.
-/// A missing file gives no products; a damaged one, or a name or display name that is empty, too long
-/// for a 64-byte text or given twice, gives kPlugroveProductDataDamaged.
-std::int32_t LoadProducts(const std::string& path, std::vector<Product>& products);
+/// A missing file gives no products. A file this user cannot read (its read right, or a folder on its path
+/// the user may not enter), a damaged one, or a name or display name that is empty, too long for a 64-byte
+/// text or given twice, gives kPlugroveProductDataDamaged, and reason says which in a few words:
+/// "cannot be read by this user (Permission denied)", "is damaged (...)".
+std::int32_t LoadProducts(const std::string& path, std::vector<Product>& products, std::string& reason);
 
 } // namespace plugrove

@@ -25,7 +25,7 @@ extern "C" PLUGROVE_API const char* PlugroveGetMessage(int32_t status)
     case kPlugroveStoreWriteFailed: return "The extension store cannot be written";
     case kPlugroveRegistryDamaged: return "The extension registry is damaged";
     case kPlugroveBufferTooSmall: return "The buffer is too small";
-    case kPlugroveProductDataDamaged: return "The product data is damaged";
+    case kPlugroveProductDataDamaged: return "The product data cannot be read or is damaged";
     case kPlugroveInvalidLocale: return "Invalid locale";
     case kPlugroveUnknownLoggingLevel: return "Unknown logging level";
     case kPlugroveEncryptedSkipped: return "The package is encrypted and was skipped";

@@ -1,5 +1,7 @@
 #include "ulmo/LogText.h"
 
+#include "RandomWideFormats.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -212,6 +214,31 @@ TEST(FormatWide, WidthsPrecisionsAndTheLimit)
     EXPECT_EQ(Cut(1, u"%d%d", 123, 456), u"1");
     EXPECT_EQ(Cut(0, u"%s", u"abc"), u"");
     EXPECT_EQ(Cut(4, u"%%%%%%%%%%"), u"%%%%");
+}
+
+std::u16string FormatWithLimit(const char16_t* format, va_list args, std::size_t maxUnits)
+{
+    return ulmo::FormatWide(format, args, maxUnits == std::u16string::npos ? ulmo::kMaxMessageUnits : maxUnits);
+}
+
+// Every output of 40,000 random calls (formats of every conversion, flag, width, precision and length, with
+// their arguments, a quarter of them with a small limit) hashed per block of 1,000, as the formatter printed
+// them with its own engine, before it shared one with Tessaly's log. The numbers come from this machine's C
+// runtime, as the formatter's do.
+TEST(FormatWide, RandomFormatsPrintAsBeforeTheEngineWasShared)
+{
+    const std::vector<std::uint64_t> recorded = {
+        0x7ADE93663E3DC8CFULL, 0x3E4F5B673E0FD831ULL, 0x7E2FBB1C57ED8D8DULL, 0x324DA4B910C1D6E4ULL,
+        0xD4D3F9B73EA37277ULL, 0x600B8EED58DD1407ULL, 0xA1034FF658110C79ULL, 0x62E49A3E68B633CAULL,
+        0xE34107F38CEB60F2ULL, 0x63B3D693BAA8E5C6ULL, 0xD856A6178CA647DAULL, 0xF5B3B935EFE72249ULL,
+        0xBBB09B6AEA363F2EULL, 0x5F5BB8E05B3C41E7ULL, 0x36B0263AB919B393ULL, 0xFC55C387F3557DC7ULL,
+        0x4F03F4DCBDD902E5ULL, 0xFEE57083A1D37055ULL, 0x2954585609BAEB30ULL, 0x8230753005441234ULL,
+        0x5EDD1C84C52AB14EULL, 0xC5895BC53738481CULL, 0x1C954CAF14DEF6D4ULL, 0x1180086C783B1CD7ULL,
+        0x9902AB6925B3DE2AULL, 0xA93FF3A83F9ADD2DULL, 0x3FCA38C0443C1ECAULL, 0x552585C13EA5DA51ULL,
+        0x54BF5A1024DAA18CULL, 0xCFB9C9F30FDBDA61ULL, 0x35C32D28C7492CB3ULL, 0xDD0B409BFB99AB09ULL,
+        0xCBC5E3B85FF64BFAULL, 0x7862A113B8F2CBF6ULL, 0x933438518C02937EULL, 0xFCA96E21C50B8356ULL,
+        0xA007C4BC1AF37160ULL, 0xA811BF12EF70001AULL, 0xFE9FC08AF02C20F2ULL, 0xFDD17D22EA9259ACULL};
+    EXPECT_EQ(testkit::ChangedBlock(&FormatWithLimit, ulmo::WideFormatRules(), true, 0x5EED, recorded, 1000), "");
 }
 
 TEST(FormatNarrow, CutsAtTheLimitOnACharacterBoundary)

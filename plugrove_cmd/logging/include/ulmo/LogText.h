@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <string>
 
+namespace platform {
+struct WideFormatRules;
+}
+
 namespace ulmo {
 
 /// Strict UTF-8 to UTF-16; invalid input (or nullptr) gives an empty text.
@@ -19,9 +23,13 @@ constexpr std::size_t kMaxMessageUnits = 4094;
 std::string FormatNarrow(const char* format, va_list args, std::size_t maxBytes = kMaxMessageUnits);
 
 /// Prints a UTF-16 printf format with its arguments, cut to at most maxUnits units (never inside a surrogate pair).
-/// "%s", "%ls" and "%ws" take a const char16_t* text; "%hs" and "%S" take a UTF-8 const char*.
-/// "%c" takes a UTF-16 unit, "%hc" and "%C" a single byte. "%n" consumes its argument and writes nothing.
+/// "%s", "%ls" and "%ws" take a const char16_t* text; "%hs" and "%S" take a UTF-8 const char* (invalid UTF-8
+/// prints nothing; a precision counts the UTF-16 units it gives). "%c" takes a UTF-16 unit, "%hc" and "%C" a
+/// single byte (as U+0000 to U+00FF). "%n" consumes its argument and writes nothing. Widths and precisions
+/// stop at 4096.
 std::u16string FormatWide(const char16_t* format, va_list args, std::size_t maxUnits = kMaxMessageUnits);
+/// The wide printf engine's rules for these conventions.
+const platform::WideFormatRules& WideFormatRules();
 
 /// Replaces the value between every "<key>" and "</key>" pair (keys matched without regard to ASCII case)
 /// of the masked credential keys by "****". An empty value stays empty.
