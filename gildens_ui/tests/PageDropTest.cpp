@@ -269,6 +269,8 @@ TEST_F(PageDropTest, AnApplicationThatFailsIsTheDropsErrorAndChangesNothing)
          "the selected cells' table pass fails"},
         {kWordInCell, PMPoint(72 + 7 * 6 + 1, 322), ClassID(kPlaceLibraryItemsCmdBoss), kLibraryAssetNotFoundError,
          kSuccess, "placing for selected text fails: that application ends normally, having placed nothing"},
+        {kWordInCell, PMPoint(72 + 7 * 6 + 1, 322), ClassID(kRemoveTextAttrCmdBoss), kStyleError, kStyleError,
+         "clearing the conditions of the source's text fails: the host takes the application to the text back"},
     };
     for (const auto& c : cases) {
         if (c.selected == kFirstCell)

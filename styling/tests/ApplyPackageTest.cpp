@@ -779,6 +779,20 @@ TEST_F(ApplyPackageTest, TextApplicationWritesItsEntryExitAndFailureLines)
                            }));
     EXPECT_EQ(PageItemCount(), items);
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+
+    // Clearing the conditions of the source's text fails and leaves its error: the host takes the whole
+    // application back, and that error is the result.
+    const int32 steps = CmdUtils::CountUndoSteps(fDb);
+    {
+        testkit::FaultInjector fault(ClassID(kRemoveTextAttrCmdBoss), 1, kStyleError);
+        EXPECT_EQ(
+            fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{prose}, {Code::kParagraphStyles}, fLibrary, target, all),
+            ErrorCode(kStyleError));
+        EXPECT_TRUE(fault.Fired());
+    }
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), ErrorCode(kStyleError));
+    EXPECT_EQ(PageItemCount(), items);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(fDb), steps);
 }
 
 TEST_F(ApplyPackageTest, AssetApplicationWritesItsLinesAndNeverKeepsTheSource)
