@@ -3,6 +3,8 @@
 #include "Command.h"
 #include "CommandJournal.h"
 #include "DocumentUtils.h"
+#include "ErrorUtils.h"
+#include "FaultInjector.h"
 #include "GildensID.h"
 #include "HostFactories.h"
 #include "Host.h"
@@ -562,6 +564,22 @@ TEST_F(PackageScriptTest, PageItemsReceiveThePackageWithItsEnabledCodesAndAreTag
         ASSERT_EQ(Call(ItemObject(card), &one), kSuccess);
         EXPECT_EQ(PassedCodes(journal, ClassID(kQvStyling_PassElementStyleCmdBoss)), cc.second) << cc.first;
     }
+}
+
+TEST_F(PackageScriptTest, AnApplicationThatFailsLeavesItsErrorInTheGlobalErrorCodeAndChangesNothing)
+{
+    const UIDRef a = Frame("a", body);
+    CmdUtils::ClearHistory(db);
+    const int32 items = PageItemCount();
+    const ScriptData targets = Objects({ObjectOf(a).get()});
+    // The source's delete fails, which the engine does not look at: the host takes the application back.
+    testkit::FaultInjector fault(ClassID(kDeleteCmdBoss), 1, kItemLockedError);
+    EXPECT_EQ(Call(ItemObject(card), &targets), kSuccess) << "the request itself was sound";
+    EXPECT_TRUE(fault.Fired());
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), ErrorCode(kItemLockedError));
+    EXPECT_EQ(TagOf(a), "/");
+    EXPECT_EQ(PageItemCount(), items) << "no source left";
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 0);
 }
 
 TEST_F(PackageScriptTest, ContentItemsAreReplacedByTheirFramesAndObjectsOutsideTheFirstDocumentAreLeftOut)

@@ -23,6 +23,7 @@
 #include "IControlView.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "KeptSequenceError.h"
 #include "LibraryFlavorData.h"
 #include "PersistUtils.h"
 #include "TextRange.h"
@@ -204,28 +205,30 @@ ErrorCode DDTargetFlavorHelper::ProcessDragDropCommand(IDragDropTarget* target, 
     const UIDList targets(ref);
     const K2Vector<LibraryAssetID> items{id};
     InterfacePtr<IQvStylingSelectionSuite> suite(QuerySuite());
-    if (IsTableFrame(ref)) {
-        if (suite && IsOverSelectedCells(ref, controller, suite))
-            suite->ApplyGilden(items, codes, library, targets, name);
-        else
-            styling->ApplyToLayoutSelection(items, codes, library, targets, name, IQvStylingUtils::kTagItems);
-        return kSuccess;
-    }
-    UIDList selected;
-    if (suite)
-        suite->GetSelectedItems(selected);
-    if (suite && !selected.IsEmpty()) {
-        bool16 hasTextSelection = kFalse;
-        RangeData range(0, 0);
-        if (IsOverSelectedText(ref, controller, suite, hasTextSelection, range)) {
-            suite->ApplyGilden(items, codes, library, selected, name);
-            return kSuccess;
+    // The engine tells its outcome in the global error code alone: a failed application is the drop's error.
+    return ErrorLeftBy([&] {
+        if (IsTableFrame(ref)) {
+            if (suite && IsOverSelectedCells(ref, controller, suite))
+                suite->ApplyGilden(items, codes, library, targets, name);
+            else
+                styling->ApplyToLayoutSelection(items, codes, library, targets, name, IQvStylingUtils::kTagItems);
+            return;
         }
-        if (hasTextSelection)
-            suite->SelectText(selected.GetRef(0), RangeData(range.Start(), range.Start()));
-    }
-    styling->ApplyToLayoutSelection(items, codes, library, targets, name, IQvStylingUtils::kTagItems);
-    return kSuccess;
+        UIDList selected;
+        if (suite)
+            suite->GetSelectedItems(selected);
+        if (suite && !selected.IsEmpty()) {
+            bool16 hasTextSelection = kFalse;
+            RangeData range(0, 0);
+            if (IsOverSelectedText(ref, controller, suite, hasTextSelection, range)) {
+                suite->ApplyGilden(items, codes, library, selected, name);
+                return;
+            }
+            if (hasTextSelection)
+                suite->SelectText(selected.GetRef(0), RangeData(range.Start(), range.Start()));
+        }
+        styling->ApplyToLayoutSelection(items, codes, library, targets, name, IQvStylingUtils::kTagItems);
+    });
 }
 
 CREATE_PMINTERFACE(DDTargetFlavorHelper, kDDTargetFlavorHelperImpl);

@@ -26,6 +26,7 @@
 #include "IWidgetParent.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "KeptSequenceError.h"
 #include "LibraryUtils.h"
 #include "LocaleSetting.h"
 #include "PackageShortcut.h"
@@ -47,6 +48,21 @@ void AlertFailure(const char* key, const PMString& parameter)
     PMString message = Translated(key);
     StringUtils::ReplaceStringParameters(&message, parameter);
     CAlert::ModalAlert(message, PMString("OK", PMString::kDontTranslateDuringCall), kNullString, kNullString, 1, 2);
+}
+
+/// Tells the user that applying a package failed: the host took the application back whole.
+void AlertApplyFailure(ErrorCode error)
+{
+    AlertFailure("0x49640ApplyFailed", ErrorUtils::PMGetErrorString(error));
+}
+
+/// Runs an action that applies a package, and tells the user when it failed.
+template <typename Apply>
+void ApplyOrAlert(Apply apply)
+{
+    const ErrorCode error = ErrorLeftBy(apply);
+    if (error != kSuccess)
+        AlertApplyFailure(error);
 }
 
 IQvStylingSelectionSuite* QuerySelectionSuite()
@@ -159,7 +175,7 @@ public:
         case kReapplyPackageActionID: {
             InterfacePtr<IQvPanelUIUtils> panels(UtilsBoss::QueryUtils<IQvPanelUIUtils>());
             if (panels)
-                panels->ReapplySelectedItem(widget);
+                ApplyOrAlert([&] { panels->ReapplySelectedItem(widget); });
             break;
         }
         case kPlacePackageItemsActionID:
@@ -213,7 +229,7 @@ private:
         UIDList targets;
         suite->GetSelectedItems(targets);
         if (!targets.IsEmpty())
-            suite->ApplyGilden(K2Vector<LibraryAssetID>{id}, codes, library.get(), targets, name);
+            ApplyOrAlert([&] { suite->ApplyGilden(K2Vector<LibraryAssetID>{id}, codes, library.get(), targets, name); });
     }
 
     static void PlaceSelectedItems(IPMUnknown* widget)
@@ -290,8 +306,13 @@ private:
 
     static void PerformKeyAction(IActiveContext* context, ActionID actionID, GSysPoint point, IPMUnknown* widget)
     {
-        if (PackageShortcut::ApplyPressedKey())
+        bool applied = false;
+        const ErrorCode error = ErrorLeftBy([&] { applied = PackageShortcut::ApplyPressedKey(); });
+        if (applied) {
+            if (error != kSuccess)
+                AlertApplyFailure(error);
             return;
+        }
         // Hand the key back to the host's own component.
         InterfacePtr<IActionComponent> host(static_cast<IActionComponent*>(
             ::CreateObject(ClassID(kHostActionComponentBoss), PMIID(IID_IACTIONCOMPONENT))));

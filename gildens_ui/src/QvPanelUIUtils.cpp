@@ -24,6 +24,7 @@
 #include "IWindowUtils.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "KeptSequenceError.h"
 #include "PersistUtils.h"
 #include "UIDList.h"
 
@@ -339,11 +340,8 @@ public:
                 break;
         }
         // A failed placement leaves the error set: the host takes the whole sequence back (one user action,
-        // one step, whole or not at all) and clears the error at top level, so it is set again for the caller.
-        const ErrorCode result = CmdUtils::EndCommandSequence(sequence);
-        if (result != kSuccess)
-            ErrorUtils::PMSetGlobalErrorCode(result);
-        return result;
+        // one step, whole or not at all), and the error stays for the caller.
+        return EndCommandSequenceKeepingError(sequence);
     }
 
     void GetSelectedItemIDsOfLibrary(ILibrary* library, K2Vector<LibraryAssetID>& items) override

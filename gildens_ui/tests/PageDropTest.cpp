@@ -27,6 +27,10 @@
 #include "IAttrValue.h"
 #include "ObjectModel.h"
 #include "AttributeBossList.h"
+#include "GraphicIDs.h"
+#include "PageItemIDs.h"
+#include "TableIDs.h"
+#include "QvStylingID.h"
 
 namespace {
 
@@ -83,6 +87,11 @@ protected:
     ErrorCode AltDrop(const PMPoint& point)
     {
         DragDropSession::SetModifierKeys(kOptionAltKey);
+        return DropAt(point);
+    }
+    /// Drags the packages selected in the panel and drops them at a point: the drop's error.
+    ErrorCode DropAt(const PMPoint& point)
+    {
         DragDropSession drag;
         ErrorCode error = kFailure;
         EXPECT_TRUE(drag.Start(LibraryPanels::GetItemList(library), PMPoint()));
@@ -232,6 +241,54 @@ TEST_F(PageDropTest, WithAltAPlacementThatFailsIsTheDropsErrorAndNothingIsPlaced
     // The placing is one step, taken back whole: the first item placed is gone with its tag.
     EXPECT_EQ(RootItemCount(), before);
     EXPECT_EQ(CmdUtils::CountUndoSteps(db), 0);
+}
+
+TEST_F(PageDropTest, AnApplicationThatFailsIsTheDropsErrorAndChangesNothing)
+{
+    const UIDRef table = AddTable();
+    InterfacePtr<ITableModel> model(table, PMIID(IID_ITABLEMODEL));
+    const UIDRef tableFrame(db, model->GetFrameUID());
+    int32 beta = 0;
+    ASSERT_TRUE(TableUtils::GetCellTextRange(table, GridAddress(0, 1), &beta, nullptr));
+    const int32 items = RootItemCount();
+    LibraryPanels::SelectItems(library, {a});
+    enum Selected { kNothing, kFirstCell, kWordInCell };
+    const struct
+    {
+        Selected selected;
+        PMPoint at;
+        ClassID failing;
+        ErrorCode injected, expected;
+        const char* what;
+    } cases[] = {
+        {kNothing, PMPoint(50, 150), ClassID(kQvStyling_PassElementStyleCmdBoss), kGraphicAttrError, kFailure,
+         "the frame's pass fails: the engine's own error"},
+        {kNothing, PMPoint(50, 150), ClassID(kDeleteCmdBoss), kItemLockedError, kItemLockedError,
+         "the source's delete fails, which the engine does not look at: the host takes the application back"},
+        {kFirstCell, PMPoint(10, 322), ClassID(kPassTableStylesCmdBoss), kTableAreaError, kFailure,
+         "the selected cells' table pass fails"},
+        {kWordInCell, PMPoint(72 + 7 * 6 + 1, 322), ClassID(kPlaceLibraryItemsCmdBoss), kLibraryAssetNotFoundError,
+         kSuccess, "placing for selected text fails: that application ends normally, having placed nothing"},
+        {kWordInCell, PMPoint(72 + 7 * 6 + 1, 322), ClassID(kRemoveTextAttrCmdBoss), kStyleError, kStyleError,
+         "clearing the conditions of the source's text fails: the host takes the application to the text back"},
+    };
+    for (const auto& c : cases) {
+        if (c.selected == kFirstCell)
+            ASSERT_TRUE(Selection()->SelectTableCells(table, GridArea(0, 0, 1, 1)));
+        else if (c.selected == kWordInCell)
+            ASSERT_TRUE(Selection()->SelectText(story, RangeData(beta + 5, beta + 10)));
+        else
+            Selection()->DeselectAll(nullptr);
+        const std::string style = ParagraphStyleAt(beta);
+        testkit::FaultInjector fault(c.failing, 1, c.injected);
+        EXPECT_EQ(DropAt(c.at), c.expected) << c.what;
+        EXPECT_TRUE(fault.Fired()) << c.what;
+        EXPECT_EQ(TagOf(frame), std::make_pair(std::string(), std::string())) << c.what;
+        EXPECT_EQ(TagOf(tableFrame), std::make_pair(std::string(), std::string())) << c.what;
+        EXPECT_EQ(ParagraphStyleAt(beta), style) << c.what;
+        EXPECT_EQ(RootItemCount(), items) << c.what << ": no source left";
+        EXPECT_EQ(CmdUtils::CountUndoSteps(db), 0) << c.what;
+    }
 }
 
 TEST_F(PageDropTest, CursorsOverAnImageATableAndSelectedTextInTheTable)

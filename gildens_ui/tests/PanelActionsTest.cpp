@@ -27,9 +27,12 @@
 #include "IShortcutUtils.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -341,6 +344,58 @@ TEST_F(ShortcutActionTest, TheNewestPackageWithTheKeyIsAppliedToTheSelection)
     KeyEvents::PressKey(kNum5, kShortcutModifierCtrl);
     EXPECT_EQ(TagOfTarget(), PMString("B"));
     EXPECT_EQ(KeyEvents::CountHostKeyActions(), 1);
+}
+
+TEST_F(ShortcutActionTest, AnApplicationThatFailsIsToldInAnAlertAndChangesNothing)
+{
+    SetShortcut(library, a, 0, 200);
+    IDataBase* db = ::GetDataBase(doc);
+    SelectTarget();
+    ASSERT_EQ(engine->TagItemsWithGilden(UIDList(target), library, PMString("Old")), kSuccess);
+    CmdUtils::ClearHistory(db);
+    const struct
+    {
+        const char* way;
+        ClassID failing;
+        std::function<void()> act;
+    } ways[] = {
+        {"the apply action", ClassID(kQvStyling_PassElementStyleCmdBoss),
+         [&] {
+             Select(Panel(0), {1});
+             RightClick(Panel(0), 1);
+             EXPECT_TRUE(menus->ChooseEntry(ActionID(kApplyPackageActionID)));
+         }},
+        {"the keypad shortcut", ClassID(kQvStyling_PassElementStyleCmdBoss), [&] { KeyEvents::PressKey(kNum5, 0); }},
+        {"the re-apply action", ClassID(kReapplyGildenCmdBoss),
+         [&] {
+             Select(Panel(0), {0});
+             RightClick(Panel(0), 0);
+             EXPECT_TRUE(menus->ChooseEntry(ActionID(kReapplyPackageActionID)));
+         }},
+    };
+    for (const auto& w : ways) {
+        CAlert::ClearRecord();
+        testkit::FaultInjector fault(w.failing, 1);
+        w.act();
+        EXPECT_TRUE(fault.Fired()) << w.way;
+        EXPECT_EQ(TagOfTarget(), PMString("Old")) << w.way;
+        EXPECT_EQ(CmdUtils::CountUndoSteps(db), 0) << w.way;
+        std::vector<std::string> shown;
+        for (const auto& alert : CAlert::GetShownAlerts())
+            shown.push_back(alert.message.GetUTF8String());
+        EXPECT_EQ(shown, std::vector<std::string>{"The package could not be applied (" +
+                                                  ErrorUtils::PMGetErrorString(kFailure).GetUTF8String() +
+                                                  "). Nothing was changed."})
+            << w.way;
+    }
+    EXPECT_EQ(KeyEvents::CountHostKeyActions(), 0) << "the key was the package's";
+
+    // An application that succeeds tells nothing.
+    CAlert::ClearRecord();
+    KeyEvents::PressKey(kNum5, 0);
+    EXPECT_EQ(TagOfTarget(), PMString("A"));
+    EXPECT_EQ(CmdUtils::CountUndoSteps(db), 1);
+    EXPECT_TRUE(CAlert::GetShownAlerts().empty());
 }
 
 TEST_F(ShortcutActionTest, TheKeyGoesToTheHostWhenItBindsItOrNothingApplies)

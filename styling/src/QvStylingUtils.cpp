@@ -25,6 +25,7 @@
 #include "IReapplyGildenCmdData.h"
 #include "IViewUtils.h"
 #include "IDocument.h"
+#include "KeptSequenceError.h"
 #include "ICellTextSuite.h"
 #include "IFrontSelectionSuite.h"
 #include "ISelectTextCell.h"
@@ -200,16 +201,16 @@ PMString SequenceName(const char* key, int32 translate)
 
 /// Runs an application of a package to a layout or table selection in its own command sequence, named by
 /// the key and translate argument. run(inSequence, placed) places the source into placed and returns once
-/// it deleted it; what it throws sets the global error code to 1, so that the host undoes the sequence.
-/// Without a sequence a source left behind is removed. Nothing runs without the library command utilities.
+/// it deleted it; what it throws sets the global error code to 1, so that the host undoes the sequence,
+/// and the error stays set for the caller. Without a sequence a source left behind is removed. Nothing runs
+/// without the library command utilities.
 template <typename Run>
 void RunPlacingInSequence(const char* key, int32 translate, Run run)
 {
     InterfacePtr<ILibraryCmdUtils> libraryCmds(LibraryUtils::QueryLibraryCmdUtils());
     if (!libraryCmds)
         return;
-    const PMString name = SequenceName(key, translate);
-    CmdUtils::SequenceContext sequence(&name);
+    KeptErrorSequence sequence(SequenceName(key, translate));
     UIDList placed;
     bool sourceDeleted = false;
     try {
@@ -251,8 +252,9 @@ struct PlacedSource
 /// Runs one application of a package in its own command sequence, named "ApplyGildensCmdNameKey", with
 /// the wait cursor and the entry and exit lines. run(source) places the source, passes the styling and
 /// returns the status. Whatever stopped it, a source it left is removed and a failure's error code is
-/// cleared, so that the host keeps the sequence; the sequence ends before the exit line. Without targets
-/// or without a sequence nothing runs and no exit line is written.
+/// cleared, so that the host keeps the sequence; the sequence ends before the exit line, and one that the
+/// host rolled back all the same gives its error as the status and keeps it in the global error code.
+/// Without targets or without a sequence nothing runs and no exit line is written.
 template <typename Run>
 ErrorCode RunInSequence(const ApplyNames& names, const UIDList& targets, Run run)
 {
@@ -265,8 +267,7 @@ ErrorCode RunInSequence(const ApplyNames& names, const UIDList& targets, Run run
     }
     AcquireWaitCursor waitCursor;
     {
-        const PMString name = SequenceName("ApplyGildensCmdNameKey", 1);
-        CmdUtils::SequenceContext sequence(&name);
+        KeptErrorSequence sequence(SequenceName("ApplyGildensCmdNameKey", 1));
         if (!sequence.GetSequence()) {
             LogLine("default", kQvLogError, "<%s - cmdSequence is nil>", names.op);
             log.Leave();
@@ -284,6 +285,9 @@ ErrorCode RunInSequence(const ApplyNames& names, const UIDList& targets, Run run
             RemovePlacedSource(source.items);
         if (status != kSuccess)
             ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        const ErrorCode ended = sequence.End();
+        if (status == kSuccess)
+            status = ended;
     }
     log.Exit(" errCode=[%d]", static_cast<int>(status));
     return status;
@@ -780,7 +784,8 @@ void QvStylingUtils::ReapplyGilden(const K2Vector<LibraryAssetID>& items, const 
     data->SetAttributeCodes(codes);
     data->SetAssetIDs(items);
     data->SetLibrary(library);
-    CmdUtils::ProcessCommand(cmd);
+    // The command keeps each item's failure within itself; a failure of its own is kept for the caller.
+    KeepEndedError(CmdUtils::ProcessCommand(cmd));
 }
 
 void QvStylingUtils::AddArticleMembers(UIDList& targets)

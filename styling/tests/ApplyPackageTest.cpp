@@ -227,6 +227,7 @@ TEST_F(ApplyPackageTest, AFailureInTheMiddleLeavesNothingBehind)
     testkit::FaultInjector fault(ClassID(kQvStyling_PassElementStyleCmdBoss), 2);
     Apply(List({fBody, fHead, fNone}));
     EXPECT_TRUE(fault.Fired());
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure) << "the failure stays for the caller";
     EXPECT_EQ(StyleOf(fBody), "C");
     EXPECT_EQ(TagOf(fBody), "/");
     EXPECT_EQ(PageItemCount(), items) << "no source left";
@@ -290,6 +291,7 @@ TEST_F(ApplyPackageTest, ReapplyRestylesTaggedItemsOnEverySpreadEachAlone)
     const auto reapply = journal.OfClass(ClassID(kReapplyGildenCmdBoss));
     ASSERT_EQ(reapply.size(), 1u);
     EXPECT_EQ(reapply[0]->result, kSuccess);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess) << "one item's failure stays within the re-apply";
     EXPECT_EQ(StyleOf(fBody), "Body");
     EXPECT_EQ(StyleOf(fHead), "C") << "the failed application";
     EXPECT_EQ(StyleOf(farBody), "Body");
@@ -478,6 +480,7 @@ TEST_F(ApplyPackageTest, TheTablePathPassesToItsOneTargetOrFailsAsAWhole)
     fUtils->ApplyToTableSelection(K2Vector<LibraryAssetID>{fCard}, {Code::kParagraphStyles}, fLibrary,
                                   List({fBody, fHead}), GridArea(0, 0, 1, 1), PMString("Card"), kTrue);
     EXPECT_EQ(journal.Count(ClassID(PassStandIns::kTestPassCmdBoss)), 0);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure) << "the failure stays for the caller";
     EXPECT_EQ(PageItemCount(), items);
     EXPECT_FALSE(CmdUtils::CanUndo(fDb));
     EXPECT_EQ(Saved("after.pgdoc"), before);
@@ -776,6 +779,20 @@ TEST_F(ApplyPackageTest, TextApplicationWritesItsEntryExitAndFailureLines)
                            }));
     EXPECT_EQ(PageItemCount(), items);
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+
+    // Clearing the conditions of the source's text fails and leaves its error: the host takes the whole
+    // application back, and that error is the result.
+    const int32 steps = CmdUtils::CountUndoSteps(fDb);
+    {
+        testkit::FaultInjector fault(ClassID(kRemoveTextAttrCmdBoss), 1, kStyleError);
+        EXPECT_EQ(
+            fUtils->ApplyGildenToText(K2Vector<LibraryAssetID>{prose}, {Code::kParagraphStyles}, fLibrary, target, all),
+            ErrorCode(kStyleError));
+        EXPECT_TRUE(fault.Fired());
+    }
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), ErrorCode(kStyleError));
+    EXPECT_EQ(PageItemCount(), items);
+    EXPECT_EQ(CmdUtils::CountUndoSteps(fDb), steps);
 }
 
 TEST_F(ApplyPackageTest, AssetApplicationWritesItsLinesAndNeverKeepsTheSource)
