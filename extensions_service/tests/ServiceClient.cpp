@@ -369,7 +369,8 @@ std::string serviceProgram()
     return KORVANE_SERVICE_PROGRAM;
 }
 
-ServiceProcess::ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment)
+ServiceProcess::ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment,
+                               std::vector<std::string> arguments)
     : fFolder(folder)
 {
     std::vector<std::string> environment;
@@ -389,8 +390,11 @@ ServiceProcess::ServiceProcess(const std::string& folder, std::vector<std::strin
     posix_spawn_file_actions_addopen(&actions, 1, fOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, fErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = serviceProgram();
-    char* argv[] = {program.data(), nullptr};
-    if (::posix_spawn(&fPid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+    std::vector<char*> argv{program.data()};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&fPid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         fPid = -1;
     posix_spawn_file_actions_destroy(&actions);
 }

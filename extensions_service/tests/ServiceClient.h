@@ -96,8 +96,9 @@ private:
 class ServiceProcess
 {
 public:
-    /// Starts the program; `extraEnvironment` holds "NAME=value" items.
-    ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment = {});
+    /// Starts the program with the arguments; `extraEnvironment` holds "NAME=value" items.
+    ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment = {},
+                   std::vector<std::string> arguments = {});
     /// Kills the process when it still runs; a sanitizer's report in its standard error is copied to this
     /// process's standard error before the file goes.
     ~ServiceProcess();

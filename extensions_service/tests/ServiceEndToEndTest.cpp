@@ -672,6 +672,36 @@ TEST_F(ServiceTest, RefusedConnectionsAreLoggedOncePerInterval)
     EXPECT_EQ(lines, 1u) << log.substr(0, 2000);
 }
 
+/// The command line takes "--help" (or "-h") alone: the usage on standard output and exit code 0.
+/// Anything else gets the usage on standard error and exit code 2. Neither starts the service.
+TEST(ServiceStartTest, HelpPrintsTheUsageAndOtherArgumentsAreRefused)
+{
+    TempFolder tmp;
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int code;
+        std::string message;
+    } cases[] = {
+        {{"--help"}, 0, ""},
+        {{"-h"}, 0, ""},
+        {{"--verbose"}, 2, "KorvaneExtensionsService: unknown argument --verbose\n"},
+        {{"--help", "--help"}, 2, "KorvaneExtensionsService: unknown argument --help\n"},
+        {{""}, 2, "KorvaneExtensionsService: unknown argument \n"},
+    };
+    for (const auto& c : cases)
+    {
+        ServiceProcess service(tmp / "run", {}, c.arguments);
+        const std::string first = c.arguments.front();
+        EXPECT_EQ(service.waitExit(), c.code) << first;
+        const std::string usage = c.code == 0 ? service.standardOutput() : service.standardError();
+        EXPECT_EQ(usage.rfind(c.message + "Usage: KorvaneExtensionsService [--help]\n", 0), 0u) << first << ": " << usage;
+        EXPECT_NE(usage.find("KORVANE_SERVICE_MAX_DEPTH"), std::string::npos) << first << ": " << usage;
+        EXPECT_EQ(c.code == 0 ? service.standardError() : service.standardOutput(), "") << first;
+        EXPECT_FALSE(entryExists(tmp / "run")) << first;
+    }
+}
+
 /// Start failures: a clear line on standard error and exit code 2.
 TEST(ServiceStartTest, FailuresToStartAreReported)
 {
