@@ -18,6 +18,19 @@
 
 namespace {
 
+/// Whether the program is built with AddressSanitizer (and UBSan beside it).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 /// A ping whose argument map holds a string of `bytes` bytes.
 std::string pingCarrying(std::size_t bytes)
 {
@@ -183,6 +196,9 @@ rlim_t limitLeavingRoom(pid_t pid, int room)
 // interval of 10 seconds, counts the tries after it, and serves again once descriptors are free.
 TEST_F(ServiceTest, FailedAcceptsWriteOneLineThenACountAndServingGoesOn)
 {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "UBSan checks a type it meets for the first time through a pipe: with no descriptor left "
+                        "that check fails, and reports a fault that is not there";
     restartWith({"KORVANE_SERVICE_HELLO_TIMEOUT=3600"});
     const auto start = std::chrono::steady_clock::now();
     // Room for eight more descriptors, and twice as many clients, each with its hello sent.
