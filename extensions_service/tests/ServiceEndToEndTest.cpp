@@ -17,17 +17,7 @@ namespace {
 
 /// Threads of the sanitizer's runtime in the service: ThreadSanitizer starts one of its own with the
 /// program's first thread, which the service starts before it serves.
-#if defined(__SANITIZE_THREAD__)
-constexpr int kRuntimeThreads = 1;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr int kRuntimeThreads = 1;
-#else
-constexpr int kRuntimeThreads = 0;
-#endif
-#else
-constexpr int kRuntimeThreads = 0;
-#endif
+constexpr int kRuntimeThreads = kThreadSanitizer ? 1 : 0;
 
 /// The shortest and the longest deadline of the tests that fill every connection slot before a deadline
 /// passes. Filling takes a busy machine (or ThreadSanitizer, whose thread starts wait for the new thread)

@@ -14,6 +14,27 @@
 #include <utility>
 #include <vector>
 
+// The sanitizer the tests and the service are built with: AddressSanitizer (with UBSan beside it) or
+// ThreadSanitizer.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SERVICE_TESTS_ADDRESS_SANITIZER 1
+#endif
+#if __has_feature(thread_sanitizer)
+#define SERVICE_TESTS_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SERVICE_TESTS_ADDRESS_SANITIZER)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(SERVICE_TESTS_THREAD_SANITIZER)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+
 inline Wire ok(bool answer)
 {
     return Wire::list({Wire::integer(0), Wire::map({{Wire::str("results"), Wire::boolean(answer)}})});

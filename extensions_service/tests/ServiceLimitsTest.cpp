@@ -18,19 +18,6 @@
 
 namespace {
 
-/// Whether the program is built with AddressSanitizer (and UBSan beside it).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 /// A ping whose argument map holds a string of `bytes` bytes.
 std::string pingCarrying(std::size_t bytes)
 {
