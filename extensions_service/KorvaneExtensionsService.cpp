@@ -71,6 +71,7 @@ int commandLineExit(int argc, char** argv)
     std::fprintf(stderr, "KorvaneExtensionsService: unknown argument %s\n%s", unknown.c_str(), kUsage);
     return kExitCannotStart;
 }
+
 /// How long shutdown waits for workers to finish their current request.
 constexpr double kShutdownGraceSeconds = 5.0;
 
