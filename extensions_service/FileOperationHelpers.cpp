@@ -11,6 +11,7 @@
 #include <Poco/File.h>
 #include <Poco/String.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -54,56 +55,169 @@ bool beginsWith(const std::string& text, const char* prefix)
 }
 
 /// The canonical absolute path (links resolved), or empty when it cannot be resolved.
-std::string canonicalPath(const std::string& path)
+std::string canonicalPath(const char* path)
 {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path, nullptr), &std::free);
     return resolved ? std::string(resolved.get()) : std::string();
 }
 
 /// Whether deleting the destination would delete the source: the same item, or a folder holding it.
 bool destinationHoldsSource(const std::string& source, const std::string& destination)
 {
-    const std::string s = canonicalPath(source);
-    const std::string d = canonicalPath(destination);
+    const std::string s = canonicalPath(source.c_str());
+    const std::string d = canonicalPath(destination.c_str());
     if (s.empty() || d.empty())
         return false;
     return s == d || d == "/" || beginsWith(s, (d + "/").c_str());
 }
 
-/// The canonical absolute path of where an item is or would be: its folder's canonical path (links
-/// resolved) and its name, the names of missing folders on the way kept as they are. Empty when no
-/// folder on the way can be resolved.
-std::string canonicalPlace(const std::string& path)
+/// The canonical path of the folder path[0, end) ("." when end is 0), asked with the path cut there for
+/// the call, so that no part of it is copied.
+std::string canonicalFolder(std::string& path, std::size_t end)
 {
-    std::string rest;
-    std::string at = withoutTrailingSeparators(path);
+    if (end == 0)
+        return canonicalPath(".");
+    if (end == path.size())
+        return canonicalPath(path.c_str());
+    const char kept = path[end];
+    path[end] = '\0';
+    std::string canonical;
+    try
+    {
+        canonical = canonicalPath(path.c_str());
+    }
+    catch (...)
+    {
+        path[end] = kept;
+        throw;
+    }
+    path[end] = kept;
+    return canonical;
+}
+
+/// Where the deepest folder on the way of a prepared path ends that the system opens, links followed:
+/// walked by descriptors one name at a time, up to the folder of the last name. The cut is a separator
+/// (see canonicalPlace), or `first` when no name's folder opens.
+std::size_t deepestOpeningCut(const std::string& path, std::size_t first, std::size_t size)
+{
+    const bool absolute = path[0] == '/';
+    fileops::Descriptor folder(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::size_t cut = first;
+    std::string name;
+    for (std::size_t at = absolute ? 1 : 0; folder.valid();)
+    {
+        const std::size_t end = std::min(path.find('/', at), size);
+        if (end >= size)
+            return cut; // the last name's folder opened
+        name.assign(path, at, end - at);
+        folder = fileops::Descriptor(::openat(folder.get(), name.c_str(), O_PATH | O_CLOEXEC));
+        if (folder.valid())
+            cut = std::max(cut, end); // a leading ".." ends at or before `first`
+        at = end + 1;
+    }
+    return cut;
+}
+
+/// The deepest folder on the way that realpath resolves, below the one cut at `bad`, which it does not:
+/// its cut, with its canonical path in `folder`; `folder` is empty when not even the one cut at `first`
+/// resolves. A folder resolves only when every folder before it does, so it is found by halving.
+std::size_t deepestResolvingCut(std::string& path, std::size_t first, std::size_t bad, std::string& folder)
+{
+    std::size_t good = first;
+    folder = canonicalFolder(path, good);
+    if (folder.empty())
+        return good;
+    // Resolves at `good`, fails at `bad`.
+    const auto probe = [&](std::size_t cut) {
+        std::string resolved = canonicalFolder(path, cut);
+        if (resolved.empty())
+            bad = cut;
+        else
+        {
+            good = cut;
+            folder = std::move(resolved);
+        }
+    };
+    // A path without links stops resolving where its text outgrows PATH_MAX: the folders on either side
+    // of that point first.
+    std::size_t near = path.rfind('/', PATH_MAX - 1);
+    for (int side = 0; side < 2 && near != std::string::npos && near > good && near < bad; ++side)
+    {
+        probe(near);
+        near = path.find('/', near + 1);
+    }
+    // Then a separator in between, near the middle.
     for (;;)
     {
-        const fileops::PathParts parts = fileops::splitPath(at);
-        if (parts.name.empty() || parts.name == "." || parts.name == "..")
+        const std::size_t middle = good + (bad - good) / 2;
+        std::size_t cut = path.rfind('/', middle);
+        if (cut == std::string::npos || cut <= good)
         {
-            const std::string whole = canonicalPath(at);
-            return whole.empty() ? whole : (whole == "/" ? "" : whole) + rest;
+            cut = path.find('/', middle + 1);
+            if (cut >= bad)
+                return good;
         }
-        const std::string folder = canonicalPath(parts.folder);
-        if (!folder.empty())
-            return (folder == "/" ? "" : folder) + "/" + parts.name + rest;
-        rest = "/" + parts.name + rest;
-        at = parts.folder;
+        probe(cut);
     }
 }
 
+/// The canonical absolute path of where an item is or would be: the canonical path (links resolved) of
+/// the deepest folder on the way that resolves, and the names after it as they are. Empty when no folder
+/// on the way resolves. `path` is a prepared one (no "." segments, ".." only at the start of a relative
+/// path, no repeated "/"); it is cut in place while it is read and left as it was.
+///
+/// One walk by descriptors finds the deepest folder that opens, and one realpath gives its canonical
+/// path; only where realpath stops short of it (a canonical path longer than PATH_MAX, more links than it
+/// follows in all) is the deepest one that resolves looked for. That is a few resolutions and a few
+/// passes over the text, whatever the number of folders on the way.
+std::string canonicalPlace(std::string& path)
+{
+    std::size_t size = path.size();
+    while (size > 1 && path[size - 1] == '/')
+        --size;
+    // The shortest folder a name may stand in: "/" for an absolute path (cut at 1, its names after the
+    // separator at 0), the working folder for a relative one (cut at 0), or the run of ".." that starts it.
+    const bool absolute = path[0] == '/';
+    std::size_t first = absolute ? 1 : 0;
+    while (first < size && path.compare(first, 2, "..") == 0 && (first + 2 == size || path[first + 2] == '/'))
+        first = first + 2 == size ? size : first + 3;
+    if (first > 0 && !absolute && first < size)
+        --first; // the separator after the run of ".."
+    if (first >= size || (size == 1 && path[0] == '.'))
+    {
+        // No name: "/", "." or a run of "..".
+        const std::string whole = canonicalFolder(path, size);
+        return whole == "/" ? std::string() : whole;
+    }
+    std::size_t cut = deepestOpeningCut(path, first, size);
+    std::string folder = canonicalFolder(path, cut);
+    if (folder.empty() && cut != first)
+        cut = deepestResolvingCut(path, first, cut, folder);
+    if (folder.empty())
+        return std::string();
+    // The names after the folder are the text from its cut on (from the separator at 0 for "/", after a
+    // separator put in for the working folder).
+    const std::size_t names = cut == 1 && absolute ? 0 : cut;
+    std::string place = folder == "/" ? std::string() : folder;
+    if (cut == 0)
+        place += '/';
+    place.append(path, names, size - names);
+    return place;
+}
+
 /// Whether the copy would write inside its own source: the destination is the source folder or lies
-/// inside it.
-bool destinationInsideSource(const std::string& source, const std::string& destination)
+/// inside it. Both paths are prepared ones, cut in place while they are read and left as they were.
+bool destinationInsideSource(std::string& source, std::string& destination)
 {
     const std::string s = canonicalPlace(source);
-    const std::string d = canonicalPlace(destination);
-    if (s.empty() || d.empty())
+    if (s.empty())
         return false;
     struct stat st;
     if (::lstat(s.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false; // a file or a link is copied alone
+    const std::string d = canonicalPlace(destination);
+    if (d.empty())
+        return false;
     return d == s || beginsWith(d, (s == "/" ? s : s + "/").c_str());
 }
 
@@ -210,7 +324,7 @@ PlugroveStatus removeItem(const fileops::PathParts& parts, const std::string& it
 
 /// Copies the source over the destination, which is deleted first unless it holds the source. A source
 /// folder that holds the destination, or is deeper than the walk goes, is refused before anything changes.
-PlugroveStatus copyOver(const std::string& from, const std::string& to)
+PlugroveStatus copyOver(std::string& from, std::string& to)
 {
     if (destinationInsideSource(from, to))
         return kPlugroveCopyFailed;
@@ -396,8 +510,8 @@ PlugroveStatus deletePath(const std::string& path)
 
 PlugroveStatus copyPath(const std::string& source, const std::string& destination)
 {
-    const std::string from = preparedPath(source);
-    const std::string to = preparedPath(destination);
+    std::string from = preparedPath(source);
+    std::string to = preparedPath(destination);
     if (!isUsable(from) || !isUsable(to))
         return kPlugroveBadPath;
     return runFileOperation({kFileNotFound, kFolderNotFound, kAccessDenied, kExists, kReadOnly, kNotCreated,

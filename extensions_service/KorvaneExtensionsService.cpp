@@ -1,28 +1,10 @@
 // KorvaneExtensionsService: the privileged file-operation service. One copy runs at a time; it serves the
 // ncomm protocol on a Unix-domain socket, one worker thread per connection, until a client sends
-// "QuitServer" or the process gets SIGTERM, SIGINT or SIGHUP.
-//
-// Environment:
-//   KORVANE_SERVICE_DIR      the socket folder (default /run/korvane-extensions-service)
-//   KORVANE_SERVICE_GROUP    a group (name or number) whose members may connect besides root
-//   KORVANE_SERVICE_LOG_DIR  the service log's folder (default: none, the log is off; a folder that cannot be
-//                            used leaves the log off with one warning line)
-//   KORVANE_SERVICE_HELLO_TIMEOUT    seconds a new connection has to finish its hello and handshake
-//                                    before it is dropped (default 10)
-//   KORVANE_SERVICE_IDLE_TIMEOUT     seconds a connection may wait between requests (default 60)
-//   KORVANE_SERVICE_REQUEST_TIMEOUT  seconds a request may take to arrive once its first byte came, and a
-//                                    reply to be taken by the client (default 30)
-//   Each time-out is a decimal number of seconds from 0.1 to 3600.
-//   KORVANE_SERVICE_REQUEST_MEMORY   mebibytes that requests being read and handled may hold at once, across
-//                                    all connections (default 256, from 1 to 65536); a request beyond it is
-//                                    refused with a failure reply
-//   KORVANE_SERVICE_MAX_DEPTH        levels below its top that a tree copied or deleted may have (default
-//                                    1024, from 1 to 1000000); a deeper one is refused before anything changes
+// "QuitServer" or the process gets SIGTERM, SIGINT or SIGHUP. Its settings come from the environment;
+// kUsage below lists them, with the exit codes.
 //
 // The service takes its hard limit of open files as its soft one: a copy holds two descriptors per level of
 // its tree, a delete one.
-//
-// Exit codes: 0 after a quit request or a signal, 7 when another copy runs, 2 when the service cannot start.
 #include "VembElevateServer.h"
 
 #include <rozozerezeda/Rozozerezeda.h>
@@ -55,6 +37,45 @@ namespace {
 
 constexpr int kExitAlreadyRunning = 7;
 constexpr int kExitCannotStart = 2;
+
+/// What --help prints, and what an unknown argument gets on standard error.
+constexpr const char* kUsage =
+    "Usage: KorvaneExtensionsService [--help]\n"
+    "Serves file operations to root (and a group's members) on a Unix-domain socket, until a client sends\n"
+    "\"QuitServer\" or the process gets SIGTERM, SIGINT or SIGHUP. Run it as root. It takes no argument but\n"
+    "--help (or -h); its settings come from the environment:\n"
+    "  KORVANE_SERVICE_DIR              the socket folder (default /run/korvane-extensions-service)\n"
+    "  KORVANE_SERVICE_GROUP            a group (name or number) whose members may connect besides root\n"
+    "  KORVANE_SERVICE_LOG_DIR          the service log's folder (default: none, the log is off)\n"
+    "  KORVANE_SERVICE_HELLO_TIMEOUT    seconds a new connection has for its hello and handshake (default 10)\n"
+    "  KORVANE_SERVICE_IDLE_TIMEOUT     seconds a connection may wait between requests (default 60)\n"
+    "  KORVANE_SERVICE_REQUEST_TIMEOUT  seconds a request may take to arrive once its first byte came, and a\n"
+    "                                   reply to be taken (default 30)\n"
+    "                                   (each time-out a decimal number of seconds from 0.1 to 3600)\n"
+    "  KORVANE_SERVICE_REQUEST_MEMORY   mebibytes that requests being read and handled may hold at once\n"
+    "                                   (default 256, from 1 to 65536)\n"
+    "  KORVANE_SERVICE_MAX_DEPTH        levels below its top that a tree copied or deleted may have\n"
+    "                                   (default 1024, from 1 to 1000000)\n"
+    "Exit codes: 0 after a quit request or a signal (and after --help), 7 when another copy runs, 2 when the\n"
+    "service cannot start (an unknown argument or setting too).\n";
+
+/// Answers the exit code when the command line ends the program before it starts (--help, or anything
+/// else it does not take), -1 when the service is to start.
+int commandLineExit(int argc, char** argv)
+{
+    if (argc <= 1)
+        return -1;
+    const std::string first = argv[1];
+    if (argc == 2 && (first == "--help" || first == "-h"))
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const std::string unknown = first == "--help" || first == "-h" ? argv[2] : first;
+    std::fprintf(stderr, "KorvaneExtensionsService: unknown argument %s\n%s", unknown.c_str(), kUsage);
+    return kExitCannotStart;
+}
+
 /// How long shutdown waits for workers to finish their current request.
 constexpr double kShutdownGraceSeconds = 5.0;
 
@@ -235,8 +256,11 @@ CFileOpCommand* quitCommand()
     return &command;
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    const int early = commandLineExit(argc, argv);
+    if (early >= 0)
+        return early;
     std::signal(SIGPIPE, SIG_IGN);
     raiseOpenFileLimit();
 #ifdef __GLIBC__

@@ -21,9 +21,10 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <sys/eventfd.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace rozozerezeda;
@@ -55,6 +56,26 @@ ErrorLineLimiter& connectionErrors()
     return limiter;
 }
 
+/// Failed accepts are tries, not connections (a client waits through several): counted apart.
+ErrorLineLimiter& acceptErrors()
+{
+    static ErrorLineLimiter limiter(kErrorLineSeconds, [](const std::string& kind, int64_t count, double seconds) {
+        util::LogError("NComm: %lld more accepts failed with %s in the last %g seconds", static_cast<long long>(count),
+                       kind.c_str(), seconds);
+    });
+    return limiter;
+}
+
+/// Wakes the accept thread from its wait after a failed accept when the server closes.
+std::mutex gAcceptMutex;
+std::condition_variable gAcceptWake;
+
+/// The wait after the first of a run of failed accepts, and the longest one: the wait doubles while they
+/// go on (descriptors used up stay so for a while), so that the thread does not spin, and a client is
+/// served at most the longest wait after the failure ends.
+constexpr std::chrono::milliseconds kFirstAcceptWait{10};
+constexpr std::chrono::milliseconds kLongestAcceptWait{1000};
+
 } // namespace
 
 data::IVCString* Delegate::delegateName() const
@@ -77,10 +98,10 @@ namespace {
 
 /// Whether a line of the kind is written now; wakes the main thread when it began an interval, so that
 /// the count goes out when the interval ends.
-bool admitErrorLine(const std::string& kind)
+bool admitErrorLine(ErrorLineLimiter& limiter, const std::string& kind)
 {
     bool started = false;
-    if (!connectionErrors().admit(kind, ErrorLineLimiter::Clock::now(), &started))
+    if (!limiter.admit(kind, ErrorLineLimiter::Clock::now(), &started))
         return false;
     if (started)
     {
@@ -96,13 +117,13 @@ void Delegate::handleError(const base::IVCException& exception)
 {
     if (dynamic_cast<const io::VCEndOfFile*>(&exception))
         return;
-    if (admitErrorLine(errorKind(exception)))
+    if (admitErrorLine(connectionErrors(), errorKind(exception)))
         IDelegate::handleError(exception);
 }
 
 void Delegate::requestRefused(const base::IVCException& exception)
 {
-    if (admitErrorLine("a refused request, " + errorKind(exception)))
+    if (admitErrorLine(connectionErrors(), "a refused request, " + errorKind(exception)))
         IDelegate::requestRefused(exception);
 }
 
@@ -110,7 +131,9 @@ int reportConnectionErrors()
 {
     uint64_t pending = 0;
     (void)!::read(connectionErrorWakeHandle(), &pending, sizeof pending);
-    return connectionErrors().report();
+    const int connections = connectionErrors().report();
+    const int accepts = acceptErrors().report();
+    return connections < 0 ? accepts : accepts < 0 ? connections : std::min(connections, accepts);
 }
 
 int connectionErrorWakeHandle()
@@ -184,20 +207,25 @@ void startAcceptThread()
 
 void acceptLoop()
 {
+    std::chrono::milliseconds wait = kFirstAcceptWait;
     for (;;)
     {
         base::PoolScope pool;
         try
         {
             gHost->serveInBackground(gServer->Accept());
+            wait = kFirstAcceptWait;
         }
         catch (const base::IVCException& e)
         {
             if (!gServer->IsOpen())
                 return;
-            // A failed accept (no descriptors left, a client that vanished) ends nothing but that accept.
-            e.Log(util::kLevelError);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // A failed accept (no descriptors or threads left) ends nothing but that accept.
+            if (admitErrorLine(acceptErrors(), errorKind(e)))
+                e.Log(util::kLevelError);
+            std::unique_lock<std::mutex> lock(gAcceptMutex);
+            gAcceptWake.wait_for(lock, wait, [] { return !gServer->IsOpen(); });
+            wait = std::min(2 * wait, kLongestAcceptWait);
         }
     }
 }
@@ -205,7 +233,11 @@ void acceptLoop()
 bool stopFileOperationServer(double graceSeconds)
 {
     if (gServer)
+    {
         gServer->Close();
+        std::lock_guard<std::mutex> lock(gAcceptMutex); // a waiting accept thread sees the server closed
+        gAcceptWake.notify_all();
+    }
     if (gAcceptThread)
     {
         gAcceptThread->Join();
@@ -219,6 +251,7 @@ bool stopFileOperationServer(double graceSeconds)
         idle = gHost->waitUntilIdleFor(graceSeconds);
     }
     connectionErrors().reportAll();
+    acceptErrors().reportAll();
     endServiceLogger();
     if (idle)
     {

@@ -80,7 +80,9 @@ void startFileOperationServer(const ServiceSettings& settings);
 /// Starts the accept thread (acceptLoop).
 void startAcceptThread();
 /// The accept thread's body: hands every accepted connection to its own worker until the server closes.
-/// Accept failures while the server is open are logged and the loop goes on.
+/// A failed accept while the server is open is logged as connection failures are (one line of each kind
+/// per interval, the others counted) and the loop tries again after a wait that doubles, from 10 ms up
+/// to a second, while accepts keep failing.
 void acceptLoop();
 /// Closes the server and waits for the accept thread, ends the reading side of every connection so that
 /// workers finish their current request (its reply included) and end, waits up to graceSeconds for them,
@@ -88,8 +90,8 @@ void acceptLoop();
 /// worker had ended.
 bool stopFileOperationServer(double graceSeconds);
 
-/// Writes the counts of failed connections whose interval has ended; answers the milliseconds until the
-/// next interval ends, -1 when none runs. Called by the main thread.
+/// Writes the counts of failed connections and failed accepts whose interval has ended; answers the
+/// milliseconds until the next interval ends, -1 when none runs. Called by the main thread.
 int reportConnectionErrors();
 /// A descriptor that becomes readable when a new interval of failed connections began, so that the main
 /// thread waits again with reportConnectionErrors's answer. Reading it clears it.

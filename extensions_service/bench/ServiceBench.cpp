@@ -10,6 +10,8 @@
 // reset before each request) while it answers "Exist" for a path of 16 MiB of "/a" segments, per byte
 // of the path, against the same for a path of 64 KiB; and the time per level of copying and deleting a
 // chain of 2,000 folders against a chain of 20.
+// Last, the time per component of a CopyFile whose source path has 40,000 missing folders on the way,
+// against the same for 10,000.
 #include "ServiceClient.h"
 #include "ServiceFiles.h"
 
@@ -316,12 +318,45 @@ void BM_DeepChain(benchmark::State& state)
                                                   benchmark::Counter::kIsRate);
 }
 
+/// CopyFile of a source whose path has state.range(0) missing folders on the way, per component.
+void BM_MissingPathComponents(benchmark::State& state)
+{
+    const int components = static_cast<int>(state.range(0));
+    TempFolder tmp;
+    std::string source = tmp.path();
+    for (int i = 0; i < components; ++i)
+        source += "/missing-folder";
+    ServiceClient client(service().process.socketPath());
+    if (!client.open())
+    {
+        state.SkipWithError("cannot open a connection to the service");
+        return;
+    }
+    const Wire copy = Wire::map({{Wire::str("srcPath"), Wire::str(source)},
+                                 {Wire::str("destPath"), Wire::str(tmp / "copy")}});
+    for (auto _ : state)
+    {
+        const Wire copied = client.request("CopyFile", copy);
+        const Wire* results = copied.kind == Wire::kList && copied.items.size() == 2 ? copied.items[1].get("results")
+                                                                                        : nullptr;
+        if (!results || results->number != 0)
+        {
+            state.SkipWithError("the copy of a missing source did not fail");
+            break;
+        }
+    }
+    state.counters["components"] = benchmark::Counter(static_cast<double>(state.iterations()) * components,
+                                                      benchmark::Counter::kIsRate);
+}
+
 constexpr int kRepetitions = 5;
 BENCHMARK(BM_PathRequestMemory)->Arg(64 << 10)->Arg(16 << 20)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DeepChain)->Arg(20)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_MapKeysRequest)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_ServicePing)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BM_RawEcho)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_MissingPathComponents)->Arg(10000)->Arg(40000)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 
 /// Keeps the best round-trip rate of each benchmark so that the ratios can be printed after the table.
 class RatioReporter : public benchkit::DisplayReporter
@@ -345,6 +380,12 @@ public:
             {
                 double& best = rates["levels/" + run.run_name.args];
                 best = std::max(best, levels->second.value);
+            }
+            const auto components = run.counters.find("components");
+            if (components != run.counters.end())
+            {
+                double& best = rates["components/" + run.run_name.args];
+                best = std::max(best, components->second.value);
             }
             const auto requests = run.counters.find("requests");
             if (requests != run.counters.end())
@@ -449,28 +490,39 @@ int main(int argc, char** argv)
         const auto service = reporter.rates.find(std::string("BM_ServicePing/") + threads);
         const auto raw = reporter.rates.find(std::string("BM_RawEcho/") + threads);
         if (service != reporter.rates.end() && raw != reporter.rates.end() && service->second > 0)
-            std::fprintf(reporter.Summary(), "NCOMM_PING over %s: best %.0f round trips/s, raw echo %.0f/s, time ratio %.3f (goal: at "
-                        "most 1.2)\n",
-                        threads, service->second, raw->second, raw->second / service->second);
+            std::fprintf(reporter.Summary(),
+                         "NCOMM_PING over %s: best %.0f round trips/s, raw echo %.0f/s, time ratio %.3f (goal: at "
+                         "most 1.2)\n",
+                         threads, service->second, raw->second, raw->second / service->second);
     }
     const auto ordinary = reporter.rates.find("ordinary keys");
     const auto colliding = reporter.rates.find("keys of one hash");
     if (ordinary != reporter.rates.end() && colliding != reporter.rates.end() && colliding->second > 0)
-        std::printf("A map of %d keys [B+i, B+j] near 2^62 (one hash): best %.1f requests/s, %d ordinary keys "
-                    "%.1f/s, time ratio %.3f (goal: at most 2)\n",
-                    kMapKeys, colliding->second, kMapKeys, ordinary->second, ordinary->second / colliding->second);
+        std::fprintf(reporter.Summary(),
+                     "A map of %d keys [B+i, B+j] near 2^62 (one hash): best %.1f requests/s, %d ordinary keys "
+                     "%.1f/s, time ratio %.3f (goal: at most 2)\n",
+                     kMapKeys, colliding->second, kMapKeys, ordinary->second, ordinary->second / colliding->second);
     const auto small = reporter.rates.find("memory/65536");
     const auto large = reporter.rates.find("memory/16777216");
     if (small != reporter.rates.end() && large != reporter.rates.end())
-        std::printf("Peak memory of a request per byte of its path: 16 MiB path %.2f, 64 KiB path %.2f (a string "
-                    "counts 3 bytes a byte against the request memory; goal: at most 6 for the large one)\n",
-                    large->second, small->second);
+        std::fprintf(reporter.Summary(),
+                     "Peak memory of a request per byte of its path: 16 MiB path %.2f, 64 KiB path %.2f (a string "
+                     "counts 3 bytes a byte against the request memory; goal: at most 6 for the large one)\n",
+                     large->second, small->second);
     const auto shallow = reporter.rates.find("levels/20");
     const auto deep = reporter.rates.find("levels/2000");
     if (shallow != reporter.rates.end() && deep != reporter.rates.end() && deep->second > 0)
-        std::printf("Copy and delete of a chain: %.0f levels/s for 2,000 levels, %.0f for 20, time ratio per level "
-                    "%.3f (goal: at most 2)\n",
-                    deep->second, shallow->second, shallow->second / deep->second);
+        std::fprintf(reporter.Summary(),
+                     "Copy and delete of a chain: %.0f levels/s for 2,000 levels, %.0f for 20, time ratio per level "
+                     "%.3f (goal: at most 2)\n",
+                     deep->second, shallow->second, shallow->second / deep->second);
+    const auto fewer = reporter.rates.find("components/10000");
+    const auto more = reporter.rates.find("components/40000");
+    if (fewer != reporter.rates.end() && more != reporter.rates.end() && more->second > 0)
+        std::fprintf(reporter.Summary(),
+                     "CopyFile of a source with missing folders on the way: %.0f components/s for 40,000, %.0f for "
+                     "10,000, time ratio per component %.3f (goal: at most 2)\n",
+                     more->second, fewer->second, fewer->second / more->second);
     const auto dense = reporter.rates.find("written/0");
     const auto holes = reporter.rates.find("written/1");
     if (dense != reporter.rates.end() && holes != reporter.rates.end() && dense->second > 0)

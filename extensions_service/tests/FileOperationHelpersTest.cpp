@@ -5,9 +5,36 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+// Every allocation of the test program is counted, so that a test can tell how much text a helper copies.
+namespace {
+std::atomic<std::size_t> gBytesAllocated{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    gBytesAllocated.fetch_add(size, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -322,6 +349,37 @@ TEST(CopyPath, NeverDeletesItsOwnSource)
     }
 }
 
+// Where a copy would land is judged with links resolved and missing folders kept by name, also for
+// relative paths that start with "..".
+TEST(CopyPath, RefusesCopiesIntoTheirOwnSource)
+{
+    TempFolder tmp;
+    tmp.makeFolder("tree/sub");
+    tmp.makeFolder("tree2");
+    tmp.makeLink("alias", tmp / "tree");
+    const testkit::ScopedWorkingFolder working(tmp / "tree/sub");
+    const struct
+    {
+        std::string source, destination;
+        PlugroveStatus status;
+    } cases[] = {
+        {tmp / "tree", tmp / "tree/sub/missing/deeper", kPlugroveCopyFailed},
+        {tmp / "tree", tmp / "alias/missing/deeper/", kPlugroveCopyFailed},
+        {tmp / "alias/sub", tmp / "tree/sub/missing", kPlugroveCopyFailed},
+        {"../../tree", "../missing/deeper", kPlugroveCopyFailed},
+        {"..", "missing", kPlugroveCopyFailed},
+        {"../", "./missing/../missing", kPlugroveCopyFailed},
+        {tmp / "tree", tmp / "tree2/missing/deeper", kPlugroveOK},
+        {"../../tree", "../../tree2/other", kPlugroveOK},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(copyPath(c.source, c.destination), c.status) << c.source << " -> " << c.destination;
+    EXPECT_FALSE(entryExists(tmp / "tree/missing"));
+    EXPECT_FALSE(entryExists(tmp / "tree/sub/missing"));
+    EXPECT_TRUE(entryExists(tmp / "tree2/missing/deeper/sub"));
+    EXPECT_TRUE(entryExists(tmp / "tree2/other/sub"));
+}
+
 TEST(CopyPath, AccessDenied)
 {
     TempFolder tmp;
@@ -330,6 +388,55 @@ TEST(CopyPath, AccessDenied)
     PlugroveStatus status = kPlugroveOK;
     runUnprivileged([&] { status = copyPath(tmp / "src", tmp / "locked/copy"); });
     EXPECT_EQ(status, kPlugroveAccessDenied);
+}
+
+// What a helper copies and allocates grows with its path, never faster: four times the components cost
+// at most six times the bytes (a helper that copies the path once per component costs sixteen times).
+TEST(FileOperationHelpers, WorkGrowsInProportionToThePath)
+{
+    TempFolder tmp;
+    tmp.makeFolder("tree");
+    tmp.writeFile("file", "x");
+    const struct
+    {
+        const char* what;
+        const char* start;   // the existing or missing item the path starts with
+        const char* segment; // repeated after it
+        std::function<void(const std::string&)> run;
+    } cases[] = {
+        {"copy from missing folders", "missing", "/missing-folder",
+         [&](const std::string& p) { EXPECT_EQ(copyPath(p, tmp / "copy"), kPlugrovePathNotFound); }},
+        {"copy into its own source", "tree", "/missing-folder",
+         [&](const std::string& p) { EXPECT_EQ(copyPath(tmp / "tree", p), kPlugroveCopyFailed); }},
+        {"copy into its own source, dot segments", "tree", "/missing-folder/../missing-folder",
+         [&](const std::string& p) { EXPECT_EQ(copyPath(tmp / "tree", p), kPlugroveCopyFailed); }},
+        {"copy past a file", "file", "/missing-folder",
+         [&](const std::string& p) { EXPECT_LT(copyPath(tmp / "tree", p), 0); }},
+        {"delete", "missing", "/missing-folder", [](const std::string& p) { EXPECT_EQ(deletePath(p), kPlugroveOK); }},
+        {"make past a file", "file", "/missing-folder",
+         [](const std::string& p) { EXPECT_LT(createDirectoryPath(p), 0); }},
+        {"exists", "missing", "/missing-folder",
+         [](const std::string& p) { EXPECT_LT(checkPathExists(" " + p + " "), 0); }},
+        {"is a folder", "missing", "/missing-folder", [](const std::string& p) { EXPECT_LT(checkIsDirectory(p), 0); }},
+        {"is empty", "missing", "/missing-folder",
+         [](const std::string& p) { EXPECT_EQ(checkDirectoryEmpty(p), kPlugroveListFailed); }},
+    };
+    const auto bytesFor = [&tmp](const auto& c, int components) {
+        std::string path = tmp / c.start;
+        for (int i = 0; i < components; ++i)
+            path += c.segment;
+        const std::size_t before = gBytesAllocated.load();
+        c.run(path);
+        return gBytesAllocated.load() - before;
+    };
+    for (const auto& c : cases)
+    {
+        const std::size_t fewer = bytesFor(c, 1000);
+        const std::size_t more = bytesFor(c, 4000);
+        EXPECT_LE(more, 6 * fewer) << c.what << ": " << fewer << " bytes for 1,000 components";
+    }
+    EXPECT_FALSE(entryExists(tmp / "tree/missing-folder"));
+    EXPECT_FALSE(entryExists(tmp / "copy"));
 }
 
 TEST(CheckDirectoryEmpty, AnswersForFoldersOnly)

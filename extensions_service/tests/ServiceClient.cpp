@@ -22,10 +22,10 @@ extern char** environ;
 
 namespace {
 
-/// How long a read waits for the service's next byte. A large request under a sanitizer on a busy machine
-/// can keep the service silent for more than ten seconds before its reply; a peer that hangs up ends the wait
-/// at once.
-constexpr int kReplyWaitMs = 30000;
+/// How long a read waits for the service's next byte, and the start and the exit for the service. A large
+/// request under a sanitizer on a busy machine can keep the service silent for many seconds; only a fault
+/// makes the wait run out, and a peer that hangs up ends it at once.
+constexpr int kServiceWaitMs = 60000;
 
 void put32(std::string& out, uint32_t v)
 {
@@ -247,7 +247,7 @@ bool ServiceClient::readBytes(std::string& out, std::size_t n)
     while (done < n)
     {
         pollfd p{fFd, POLLIN, 0};
-        if (::poll(&p, 1, kReplyWaitMs) <= 0)
+        if (::poll(&p, 1, kServiceWaitMs) <= 0)
             return false;
         const ssize_t got = ::recv(fFd, &out[done], n - done, 0);
         if (got < 0 && errno == EINTR)
@@ -262,7 +262,7 @@ bool ServiceClient::readBytes(std::string& out, std::size_t n)
 bool ServiceClient::closedByPeer()
 {
     pollfd p{fFd, POLLIN, 0};
-    if (::poll(&p, 1, 10000) <= 0)
+    if (::poll(&p, 1, kServiceWaitMs) <= 0)
         return false;
     char c;
     const ssize_t n = ::recv(fFd, &c, 1, 0);
@@ -369,7 +369,8 @@ std::string serviceProgram()
     return KORVANE_SERVICE_PROGRAM;
 }
 
-ServiceProcess::ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment)
+ServiceProcess::ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment,
+                               std::vector<std::string> arguments)
     : fFolder(folder)
 {
     std::vector<std::string> environment;
@@ -389,8 +390,11 @@ ServiceProcess::ServiceProcess(const std::string& folder, std::vector<std::strin
     posix_spawn_file_actions_addopen(&actions, 1, fOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, fErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = serviceProgram();
-    char* argv[] = {program.data(), nullptr};
-    if (::posix_spawn(&fPid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+    std::vector<char*> argv{program.data()};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&fPid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         fPid = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -423,7 +427,7 @@ std::string ServiceProcess::socketPath() const
 
 bool ServiceProcess::waitReady() const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServiceWaitMs);
     while (std::chrono::steady_clock::now() < deadline)
     {
         struct stat st;
@@ -447,7 +451,7 @@ int ServiceProcess::waitExit()
 {
     if (fExited)
         return fExitCode;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServiceWaitMs);
     while (std::chrono::steady_clock::now() < deadline)
     {
         int status = 0;

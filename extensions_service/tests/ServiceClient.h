@@ -57,7 +57,7 @@ std::string encode(const Wire& value);
 /// The eight hello bytes with the protocol number.
 std::string helloBytes(int32_t protocol = 300, const char* tag = "VCNC");
 
-/// One connection to the service's socket. Reads wait at most 10 seconds and then fail the test.
+/// One connection to the service's socket. Reads wait at most 60 seconds and then fail the test.
 class ServiceClient
 {
 public:
@@ -96,8 +96,9 @@ private:
 class ServiceProcess
 {
 public:
-    /// Starts the program; `extraEnvironment` holds "NAME=value" items.
-    ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment = {});
+    /// Starts the program with the arguments; `extraEnvironment` holds "NAME=value" items.
+    ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment = {},
+                   std::vector<std::string> arguments = {});
     /// Kills the process when it still runs; a sanitizer's report in its standard error is copied to this
     /// process's standard error before the file goes.
     ~ServiceProcess();
@@ -106,9 +107,9 @@ public:
 
     pid_t pid() const { return fPid; }
     std::string socketPath() const;
-    /// Waits (at most 10 seconds) until the socket accepts connections.
+    /// Waits (at most 60 seconds) until the socket accepts connections.
     bool waitReady() const;
-    /// Waits (at most 10 seconds) for the exit; the exit code, or -1 on a signal or time-out.
+    /// Waits (at most 60 seconds) for the exit; the exit code, or -1 on a signal or time-out.
     int waitExit();
     /// Whether waitExit has seen the process end.
     bool exited() const { return fExited; }

@@ -17,21 +17,20 @@ namespace {
 
 /// Threads of the sanitizer's runtime in the service: ThreadSanitizer starts one of its own with the
 /// program's first thread, which the service starts before it serves.
-#if defined(__SANITIZE_THREAD__)
-constexpr int kRuntimeThreads = 1;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr int kRuntimeThreads = 1;
-#else
-constexpr int kRuntimeThreads = 0;
-#endif
-#else
-constexpr int kRuntimeThreads = 0;
-#endif
+constexpr int kRuntimeThreads = kThreadSanitizer ? 1 : 0;
 
-/// Under ThreadSanitizer a thread start waits until the new thread runs, which on a busy machine can take tens
-/// of milliseconds: filling the 255 connection slots then outlasts the short deadlines that some tests set.
-constexpr bool kSlowThreadStarts = kRuntimeThreads > 0;
+/// The shortest and the longest deadline of the tests that fill every connection slot before a deadline
+/// passes. Filling takes a busy machine (or ThreadSanitizer, whose thread starts wait for the new thread)
+/// many seconds: a round whose filling outlasted its deadline proves nothing, and runs again with twice the
+/// deadline.
+constexpr int kFirstFillDeadline = 4;
+constexpr int kLastFillDeadline = 64;
+
+/// Seconds since `start`.
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 /// The number of threads of a process (its main thread, the accept thread, one per connection), not counting
 /// the sanitizer's.
@@ -468,53 +467,49 @@ TEST_F(ServiceTest, MapKeysOfOneHashAreRefusedAsHostile)
 // dropped at the deadline with one log line, while a client past its handshake may idle.
 TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
 {
-    if (kSlowThreadStarts)
-        GTEST_SKIP() << "the slots may not fill within the deadlines under ThreadSanitizer";
-    expectCleanEnd(*service, true);
-    service = std::make_unique<ServiceProcess>(runFolder(),
-                                               std::vector<std::string>{"KORVANE_SERVICE_HELLO_TIMEOUT=6"});
-    ASSERT_TRUE(service->waitReady()) << service->standardError();
-    auto settled = connect();
-    // The main thread, the accept thread and the settled client's worker: the start-up probe is gone.
-    ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 3; })) << threadCount(service->pid());
-
-    std::vector<std::unique_ptr<ServiceClient>> stalled;
-    for (int i = 0; i < 252; ++i) // silent
-        stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
-    stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
-    stalled.back()->sendBytes(helloBytes()); // the hello alone
-    stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
-    stalled.back()->sendBytes(helloBytes() + encode(Wire::map({})).substr(0, 6)); // half a handshake
-
-    ServiceClient refused(service->socketPath()); // all 255 slots are taken
-    EXPECT_TRUE(refused.closedByPeer());
-    for (std::size_t i = 0; i < stalled.size(); ++i) // the service's hello, its handshake once it had ours
+    for (int deadline = kFirstFillDeadline;; deadline *= 2)
     {
-        std::string hello;
-        Wire handshake;
-        EXPECT_TRUE(stalled[i]->readBytes(hello, 8));
-        if (i >= 252)
-        {
-            EXPECT_TRUE(stalled[i]->read(handshake));
-        }
-        ASSERT_TRUE(stalled[i]->closedByPeer()) << i;
-    }
-    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
-    EXPECT_EQ(settled->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+        restartWith({"KORVANE_SERVICE_HELLO_TIMEOUT=" + std::to_string(deadline), "KORVANE_SERVICE_IDLE_TIMEOUT=3600"});
+        auto settled = connect();
+        // The main thread, the accept thread and the settled client's worker: the start-up probe is gone.
+        ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 3; })) << threadCount(service->pid());
 
-    // A client sees its connection closed before the service's line about it may have reached the log.
-    auto countDrops = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::unique_ptr<ServiceClient>> stalled;
+        for (int i = 0; i < 252; ++i) // silent
+            stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+        stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+        stalled.back()->sendBytes(helloBytes()); // the hello alone
+        stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+        stalled.back()->sendBytes(helloBytes() + encode(Wire::map({})).substr(0, 6)); // half a handshake
+
+        ServiceClient refused(service->socketPath()); // all 255 slots are taken
+        const bool closed = refused.closedByPeer();
+        if (secondsSince(start) >= deadline && deadline < kLastFillDeadline)
+            continue; // a slot may have been freed first
+        EXPECT_TRUE(closed) << "filled in " << secondsSince(start) << " s, deadline " << deadline << " s";
+        for (std::size_t i = 0; i < stalled.size(); ++i) // the service's hello, its handshake once it had ours
+        {
+            std::string hello;
+            Wire handshake;
+            EXPECT_TRUE(stalled[i]->readBytes(hello, 8));
+            if (i >= 252)
+            {
+                EXPECT_TRUE(stalled[i]->read(handshake));
+            }
+            ASSERT_TRUE(stalled[i]->closedByPeer()) << i;
+        }
+        EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+        EXPECT_EQ(settled->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+
+        // A client sees its connection closed before the service's line about it may have reached the log.
+        const std::string drop = "no hello and handshake within " + std::to_string(deadline) + " seconds";
+        EXPECT_TRUE(eventually([&] { return occurrences(service->standardError(), drop) >= stalled.size(); }));
+        EXPECT_EQ(occurrences(service->standardError(), drop), stalled.size());
         const std::string log = service->standardError();
-        std::size_t drops = 0;
-        for (std::size_t at = log.find("no hello and handshake within 6 seconds"); at != std::string::npos;
-             at = log.find("no hello and handshake within 6 seconds", at + 1))
-            ++drops;
-        return drops;
-    };
-    EXPECT_TRUE(eventually([&] { return countDrops() >= stalled.size(); })) << countDrops();
-    EXPECT_EQ(countDrops(), stalled.size());
-    const std::string log = service->standardError();
-    EXPECT_NE(log.find("255 connections are open"), std::string::npos) << log.substr(0, 2000);
+        EXPECT_NE(log.find("255 connections are open"), std::string::npos) << log.substr(0, 2000);
+        return;
+    }
 }
 
 // Values that a client sends reach the logs cut at 1 KiB and escaped, so that a huge value cannot blow
@@ -571,90 +566,94 @@ TEST_F(ServiceTest, ClientValuesInTheLogsAreCutAndEscaped)
 // trickled one byte at a time is cut at the request deadline although no single wait is long.
 TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
 {
-    if (kSlowThreadStarts)
-        GTEST_SKIP() << "the slots may not fill within the deadlines under ThreadSanitizer";
-    expectCleanEnd(*service, true);
-    service = std::make_unique<ServiceProcess>(
-        runFolder(), std::vector<std::string>{"KORVANE_SERVICE_IDLE_TIMEOUT=4", "KORVANE_SERVICE_REQUEST_TIMEOUT=2"});
-    ASSERT_TRUE(service->waitReady()) << service->standardError();
-    // The start-up probe's slot is free once only the main and the accept threads are left.
-    ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 2; })) << threadCount(service->pid());
-
     const Wire pong = Wire::list({Wire::integer(0), Wire::map({})});
-    auto active = connect(); // pings every second while the others idle
-    std::vector<Wire> replies;
-    std::atomic<bool> done{false};
-    std::thread pinger([&] {
-        while (!done.load())
-        {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            replies.push_back(active->request("NCOMM_PING", Wire::map({})));
-        }
-    });
-    // Hellos and handshakes are sent ahead for all of them, so that they are served together.
-    const std::string opening = helloBytes() + encode(Wire::map({{Wire::str("version"), Wire::integer(300)},
-                                                                 {Wire::str("protocol"), Wire::integer(300)},
-                                                                 {Wire::str("client-id"), Wire::str("idle")},
-                                                                 {Wire::str("pid"), Wire::integer(1)}}));
-    std::vector<std::unique_ptr<ServiceClient>> idle;
-    for (int i = 0; i < 254; ++i)
+    for (int deadline = kFirstFillDeadline;; deadline *= 2)
     {
-        idle.push_back(std::make_unique<ServiceClient>(service->socketPath()));
-        ASSERT_TRUE(idle.back()->sendBytes(opening));
-    }
-    for (auto& client : idle)
-    {
-        std::string hello;
-        Wire handshake;
-        ASSERT_TRUE(client->readBytes(hello, 8) && client->read(handshake));
-    }
-    ServiceClient refused(service->socketPath()); // all 255 slots are taken
-    EXPECT_TRUE(refused.closedByPeer());
-    for (std::size_t i = 0; i < idle.size(); ++i)
-    {
-        if (!idle[i]->closedByPeer())
-        {
-            ADD_FAILURE() << "idle client " << i << " was not cut";
-            break;
-        }
-    }
-    done = true;
-    pinger.join();
-    EXPECT_GE(replies.size(), 3u);
-    EXPECT_EQ(replies, std::vector<Wire>(replies.size(), pong));
-    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
+        restartWith({"KORVANE_SERVICE_IDLE_TIMEOUT=" + std::to_string(deadline), "KORVANE_SERVICE_REQUEST_TIMEOUT=2"});
+        // The start-up probe's slot is free once only the main and the accept threads are left.
+        ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 2; })) << threadCount(service->pid());
 
-    auto trickler = connect();
-    const std::string request = encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map({})}));
-    std::size_t sent = 0;
-    std::thread trickle([&] {
-        for (; sent < request.size(); ++sent)
+        const auto start = std::chrono::steady_clock::now();
+        auto active = connect(); // pings eight times a deadline while the others idle
+        std::vector<Wire> replies;
+        std::atomic<bool> done{false};
+        std::thread pinger([&] {
+            while (!done.load())
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(125 * deadline));
+                replies.push_back(active->request("NCOMM_PING", Wire::map({})));
+            }
+        });
+        // Hellos and handshakes are sent ahead for all of them, so that they are served together.
+        const std::string opening = helloBytes() + encode(Wire::map({{Wire::str("version"), Wire::integer(300)},
+                                                                     {Wire::str("protocol"), Wire::integer(300)},
+                                                                     {Wire::str("client-id"), Wire::str("idle")},
+                                                                     {Wire::str("pid"), Wire::integer(1)}}));
+        std::vector<std::unique_ptr<ServiceClient>> idle;
+        for (int i = 0; i < 254; ++i)
         {
-            if (!trickler->sendBytes(request.substr(sent, 1)))
+            idle.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+            EXPECT_TRUE(idle.back()->sendBytes(opening));
+        }
+        for (auto& client : idle)
+        {
+            std::string hello;
+            Wire handshake;
+            EXPECT_TRUE(client->readBytes(hello, 8) && client->read(handshake));
+        }
+        ServiceClient refused(service->socketPath()); // all 255 slots are taken
+        const bool closed = refused.closedByPeer();
+        if (secondsSince(start) >= deadline && deadline < kLastFillDeadline)
+        {
+            done = true;
+            pinger.join();
+            continue; // a slot may have been freed first
+        }
+        EXPECT_TRUE(closed) << "filled in " << secondsSince(start) << " s, deadline " << deadline << " s";
+        for (std::size_t i = 0; i < idle.size(); ++i)
+        {
+            if (!idle[i]->closedByPeer())
+            {
+                ADD_FAILURE() << "idle client " << i << " was not cut";
                 break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
         }
-    });
-    EXPECT_TRUE(trickler->closedByPeer());
-    trickle.join();
-    EXPECT_LT(sent, request.size() - 8) << "cut only after " << sent << " of " << request.size() << " bytes";
-    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
+        done = true;
+        pinger.join();
+        EXPECT_EQ(replies, std::vector<Wire>(replies.size(), pong));
+        EXPECT_EQ(active->request("NCOMM_PING", Wire::map({})), pong); // past the others' deadline
+        EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
 
-    auto count = [&](const std::string& piece) {
-        const std::string log = service->standardError();
-        std::size_t n = 0;
-        for (std::size_t at = log.find(piece); at != std::string::npos; at = log.find(piece, at + 1))
-            ++n;
-        return n;
-    };
-    EXPECT_TRUE(eventually([&] { return count("no request within 4 seconds") >= idle.size(); }));
-    EXPECT_EQ(count("no request within 4 seconds"), idle.size());
-    EXPECT_EQ(count("a request not complete within 2 seconds"), 1u);
+        // The request is far longer than the bytes that the deadline lets through at any pace.
+        auto trickler = connect();
+        const std::string request =
+            encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map({{Wire::str("pad"), Wire::str(std::string(400, 'p'))}})}));
+        std::size_t sent = 0;
+        std::thread trickle([&] {
+            for (; sent < request.size(); ++sent)
+            {
+                if (!trickler->sendBytes(request.substr(sent, 1)))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        });
+        EXPECT_TRUE(trickler->closedByPeer());
+        trickle.join();
+        EXPECT_LT(sent, request.size()) << "the whole request went through";
+        EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
+
+        const std::string cut = "no request within " + std::to_string(deadline) + " seconds";
+        EXPECT_TRUE(eventually([&] { return occurrences(service->standardError(), cut) >= idle.size(); }));
+        EXPECT_EQ(occurrences(service->standardError(), cut), idle.size());
+        EXPECT_EQ(occurrences(service->standardError(), "a request not complete within 2 seconds"), 1u);
+        return;
+    }
 }
 
 // A flood of clients beyond the connection limit writes one line, not one per client.
 TEST_F(ServiceTest, RefusedConnectionsAreLoggedOncePerInterval)
 {
+    restartWith({"KORVANE_SERVICE_IDLE_TIMEOUT=3600"}); // the held ones stay however long the flood takes
     std::vector<std::unique_ptr<ServiceClient>> held;
     ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 2; })) << threadCount(service->pid());
     for (int i = 0; i < 255; ++i)
@@ -670,6 +669,36 @@ TEST_F(ServiceTest, RefusedConnectionsAreLoggedOncePerInterval)
          at = log.find("connections are open", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << log.substr(0, 2000);
+}
+
+/// The command line takes "--help" (or "-h") alone: the usage on standard output and exit code 0.
+/// Anything else gets the usage on standard error and exit code 2. Neither starts the service.
+TEST(ServiceStartTest, HelpPrintsTheUsageAndOtherArgumentsAreRefused)
+{
+    TempFolder tmp;
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int code;
+        std::string message;
+    } cases[] = {
+        {{"--help"}, 0, ""},
+        {{"-h"}, 0, ""},
+        {{"--verbose"}, 2, "KorvaneExtensionsService: unknown argument --verbose\n"},
+        {{"--help", "--help"}, 2, "KorvaneExtensionsService: unknown argument --help\n"},
+        {{""}, 2, "KorvaneExtensionsService: unknown argument \n"},
+    };
+    for (const auto& c : cases)
+    {
+        ServiceProcess service(tmp / "run", {}, c.arguments);
+        const std::string first = c.arguments.front();
+        EXPECT_EQ(service.waitExit(), c.code) << first;
+        const std::string usage = c.code == 0 ? service.standardOutput() : service.standardError();
+        EXPECT_EQ(usage.rfind(c.message + "Usage: KorvaneExtensionsService [--help]\n", 0), 0u) << first << ": " << usage;
+        EXPECT_NE(usage.find("KORVANE_SERVICE_MAX_DEPTH"), std::string::npos) << first << ": " << usage;
+        EXPECT_EQ(c.code == 0 ? service.standardError() : service.standardOutput(), "") << first;
+        EXPECT_FALSE(entryExists(tmp / "run")) << first;
+    }
 }
 
 /// Start failures: a clear line on standard error and exit code 2.

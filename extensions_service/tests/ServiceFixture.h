@@ -14,18 +14,27 @@
 #include <utility>
 #include <vector>
 
-/// Whether the tests and the service run under AddressSanitizer or ThreadSanitizer.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
+// The sanitizer the tests and the service are built with: AddressSanitizer (with UBSan beside it) or
+// ThreadSanitizer.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SERVICE_TESTS_ADDRESS_SANITIZER 1
 #endif
-#else
-constexpr bool kSanitized = false;
+#if __has_feature(thread_sanitizer)
+#define SERVICE_TESTS_THREAD_SANITIZER 1
 #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SERVICE_TESTS_ADDRESS_SANITIZER)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(SERVICE_TESTS_THREAD_SANITIZER)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+inline constexpr bool kSanitized = kAddressSanitizer || kThreadSanitizer;
 
 inline Wire ok(bool answer)
 {

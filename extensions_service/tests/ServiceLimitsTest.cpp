@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -147,6 +154,71 @@ TEST_F(ServiceTest, BadRequestsAndHangUpsWriteOneLineThenACount)
     EXPECT_LE(hangUpLines, intervals + 1) << after.substr(0, 4000);
     EXPECT_GE(hangUpLines + hangUps.second, 1u) << after.substr(0, 4000);
     EXPECT_LE(hangUpLines + hangUps.second, static_cast<std::size_t>(kHangUps)) << after.substr(0, 4000);
+}
+
+/// The open-file limit under which the process has exactly `room` descriptors free (some it inherited
+/// may lie above it); 0 when its descriptors cannot be listed.
+rlim_t limitLeavingRoom(pid_t pid, int room)
+{
+    DIR* folder = ::opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    if (!folder)
+        return 0;
+    std::vector<int> open;
+    while (const dirent* entry = ::readdir(folder))
+        if (entry->d_name[0] != '.')
+            open.push_back(std::atoi(entry->d_name));
+    ::closedir(folder);
+    std::sort(open.begin(), open.end());
+    int fd = 0;
+    for (auto next = open.begin();; ++fd)
+    {
+        if (next != open.end() && *next == fd)
+            ++next;
+        else if (--room == 0)
+            return static_cast<rlim_t>(fd + 1);
+    }
+}
+
+// With its descriptors used up the service cannot accept a client: it writes one line of that per
+// interval of 10 seconds, counts the tries after it, and serves again once descriptors are free.
+TEST_F(ServiceTest, FailedAcceptsWriteOneLineThenACountAndServingGoesOn)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "UBSan checks a type it meets for the first time through a pipe: with no descriptor left "
+                        "that check fails, and reports a fault that is not there";
+    restartWith({"KORVANE_SERVICE_HELLO_TIMEOUT=3600"});
+    const auto start = std::chrono::steady_clock::now();
+    // Room for eight more descriptors, and twice as many clients, each with its hello sent.
+    const rlim_t cap = limitLeavingRoom(service->pid(), 8);
+    ASSERT_GT(cap, 0u);
+    const rlimit limit{cap, cap};
+    ASSERT_EQ(::prlimit(service->pid(), RLIMIT_NOFILE, &limit, nullptr), 0) << std::strerror(errno);
+    std::vector<std::unique_ptr<ServiceClient>> clients;
+    for (int i = 0; i < 16; ++i)
+    {
+        clients.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+        ASSERT_TRUE(clients.back()->sendBytes(helloBytes()));
+    }
+    const std::string line = "ERROR rozozerezeda::system::VCSysError: accept() failed <24: Too many open files>";
+    const std::string count = " more accepts failed with rozozerezeda::system::VCSysError: accept() failed <24 in the "
+                              "last 10 seconds";
+    // Until the tries of the first interval are counted (or lines pile up).
+    ASSERT_TRUE(eventually([&] {
+        const std::string log = service->standardError();
+        return log.find(count) != std::string::npos || occurrences(log, line) > 2;
+    })) << service->standardError().substr(0, 3000);
+    clients.clear();
+    EXPECT_EQ(connect()->request("Exist", path(tmp.path())), ok(true));
+
+    const std::size_t intervals = static_cast<std::size_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count() / 10 + 1);
+    ::kill(service->pid(), SIGTERM);
+    ASSERT_EQ(service->waitExit(), 0);
+    const std::string log = service->standardError();
+    EXPECT_GE(occurrences(log, line), 1u) << log.substr(0, 3000);
+    EXPECT_LE(occurrences(log, line), intervals + 1) << log.substr(0, 3000);
+    EXPECT_LE(occurrences(log, count), intervals + 1) << log.substr(0, 3000);
+    EXPECT_LT(log.size(), 2000u * intervals) << log.substr(0, 3000);
 }
 
 // A log folder that does not exist: the service starts, keeps its log off and says so once.

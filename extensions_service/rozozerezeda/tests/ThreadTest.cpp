@@ -215,12 +215,12 @@ TEST_F(PoolTest, RunLoopResults)
                   }),
                   false);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(loop->RunFor(5), system::IVCRunLoop::kStopped);
+    EXPECT_EQ(loop->RunFor(60), system::IVCRunLoop::kStopped);
     const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ran, 3);
     EXPECT_NE(out.find("ERROR rozozerezeda::base::VCException: logged, not fatal"), std::string::npos) << out;
     source->active = false;
-    EXPECT_EQ(loop->RunFor(5), system::IVCRunLoop::kFinished); // the inactive source is dropped
+    EXPECT_EQ(loop->RunFor(60), system::IVCRunLoop::kFinished); // the inactive source is dropped
     EXPECT_EQ(Raised([&] { loop->Perform(nullptr, false); }), "rozozerezeda::base::VCNullPtr: ");
 }
 

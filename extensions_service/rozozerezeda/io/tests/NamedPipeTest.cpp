@@ -47,11 +47,12 @@ int Connect(const std::string& path)
     return fd;
 }
 
-/// 0 when the peer closed the connection, 1 when a byte came, 3 when nothing came within 5 seconds.
+/// 0 when the peer closed the connection, 1 when a byte came, 3 when nothing came within 60 seconds (only a
+/// fault takes that long).
 int AwaitByteOrEnd(int fd)
 {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 5000) <= 0)
+    if (::poll(&p, 1, 60000) <= 0)
         return 3;
     char c;
     return ::read(fd, &c, 1) > 0 ? 1 : 0;
@@ -124,10 +125,10 @@ private:
     int saved_ = -1;
 };
 
-/// Polls (at most 10 seconds) until the condition holds.
+/// Polls (at most 60 seconds, so that a loaded machine does not fail it) until the condition holds.
 template <class F> bool Eventually(F&& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
@@ -299,13 +300,14 @@ TEST_F(NamedPipeTest, ConnectionsBeyondTheLimitAreClosed)
 }
 
 // A flood of refused clients writes one line, then one count per interval while it goes on; once an
-// interval passes without refusals, the next refusal gets its own line again.
+// interval passes without refusals, the next refusal gets its own line again. A further line within the
+// flood needs a whole interval without refusals, which only a machine slower than the interval can leave.
 TEST_F(NamedPipeTest, RefusalsAreLoggedOnceThenCountedPerInterval)
 {
     StandardErrorCapture captured(dir / "stderr.txt");
     io::PipeAccess access;
     access.maxConnections = 1;
-    access.refusalLogSeconds = 0.3;
+    access.refusalLogSeconds = 1;
     io::WinPipeServer* server = MakeServer(access);
     const int held = Connect(socketPath);
     Ref<io::IVCChannel> slot = Ref<io::IVCChannel>::Retained(server->Accept());
@@ -314,11 +316,11 @@ TEST_F(NamedPipeTest, RefusalsAreLoggedOnceThenCountedPerInterval)
         (void)Raised([&] { server->Accept(); }); // refuses every client until the server closes
     });
     const std::string line = "connections are open";
-    // The refusals counted in the count lines ("Refused <n> more connections to <path> in the last 0.3 seconds").
+    // The refusals counted in the count lines ("Refused <n> more connections to <path> in the last 1 seconds").
     auto counted = [&] {
         const std::string text = captured.Text();
         const std::string head = "Refused ";
-        const std::string tail = " more connections to " + socketPath + " in the last 0.3 seconds";
+        const std::string tail = " more connections to " + socketPath + " in the last 1 seconds";
         long total = 0;
         for (std::size_t at = text.find(tail); at != std::string::npos; at = text.find(tail, at + 1)) {
             const std::size_t from = text.rfind(head, at);
@@ -326,21 +328,27 @@ TEST_F(NamedPipeTest, RefusalsAreLoggedOnceThenCountedPerInterval)
         }
         return total;
     };
-    for (int i = 0; i < 50; ++i) {
+    constexpr long kFlood = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFlood; ++i) {
         const int refused = Connect(socketPath);
         EXPECT_EQ(AwaitByteOrEnd(refused), 0);
         ::close(refused);
     }
-    EXPECT_TRUE(Eventually([&] { return counted() == 49; })) << captured.Text();
-    EXPECT_EQ(captured.Count(line), 1u) << captured.Text();
+    const double flood = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(Eventually([&] { return static_cast<long>(captured.Count(line)) + counted() == kFlood; }))
+        << captured.Text();
+    const std::size_t lines = captured.Count(line);
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, 1 + static_cast<std::size_t>(flood)) << "the flood took " << flood << " s\n" << captured.Text();
     const std::size_t countLines = captured.Count(" more connections");
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(700)); // an interval with no refusal ends the flood
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // an interval with no refusal ends the flood
     const int later = Connect(socketPath);
     EXPECT_EQ(AwaitByteOrEnd(later), 0);
     ::close(later);
-    EXPECT_TRUE(Eventually([&] { return captured.Count(line) == 2; })) << captured.Text();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Eventually([&] { return captured.Count(line) == lines + 1; })) << captured.Text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // its interval ends with nothing to count
     EXPECT_EQ(captured.Count(" more connections"), countLines) << captured.Text();
 
     server->Close();
@@ -375,19 +383,21 @@ TEST_F(NamedPipeTest, DeadlineBoundsEveryTransferTogether)
     EXPECT_EQ(Raised([&] { pipe->SetDeadline(-1); }), "rozozerezeda::base::VCIllegalArgument: deadline < 0");
     pipe->SetDeadline(60);
     pipe->SetDeadline(0); // removed
+    // A byte every 50 ms until the pipe is closed: every wait ends long before the pipe's time-out.
     std::thread trickle([client] {
-        for (int i = 0; i < 3; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            (void)!::send(client, "x", 1, MSG_NOSIGNAL);
-        }
+        do
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (::send(client, "x", 1, MSG_NOSIGNAL) == 1);
     });
     char c;
-    pipe->SetTimeout(0.15); // each wait alone would be short enough
+    pipe->SetTimeout(60); // each wait alone would be short enough
     pipe->SetDeadline(0.25);
     const std::string raised = Raised([&] {
-        for (int i = 0; i < 3; ++i)
-            pipe->Read(&c, 1);
+        for (int i = 0; i < 1200 && pipe->Read(&c, 1) == 1; ++i) // a minute of bytes at the least
+        {
+        }
     });
+    ::shutdown(client, SHUT_WR); // ends the trickle at its next byte if the pipe's end is not closed yet
     trickle.join();
     EXPECT_EQ(raised, "rozozerezeda::io::VCTimeOut: Pipe deadline passed");
     EXPECT_EQ(pipe->NativeHandle(), -1);

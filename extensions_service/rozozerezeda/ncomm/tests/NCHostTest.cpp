@@ -1,6 +1,7 @@
 #include "rozozerezeda/ncomm/NCHost.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
@@ -126,6 +127,16 @@ public:
         serializer_->Serialize(request);
         serializer_->Flush();
     }
+    /// The reply to the last request, as Next gives it, after the progress messages ("0 : 2") before it,
+    /// which are counted in `progress` when given.
+    std::string Reply(int* progress = nullptr)
+    {
+        std::string message = Next();
+        for (; message.find("0 : 2\n") != std::string::npos; message = Next())
+            if (progress)
+                ++*progress;
+        return message;
+    }
     /// The next message as "%@" text, or the failure that reading met.
     std::string Next()
     {
@@ -177,12 +188,17 @@ protected:
 TEST_F(NCHostTest, ProgressIsThrottledAndFailuresReplaceTheResults)
 {
     auto client = Connect();
+    const auto start = std::chrono::steady_clock::now();
     client->Send("progress");
     const std::string progress = client->Next();
     EXPECT_NE(progress.find("0 : 2\n"), std::string::npos) << progress;
     EXPECT_NE(progress.find("taskname = copying"), std::string::npos) << progress;
     EXPECT_NE(progress.find("progress = 0\n"), std::string::npos) << progress; // 0.0 travels as the integer 0
-    const std::string reply = client->Next(); // the two later reports fell within 0.2 seconds
+    int later = 0;
+    const std::string reply = client->Reply(&later);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The later reports fell within 0.2 seconds of the first, unless the machine stalled the handler.
+    EXPECT_LE(later, static_cast<int>(took / 0.2)) << took << " s";
     EXPECT_NE(reply.find("0 : 0\n"), std::string::npos) << reply;
     EXPECT_NE(reply.find("partial = true"), std::string::npos) << reply;
 
@@ -221,7 +237,7 @@ TEST_F(NCHostTest, AbortAndForeignExceptionsEndTheConnectionWithoutAReply)
         served->Join();
         EXPECT_EQ(delegate->lastError(), c.error) << c.request;
     }
-    ASSERT_TRUE(host->waitUntilIdleFor(5));
+    ASSERT_TRUE(host->waitUntilIdleFor(60));
     EXPECT_EQ(delegate->started.load(), 2);
     EXPECT_EQ(delegate->ended.load(), 2);
 }
@@ -245,8 +261,7 @@ TEST_F(NCHostTest, WorkersAreCountedAndNamedInOrder)
     }
     a->Channel()->Close(); // a hang-up between messages
     b->Send("progress");
-    b->Next();
-    b->Next();
+    b->Reply();
     b.reset();
     host->waitUntilIdle();
     EXPECT_EQ(host->activeCount(), 0);
