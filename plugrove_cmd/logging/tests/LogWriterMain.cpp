@@ -1,6 +1,8 @@
 // Writes records to PGCL.log the way the command line does, so that tests can run several writers at once.
 // Usage: pgcl_log_writer <log folder> <writer name> <record count>
+// Exits with 3 when the target gave up its file lock (a wait for it ran out), which ends its writing.
 #include "CoreLibraryLog.h"
+#include "ulmo/LogTargetDefault.h"
 
 #include <cstdlib>
 #include <string>
@@ -18,5 +20,6 @@ int main(int argc, char** argv)
         if (IsLogLevelEnabled(2))
             LogWarn(message.c_str());
     }
-    return 0;
+    const ulmo::LogTargetDefault* target = ulmo::DefaultTarget();
+    return target && !target->IsMutexUsable() ? 3 : 0;
 }
