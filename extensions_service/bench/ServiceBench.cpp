@@ -9,9 +9,10 @@
 // Then what a request costs by its size and by the depth of its tree: the service's peak memory (VmHWM,
 // reset before each request) while it answers "Exist" for a path of 16 MiB of "/a" segments, per byte
 // of the path, against the same for a path of 64 KiB; and the time per level of copying and deleting a
-// chain of 2,000 folders against a chain of 20.
-// Last, the time per component of a CopyFile whose source path has 40,000 missing folders on the way,
-// against the same for 10,000.
+// chain of 1,000 folders (within the default depth limit) against a chain of 20.
+// Then the time per component of a CopyFile whose source path has 40,000 missing folders on the way,
+// against the same for 10,000; last, the bytes the service writes to copy a sparse file per byte the file
+// holds on disk, against the same for a file without holes.
 #include "ServiceClient.h"
 #include "ServiceFiles.h"
 
@@ -306,9 +307,12 @@ void BM_DeepChain(benchmark::State& state)
     {
         const Wire copied = client.request("CopyFile", copy);
         const Wire removed = client.request("DeleteFile", remove);
-        if (copied.kind != Wire::kList || removed.kind != Wire::kList)
+        const auto succeeded = [](const Wire& reply) {
+            return reply.kind == Wire::kList && !reply.items.empty() && reply.items[0].number == 0;
+        };
+        if (!succeeded(copied) || !succeeded(removed))
         {
-            state.SkipWithError("no reply");
+            state.SkipWithError("the copy or the delete failed");
             break;
         }
     }
@@ -351,7 +355,7 @@ void BM_MissingPathComponents(benchmark::State& state)
 
 constexpr int kRepetitions = 5;
 BENCHMARK(BM_PathRequestMemory)->Arg(64 << 10)->Arg(16 << 20)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_DeepChain)->Arg(20)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_DeepChain)->Arg(20)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_MapKeysRequest)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_ServicePing)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BM_RawEcho)->Threads(1)->Threads(8)->UseRealTime()->Repetitions(kRepetitions);
@@ -510,10 +514,10 @@ int main(int argc, char** argv)
                      "counts 3 bytes a byte against the request memory; goal: at most 6 for the large one)\n",
                      large->second, small->second);
     const auto shallow = reporter.rates.find("levels/20");
-    const auto deep = reporter.rates.find("levels/2000");
+    const auto deep = reporter.rates.find("levels/1000");
     if (shallow != reporter.rates.end() && deep != reporter.rates.end() && deep->second > 0)
         std::fprintf(reporter.Summary(),
-                     "Copy and delete of a chain: %.0f levels/s for 2,000 levels, %.0f for 20, time ratio per level "
+                     "Copy and delete of a chain: %.0f levels/s for 1,000 levels, %.0f for 20, time ratio per level "
                      "%.3f (goal: at most 2)\n",
                      deep->second, shallow->second, shallow->second / deep->second);
     const auto fewer = reporter.rates.find("components/10000");
