@@ -52,24 +52,6 @@ bool buildDeepTreeAsNobody(const std::string& top, int levels)
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-/// How many folders "d" are nested below the folder (0 when it is missing), walked by descriptors.
-int depthBelow(const std::string& top)
-{
-    int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return -1;
-    int depth = 0;
-    for (;;)
-    {
-        const int next = ::openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(folder);
-        if (next < 0)
-            return depth;
-        folder = next;
-        ++depth;
-    }
-}
-
 /// Removes a chain of folders "d" below `top` (`top` stays) from the bottom up, going down and back up by
 /// descriptors, one open at a time: no path grows with the depth.
 void removeChain(const std::string& top)

@@ -1,6 +1,7 @@
 #include "ServiceFiles.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,23 @@ int modeOf(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+int depthBelow(const std::string& top)
+{
+    int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    int depth = 0;
+    for (;;)
+    {
+        const int next = ::openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        if (next < 0)
+            return depth;
+        folder = next;
+        ++depth;
+    }
 }
 
 bool runsAsRoot()

@@ -28,6 +28,9 @@ bool entryExists(const std::string& path);
 bool isLinkEntry(const std::string& path);
 /// Permission bits including set-user-ID, set-group-ID and sticky; -1 when the path is missing.
 int modeOf(const std::string& path);
+/// How many folders "d" are nested below the folder (-1 when it is missing), walked by descriptors, so that
+/// no path grows with the depth.
+int depthBelow(const std::string& top);
 
 /// The unprivileged identity used by permission tests.
 constexpr uid_t kNobody = 65534;

@@ -9,10 +9,8 @@
 #include <Poco/Exception.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -26,17 +24,6 @@ void makeChain(const TempFolder& tmp, const std::string& top, int levels)
         path += "/d";
     tmp.makeFolder(path);
     tmp.writeFile(path + "/f", "bottom");
-}
-
-/// How many folders "d" are nested below the folder; -1 when it is missing.
-int depthBelow(const std::string& top)
-{
-    if (!entryExists(top))
-        return -1;
-    int depth = 0;
-    for (std::string path = top + "/d"; entryExists(path); path += "/d")
-        ++depth;
-    return depth;
 }
 
 class TreeWalkTest : public ::testing::Test
