@@ -5,8 +5,6 @@
 
 #include <unicode/locid.h>
 
-#include <limits>
-
 /// What the formula language reads of a table: its body area, the text and locale of a body cell, and the
 /// cells that cover an area.
 class FormulaCells
@@ -27,12 +25,5 @@ public:
     /// Two positions lie in one cell (the same position, or two of one merged cell).
     virtual bool16 IsSameCell(const GridAddress& a, const GridAddress& b) const { return a == b ? kTrue : kFalse; }
     /// The anchor of the cell that covers a position (the position itself outside the table).
-    virtual GridAddress AnchorOf(const GridAddress& at) const
-    {
-        K2Vector<GridAddress> anchors;
-        if (at.row >= 0 && at.col >= 0 && at.row < std::numeric_limits<int32>::max() &&
-            at.col < std::numeric_limits<int32>::max())
-            GetCellAnchors(GridArea(at.row, at.col, at.row + 1, at.col + 1), anchors);
-        return anchors.empty() ? at : anchors.front();
-    }
+    virtual GridAddress AnchorOf(const GridAddress& at) const = 0;
 };
