@@ -1,6 +1,5 @@
 #include "WideFormat.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <vector>

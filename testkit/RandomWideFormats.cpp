@@ -17,7 +17,6 @@ const char16_t* const kLengths[] = {u"", u"", u"", u"", u"h", u"hh", u"l", u"ll"
                                      u"z", u"t", u"w", u"I", u"I32", u"I64", u"q"};
 const char16_t kLiteralUnits[] = u"abcXYZ 019.,:;-_=/\\\t\u00e9\u20ac\u2603\u4e2d\ufffd";
 
-template <class... Args>
 std::u16string Call(WideFormatter formatter, std::size_t maxUnits, const char16_t* format, ...)
 {
     va_list args;

@@ -288,7 +288,6 @@ TEST_F(CmdInstallTest, InstallFromFolder)
     EXPECT_NE(r.out.find("Failed to install the extension for all users on the machine, status = -6!"),
               std::string::npos);
     EXPECT_EQ(r.exitCode, 0);
-
 }
 
 // A folder install that found nothing to install printed its status, but its reason reached no journal.

@@ -3,7 +3,6 @@
 #include "WideFormat.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
