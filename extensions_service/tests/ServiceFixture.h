@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -73,6 +74,42 @@ template <class F> bool eventually(F&& condition)
     return true;
 }
 
+/// How many rounds a race test runs: at least `minimum`, then more until `seconds` have passed, so that it
+/// takes seconds whatever the machine's load. KORVANE_SERVICE_LONG_RACES=<n> (never set in CI) runs n
+/// rounds instead, for long runs by hand.
+class RaceRounds
+{
+public:
+    RaceRounds(int minimum, double seconds)
+        : fMinimum(minimum),
+          fEnd(std::chrono::steady_clock::now() +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)))
+    {
+        const char* rounds = std::getenv("KORVANE_SERVICE_LONG_RACES");
+        fLong = rounds ? std::atoi(rounds) : 0;
+    }
+    /// Whether another round runs after `done` rounds.
+    bool more(int done) const
+    {
+        if (fLong > 0)
+            return done < fLong;
+        return done < fMinimum || std::chrono::steady_clock::now() < fEnd;
+    }
+
+private:
+    int fMinimum;
+    std::chrono::steady_clock::time_point fEnd;
+    int fLong = 0;
+};
+
+/// The service started through korvane_syscall_faults with the options ("--refuse-noreplace", "--no-acls"):
+/// a launcher for ServiceProcess.
+inline std::vector<std::string> withSyscallFaults(std::vector<std::string> options)
+{
+    options.insert(options.begin(), KORVANE_SYSCALL_FAULTS);
+    return options;
+}
+
 /// How often the piece occurs in the text.
 inline std::size_t occurrences(const std::string& text, const std::string& piece)
 {
@@ -108,11 +145,13 @@ protected:
         if (service)
             expectCleanEnd(*service, true);
     }
-    /// Stops the running service and starts it again with the settings ("NAME=value").
-    void restartWith(std::vector<std::string> environment)
+    /// Stops the running service and starts it again with the settings ("NAME=value"), through the launcher
+    /// when one is given.
+    void restartWith(std::vector<std::string> environment, std::vector<std::string> launcher = {})
     {
         expectCleanEnd(*service, true);
-        service = std::make_unique<ServiceProcess>(runFolder(), std::move(environment));
+        service = std::make_unique<ServiceProcess>(runFolder(), std::move(environment), std::vector<std::string>{},
+                                                   std::move(launcher));
         ASSERT_TRUE(service->waitReady()) << service->standardError();
     }
     std::string runFolder() const { return tmp / "run"; }

@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <stdio.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,13 +45,12 @@ std::map<std::string, std::string> snapshot(const std::string& folder)
     return entries;
 }
 
-/// A child process running as kNobody that swaps the entries of each pair (a folder of its own and a
-/// symbolic link of its own) with renameat2's exchange, all pairs and then all back, as fast as it can,
-/// until it is stopped.
-class LinkSwapper
+/// A child process running as kNobody: it runs `setUp` (which answers whether it could), says it is ready,
+/// then runs `step` over and over as fast as it can, until it is stopped.
+class NobodyProcess
 {
 public:
-    explicit LinkSwapper(std::vector<std::pair<std::string, std::string>> pairs)
+    NobodyProcess(const std::function<bool()>& setUp, const std::function<void()>& step)
     {
         int ready[2];
         if (::pipe(ready) != 0)
@@ -59,26 +62,19 @@ public:
             if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(9);
             ::prctl(PR_SET_PDEATHSIG, SIGKILL); // after setuid, which clears it
-            if (::getppid() == 1)
+            if (::getppid() == 1 || !setUp())
                 ::_exit(0);
-            for (bool first = true;; first = false)
-            {
-                for (int round = 0; round < 2; ++round) // all swapped, then all back
-                    for (const auto& pair : pairs)
-                        ::renameat2(AT_FDCWD, pair.first.c_str(), AT_FDCWD, pair.second.c_str(), RENAME_EXCHANGE);
-                if (first)
-                {
-                    (void)!::write(ready[1], "r", 1);
-                    ::close(ready[1]);
-                }
-            }
+            (void)!::write(ready[1], "r", 1);
+            ::close(ready[1]);
+            for (;;)
+                step();
         }
         ::close(ready[1]);
         char byte = 0;
         (void)!::read(ready[0], &byte, 1);
         ::close(ready[0]);
     }
-    ~LinkSwapper()
+    ~NobodyProcess()
     {
         if (fPid > 0)
         {
@@ -86,7 +82,7 @@ public:
             ::waitpid(fPid, nullptr, 0);
         }
     }
-    /// Stops the swapping (wherever the child is) until resume.
+    /// Stops the child (wherever it is) until resume.
     void pause()
     {
         ::kill(fPid, SIGSTOP);
@@ -94,11 +90,79 @@ public:
         ::waitpid(fPid, &status, WUNTRACED);
     }
     void resume() { ::kill(fPid, SIGCONT); }
-    LinkSwapper(const LinkSwapper&) = delete;
-    LinkSwapper& operator=(const LinkSwapper&) = delete;
+    NobodyProcess(const NobodyProcess&) = delete;
+    NobodyProcess& operator=(const NobodyProcess&) = delete;
 
 private:
     pid_t fPid = -1;
+};
+
+/// Swaps the entries of each pair (a folder of the user's own and a symbolic link of its own) with
+/// renameat2's exchange, all pairs and then all back.
+void swapPairs(const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    for (int round = 0; round < 2; ++round) // all swapped, then all back
+        for (const auto& pair : pairs)
+            ::renameat2(AT_FDCWD, pair.first.c_str(), AT_FDCWD, pair.second.c_str(), RENAME_EXCHANGE);
+}
+
+/// A kNobody child that keeps swapping the pairs.
+class LinkSwapper : public NobodyProcess
+{
+public:
+    explicit LinkSwapper(const std::vector<std::pair<std::string, std::string>>& pairs)
+        : NobodyProcess([pairs] { swapPairs(pairs); return true; }, [pairs] { swapPairs(pairs); })
+    {
+    }
+};
+
+/// What a staging swapper watches: the folder, and the inotify descriptor that reports what is made in it.
+struct StagingWatch
+{
+    int folder = -1;
+    int events = -1;
+    std::size_t next = 0;
+};
+
+/// Exchanges each staging folder made since the last call with the next of the baits.
+void swapNewStagingFolders(StagingWatch& watch, const std::vector<std::string>& baits)
+{
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t n = ::read(watch.events, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < n;)
+    {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->len == 0 || std::strncmp(event->name, ".korvane-copy-", 14) != 0)
+            continue;
+        const std::string& bait = baits[watch.next++ % baits.size()];
+        ::renameat2(AT_FDCWD, bait.c_str(), watch.folder, event->name, RENAME_EXCHANGE);
+    }
+}
+
+/// A kNobody child that, as soon as a staging folder is made in `folder`, exchanges it with the next of the
+/// baits (entries of the same folder), which comes to stand under the name that the service is about to open.
+class StagingSwapper : public NobodyProcess
+{
+public:
+    StagingSwapper(const std::string& folder, const std::vector<std::string>& baits)
+        : StagingSwapper(std::make_shared<StagingWatch>(), folder, baits)
+    {
+    }
+
+private:
+    StagingSwapper(const std::shared_ptr<StagingWatch>& watch, const std::string& folder,
+                   const std::vector<std::string>& baits)
+        : NobodyProcess(
+              [watch, folder] {
+                  watch->folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                  watch->events = ::inotify_init1(IN_CLOEXEC);
+                  return watch->folder >= 0 && watch->events >= 0 &&
+                         ::inotify_add_watch(watch->events, folder.c_str(), IN_CREATE) >= 0;
+              },
+              [watch, baits] { swapNewStagingFolders(*watch, baits); })
+    {
+    }
 };
 
 /// A user's tree ("user", owned by kNobody) beside a folder that only root may enter ("vault").
@@ -161,10 +225,12 @@ TEST_F(ServiceLinkTest, SwappedDestinationFolderNeverLeadsOutOfTheTree)
         {"CreateDirectory", path(tmp / "user/d/out/made")},
         {"DeleteFile", removeRequest(tmp / "user/d/out")},
     };
-    // At least 300 attempts, and more while none has got through (a preempted swapper can keep the link in
+    // Some seconds of attempts, and more while none has got through (a preempted swapper can keep the link in
     // place for long on a busy machine).
+    const RaceRounds rounds(40, 3.0);
+    const RaceRounds untilOneGotThrough(40, 30.0);
     int done = 0;
-    for (int attempt = 0; (attempt < 300 || done == 0) && attempt < 20000; ++attempt)
+    for (int attempt = 0; rounds.more(attempt) || (done == 0 && untilOneGotThrough.more(attempt)); ++attempt)
     {
         const auto& request = requests[static_cast<std::size_t>(attempt) % requests.size()];
         const Wire reply = client->request(request.first, request.second);
@@ -186,7 +252,8 @@ TEST_F(ServiceLinkTest, SwappedFolderInsideADeletedTreeNeverLeadsOutOfIt)
     makeUserFolder("user/t");
     auto client = connect();
     LinkSwapper swapper(pairs);
-    for (int attempt = 0; attempt < 300; ++attempt)
+    const RaceRounds rounds(20, 3.0);
+    for (int attempt = 0; rounds.more(attempt); ++attempt)
     {
         swapper.pause();
         for (int i = 0; i < kFolders; ++i)
@@ -267,10 +334,28 @@ std::map<std::pair<dev_t, ino_t>, std::pair<std::string, struct stat>> itemsBelo
     return items;
 }
 
+/// The same, with the service on a file system that takes renameat2's RENAME_NOREPLACE (false) or refuses it
+/// (true), where copies move into place by hard links and plain renames.
+class ServiceRaceTest : public ServiceLinkTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ServiceLinkTest::SetUp();
+        if (!IsSkipped() && GetParam())
+            restartWith({}, withSyscallFaults({"--refuse-noreplace"}));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(RenameNoReplace, ServiceRaceTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Refused" : "Taken";
+                         });
+
 // Root copies a user's tree (the user's folders, files and links) into the user's own folder while the user
 // keeps exchanging root's private files and folders, left in that folder, with every name the copy makes.
 // Root's items never change owner, group or mode, so the user never gets to read them.
-TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
+TEST_P(ServiceRaceTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
 {
     makeUserFolder("user/src/d");
     makeUserFolder("user/dst");
@@ -319,9 +404,9 @@ TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
     auto client = connect();
     LinkSwapper swapper(pairs);
 
-    const int rounds = kSanitized ? 300 : 1000;
+    const RaceRounds rounds(30, 4.0);
     int done = 0;
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; rounds.more(round); ++round)
     {
         const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
         ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
@@ -352,6 +437,76 @@ TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
         swapper.resume();
     }
     EXPECT_GT(done, 0) << "every copy failed: the exchanges were never raced";
+}
+
+// The user exchanges root's folders (an empty one, and one holding a file), left in the user's folder, with
+// each staging folder that a copy into that folder makes, as soon as it is made: what stands under the staging
+// folder's name when the service opens it is refused unless it is the folder made, and root's folders are never
+// changed (mode, content) nor removed.
+TEST_F(ServiceLinkTest, FoldersSwappedInForAStagingFolderAreLeftAsTheyWere)
+{
+    makeUserFolder("user/src/d");
+    tmp.writeFile("user/src/d/f", "user's", 0644);
+    giveToNobody(tmp / "user/src/d/f");
+    makeUserFolder("user/dst");
+    struct Bait
+    {
+        std::string home;
+        bool full;
+        std::pair<dev_t, ino_t> identity;
+    };
+    std::vector<Bait> baits = {{tmp / "user/dst/rootEmpty", false, {}}, {tmp / "user/dst/rootFull", true, {}}};
+    std::vector<std::string> homes;
+    for (Bait& bait : baits)
+    {
+        ASSERT_EQ(::mkdir(bait.home.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(bait.home.c_str(), 0755), 0);
+        if (bait.full)
+            tmp.writeFile("user/dst/rootFull/secret", "root's secret", 0600);
+        struct stat st;
+        ASSERT_EQ(::lstat(bait.home.c_str(), &st), 0);
+        bait.identity = {st.st_dev, st.st_ino};
+        homes.push_back(bait.home);
+    }
+    auto client = connect();
+    StagingSwapper swapper(tmp / "user/dst", homes);
+
+    const RaceRounds rounds(40, 4.0);
+    const RaceRounds untilSwapped(40, 30.0);
+    int swapped = 0;
+    for (int round = 0; rounds.more(round) || (swapped == 0 && untilSwapped.more(round)); ++round)
+    {
+        const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
+        ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
+        swapper.pause();
+        const auto items = itemsBelow(tmp / "user/dst");
+        for (const Bait& bait : baits)
+        {
+            const auto found = items.find(bait.identity);
+            ASSERT_NE(found, items.end()) << bait.home << " is gone at round " << round;
+            const auto& [at, st] = found->second;
+            ASSERT_EQ(st.st_uid, 0u) << bait.home << " found at " << at << " at round " << round;
+            ASSERT_EQ(st.st_mode & 07777, 0755u) << bait.home << " found at " << at << " at round " << round;
+            if (bait.full)
+            {
+                ASSERT_EQ(readFile(at + "/secret"), "root's secret") << at << " at round " << round;
+            }
+            if (at != bait.home)
+            {
+                ++swapped;
+                ASSERT_EQ(entryExists(bait.home) ? ::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, bait.home.c_str(),
+                                                               RENAME_EXCHANGE)
+                                                 : ::rename(at.c_str(), bait.home.c_str()),
+                          0)
+                    << bait.home << " at " << at;
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(tmp / "user/dst"))
+            if (std::find(homes.begin(), homes.end(), entry.path().string()) == homes.end())
+                fs::remove_all(entry.path());
+        swapper.resume();
+    }
+    EXPECT_GT(swapped, 0) << "no staging folder was ever swapped";
 }
 
 /// A POSIX ACL as the kernel keeps it in its extended attribute: a version, then entries of tag, permissions and
