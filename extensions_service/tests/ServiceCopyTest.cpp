@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -88,30 +87,10 @@ TEST_F(ServiceTest, CopiesWorkWhereTheFileSystemRefusesNoReplace)
         EXPECT_EQ(stagingFoldersIn(tmp / folder), std::vector<std::string>{}) << folder;
 }
 
-/// A POSIX ACL as its extended attribute holds it: a version, then entries of tag, permissions and id.
-std::string aclValue(std::initializer_list<std::array<uint32_t, 3>> entries)
-{
-    std::string value;
-    const auto put = [&value](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            value.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    put(2, 4);
-    for (const auto& entry : entries)
-    {
-        put(entry[0], 2);
-        put(entry[1], 2);
-        put(entry[2], 4);
-    }
-    return value;
-}
-
 // Where the copy's file system keeps no ACLs, an entry that denies a user or a group is not lost: the copy's group
 // and others get no more than the least that an entry of the source's ACL allows.
 TEST_F(ServiceTest, DeniedUsersCannotReadCopiesOnFileSystemsWithoutACLs)
 {
-    constexpr uint32_t kOwner = 0x01, kUser = 0x02, kGroup = 0x04, kNamedGroup = 0x08, kMask = 0x10, kOthers = 0x20;
-    constexpr uint32_t kAny = ~0u;
     struct Case
     {
         const char* name;
@@ -122,15 +101,13 @@ TEST_F(ServiceTest, DeniedUsersCannotReadCopiesOnFileSystemsWithoutACLs)
     };
     const std::vector<Case> cases = {
         {"userDenied", false, 0644,
-         aclValue({{kOwner, 6, kAny}, {kUser, 0, kNobody}, {kGroup, 4, kAny}, {kMask, 4, kAny}, {kOthers, 4, kAny}}),
-         0600},
+         aclValue({{kOwner, 6}, {kUser, 0, kNobody}, {kOwningGroup, 4}, {kMask, 4}, {kOthers, 4}}), 0600},
         {"groupDenied", true, 0755,
-         aclValue({{kOwner, 7, kAny}, {kGroup, 5, kAny}, {kNamedGroup, 0, kNobody}, {kMask, 5, kAny}, {kOthers, 5, kAny}}),
-         0700},
-        {"maskedGroup", false, 0644,
-         aclValue({{kOwner, 6, kAny}, {kUser, 6, 1}, {kGroup, 6, kAny}, {kMask, 4, kAny}, {kOthers, 4, kAny}}), 0644},
-        {"noneDenied", false, 0644,
-         aclValue({{kOwner, 6, kAny}, {kUser, 4, 1}, {kGroup, 4, kAny}, {kMask, 4, kAny}, {kOthers, 4, kAny}}), 0644},
+         aclValue({{kOwner, 7}, {kOwningGroup, 5}, {kNamedGroup, 0, kNobody}, {kMask, 5}, {kOthers, 5}}), 0700},
+        {"maskedGroup", false, 0644, aclValue({{kOwner, 6}, {kUser, 6, 1}, {kOwningGroup, 6}, {kMask, 4}, {kOthers, 4}}),
+         0644},
+        {"noneDenied", false, 0644, aclValue({{kOwner, 6}, {kUser, 4, 1}, {kOwningGroup, 4}, {kMask, 4}, {kOthers, 4}}),
+         0644},
     };
     tmp.makeFolder("dst");
     for (const Case& c : cases)

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -352,6 +353,73 @@ INSTANTIATE_TEST_SUITE_P(RenameNoReplace, ServiceRaceTest, ::testing::Values(fal
                              return info.param ? "Refused" : "Taken";
                          });
 
+/// One of root's items that the user swaps into a copy's way: a file holding "root's secret", or a folder, empty
+/// or holding such a file as "secret"; found again by its identity wherever the swaps left it.
+struct Bait
+{
+    enum Kind
+    {
+        kFile,
+        kEmptyFolder,
+        kFolderWithAFile,
+    };
+    std::string home;
+    Kind kind;
+    mode_t mode;
+    std::pair<dev_t, ino_t> identity{};
+
+    /// Makes it at home, root's, and notes its identity.
+    ::testing::AssertionResult make()
+    {
+        if (kind != kFile && ::mkdir(home.c_str(), 0700) != 0)
+            return ::testing::AssertionFailure() << "cannot make " << home;
+        if (kind != kEmptyFolder)
+        {
+            const std::string file = kind == kFile ? home : home + "/secret";
+            std::ofstream(file) << "root's secret";
+            ::chmod(file.c_str(), 0600);
+        }
+        struct stat st;
+        if (::chmod(home.c_str(), mode) != 0 || ::lstat(home.c_str(), &st) != 0)
+            return ::testing::AssertionFailure() << "cannot make " << home;
+        identity = {st.st_dev, st.st_ino};
+        return ::testing::AssertionSuccess();
+    }
+};
+
+/// Whether each bait, wherever below `top` the swaps left it, is still there as root's (owner and group), with
+/// its mode and content; then puts each back home, in their order, counting in `moved` those found elsewhere.
+::testing::AssertionResult keptAndSentHome(const std::string& top, const std::vector<Bait>& baits, int& moved)
+{
+    const auto items = itemsBelow(top);
+    for (const Bait& bait : baits)
+    {
+        const auto found = items.find(bait.identity);
+        if (found == items.end())
+            return ::testing::AssertionFailure() << bait.home << " is gone";
+        const auto& [at, st] = found->second;
+        if (st.st_uid != 0 || st.st_gid != 0 || (st.st_mode & 07777) != bait.mode)
+            return ::testing::AssertionFailure() << bait.home << " found at " << at << " as " << st.st_uid << ":"
+                                                 << st.st_gid << " mode " << std::oct << (st.st_mode & 07777);
+        if (bait.kind != Bait::kEmptyFolder &&
+            readFile(bait.kind == Bait::kFile ? at : at + "/secret") != "root's secret")
+            return ::testing::AssertionFailure() << bait.home << " found at " << at << " lost its content";
+    }
+    for (const Bait& bait : baits)
+    {
+        const std::string& at = items.at(bait.identity).first;
+        if (at == bait.home)
+            continue;
+        ++moved;
+        const int back = entryExists(bait.home)
+                             ? ::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, bait.home.c_str(), RENAME_EXCHANGE)
+                             : ::rename(at.c_str(), bait.home.c_str());
+        if (back != 0)
+            return ::testing::AssertionFailure() << bait.home << " cannot go back from " << at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Root copies a user's tree (the user's folders, files and links) into the user's own folder while the user
 // keeps exchanging root's private files and folders, left in that folder, with every name the copy makes.
 // Root's items never change owner, group or mode, so the user never gets to read them.
@@ -365,73 +433,39 @@ TEST_P(ServiceRaceTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
         giveToNobody(tmp / name);
     }
     // Root's items, each with a name of the copy to be exchanged with (innermost first).
-    struct Bait
-    {
-        std::string home;
-        std::string name;
-        bool folder;
-        std::pair<dev_t, ino_t> identity;
-    };
-    std::vector<Bait> baits = {{"user/rootG", "user/dst/copy/d/g", false, {}},
-                               {"user/rootD", "user/dst/copy/d", true, {}},
-                               {"user/rootF", "user/dst/copy/f", false, {}}};
+    std::vector<std::pair<Bait, std::string>> named = {{{tmp / "user/rootG", Bait::kFile, 0600}, "user/dst/copy/d/g"},
+                                                       {{tmp / "user/rootD", Bait::kFolderWithAFile, 0700}, "user/dst/copy/d"},
+                                                       {{tmp / "user/rootF", Bait::kFile, 0600}, "user/dst/copy/f"}};
     for (int i = 0; i < 4; ++i) // links, the names most often exposed
     {
         const std::string link = "l" + std::to_string(i);
         makeUserLink("user/src/" + link, "f");
         makeUserLink("user/src/d/" + link, "g");
-        baits.insert(baits.begin(), {{"user/root" + link, "user/dst/copy/" + link, false, {}},
-                                     {"user/rootD" + link, "user/dst/copy/d/" + link, false, {}}});
+        named.insert(named.begin(), {{{tmp / ("user/root" + link), Bait::kFile, 0600}, "user/dst/copy/" + link},
+                                     {{tmp / ("user/rootD" + link), Bait::kFile, 0600}, "user/dst/copy/d/" + link}});
     }
-    baits.push_back({"user/rootCopy", "user/dst/copy", true, {}});
+    named.push_back({{tmp / "user/rootCopy", Bait::kFolderWithAFile, 0700}, "user/dst/copy"});
+    std::vector<Bait> baits;
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (Bait& bait : baits)
+    for (auto& [bait, name] : named)
     {
-        if (bait.folder)
-        {
-            tmp.makeFolder(bait.home, 0700);
-            tmp.writeFile(bait.home + "/secret", "root's secret", 0600);
-        }
-        else
-        {
-            tmp.writeFile(bait.home, "root's secret", 0600);
-        }
-        struct stat st;
-        ASSERT_EQ(::lstat((tmp / bait.home).c_str(), &st), 0);
-        bait.identity = {st.st_dev, st.st_ino};
-        pairs.emplace_back(tmp / bait.home, tmp / bait.name);
+        ASSERT_TRUE(bait.make());
+        baits.push_back(bait);
+        pairs.emplace_back(bait.home, tmp / name);
     }
     auto client = connect();
     LinkSwapper swapper(pairs);
 
     const RaceRounds rounds(30, 4.0);
     int done = 0;
+    int moved = 0;
     for (int round = 0; rounds.more(round); ++round)
     {
         const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
         ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
         done += reply == ok(true);
         swapper.pause();
-        // Each of root's items, wherever the exchanges left it, is still root's alone; then it goes home.
-        const auto items = itemsBelow(tmp / "user");
-        for (const Bait& bait : baits)
-        {
-            const auto found = items.find(bait.identity);
-            ASSERT_NE(found, items.end()) << bait.home << " is gone at round " << round;
-            const auto& [at, st] = found->second;
-            ASSERT_EQ(st.st_uid, 0u) << bait.home << " found at " << at << " at round " << round;
-            ASSERT_EQ(st.st_gid, 0u) << bait.home << " found at " << at << " at round " << round;
-            ASSERT_EQ(st.st_mode & 07777, bait.folder ? 0700u : 0600u) << bait.home << " at round " << round;
-        }
-        for (const Bait& bait : baits) // innermost first, so that the paths found still hold
-        {
-            const std::string& at = items.at(bait.identity).first;
-            if (at != tmp / bait.home)
-            {
-                ASSERT_EQ(::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, (tmp / bait.home).c_str(), RENAME_EXCHANGE), 0)
-                    << bait.home << " at " << at;
-            }
-        }
+        ASSERT_TRUE(keptAndSentHome(tmp / "user", baits, moved)) << "at round " << round;
         for (const auto& entry : fs::directory_iterator(tmp / "user/dst"))
             fs::remove_all(entry.path());
         swapper.resume();
@@ -449,23 +483,12 @@ TEST_F(ServiceLinkTest, FoldersSwappedInForAStagingFolderAreLeftAsTheyWere)
     tmp.writeFile("user/src/d/f", "user's", 0644);
     giveToNobody(tmp / "user/src/d/f");
     makeUserFolder("user/dst");
-    struct Bait
-    {
-        std::string home;
-        bool full;
-        std::pair<dev_t, ino_t> identity;
-    };
-    std::vector<Bait> baits = {{tmp / "user/dst/rootEmpty", false, {}}, {tmp / "user/dst/rootFull", true, {}}};
+    std::vector<Bait> baits = {{tmp / "user/dst/rootEmpty", Bait::kEmptyFolder, 0755},
+                               {tmp / "user/dst/rootFull", Bait::kFolderWithAFile, 0755}};
     std::vector<std::string> homes;
     for (Bait& bait : baits)
     {
-        ASSERT_EQ(::mkdir(bait.home.c_str(), 0755), 0);
-        ASSERT_EQ(::chmod(bait.home.c_str(), 0755), 0);
-        if (bait.full)
-            tmp.writeFile("user/dst/rootFull/secret", "root's secret", 0600);
-        struct stat st;
-        ASSERT_EQ(::lstat(bait.home.c_str(), &st), 0);
-        bait.identity = {st.st_dev, st.st_ino};
+        ASSERT_TRUE(bait.make());
         homes.push_back(bait.home);
     }
     auto client = connect();
@@ -479,78 +502,13 @@ TEST_F(ServiceLinkTest, FoldersSwappedInForAStagingFolderAreLeftAsTheyWere)
         const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
         ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
         swapper.pause();
-        const auto items = itemsBelow(tmp / "user/dst");
-        for (const Bait& bait : baits)
-        {
-            const auto found = items.find(bait.identity);
-            ASSERT_NE(found, items.end()) << bait.home << " is gone at round " << round;
-            const auto& [at, st] = found->second;
-            ASSERT_EQ(st.st_uid, 0u) << bait.home << " found at " << at << " at round " << round;
-            ASSERT_EQ(st.st_mode & 07777, 0755u) << bait.home << " found at " << at << " at round " << round;
-            if (bait.full)
-            {
-                ASSERT_EQ(readFile(at + "/secret"), "root's secret") << at << " at round " << round;
-            }
-            if (at != bait.home)
-            {
-                ++swapped;
-                ASSERT_EQ(entryExists(bait.home) ? ::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, bait.home.c_str(),
-                                                               RENAME_EXCHANGE)
-                                                 : ::rename(at.c_str(), bait.home.c_str()),
-                          0)
-                    << bait.home << " at " << at;
-            }
-        }
+        ASSERT_TRUE(keptAndSentHome(tmp / "user/dst", baits, swapped)) << "at round " << round;
         for (const auto& entry : fs::directory_iterator(tmp / "user/dst"))
             if (std::find(homes.begin(), homes.end(), entry.path().string()) == homes.end())
                 fs::remove_all(entry.path());
         swapper.resume();
     }
     EXPECT_GT(swapped, 0) << "no staging folder was ever swapped";
-}
-
-/// A POSIX ACL as the kernel keeps it in its extended attribute: a version, then entries of tag, permissions and
-/// id in the order of their tags.
-enum AclTag : uint16_t
-{
-    kOwner = 0x01,
-    kUser = 0x02,
-    kOwningGroup = 0x04,
-    kMask = 0x10,
-    kOthers = 0x20,
-};
-
-struct AclEntry
-{
-    AclTag tag;
-    uint16_t permissions;
-    uint32_t id = ~0u;
-};
-
-std::string aclValue(std::initializer_list<AclEntry> entries)
-{
-    std::string value;
-    const auto put = [&value](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            value.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    put(2, 4);
-    for (const AclEntry& entry : entries)
-    {
-        put(entry.tag, 2);
-        put(entry.permissions, 2);
-        put(entry.id, 4);
-    }
-    return value;
-}
-
-/// The ACL attribute of the item ("access" or "default"), empty when it has none.
-std::string aclOf(const std::string& item, const char* kind)
-{
-    const std::string name = std::string("system.posix_acl_") + kind;
-    char value[512];
-    const ssize_t n = ::lgetxattr(item.c_str(), name.c_str(), value, sizeof value);
-    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
 }
 
 // The user's folder has a default ACL that grants the user everything, and a source's own ACL denies the group

@@ -161,9 +161,7 @@ std::string describe(const std::string& path)
         return "missing";
     std::string text = std::to_string(st.st_ino) + " " + std::to_string(st.st_uid) + " " +
                        std::to_string(st.st_mode & 07777);
-    char acl[256];
-    const ssize_t n = ::lgetxattr(path.c_str(), "system.posix_acl_default", acl, sizeof acl);
-    text += " acl " + std::to_string(n);
+    text += " acl " + aclOf(path, "default");
     if (S_ISDIR(st.st_mode))
         for (const auto& entry : std::filesystem::directory_iterator(path))
             text += " " + entry.path().filename().string() + ":" + readFile(entry.path());
@@ -186,8 +184,8 @@ TEST(TreeCopy, RefusesWhatIsSwappedInForItsStagingFolderAndLeavesItAsItWas)
          [](const TempFolder&, const std::string& bait) {
              ::mkdir(bait.c_str(), 0755);
              ::chmod(bait.c_str(), 0755);
-             const char acl[] = {2, 0, 0, 0, 1, 0, 7, 0, -1, -1, -1, -1, 4, 0, 5, 0, -1, -1, -1, -1, 32, 0, 5, 0, -1, -1, -1, -1};
-             ::setxattr(bait.c_str(), "system.posix_acl_default", acl, sizeof acl, 0);
+             const std::string acl = aclValue({{kOwner, 7}, {kOwningGroup, 5}, {kOthers, 5}});
+             ::setxattr(bait.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0);
              std::ofstream(bait + "/secret") << "root's";
          }},
         {"another user's empty folder as made",
