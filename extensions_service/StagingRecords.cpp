@@ -58,24 +58,19 @@ bool isRecorded(const struct stat& st, const Record& record)
     return st.st_dev == record.device && st.st_ino == record.inode;
 }
 
-/// The whole content of the entry `name` of the open folder, a regular file; false when it cannot be read.
+/// The content of the record `name` in the open record folder (a record is written whole, by one write, and is
+/// far shorter than the buffer); false when it cannot be read.
 bool readRecord(int folder, const std::string& name, std::string& text)
 {
     const Descriptor in(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
-    if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 1 << 20)
+    if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    text.assign(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t n = ::pread(in.get(), &text[done], text.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
+    std::vector<char> buffer(16 * 1024);
+    const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+    if (n < 0)
+        return false;
+    text.assign(buffer.data(), static_cast<std::size_t>(n));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the service's end-to-end tests share: reply shapes, argument maps, waiting, and a fixture that runs
 // the program in a temporary socket folder.
+#include "RaceRounds.h"
 #include "ServiceClient.h"
 #include "ServiceFiles.h"
 
@@ -8,7 +9,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -73,34 +73,6 @@ template <class F> bool eventually(F&& condition)
     }
     return true;
 }
-
-/// How many rounds a race test runs: at least `minimum`, then more until `seconds` have passed, so that it
-/// takes seconds whatever the machine's load. KORVANE_SERVICE_LONG_RACES=<n> (never set in CI) runs n
-/// rounds instead, for long runs by hand.
-class RaceRounds
-{
-public:
-    RaceRounds(int minimum, double seconds)
-        : fMinimum(minimum),
-          fEnd(std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)))
-    {
-        const char* rounds = std::getenv("KORVANE_SERVICE_LONG_RACES");
-        fLong = rounds ? std::atoi(rounds) : 0;
-    }
-    /// Whether another round runs after `done` rounds.
-    bool more(int done) const
-    {
-        if (fLong > 0)
-            return done < fLong;
-        return done < fMinimum || std::chrono::steady_clock::now() < fEnd;
-    }
-
-private:
-    int fMinimum;
-    std::chrono::steady_clock::time_point fEnd;
-    int fLong = 0;
-};
 
 /// The service started through korvane_syscall_faults with the options ("--refuse-noreplace", "--no-acls"):
 /// a launcher for ServiceProcess.
