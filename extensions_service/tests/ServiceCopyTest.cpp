@@ -175,30 +175,36 @@ TEST_F(ServiceTest, CopiesCutShortByAStopLeaveNothingAfterTheNextStart)
     tmp.makeFolder("src/sub");
     for (int i = 0; i < kFiles; ++i)
         tmp.writeFile("src/sub/f" + std::to_string(i), "x");
-    for (const int stop : {SIGKILL, SIGTERM})
-    {
+    // Starts the copy and stops the service as soon as its staging folder is made; answers whether the folder
+    // was still there once the service stood still (else the copy ended first, and the service goes on).
+    const auto stopMidCopy = [this] {
         fs::remove_all(tmp / "dst");
         tmp.makeFolder("dst");
         const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        ASSERT_GE(watch, 0);
-        ASSERT_GE(::inotify_add_watch(watch, (tmp / "dst").c_str(), IN_CREATE), 0);
-        auto client = connect();
-        ASSERT_TRUE(client->send(Wire::list({Wire::str("CopyFile"), copyArgs(tmp / "src", tmp / "dst/copy")})));
+        EXPECT_GE(::inotify_add_watch(watch, (tmp / "dst").c_str(), IN_CREATE), 0);
+        ServiceClient client(service->socketPath());
+        EXPECT_TRUE(client.open());
+        EXPECT_TRUE(client.send(Wire::list({Wire::str("CopyFile"), copyArgs(tmp / "src", tmp / "dst/copy")})));
         const std::string staging = awaitStagingFolder(watch);
         ::close(watch);
-        ASSERT_FALSE(staging.empty()) << "no copy began";
+        EXPECT_FALSE(staging.empty()) << "no copy began";
         ::kill(service->pid(), SIGSTOP);
-        const bool caught = entryExists(tmp / ("dst/" + staging));
-        if (stop == SIGTERM)
-            ::kill(service->pid(), SIGTERM);
-        else
-            ::kill(service->pid(), SIGKILL);
+        if (!staging.empty() && entryExists(tmp / ("dst/" + staging)))
+            return true;
+        ::kill(service->pid(), SIGCONT);
+        Wire reply;
+        client.read(reply);
+        return false;
+    };
+    for (const int stop : {SIGKILL, SIGTERM})
+    {
+        bool caught = false;
+        for (int attempt = 0; attempt < 5 && !caught && !HasFailure(); ++attempt)
+            caught = stopMidCopy();
+        ASSERT_TRUE(caught) << "every copy ended before the service was stopped";
+        ::kill(service->pid(), stop);
         ::kill(service->pid(), SIGCONT);
         service->waitExit();
-        if (stop == SIGKILL)
-        {
-            EXPECT_TRUE(caught) << "the copy ended before it was stopped";
-        }
 
         service = std::make_unique<ServiceProcess>(runFolder());
         ASSERT_TRUE(service->waitReady()) << service->standardError();
