@@ -19,7 +19,11 @@ constexpr const char* kDefaultList = "system.posix_acl_default";
 constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kEntrySize = 8;
 constexpr uint16_t kOwnerTag = 0x01;
+constexpr uint16_t kNamedUserTag = 0x02;
 constexpr uint16_t kOwningGroupTag = 0x04;
+constexpr uint16_t kNamedGroupTag = 0x08;
+constexpr uint16_t kMaskTag = 0x10;
+constexpr uint16_t kOthersTag = 0x20;
 
 uint16_t read16(const std::string& bytes, std::size_t at)
 {
@@ -70,12 +74,27 @@ std::string accessListOf(int item, const std::string& path)
     }
 }
 
-mode_t owningGroupBits(const std::string& acl)
+mode_t leastAllowedBits(const std::string& acl)
 {
+    uint16_t mask = 7;
     for (std::size_t at = kHeaderSize; at + kEntrySize <= acl.size(); at += kEntrySize)
-        if (read16(acl, at) == kOwningGroupTag)
-            return static_cast<mode_t>((read16(acl, at + 2) & 7) << 3);
-    return 0;
+        if (read16(acl, at) == kMaskTag)
+            mask = read16(acl, at + 2) & 7;
+    uint16_t least = 7;
+    bool any = false;
+    for (std::size_t at = kHeaderSize; at + kEntrySize <= acl.size(); at += kEntrySize)
+    {
+        const uint16_t tag = read16(acl, at);
+        const uint16_t allowed = read16(acl, at + 2) & 7;
+        if (tag == kNamedUserTag || tag == kOwningGroupTag || tag == kNamedGroupTag)
+            least &= allowed & mask;
+        else if (tag == kOthersTag)
+            least &= allowed;
+        else
+            continue;
+        any = true;
+    }
+    return any ? static_cast<mode_t>(least) : 0;
 }
 
 void setAccessList(int item, std::string acl, bool ownerAll, const std::string& path)

@@ -13,10 +13,11 @@ void removeAccessLists(int item, bool folder, const std::string& path);
 /// none (also on a file system without ACLs). A failed read raises with path in the message.
 std::string accessListOf(int item, const std::string& path);
 
-/// The permission bits (read, write, search) that the ACL gives the item's owning group through its own
-/// entry, in the group's place of a mode (S_IRWXG); what a mask lets named users and groups have does not
-/// count. An ACL without that entry gives none.
-mode_t owningGroupBits(const std::string& acl);
+/// The permission bits (read, write, search, as 0-7) that every entry of the ACL but its owner's allows: the
+/// least that a named user, the owning group, a named group (each as far as the mask lets it) or others
+/// may do. Where a copy's file system keeps no ACLs, its group and others get no more than that, so that
+/// an entry denying a user or a group is not lost. An ACL without such entries gives none.
+mode_t leastAllowedBits(const std::string& acl);
 
 /// Gives the open item the access ACL, its owner's entry widened to read, write and search when
 /// `ownerAll` (so that the owner may fill a folder). On a file system that keeps no ACLs it changes

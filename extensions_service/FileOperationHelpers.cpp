@@ -294,7 +294,7 @@ PlugroveStatus makeFolder(const std::string& path)
         (void)fileops::openFolder(path, fileops::MissingFolder::kPathNotFound);
         return kPlugroveOK;
     }
-    const fileops::Descriptor folder = fileops::openOrMakeFolder(parts.folder);
+    const fileops::Descriptor folder = fileops::openOrMakeFolder(parts.folder, 0777, 1);
     if (::mkdirat(folder.get(), parts.name.c_str(), 0777) == 0)
         return kPlugroveOK;
     if (errno != EEXIST)

@@ -36,7 +36,8 @@ PlugroveStatus checkIsDirectory(const std::string& path);
 
 /// Makes the folder with all missing parents, each made in the folder opened before it (openOrMakeFolder):
 /// 0 when it exists as a folder afterwards, -164 when something else (a link to a folder too) stands in
-/// the way, -170 when a symbolic link stands in a folder position of the path, -169, -168.
+/// the way or when more folders than fileops::maxTreeDepth() are missing (nothing is made then), -170 when
+/// a symbolic link stands in a folder position of the path, -169, -168.
 PlugroveStatus createDirectoryPath(const std::string& path);
 
 /// Removes a file or a whole folder tree; 0 also when nothing was there. The folder that holds the item
@@ -53,7 +54,8 @@ PlugroveStatus deletePath(const std::string& path);
 /// (also a symbolic link) is deleted first, unless deleting it would delete the source (same path, or
 /// the source lies inside it), which answers -156 and changes nothing. A source folder that is the
 /// destination or holds it (the copy would write into what it reads), or that has more levels than
-/// fileops::maxTreeDepth(), answers -156 and changes nothing.
+/// fileops::maxTreeDepth(), answers -156 and changes nothing; so does a folder copy whose destination
+/// lacks more parent folders than that.
 /// Copies never carry set-user-ID or set-group-ID bits, nor ACLs but their sources' own. Failures: -160,
 /// -169, -170 (also for a link in a folder position of either path), -162, -168, -158, -152, -154, -155,
 /// -171, -172, -156; the copy is moved into place whole, so a failed one leaves nothing at the destination

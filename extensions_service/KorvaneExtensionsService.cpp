@@ -5,6 +5,7 @@
 //
 // The service takes its hard limit of open files as its soft one: a copy holds two descriptors per level of
 // its tree, a delete one.
+#include "StagingRecords.h"
 #include "VembElevateServer.h"
 
 #include <rozozerezeda/Rozozerezeda.h>
@@ -286,6 +287,10 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         return kExitAlreadyRunning;
     }
+    // Copies that the last run left unfinished leave their staging folders, which go now.
+    const std::string recordError = fileops::keepStagingRecords(folder + "/" + fileops::kStagingRecordFolderName);
+    if (!recordError.empty())
+        return fail(recordError);
 
     ServiceSettings settings;
     settings.socketPath = folder + "/" + kServiceSocketName;

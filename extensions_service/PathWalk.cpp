@@ -1,6 +1,7 @@
 #include "PathWalk.h"
 
 #include "FileSystemError.h"
+#include "TreeWalk.h"
 
 #include <Poco/Exception.h>
 
@@ -88,25 +89,50 @@ int openWhole(const std::string& path)
     return static_cast<int>(fd);
 }
 
+/// Raises before a folder is made when the names of the path from `from` on, with `madeBelow` more below
+/// them, would make more folders than the depth limit.
+void checkFoldersToMake(const std::string& path, std::size_t from, int madeBelow)
+{
+    const int limit = maxTreeDepth();
+    int folders = madeBelow;
+    for (std::size_t at = from; at < path.size() && folders <= limit;)
+    {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > at && !(end == at + 1 && path[at] == '.'))
+            ++folders;
+        at = end + 1;
+    }
+    if (folders > limit)
+        throw Poco::FileException("more than " + std::to_string(limit) + " levels of folders to make", path);
+}
+
 /// Opens the path one component at a time from "/" or the working folder, making missing folders
-/// when `make`.
-Descriptor walk(const std::string& path, MissingFolder missing, bool make, mode_t mode)
+/// when `make` (the first of them only when no more than the depth limit are to be made, with
+/// `madeBelow`).
+Descriptor walk(const std::string& path, MissingFolder missing, bool make, mode_t mode, int madeBelow)
 {
     Descriptor current(::open(!path.empty() && path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!current.valid())
         raiseFileError(errno, path);
+    bool madeAny = false;
     for (std::size_t at = 0; at < path.size();)
     {
         std::size_t end = path.find('/', at);
         if (end == std::string::npos)
             end = path.size();
         const std::string name = path.substr(at, end - at);
+        const std::size_t nameAt = at;
         at = end + 1;
         if (name.empty() || name == ".")
             continue;
         int fd = ::openat(current.get(), name.c_str(), kFolderFlags);
         if (fd < 0 && errno == ENOENT && make)
         {
+            if (!madeAny)
+                checkFoldersToMake(path, nameAt, madeBelow);
+            madeAny = true;
             if (::mkdirat(current.get(), name.c_str(), mode) != 0 && errno != EEXIST)
                 raiseCreateError(errno, path);
             fd = ::openat(current.get(), name.c_str(), kFolderFlags);
@@ -136,14 +162,14 @@ std::string withoutTrailingSeparators(std::string path)
 
 /// Opens a folder in one call; any failure but a link on the way is walked again, component by component,
 /// for its precise cause (and, when asked, to make what is missing).
-Descriptor openWholeOrWalk(const std::string& path, MissingFolder missing, bool make, mode_t mode)
+Descriptor openWholeOrWalk(const std::string& path, MissingFolder missing, bool make, mode_t mode, int madeBelow)
 {
     const int fd = openWhole(path);
     if (fd >= 0)
         return Descriptor(fd);
     if (errno == ELOOP)
         raiseLinkOnTheWay(path);
-    return walk(path, missing, make, mode);
+    return walk(path, missing, make, mode, madeBelow);
 }
 
 } // namespace
@@ -163,12 +189,12 @@ PathParts splitPath(const std::string& path)
 
 Descriptor openFolder(const std::string& path, MissingFolder missing)
 {
-    return openWholeOrWalk(path, missing, false, 0);
+    return openWholeOrWalk(path, missing, false, 0, 0);
 }
 
-Descriptor openOrMakeFolder(const std::string& path, mode_t mode)
+Descriptor openOrMakeFolder(const std::string& path, mode_t mode, int madeBelow)
 {
-    return openWholeOrWalk(path, MissingFolder::kPathNotFound, true, mode);
+    return openWholeOrWalk(path, MissingFolder::kPathNotFound, true, mode, madeBelow);
 }
 
 std::vector<ListedName> listNames(Descriptor listing, const std::string& path)

@@ -60,8 +60,11 @@ enum class MissingFolder
 Descriptor openFolder(const std::string& path, MissingFolder missing = MissingFolder::kFileNotFound);
 
 /// The same, making each missing folder on the way (mkdirat with `mode`, less the umask) in the folder
-/// opened before it. Something other than a folder on the way raises Poco::FileExistsException.
-Descriptor openOrMakeFolder(const std::string& path, mode_t mode = 0777);
+/// opened before it. Something other than a folder on the way raises Poco::FileExistsException. When the
+/// folders to make, with the `madeBelow` that the caller makes in the last of them, are more than
+/// maxTreeDepth() (more than a delete could remove at once), Poco::FileException is raised before any is
+/// made.
+Descriptor openOrMakeFolder(const std::string& path, mode_t mode = 0777, int madeBelow = 0);
 
 /// A name listed in a folder, with whether it was listed as a folder or of unknown kind.
 struct ListedName

@@ -3,6 +3,7 @@
 #include "AccessList.h"
 #include "FileSystemError.h"
 #include "PathWalk.h"
+#include "StagingRecords.h"
 #include "TreeRemoval.h"
 #include "TreeWalk.h"
 
@@ -62,8 +63,8 @@ void keepOwner(int result, const std::string& path)
 
 /// Gives a copy that nobody else can reach yet its source's owner and group, then its mode: the source's
 /// permission bits (a folder's owner's too, so that its owner may fill it), less the umask, never a
-/// set-user-ID or set-group-ID bit. A source's access ACL goes with it; its owning group keeps only what
-/// the ACL gave it, should the copy's file system keep no ACLs.
+/// set-user-ID or set-group-ID bit. A source's access ACL goes with it; should the copy's file system keep
+/// no ACLs, its group and others get no more than the least that an entry of the ACL allows.
 void giveOwnerAndMode(int copy, int source, const struct stat& sourceStat, bool folder, const std::string& sourcePath,
                       const std::string& path)
 {
@@ -72,7 +73,10 @@ void giveOwnerAndMode(int copy, int source, const struct stat& sourceStat, bool 
     mode_t mode = (sourceStat.st_mode & 0777) | (folder ? S_IRWXU : 0);
     mode &= ~creationMask();
     if (!acl.empty())
-        mode = (mode & ~S_IRWXG) | (mode & owningGroupBits(acl));
+    {
+        const mode_t least = leastAllowedBits(acl);
+        mode &= S_IRWXU | (least << 3) | least;
+    }
     if (::fchmod(copy, mode) != 0)
         raiseFileError(errno, path);
     if (!acl.empty())
@@ -143,12 +147,47 @@ void copyData(int in, int out, std::vector<char>& buffer, const std::string& fro
         throw Poco::WriteFileException(Poco::Error::getMessage(errno), to, errno);
 }
 
+/// How a staging folder is made: its owner's alone and sticky, which no folder that the service leaves
+/// is, so that a folder swapped in for it is told apart before anything acts on it.
+constexpr mode_t kStagingMadeMode = S_IRWXU | S_ISVTX;
+
+/// Moves the entry `name` of the folder `from` to the same name in `folder` without replacing anything
+/// there (EEXIST): with renameat2's RENAME_NOREPLACE, or, where the file system refuses that flag, a file
+/// or a link by a new hard link (linkat fails on an existing name) whose staged name then goes, and a
+/// folder by a plain rename (which can replace nothing but an empty folder). Answers 0 or the error number.
+int moveWithoutReplacing(int from, int folder, const std::string& name, bool isFolder)
+{
+    if (::renameat2(from, name.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    if (isFolder)
+    {
+        if (::renameat(from, name.c_str(), folder, name.c_str()) == 0)
+            return 0;
+        return errno == ENOTEMPTY || errno == ENOTDIR ? EEXIST : errno;
+    }
+    if (::linkat(from, name.c_str(), folder, name.c_str(), 0) != 0)
+        return errno;
+    ::unlinkat(from, name.c_str(), 0); // should it stay, the staging folder stays with it, and its record
+    return 0;
+}
+
+} // namespace
+
+#ifdef KORVANE_COPY_FAULT_POINTS
+std::function<void(int folder, const std::string& name)> faults::afterStagingMade;
+#endif
+
+namespace {
+
 /// A folder that only this process's user may enter, made in a folder that others may change, in which
 /// the copy makes what goes into that folder: there each item gets its owner, group and mode through its
 /// descriptor, or (a folder) is filled first, and then moves into place with one rename. Stripped of ACLs
-/// that it inherited, so that nothing made in it inherits any. Another user may have swapped in a folder
-/// of this user's for it (only one that is empty is taken): the copy acts only on the names it made
-/// there itself, which only this user can reach, and leaves the rest alone.
+/// that it inherited, so that nothing made in it inherits any. Another user may have swapped something
+/// in under its name before it was opened: only the folder as it was made is taken, and nothing else is
+/// changed or removed. While it exists, a record of it is kept (StagingRecord) for a later start to
+/// remove it should the service end in the middle of the copy.
 class Staging
 {
 public:
@@ -161,22 +200,27 @@ public:
         for (int attempt = 0;; ++attempt)
         {
             fName = ".korvane-copy-" + randomSuffix();
-            if (::mkdirat(folder, fName.c_str(), S_IRWXU) == 0)
+            fRecord.begin(folder, fName);
+            if (::mkdirat(folder, fName.c_str(), kStagingMadeMode) == 0)
                 break;
-            if (errno != EEXIST || attempt == 100)
-                raiseCreateError(errno, path);
+            const int error = errno;
+            fRecord.drop();
+            if (error != EEXIST || attempt == 100)
+                raiseCreateError(error, path);
         }
-        // Another user may have swapped something in under the name meanwhile: only a folder of ours that
-        // nobody else may enter, and that holds nothing, will do.
+#ifdef KORVANE_COPY_FAULT_POINTS
+        if (faults::afterStagingMade)
+            faults::afterStagingMade(folder, fName);
+#endif
+        // Checked through its descriptor before anything changes it.
         Descriptor made(::openat(folder, fName.c_str(), kFolderReadFlags));
         struct stat st;
-        if (!made.valid() || ::fstat(made.get(), &st) != 0 || st.st_uid != ::geteuid())
+        if (!made.valid() || ::fstat(made.get(), &st) != 0 || !isStagingAsMade(made.get(), st, path))
             throw Poco::CreateFileException("the staging folder was replaced", path);
+        fRecord.made(st);
         removeAccessLists(made.get(), true, path);
         if (::fchmod(made.get(), S_IRWXU) != 0)
             raiseFileError(errno, path);
-        if (!listNames(Descriptor(::openat(made.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), path).empty())
-            throw Poco::CreateFileException("the staging folder was replaced", path);
         fItem = st;
         fFolder = std::move(made);
         return fFolder.get();
@@ -189,9 +233,11 @@ public:
         if (!fFolder.valid())
             return;
         fFolder.closeNow();
-        struct stat there;
-        if (::fstatat(folder, fName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && sameItem(there, fItem))
-            ::unlinkat(folder, fName.c_str(), AT_REMOVEDIR); // it is empty; a failure leaves an empty folder
+        // It is empty; should it not go, its record stays for the next start.
+        struct stat now;
+        const bool still = ::fstatat(folder, fName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameItem(now, fItem);
+        if (!still || ::unlinkat(folder, fName.c_str(), AT_REMOVEDIR) == 0)
+            fRecord.drop();
     }
 
     /// The item `name` was made in the staging folder; it is removed with it should the copy fail.
@@ -232,6 +278,7 @@ private:
     Descriptor fFolder;
     std::string fName;
     struct stat fItem = {};
+    StagingRecord fRecord;
     std::string fPending;
 };
 
@@ -321,7 +368,7 @@ public:
         else
             done.staging.remove(done.folder.get());
         if (done.staged)
-            place(parent, targetName(item), targetPath(item), false);
+            place(parent, targetName(item), targetPath(item), true);
         fTargets.pop_back();
         return false;
     }
@@ -348,32 +395,30 @@ private:
     }
 
     /// Moves the item `name` made in the staging folder of `into` to its place there. A regular file in the
-    /// way is replaced when `replaceFile` (never written through); anything else in the way raises.
-    static void place(Target& into, const std::string& name, const std::string& path, bool replaceFile)
+    /// way of a file or a link is replaced (never written through); anything else in the way raises.
+    static void place(Target& into, const std::string& name, const std::string& path, bool folder)
     {
         const int from = into.staging.in(into.folder.get(), path);
-        const int folder = into.folder.get();
-        if (::renameat2(from, name.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        const int target = into.folder.get();
+        int error = moveWithoutReplacing(from, target, name, folder);
+        if (error == EEXIST && !folder)
         {
-            into.staging.placed();
-            return;
+            struct stat there;
+            if (::fstatat(target, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            {
+                if (S_ISDIR(there.st_mode))
+                    raiseFileError(EISDIR, path);
+                if (!S_ISREG(there.st_mode))
+                    throw Poco::CreateFileException("something other than a file is in the way", path);
+            }
+            else if (errno != ENOENT)
+            {
+                raiseFileError(errno, path);
+            }
+            error = ::renameat(from, name.c_str(), target, name.c_str()) == 0 ? 0 : errno;
         }
-        if (errno != EEXIST || !replaceFile)
-            raiseCreateError(errno, path);
-        struct stat there;
-        if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
-        {
-            if (S_ISDIR(there.st_mode))
-                raiseFileError(EISDIR, path);
-            if (!S_ISREG(there.st_mode))
-                throw Poco::CreateFileException("something other than a file is in the way", path);
-        }
-        else if (errno != ENOENT)
-        {
-            raiseFileError(errno, path);
-        }
-        if (::renameat(from, name.c_str(), folder, name.c_str()) != 0)
-            raiseCreateError(errno, path);
+        if (error != 0)
+            raiseCreateError(error, path);
         into.staging.placed();
     }
 
@@ -455,7 +500,7 @@ private:
         if (const int error = out.closeNow())
             throw Poco::WriteFileException(Poco::Error::getMessage(error), path, error);
         if (!into.ours)
-            place(into, name, path, true);
+            place(into, name, path, false);
     }
 
     void copyLink(const TreeItem& item, const struct stat& st, Target& into)
@@ -482,7 +527,7 @@ private:
         madeIn(into, name);
         keepOwner(::fchownat(folder, name.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW), path);
         if (!into.ours)
-            place(into, name, path, true);
+            place(into, name, path, false);
     }
 
     /// After a failure: what was made in staging folders goes, with the staging folders; what was moved into

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#ifdef KORVANE_COPY_FAULT_POINTS
+#include <functional>
+#endif
 
 namespace fileops {
 
@@ -12,7 +15,8 @@ namespace fileops {
 /// - the copy is made in a staging folder beside its target that only this process's user may enter
 ///   (made there, and reached only through its descriptor), and moves into place with one rename when it
 ///   is whole: no name that another user can change is acted on after the copy made it, and a copy that
-///   fails leaves nothing at its target (a staging folder of another user's swapped in is refused);
+///   fails leaves nothing at its target (anything swapped in for the staging folder before it was opened
+///   is refused, and left as it was);
 /// - a folder is copied by making the target (its missing parents too, as createDirectoryPath makes them)
 ///   and copying every entry; a made folder has the source's permission bits plus its owner's (less the
 ///   umask), so that no copy is readable by more users than its source; an existing folder at the target
@@ -31,7 +35,9 @@ namespace fileops {
 ///   never followed;
 /// - a copied file or link is always a new entry: a regular file already at the target is replaced by
 ///   a rename (never written through, so a hard link there keeps its content); anything else there (a
-///   link, a folder) raises FileException;
+///   link, a folder) raises FileException. Where the file system refuses renameat2's RENAME_NOREPLACE,
+///   a file or a link moves into place by a hard link, which fails on an existing name, and a folder by
+///   a plain rename, which can replace nothing but an empty folder;
 /// - anything else at the source (a FIFO, a device, a socket) raises OpenFileException without being
 ///   opened; a file is opened only as what its status said it was (O_NOFOLLOW | O_NONBLOCK, and the
 ///   opened descriptor must be the same item);
@@ -41,5 +47,13 @@ namespace fileops {
 /// FileNotFoundException, a link on the way as FileAccessDeniedException, a target that appeared
 /// meanwhile as FileExistsException). Items moved into an existing folder before a failure stay there.
 void copyTree(const std::string& source, const std::string& destination);
+
+#ifdef KORVANE_COPY_FAULT_POINTS
+namespace faults {
+/// Test builds only (korvane_service_core_faults): called between the making of a staging folder and its
+/// opening, with the folder that holds it and its name.
+extern std::function<void(int folder, const std::string& name)> afterStagingMade;
+} // namespace faults
+#endif
 
 } // namespace fileops

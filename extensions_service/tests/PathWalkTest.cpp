@@ -3,6 +3,7 @@
 #include "FileOperationHelpers.h"
 #include "PathWalk.h"
 #include "ScopedEnv.h"
+#include "RaceRounds.h"
 #include "ServiceFiles.h"
 #include "TreeCopy.h"
 
@@ -182,11 +183,13 @@ TEST_P(PathWalkTest, FolderSwappedForALinkMeanwhileNeverLeadsOutOfTheTree)
             names.push_back(fs::relative(entry.path(), tmp / "vault").string());
         return names == std::vector<std::string>{"out", "out/inside"} && readFile(tmp / "vault/out/inside") == "root's";
     };
-    // At least 200 attempts, and more while none has got through: on a busy machine the swapper can sit
-    // preempted with the link in place for the whole of 200 attempts.
+    // Some seconds of attempts, and more while none has got through: on a busy machine the swapper can sit
+    // preempted with the link in place for long.
+    const RaceRounds rounds(40, 3.0);
+    const RaceRounds untilOneGotThrough(40, 30.0);
     int attempt = 0;
     int done = 0;
-    for (; (attempt < 200 || done == 0) && attempt < 20000 && vaultIntact(); ++attempt)
+    for (; (rounds.more(attempt) || (done == 0 && untilOneGotThrough.more(attempt))) && vaultIntact(); ++attempt)
     {
         done += copyPath(tmp / "src", tmp / "user/d/out") == kPlugroveOK;
         done += createDirectoryPath(tmp / "user/d/out/made/deeper") == kPlugroveOK;

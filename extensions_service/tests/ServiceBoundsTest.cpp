@@ -330,6 +330,38 @@ TEST_F(ServiceTest, CopiesIntoTheirOwnSourceAreRefusedBeforeAnythingChanges)
     }
 }
 
+// CreateDirectory, and a folder copy's missing parents, never make more levels of folders than the depth limit
+// (a tree that no delete could remove at once): such a request fails before anything is made.
+TEST_F(ServiceTest, FoldersBeyondTheDepthLimitAreNeverMade)
+{
+    restartWith({"KORVANE_SERVICE_MAX_DEPTH=4"});
+    tmp.makeFolder("src");
+    tmp.writeFile("src/f", "x");
+    struct Case
+    {
+        const char* command;
+        const char* path;
+        const char* firstMade;
+        bool made;
+    };
+    const Case cases[] = {
+        {"CreateDirectory", "a/b/c/d/e", "a", false},
+        {"CreateDirectory", "a/b/c/d", "a", true},
+        {"CreateDirectory", "a/b/c/d/e/f/g/h", "a/b/c/d/e", true},
+        {"CreateDirectory", "a/b/c/d/e/f/g/h/i/j/k/l/m", "a/b/c/d/e/f/g/h/i", false},
+        {"CopyFile", "x/y/z/w/v/copy", "x", false},
+        {"CopyFile", "x/y/z/w/copy", "x", true},
+    };
+    auto client = connect();
+    for (const Case& c : cases)
+    {
+        const Wire request = std::string(c.command) == "CopyFile" ? copyArgs(tmp / "src", tmp / c.path) : path(tmp / c.path);
+        EXPECT_EQ(client->request(c.command, request), ok(c.made)) << c.command << " " << c.path;
+        EXPECT_EQ(entryExists(tmp / c.firstMade), c.made) << c.command << " " << c.path;
+    }
+    EXPECT_EQ(readFile(tmp / "x/y/z/w/copy/f"), "x");
+}
+
 struct Owner
 {
     uid_t uid;
@@ -363,6 +395,7 @@ TEST_F(ServiceTest, CopiesKeepTheirSourcesOwnerAndGroup)
     giveToNobody(tmp / "src/users");
     giveToNobody(tmp / "src/inner");
     tmp.makeLink("src/link", "users");
+    giveToNobody(tmp / "src/link");
     tmp.makeFolder("shared", 02775);
     ASSERT_EQ(::lchown((tmp / "shared").c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod((tmp / "shared").c_str(), 02775), 0);

@@ -370,7 +370,7 @@ std::string serviceProgram()
 }
 
 ServiceProcess::ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment,
-                               std::vector<std::string> arguments)
+                               std::vector<std::string> arguments, std::vector<std::string> launcher)
     : fFolder(folder)
 {
     std::vector<std::string> environment;
@@ -390,11 +390,14 @@ ServiceProcess::ServiceProcess(const std::string& folder, std::vector<std::strin
     posix_spawn_file_actions_addopen(&actions, 1, fOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, fErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = serviceProgram();
-    std::vector<char*> argv{program.data()};
+    std::vector<char*> argv;
+    for (std::string& part : launcher)
+        argv.push_back(part.data());
+    argv.push_back(program.data());
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&fPid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+    if (::posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         fPid = -1;
     posix_spawn_file_actions_destroy(&actions);
 }

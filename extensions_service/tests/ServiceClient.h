@@ -96,9 +96,11 @@ private:
 class ServiceProcess
 {
 public:
-    /// Starts the program with the arguments; `extraEnvironment` holds "NAME=value" items.
+    /// Starts the program with the arguments; `extraEnvironment` holds "NAME=value" items. With a `launcher`
+    /// (a program and its first arguments), that program is started with the service's path and arguments
+    /// after its own.
     ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment = {},
-                   std::vector<std::string> arguments = {});
+                   std::vector<std::string> arguments = {}, std::vector<std::string> launcher = {});
     /// Kills the process when it still runs; a sanitizer's report in its standard error is copied to this
     /// process's standard error before the file goes.
     ~ServiceProcess();

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -83,6 +84,31 @@ int depthBelow(const std::string& top)
         folder = next;
         ++depth;
     }
+}
+
+std::string aclValue(std::initializer_list<AclEntry> entries)
+{
+    std::string value;
+    const auto put = [&value](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            value.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    put(2, 4);
+    for (const AclEntry& entry : entries)
+    {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return value;
+}
+
+std::string aclOf(const std::string& item, const char* kind)
+{
+    const std::string name = std::string("system.posix_acl_") + kind;
+    char value[512];
+    const ssize_t n = ::lgetxattr(item.c_str(), name.c_str(), value, sizeof value);
+    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
 }
 
 bool runsAsRoot()

@@ -1,7 +1,9 @@
 #pragma once
 #include "TempFolder.h"
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <sys/types.h>
 
@@ -31,6 +33,30 @@ int modeOf(const std::string& path);
 /// How many folders "d" are nested below the folder (-1 when it is missing), walked by descriptors, so that
 /// no path grows with the depth.
 int depthBelow(const std::string& top);
+
+/// A POSIX ACL as the kernel keeps it in its extended attribute: a version, then entries of tag, permissions and
+/// id in the order of their tags.
+enum AclTag : uint16_t
+{
+    kOwner = 0x01,
+    kUser = 0x02,
+    kOwningGroup = 0x04,
+    kNamedGroup = 0x08,
+    kMask = 0x10,
+    kOthers = 0x20,
+};
+
+struct AclEntry
+{
+    AclTag tag;
+    uint16_t permissions;
+    uint32_t id = ~0u;
+};
+
+/// The extended attribute's value of the ACL.
+std::string aclValue(std::initializer_list<AclEntry> entries);
+/// The ACL attribute of the item ("access" or "default"), empty when it has none.
+std::string aclOf(const std::string& item, const char* kind);
 
 /// The unprivileged identity used by permission tests.
 constexpr uid_t kNobody = 65534;

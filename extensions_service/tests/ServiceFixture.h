@@ -1,6 +1,7 @@
 #pragma once
 // What the service's end-to-end tests share: reply shapes, argument maps, waiting, and a fixture that runs
 // the program in a temporary socket folder.
+#include "RaceRounds.h"
 #include "ServiceClient.h"
 #include "ServiceFiles.h"
 
@@ -73,6 +74,14 @@ template <class F> bool eventually(F&& condition)
     return true;
 }
 
+/// The service started through korvane_syscall_faults with the options ("--refuse-noreplace", "--no-acls"):
+/// a launcher for ServiceProcess.
+inline std::vector<std::string> withSyscallFaults(std::vector<std::string> options)
+{
+    options.insert(options.begin(), KORVANE_SYSCALL_FAULTS);
+    return options;
+}
+
 /// How often the piece occurs in the text.
 inline std::size_t occurrences(const std::string& text, const std::string& piece)
 {
@@ -108,11 +117,13 @@ protected:
         if (service)
             expectCleanEnd(*service, true);
     }
-    /// Stops the running service and starts it again with the settings ("NAME=value").
-    void restartWith(std::vector<std::string> environment)
+    /// Stops the running service and starts it again with the settings ("NAME=value"), through the launcher
+    /// when one is given.
+    void restartWith(std::vector<std::string> environment, std::vector<std::string> launcher = {})
     {
         expectCleanEnd(*service, true);
-        service = std::make_unique<ServiceProcess>(runFolder(), std::move(environment));
+        service = std::make_unique<ServiceProcess>(runFolder(), std::move(environment), std::vector<std::string>{},
+                                                   std::move(launcher));
         ASSERT_TRUE(service->waitReady()) << service->standardError();
     }
     std::string runFolder() const { return tmp / "run"; }

@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <stdio.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,13 +46,12 @@ std::map<std::string, std::string> snapshot(const std::string& folder)
     return entries;
 }
 
-/// A child process running as kNobody that swaps the entries of each pair (a folder of its own and a
-/// symbolic link of its own) with renameat2's exchange, all pairs and then all back, as fast as it can,
-/// until it is stopped.
-class LinkSwapper
+/// A child process running as kNobody: it runs `setUp` (which answers whether it could), says it is ready,
+/// then runs `step` over and over as fast as it can, until it is stopped.
+class NobodyProcess
 {
 public:
-    explicit LinkSwapper(std::vector<std::pair<std::string, std::string>> pairs)
+    NobodyProcess(const std::function<bool()>& setUp, const std::function<void()>& step)
     {
         int ready[2];
         if (::pipe(ready) != 0)
@@ -59,26 +63,19 @@ public:
             if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(9);
             ::prctl(PR_SET_PDEATHSIG, SIGKILL); // after setuid, which clears it
-            if (::getppid() == 1)
+            if (::getppid() == 1 || !setUp())
                 ::_exit(0);
-            for (bool first = true;; first = false)
-            {
-                for (int round = 0; round < 2; ++round) // all swapped, then all back
-                    for (const auto& pair : pairs)
-                        ::renameat2(AT_FDCWD, pair.first.c_str(), AT_FDCWD, pair.second.c_str(), RENAME_EXCHANGE);
-                if (first)
-                {
-                    (void)!::write(ready[1], "r", 1);
-                    ::close(ready[1]);
-                }
-            }
+            (void)!::write(ready[1], "r", 1);
+            ::close(ready[1]);
+            for (;;)
+                step();
         }
         ::close(ready[1]);
         char byte = 0;
         (void)!::read(ready[0], &byte, 1);
         ::close(ready[0]);
     }
-    ~LinkSwapper()
+    ~NobodyProcess()
     {
         if (fPid > 0)
         {
@@ -86,7 +83,7 @@ public:
             ::waitpid(fPid, nullptr, 0);
         }
     }
-    /// Stops the swapping (wherever the child is) until resume.
+    /// Stops the child (wherever it is) until resume.
     void pause()
     {
         ::kill(fPid, SIGSTOP);
@@ -94,11 +91,79 @@ public:
         ::waitpid(fPid, &status, WUNTRACED);
     }
     void resume() { ::kill(fPid, SIGCONT); }
-    LinkSwapper(const LinkSwapper&) = delete;
-    LinkSwapper& operator=(const LinkSwapper&) = delete;
+    NobodyProcess(const NobodyProcess&) = delete;
+    NobodyProcess& operator=(const NobodyProcess&) = delete;
 
 private:
     pid_t fPid = -1;
+};
+
+/// Swaps the entries of each pair (a folder of the user's own and a symbolic link of its own) with
+/// renameat2's exchange, all pairs and then all back.
+void swapPairs(const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    for (int round = 0; round < 2; ++round) // all swapped, then all back
+        for (const auto& pair : pairs)
+            ::renameat2(AT_FDCWD, pair.first.c_str(), AT_FDCWD, pair.second.c_str(), RENAME_EXCHANGE);
+}
+
+/// A kNobody child that keeps swapping the pairs.
+class LinkSwapper : public NobodyProcess
+{
+public:
+    explicit LinkSwapper(const std::vector<std::pair<std::string, std::string>>& pairs)
+        : NobodyProcess([pairs] { swapPairs(pairs); return true; }, [pairs] { swapPairs(pairs); })
+    {
+    }
+};
+
+/// What a staging swapper watches: the folder, and the inotify descriptor that reports what is made in it.
+struct StagingWatch
+{
+    int folder = -1;
+    int events = -1;
+    std::size_t next = 0;
+};
+
+/// Exchanges each staging folder made since the last call with the next of the baits.
+void swapNewStagingFolders(StagingWatch& watch, const std::vector<std::string>& baits)
+{
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t n = ::read(watch.events, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < n;)
+    {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->len == 0 || std::strncmp(event->name, ".korvane-copy-", 14) != 0)
+            continue;
+        const std::string& bait = baits[watch.next++ % baits.size()];
+        ::renameat2(AT_FDCWD, bait.c_str(), watch.folder, event->name, RENAME_EXCHANGE);
+    }
+}
+
+/// A kNobody child that, as soon as a staging folder is made in `folder`, exchanges it with the next of the
+/// baits (entries of the same folder), which comes to stand under the name that the service is about to open.
+class StagingSwapper : public NobodyProcess
+{
+public:
+    StagingSwapper(const std::string& folder, const std::vector<std::string>& baits)
+        : StagingSwapper(std::make_shared<StagingWatch>(), folder, baits)
+    {
+    }
+
+private:
+    StagingSwapper(const std::shared_ptr<StagingWatch>& watch, const std::string& folder,
+                   const std::vector<std::string>& baits)
+        : NobodyProcess(
+              [watch, folder] {
+                  watch->folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                  watch->events = ::inotify_init1(IN_CLOEXEC);
+                  return watch->folder >= 0 && watch->events >= 0 &&
+                         ::inotify_add_watch(watch->events, folder.c_str(), IN_CREATE) >= 0;
+              },
+              [watch, baits] { swapNewStagingFolders(*watch, baits); })
+    {
+    }
 };
 
 /// A user's tree ("user", owned by kNobody) beside a folder that only root may enter ("vault").
@@ -161,10 +226,12 @@ TEST_F(ServiceLinkTest, SwappedDestinationFolderNeverLeadsOutOfTheTree)
         {"CreateDirectory", path(tmp / "user/d/out/made")},
         {"DeleteFile", removeRequest(tmp / "user/d/out")},
     };
-    // At least 300 attempts, and more while none has got through (a preempted swapper can keep the link in
+    // Some seconds of attempts, and more while none has got through (a preempted swapper can keep the link in
     // place for long on a busy machine).
+    const RaceRounds rounds(40, 3.0);
+    const RaceRounds untilOneGotThrough(40, 30.0);
     int done = 0;
-    for (int attempt = 0; (attempt < 300 || done == 0) && attempt < 20000; ++attempt)
+    for (int attempt = 0; rounds.more(attempt) || (done == 0 && untilOneGotThrough.more(attempt)); ++attempt)
     {
         const auto& request = requests[static_cast<std::size_t>(attempt) % requests.size()];
         const Wire reply = client->request(request.first, request.second);
@@ -186,7 +253,8 @@ TEST_F(ServiceLinkTest, SwappedFolderInsideADeletedTreeNeverLeadsOutOfIt)
     makeUserFolder("user/t");
     auto client = connect();
     LinkSwapper swapper(pairs);
-    for (int attempt = 0; attempt < 300; ++attempt)
+    const RaceRounds rounds(20, 3.0);
+    for (int attempt = 0; rounds.more(attempt); ++attempt)
     {
         swapper.pause();
         for (int i = 0; i < kFolders; ++i)
@@ -267,10 +335,95 @@ std::map<std::pair<dev_t, ino_t>, std::pair<std::string, struct stat>> itemsBelo
     return items;
 }
 
+/// The same, with the service on a file system that takes renameat2's RENAME_NOREPLACE (false) or refuses it
+/// (true), where copies move into place by hard links and plain renames.
+class ServiceRaceTest : public ServiceLinkTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ServiceLinkTest::SetUp();
+        if (!IsSkipped() && GetParam())
+            restartWith({}, withSyscallFaults({"--refuse-noreplace"}));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(RenameNoReplace, ServiceRaceTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Refused" : "Taken";
+                         });
+
+/// One of root's items that the user swaps into a copy's way: a file holding "root's secret", or a folder, empty
+/// or holding such a file as "secret"; found again by its identity wherever the swaps left it.
+struct Bait
+{
+    enum Kind
+    {
+        kFile,
+        kEmptyFolder,
+        kFolderWithAFile,
+    };
+    std::string home;
+    Kind kind;
+    mode_t mode;
+    std::pair<dev_t, ino_t> identity{};
+
+    /// Makes it at home, root's, and notes its identity.
+    ::testing::AssertionResult make()
+    {
+        if (kind != kFile && ::mkdir(home.c_str(), 0700) != 0)
+            return ::testing::AssertionFailure() << "cannot make " << home;
+        if (kind != kEmptyFolder)
+        {
+            const std::string file = kind == kFile ? home : home + "/secret";
+            std::ofstream(file) << "root's secret";
+            ::chmod(file.c_str(), 0600);
+        }
+        struct stat st;
+        if (::chmod(home.c_str(), mode) != 0 || ::lstat(home.c_str(), &st) != 0)
+            return ::testing::AssertionFailure() << "cannot make " << home;
+        identity = {st.st_dev, st.st_ino};
+        return ::testing::AssertionSuccess();
+    }
+};
+
+/// Whether each bait, wherever below `top` the swaps left it, is still there as root's (owner and group), with
+/// its mode and content; then puts each back home, in their order, counting in `moved` those found elsewhere.
+::testing::AssertionResult keptAndSentHome(const std::string& top, const std::vector<Bait>& baits, int& moved)
+{
+    const auto items = itemsBelow(top);
+    for (const Bait& bait : baits)
+    {
+        const auto found = items.find(bait.identity);
+        if (found == items.end())
+            return ::testing::AssertionFailure() << bait.home << " is gone";
+        const auto& [at, st] = found->second;
+        if (st.st_uid != 0 || st.st_gid != 0 || (st.st_mode & 07777) != bait.mode)
+            return ::testing::AssertionFailure() << bait.home << " found at " << at << " as " << st.st_uid << ":"
+                                                 << st.st_gid << " mode " << std::oct << (st.st_mode & 07777);
+        if (bait.kind != Bait::kEmptyFolder &&
+            readFile(bait.kind == Bait::kFile ? at : at + "/secret") != "root's secret")
+            return ::testing::AssertionFailure() << bait.home << " found at " << at << " lost its content";
+    }
+    for (const Bait& bait : baits)
+    {
+        const std::string& at = items.at(bait.identity).first;
+        if (at == bait.home)
+            continue;
+        ++moved;
+        const int back = entryExists(bait.home)
+                             ? ::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, bait.home.c_str(), RENAME_EXCHANGE)
+                             : ::rename(at.c_str(), bait.home.c_str());
+        if (back != 0)
+            return ::testing::AssertionFailure() << bait.home << " cannot go back from " << at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Root copies a user's tree (the user's folders, files and links) into the user's own folder while the user
 // keeps exchanging root's private files and folders, left in that folder, with every name the copy makes.
 // Root's items never change owner, group or mode, so the user never gets to read them.
-TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
+TEST_P(ServiceRaceTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
 {
     makeUserFolder("user/src/d");
     makeUserFolder("user/dst");
@@ -280,73 +433,39 @@ TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
         giveToNobody(tmp / name);
     }
     // Root's items, each with a name of the copy to be exchanged with (innermost first).
-    struct Bait
-    {
-        std::string home;
-        std::string name;
-        bool folder;
-        std::pair<dev_t, ino_t> identity;
-    };
-    std::vector<Bait> baits = {{"user/rootG", "user/dst/copy/d/g", false, {}},
-                               {"user/rootD", "user/dst/copy/d", true, {}},
-                               {"user/rootF", "user/dst/copy/f", false, {}}};
+    std::vector<std::pair<Bait, std::string>> named = {{{tmp / "user/rootG", Bait::kFile, 0600}, "user/dst/copy/d/g"},
+                                                       {{tmp / "user/rootD", Bait::kFolderWithAFile, 0700}, "user/dst/copy/d"},
+                                                       {{tmp / "user/rootF", Bait::kFile, 0600}, "user/dst/copy/f"}};
     for (int i = 0; i < 4; ++i) // links, the names most often exposed
     {
         const std::string link = "l" + std::to_string(i);
         makeUserLink("user/src/" + link, "f");
         makeUserLink("user/src/d/" + link, "g");
-        baits.insert(baits.begin(), {{"user/root" + link, "user/dst/copy/" + link, false, {}},
-                                     {"user/rootD" + link, "user/dst/copy/d/" + link, false, {}}});
+        named.insert(named.begin(), {{{tmp / ("user/root" + link), Bait::kFile, 0600}, "user/dst/copy/" + link},
+                                     {{tmp / ("user/rootD" + link), Bait::kFile, 0600}, "user/dst/copy/d/" + link}});
     }
-    baits.push_back({"user/rootCopy", "user/dst/copy", true, {}});
+    named.push_back({{tmp / "user/rootCopy", Bait::kFolderWithAFile, 0700}, "user/dst/copy"});
+    std::vector<Bait> baits;
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (Bait& bait : baits)
+    for (auto& [bait, name] : named)
     {
-        if (bait.folder)
-        {
-            tmp.makeFolder(bait.home, 0700);
-            tmp.writeFile(bait.home + "/secret", "root's secret", 0600);
-        }
-        else
-        {
-            tmp.writeFile(bait.home, "root's secret", 0600);
-        }
-        struct stat st;
-        ASSERT_EQ(::lstat((tmp / bait.home).c_str(), &st), 0);
-        bait.identity = {st.st_dev, st.st_ino};
-        pairs.emplace_back(tmp / bait.home, tmp / bait.name);
+        ASSERT_TRUE(bait.make());
+        baits.push_back(bait);
+        pairs.emplace_back(bait.home, tmp / name);
     }
     auto client = connect();
     LinkSwapper swapper(pairs);
 
-    const int rounds = kSanitized ? 300 : 1000;
+    const RaceRounds rounds(30, 4.0);
     int done = 0;
-    for (int round = 0; round < rounds; ++round)
+    int moved = 0;
+    for (int round = 0; rounds.more(round); ++round)
     {
         const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
         ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
         done += reply == ok(true);
         swapper.pause();
-        // Each of root's items, wherever the exchanges left it, is still root's alone; then it goes home.
-        const auto items = itemsBelow(tmp / "user");
-        for (const Bait& bait : baits)
-        {
-            const auto found = items.find(bait.identity);
-            ASSERT_NE(found, items.end()) << bait.home << " is gone at round " << round;
-            const auto& [at, st] = found->second;
-            ASSERT_EQ(st.st_uid, 0u) << bait.home << " found at " << at << " at round " << round;
-            ASSERT_EQ(st.st_gid, 0u) << bait.home << " found at " << at << " at round " << round;
-            ASSERT_EQ(st.st_mode & 07777, bait.folder ? 0700u : 0600u) << bait.home << " at round " << round;
-        }
-        for (const Bait& bait : baits) // innermost first, so that the paths found still hold
-        {
-            const std::string& at = items.at(bait.identity).first;
-            if (at != tmp / bait.home)
-            {
-                ASSERT_EQ(::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, (tmp / bait.home).c_str(), RENAME_EXCHANGE), 0)
-                    << bait.home << " at " << at;
-            }
-        }
+        ASSERT_TRUE(keptAndSentHome(tmp / "user", baits, moved)) << "at round " << round;
         for (const auto& entry : fs::directory_iterator(tmp / "user/dst"))
             fs::remove_all(entry.path());
         swapper.resume();
@@ -354,48 +473,42 @@ TEST_F(ServiceLinkTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
     EXPECT_GT(done, 0) << "every copy failed: the exchanges were never raced";
 }
 
-/// A POSIX ACL as the kernel keeps it in its extended attribute: a version, then entries of tag, permissions and
-/// id in the order of their tags.
-enum AclTag : uint16_t
+// The user exchanges root's folders (an empty one, and one holding a file), left in the user's folder, with
+// each staging folder that a copy into that folder makes, as soon as it is made: what stands under the staging
+// folder's name when the service opens it is refused unless it is the folder made, and root's folders are never
+// changed (mode, content) nor removed.
+TEST_F(ServiceLinkTest, FoldersSwappedInForAStagingFolderAreLeftAsTheyWere)
 {
-    kOwner = 0x01,
-    kUser = 0x02,
-    kOwningGroup = 0x04,
-    kMask = 0x10,
-    kOthers = 0x20,
-};
-
-struct AclEntry
-{
-    AclTag tag;
-    uint16_t permissions;
-    uint32_t id = ~0u;
-};
-
-std::string aclValue(std::initializer_list<AclEntry> entries)
-{
-    std::string value;
-    const auto put = [&value](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            value.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    put(2, 4);
-    for (const AclEntry& entry : entries)
+    makeUserFolder("user/src/d");
+    tmp.writeFile("user/src/d/f", "user's", 0644);
+    giveToNobody(tmp / "user/src/d/f");
+    makeUserFolder("user/dst");
+    std::vector<Bait> baits = {{tmp / "user/dst/rootEmpty", Bait::kEmptyFolder, 0755},
+                               {tmp / "user/dst/rootFull", Bait::kFolderWithAFile, 0755}};
+    std::vector<std::string> homes;
+    for (Bait& bait : baits)
     {
-        put(entry.tag, 2);
-        put(entry.permissions, 2);
-        put(entry.id, 4);
+        ASSERT_TRUE(bait.make());
+        homes.push_back(bait.home);
     }
-    return value;
-}
+    auto client = connect();
+    StagingSwapper swapper(tmp / "user/dst", homes);
 
-/// The ACL attribute of the item ("access" or "default"), empty when it has none.
-std::string aclOf(const std::string& item, const char* kind)
-{
-    const std::string name = std::string("system.posix_acl_") + kind;
-    char value[512];
-    const ssize_t n = ::lgetxattr(item.c_str(), name.c_str(), value, sizeof value);
-    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
+    const RaceRounds rounds(40, 4.0);
+    const RaceRounds untilSwapped(40, 30.0);
+    int swapped = 0;
+    for (int round = 0; rounds.more(round) || (swapped == 0 && untilSwapped.more(round)); ++round)
+    {
+        const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
+        ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
+        swapper.pause();
+        ASSERT_TRUE(keptAndSentHome(tmp / "user/dst", baits, swapped)) << "at round " << round;
+        for (const auto& entry : fs::directory_iterator(tmp / "user/dst"))
+            if (std::find(homes.begin(), homes.end(), entry.path().string()) == homes.end())
+                fs::remove_all(entry.path());
+        swapper.resume();
+    }
+    EXPECT_GT(swapped, 0) << "no staging folder was ever swapped";
 }
 
 // The user's folder has a default ACL that grants the user everything, and a source's own ACL denies the group

@@ -1,6 +1,7 @@
 #include "TreeCopy.h"
 
 #include "FileOperationHelpers.h"
+#include "StagingRecords.h"
 #include "ServiceFiles.h"
 
 #include <Poco/Exception.h>
@@ -9,9 +10,12 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -133,6 +137,174 @@ TEST(TreeCopy, StopsWhenCopyingAFolderIntoItself)
                                                     : std::vector<std::string>{"tree/a", "tree/a/f"};
         EXPECT_EQ(names, before) << destination;
     }
+}
+
+/// Runs the function on every staging folder that copies make, between its making and its opening, until it
+/// goes out of scope.
+class AfterStagingMade
+{
+public:
+    explicit AfterStagingMade(std::function<void(int folder, const std::string& name)> hook)
+    {
+        fileops::faults::afterStagingMade = std::move(hook);
+    }
+    ~AfterStagingMade() { fileops::faults::afterStagingMade = nullptr; }
+    AfterStagingMade(const AfterStagingMade&) = delete;
+    AfterStagingMade& operator=(const AfterStagingMade&) = delete;
+};
+
+/// An item's status and content, to tell whether anything changed it.
+std::string describe(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return "missing";
+    std::string text = std::to_string(st.st_ino) + " " + std::to_string(st.st_uid) + " " +
+                       std::to_string(st.st_mode & 07777);
+    text += " acl " + aclOf(path, "default");
+    if (S_ISDIR(st.st_mode))
+        for (const auto& entry : std::filesystem::directory_iterator(path))
+            text += " " + entry.path().filename().string() + ":" + readFile(entry.path());
+    return text;
+}
+
+// Whatever stands under a new staging folder's name when the copy opens it, but the folder it made, is refused,
+// and neither changed nor removed: a folder of root's (empty, or holding a file and a default ACL), an empty
+// folder of another user's that looks as made, one of root's that looks as made but holds a file, a link.
+TEST(TreeCopy, RefusesWhatIsSwappedInForItsStagingFolderAndLeavesItAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const TempFolder&, const std::string& bait)> make;
+    };
+    const std::vector<Case> cases = {
+        {"root's empty folder", [](const TempFolder&, const std::string& bait) { ::mkdir(bait.c_str(), 0755); }},
+        {"root's folder with a file and a default ACL",
+         [](const TempFolder&, const std::string& bait) {
+             ::mkdir(bait.c_str(), 0755);
+             ::chmod(bait.c_str(), 0755);
+             const std::string acl = aclValue({{kOwner, 7}, {kOwningGroup, 5}, {kOthers, 5}});
+             ::setxattr(bait.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0);
+             std::ofstream(bait + "/secret") << "root's";
+         }},
+        {"another user's empty folder as made",
+         [](const TempFolder&, const std::string& bait) {
+             ::mkdir(bait.c_str(), 0700);
+             ::chmod(bait.c_str(), 01700);
+             ::lchown(bait.c_str(), kNobody, kNobody);
+         }},
+        {"root's folder as made, with a file",
+         [](const TempFolder&, const std::string& bait) {
+             ::mkdir(bait.c_str(), 0700);
+             ::chmod(bait.c_str(), 01700);
+             std::ofstream(bait + "/secret") << "root's";
+         }},
+        {"a link to root's folder",
+         [](const TempFolder& tmp, const std::string& bait) { ::symlink((tmp / "vault").c_str(), bait.c_str()); }},
+    };
+    for (const Case& c : cases)
+    {
+        if (!runsAsRoot() && std::string(c.what).find("another user") != std::string::npos)
+            continue;
+        TempFolder tmp;
+        tmp.writeFile("src", "data");
+        tmp.makeFolder("dst");
+        tmp.makeFolder("vault", 0700);
+        const std::string bait = tmp / "dst/bait";
+        c.make(tmp, bait);
+        const std::string before = describe(bait);
+        const std::string vaultBefore = describe(tmp / "vault");
+        std::string stagingName;
+        AfterStagingMade swap([&](int folder, const std::string& name) {
+            if (stagingName.empty() && ::renameat2(AT_FDCWD, bait.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0)
+                stagingName = name;
+        });
+
+        EXPECT_EQ(copyPath(tmp / "src", tmp / "dst/copy"), kPlugroveCreateFileFailed) << c.what;
+        ASSERT_FALSE(stagingName.empty()) << c.what;
+        EXPECT_EQ(describe(tmp / ("dst/" + stagingName)), before) << c.what;
+        EXPECT_FALSE(entryExists(tmp / "dst/copy")) << c.what;
+        EXPECT_EQ(describe(tmp / "vault"), vaultBefore) << c.what;
+    }
+}
+
+// At start, the staging folders that the records name go with all they hold, but only where the record still
+// names them: what stands there now under another inode or owner, or past a link, stays; a folder recorded
+// before it was made goes only while it is as made.
+TEST(StagingRecords, RemoveOnlyTheFoldersRecorded)
+{
+    TempFolder tmp;
+    tmp.makeFolder("records", 0700);
+    tmp.makeFolder("dst");
+    tmp.makeFolder("elsewhere");
+    const auto makeStaging = [&tmp](const std::string& name) {
+        tmp.makeFolder(name + "/copy/sub", 0700);
+        tmp.writeFile(name + "/copy/sub/f", "half a copy");
+        ::chmod((tmp / name).c_str(), 0700);
+        struct stat st;
+        ::lstat((tmp / name).c_str(), &st);
+        return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
+    };
+    const auto writeRecord = [&tmp](const std::string& name, const std::string& text) {
+        tmp.writeFile("records/" + name, text, 0600);
+    };
+    // Left by a copy cut short: removed.
+    writeRecord(".korvane-copy-1", makeStaging("dst/.korvane-copy-1") + tmp / "dst");
+    // Replaced since by another folder under the same name: kept.
+    const std::string replaced = makeStaging("dst/.korvane-copy-2");
+    std::filesystem::rename(tmp / "dst/.korvane-copy-2", tmp / "elsewhere/moved");
+    makeStaging("dst/.korvane-copy-2");
+    writeRecord(".korvane-copy-2", replaced + tmp / "dst");
+    // Given to another user: kept.
+    const std::string given = makeStaging("dst/.korvane-copy-3");
+    giveToNobody(tmp / "dst/.korvane-copy-3");
+    writeRecord(".korvane-copy-3", given + tmp / "dst");
+    // Its folder is now a link: never followed.
+    const std::string linked = makeStaging("elsewhere/.korvane-copy-4");
+    tmp.makeLink("linkedDst", tmp / "elsewhere");
+    writeRecord(".korvane-copy-4", linked + tmp / "linkedDst");
+    // Not a record.
+    writeRecord(".korvane-copy-5", "nonsense");
+    // Cut short before it was recorded as made: removed while it is still as made, else kept.
+    tmp.makeFolder("dst/.korvane-copy-6", 01700);
+    writeRecord(".korvane-copy-6", "0 0\n" + tmp / "dst");
+    makeStaging("dst/.korvane-copy-7");
+    writeRecord(".korvane-copy-7", "0 0\n" + tmp / "dst");
+
+    EXPECT_EQ(fileops::keepStagingRecords(tmp / "records"), "");
+    fileops::keepStagingRecords("");
+    EXPECT_FALSE(entryExists(tmp / "dst/.korvane-copy-1"));
+    EXPECT_FALSE(entryExists(tmp / "dst/.korvane-copy-6"));
+    EXPECT_EQ(readFile(tmp / "dst/.korvane-copy-7/copy/sub/f"), "half a copy");
+    EXPECT_EQ(readFile(tmp / "dst/.korvane-copy-2/copy/sub/f"), "half a copy");
+    EXPECT_EQ(readFile(tmp / "elsewhere/moved/copy/sub/f"), "half a copy");
+    EXPECT_EQ(readFile(tmp / "elsewhere/.korvane-copy-4/copy/sub/f"), "half a copy");
+    if (runsAsRoot())
+    {
+        EXPECT_EQ(readFile(tmp / "dst/.korvane-copy-3/copy/sub/f"), "half a copy");
+        EXPECT_TRUE(std::filesystem::is_empty(tmp / "records"));
+    }
+}
+
+// While records are kept, a copy records its staging folder and drops the record once the folder is gone.
+TEST(StagingRecords, CopiesDropTheirRecordsWhenDone)
+{
+    TempFolder tmp;
+    tmp.makeFolder("tree/sub");
+    tmp.writeFile("tree/sub/f", "x");
+    ASSERT_EQ(fileops::keepStagingRecords(tmp / "records"), "");
+    std::vector<std::string> recorded;
+    {
+        AfterStagingMade watch([&](int, const std::string& name) { recorded.push_back(name); });
+        EXPECT_EQ(copyPath(tmp / "tree", tmp / "copy"), kPlugroveOK);
+        EXPECT_EQ(copyPath(tmp / "tree", tmp / "missing/"), kPlugroveOK);
+    }
+    const bool empty = std::filesystem::is_empty(tmp / "records");
+    fileops::keepStagingRecords("");
+    EXPECT_EQ(recorded.size(), 2u);
+    EXPECT_TRUE(empty);
+    EXPECT_EQ(modeOf(tmp / "records"), 0700);
 }
 
 } // namespace
