@@ -1,29 +1,28 @@
 #include "FormulaCycles.h"
 
 #include "CalcenzaFormulaParser.h"
+#include "CalcenzaID.h"
 #include "FormulaLanguage.h"
 
 #include <algorithm>
 
 namespace {
 
-/// The cells of a table as the cycle search parses formulas over them: every cell that can be read counts,
-/// whatever it holds, so that ranges and keywords take in every cell they cover and parse alike whatever
-/// the cells hold.
+/// The cells of a table as the cycle search parses formulas over them: every body cell counts, whatever it
+/// holds, so that ranges and keywords take in every cell they cover and parse alike whatever the cells hold.
 class NamedCells : public FormulaCells
 {
 public:
-    explicit NamedCells(const FormulaCells& cells) : fCells(cells) {}
+    explicit NamedCells(const FormulaCells& cells) : fCells(cells), fBody(cells.GetBodyArea()) {}
 
     bool16 HasTable() const override { return fCells.HasTable(); }
-    GridArea GetBodyArea() const override { return fCells.GetBodyArea(); }
-    ErrorCode GetCellText(const GridAddress& cell, WideString& text, icu::Locale& locale) const override
+    GridArea GetBodyArea() const override { return fBody; }
+    ErrorCode GetCellText(const GridAddress& cell, WideString& text, icu::Locale&) const override
     {
-        WideString read;
-        const ErrorCode error = fCells.GetCellText(cell, read, locale);
-        if (error == kSuccess)
-            text += WideString("0");
-        return error;
+        if (!fCells.HasTable() || !fBody.Contains(cell))
+            return kCalcenzaNotANumberError;
+        text += WideString("0");
+        return kSuccess;
     }
     void GetCellAnchors(const GridArea& area, K2Vector<GridAddress>& anchors) const override
     {
@@ -34,6 +33,7 @@ public:
 
 private:
     const FormulaCells& fCells;
+    GridArea fBody;
 };
 
 /// Appends the cells that the references of a postfix list name, function arguments included.
