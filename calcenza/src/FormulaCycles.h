@@ -22,8 +22,8 @@ using CellFormulaSource = std::function<void(const GridAddress& cell, std::vecto
 /// they show an error. A cycle is a matter of which cells the formulas name, whatever the cells hold: a
 /// formula reads the cells its references name and every cell its ranges and keywords cover, counting or
 /// not (an empty cell or a text that is not a number may take a result later), and a formula that names a
-/// cell reads it even while it cannot be evaluated. A formula that cannot be parsed whatever the cells hold
-/// reads nothing; one that reads its own cell is the evaluator's to refuse.
+/// cell reads it even while it cannot be evaluated. A formula that cannot be parsed with every cell counting
+/// (a syntax error) reads nothing; one that reads its own cell is the evaluator's to refuse.
 ///
 /// The search follows references from the cells asked about and parses only the formulas it reaches, each
 /// once, keeping what it found for later questions: a question costs what the cell's formulas name,
