@@ -32,9 +32,21 @@ protected:
         utils->GetCellOfTextIndex(table, start, cell);
 
         CommandSequenceGuard sequence;
-        // The cell's formula is this one from now on, also for the cycles it may close.
+        // The cycles are those of the cell's formulas once this one is written: the runs the write leaves
+        // (an edit replaces the run at the text start, a new formula the text range) and this one.
         const TableFormulaCells cells(table);
-        const CellFormula written{cell, formula};
+        int32 replacedStart = start, replacedEnd = end;
+        WideString runFormula, runFormat;
+        int32 runStart = 0, runLength = 0;
+        if (!isNew && utils->FindFormulaAt(table, start, runFormula, runFormat, runStart, runLength)) {
+            replacedStart = runStart;
+            replacedEnd = runStart + runLength;
+        }
+        CellFormulas written{cell, {}};
+        for (FormulaRun& run : CellFormulaRuns(table, cells, cell))
+            if (run.start < replacedStart || run.start + run.length > replacedEnd)
+                written.formulas.push_back(std::move(run.formula));
+        written.formulas.push_back(formula);
         FormulaCycles cycles = TableFormulaCycles(table, cells, &written);
         WideString result;
         EvaluateCellFormula(table, cell, formula, format, cycles, result);

@@ -1,29 +1,28 @@
 #include "FormulaCycles.h"
 
 #include "CalcenzaFormulaParser.h"
+#include "CalcenzaID.h"
 #include "FormulaLanguage.h"
 
 #include <algorithm>
 
 namespace {
 
-/// The cells of a table with a cell whose formula is about to be written: its text does not hold the
-/// result yet, but ranges and keywords take the cell in as they will once it does (a result, a number or
-/// "#error", always takes part).
-class WrittenCells : public FormulaCells
+/// The cells of a table as the cycle search parses formulas over them: every body cell counts, whatever it
+/// holds, so that ranges and keywords take in every cell they cover and parse alike whatever the cells hold.
+class NamedCells : public FormulaCells
 {
 public:
-    WrittenCells(const FormulaCells& cells, const GridAddress& written) : fCells(cells), fWritten(written) {}
+    explicit NamedCells(const FormulaCells& cells) : fCells(cells), fBody(cells.GetBodyArea()) {}
 
     bool16 HasTable() const override { return fCells.HasTable(); }
-    GridArea GetBodyArea() const override { return fCells.GetBodyArea(); }
-    ErrorCode GetCellText(const GridAddress& cell, WideString& text, icu::Locale& locale) const override
+    GridArea GetBodyArea() const override { return fBody; }
+    ErrorCode GetCellText(const GridAddress& cell, WideString& text, icu::Locale&) const override
     {
-        const int32 before = text.NumUTF16TextChars();
-        const ErrorCode error = fCells.GetCellText(cell, text, locale);
-        if (error == kSuccess && text.NumUTF16TextChars() == before && fCells.IsSameCell(cell, fWritten))
-            text += WideString("0");
-        return error;
+        if (!fCells.HasTable() || !fBody.Contains(cell))
+            return kCalcenzaNotANumberError;
+        text += WideString("0");
+        return kSuccess;
     }
     void GetCellAnchors(const GridArea& area, K2Vector<GridAddress>& anchors) const override
     {
@@ -34,7 +33,7 @@ public:
 
 private:
     const FormulaCells& fCells;
-    GridAddress fWritten;
+    GridArea fBody;
 };
 
 /// Appends the cells that the references of a postfix list name, function arguments included.
@@ -53,14 +52,12 @@ void CollectReadCells(const GridAddress& formulaCell, const FormulaPostfixList& 
 } // namespace
 
 FormulaCycles::FormulaCycles(const FormulaCatalogue& catalogue, const FormulaCells& cells, CellFormulaSource source,
-                             const CellFormula* written)
-    : fCatalogue(catalogue), fCells(cells), fSource(std::move(source)), fParseCells(&cells)
+                             const CellFormulas* written)
+    : fCatalogue(catalogue), fCells(cells), fSource(std::move(source)),
+      fNamedCells(std::make_unique<NamedCells>(cells))
 {
-    if (written) {
-        fWritten = std::make_unique<CellFormula>(*written);
-        fWrittenCells = std::make_unique<WrittenCells>(cells, written->cell);
-        fParseCells = fWrittenCells.get();
-    }
+    if (written)
+        fWritten = std::make_unique<CellFormulas>(*written);
 }
 
 FormulaCycles::~FormulaCycles() = default;
@@ -81,19 +78,17 @@ void FormulaCycles::Explore(size_t node)
     std::vector<WideString> formulas;
     GridAddress at = anchor;
     if (fWritten && fCells.IsSameCell(anchor, fWritten->cell)) {
-        formulas.push_back(fWritten->formula);
+        formulas = fWritten->formulas;
         at = fWritten->cell;
     } else {
         fSource(anchor, formulas);
     }
-    std::vector<Parsed> parsed(formulas.size());
     std::vector<GridAddress> read;
-    for (size_t i = 0; i < formulas.size(); ++i) {
-        CalcenzaFormulaParser parser(fCatalogue, *fParseCells, at);
-        parsed[i].formula = formulas[i];
-        parsed[i].code = parser.Parse(formulas[i], parsed[i].postfix);
-        if (parsed[i].code == kSuccess) // a formula that cannot be parsed shows an error and reads nothing
-            CollectReadCells(at, parsed[i].postfix, read);
+    for (const WideString& formula : formulas) {
+        CalcenzaFormulaParser parser(fCatalogue, *fNamedCells, at);
+        FormulaPostfixList postfix;
+        if (parser.Parse(formula, postfix) == kSuccess)
+            CollectReadCells(at, postfix, read);
     }
     // Only body cells can be read; a formula that reads its own cell fails by itself.
     const GridArea body = fCells.GetBodyArea();
@@ -105,10 +100,7 @@ void FormulaCycles::Explore(size_t node)
     }
     std::sort(reads.begin(), reads.end());
     reads.erase(std::unique(reads.begin(), reads.end()), reads.end());
-    Node& n = fNodes[node];
-    n.parsedAt = at;
-    n.parsed = std::move(parsed);
-    n.reads = std::move(reads);
+    fNodes[node].reads = std::move(reads);
 }
 
 void FormulaCycles::Search(size_t root)
@@ -161,24 +153,4 @@ bool FormulaCycles::Contains(const GridAddress& cell)
     if (!fNodes[node].visited)
         Search(node);
     return fNodes[node].cyclic;
-}
-
-bool FormulaCycles::TakeParsed(const GridAddress& cell, const WideString& formula, ErrorCode& code,
-                               FormulaPostfixList& postfix)
-{
-    const auto known = fNodeOf.find(fCells.AnchorOf(cell));
-    if (known == fNodeOf.end())
-        return false;
-    Node& node = fNodes[known->second];
-    if (!node.visited || node.parsedAt != cell)
-        return false;
-    for (Parsed& p : node.parsed) {
-        if (p.taken || p.formula != formula)
-            continue;
-        p.taken = true;
-        code = p.code;
-        postfix = std::move(p.postfix);
-        return true;
-    }
-    return false;
 }

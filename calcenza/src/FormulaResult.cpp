@@ -18,19 +18,27 @@ const FormulaCatalogue& Catalogue()
 
 } // namespace
 
-FormulaCycles TableFormulaCycles(const UIDRef& table, const TableFormulaCells& cells, const CellFormula* written)
+std::vector<FormulaRun> CellFormulaRuns(const UIDRef& table, const TableFormulaCells& cells, const GridAddress& cell)
+{
+    std::vector<FormulaRun> found;
+    int32 start = -1, end = -1;
+    if (!cells.GetCellTextRange(cell, start, end) || end - start <= 1)
+        return found; // no text besides the end marker
+    FormulaIterator runs(table);
+    runs.InitByTextRange(start, end - 1);
+    while (!runs.AtEnd() && runs.NextRun()) {
+        FormulaRun run;
+        runs.GetRun(&run.formula, nullptr, &run.start, &run.length);
+        found.push_back(std::move(run));
+    }
+    return found;
+}
+
+FormulaCycles TableFormulaCycles(const UIDRef& table, const TableFormulaCells& cells, const CellFormulas* written)
 {
     auto source = [table, &cells](const GridAddress& cell, std::vector<WideString>& formulas) {
-        int32 start = -1, end = -1;
-        if (!cells.GetCellTextRange(cell, start, end) || end - start <= 1)
-            return; // no text besides the end marker
-        FormulaIterator runs(table);
-        runs.InitByTextRange(start, end - 1);
-        while (!runs.AtEnd() && runs.NextRun()) {
-            WideString formula;
-            runs.GetRun(&formula);
-            formulas.push_back(std::move(formula));
-        }
+        for (FormulaRun& run : CellFormulaRuns(table, cells, cell))
+            formulas.push_back(std::move(run.formula));
     };
     return FormulaCycles(Catalogue(), cells, std::move(source), written);
 }
@@ -38,16 +46,14 @@ FormulaCycles TableFormulaCycles(const UIDRef& table, const TableFormulaCells& c
 void EvaluateCellFormula(const UIDRef& table, const GridAddress& cell, const WideString& formula,
                          const WideString& formatName, FormulaCycles& cycles, WideString& result)
 {
-    const TableFormulaCells cells(table);
-    CalcenzaFormulaParser parser(Catalogue(), cells, cell);
     result.clear();
     bool failed = cycles.Contains(cell);
     if (!failed) {
+        const TableFormulaCells cells(table);
+        CalcenzaFormulaParser parser(Catalogue(), cells, cell);
         FormulaPostfixList postfix;
-        ErrorCode code = kSuccess;
-        if (!cycles.TakeParsed(cell, formula, code, postfix))
-            code = parser.Parse(formula, postfix);
-        failed = code != kSuccess || EvaluateFormula(parser, postfix, formatName, result) != 0;
+        failed = parser.Parse(formula, postfix) != kSuccess ||
+                 EvaluateFormula(parser, postfix, formatName, result) != 0;
     }
     if (failed) {
         PMString error("#error");

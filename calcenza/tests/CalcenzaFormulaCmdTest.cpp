@@ -53,16 +53,8 @@ TEST_F(FormulaTest, EditReplacesTheWholeOldResultAndAddsNoSpace)
     ASSERT_EQ(fx->CellText(1, 0), "14.5 ");
 
     // The edit names only the start of the old result: the command finds the whole run.
-    InterfacePtr<ICalcenzaFormulaUIData> data(static_cast<ICalcenzaFormulaUIData*>(
-        CreateObject(ClassID(kCalcenzaInsertFormulaCmdBoss), PMIID(IID_ICALCENZAFORMULAUIDATA))));
     const int32 start = CellRange(fx->Table(), 1, 0).first;
-    data->SetTable(fx->Table());
-    data->SetTextStart(start);
-    data->SetTextEnd(start);
-    data->SetStoredFormula(W("=GRID[-1,1]"));
-    data->SetFormulaFormat(W("FormatNone"));
-    data->SetIsNew(kFalse);
-    ASSERT_EQ(fUtils->ProcessInsertFormulaCmd(data.get()), kSuccess);
+    ASSERT_EQ(InsertFormulaAt(*fx, start, start, "=GRID[-1,1]", "FormatNone", kFalse), kSuccess);
     EXPECT_EQ(fx->CellText(1, 0), "2 ");
     EXPECT_EQ(CellAttributes(*fx, 1, 0), "=GRID[-1,1]|FormatNone;");
     EXPECT_EQ(U8(CmdUtils::GetUndoName(db)), "EditFormulaCmd");
@@ -130,6 +122,8 @@ TEST_F(FormulaTest, EveryCellOfACycleOfFormulasShowsErrorAtEveryUpdateAndNeverDr
         std::vector<Formula> formulas;
         Grid shown;
         GridArea merged = GridArea();
+        /// A1 gives a result once the cycle is broken.
+        bool firstRecovers = true;
     };
     const std::vector<std::string> chainStart = {"", "4", ""}, chainShown = {"5 ", "4", "10 "};
     const Case cases[] = {
@@ -173,6 +167,27 @@ TEST_F(FormulaTest, EveryCellOfACycleOfFormulasShowsErrorAtEveryUpdateAndNeverDr
          {{0, 0, "=SUM(GRID[0,1]:GRID[1,1])"}, {0, 1, "=GRID[0,-1]+1"}},
          {{"#error ", "#error ", ""}, {"", "", ""}, chainShown},
          GridArea(0, 1, 2, 2)},
+        // A cycle is a matter of which cells the formulas name, whatever the cells hold.
+        {"A1 = SUM(B1:C1) over a date in B1, B1 = A1 + 1",
+         {{"", "2026-12-13", "5"}, {"", "", ""}, chainStart},
+         {{0, 0, "=SUM(GRID[0,1]:GRID[0,2])"}, {0, 1, "=GRID[0,-1]+1"}},
+         {{"#error ", "#error ", "5"}, {"", "", ""}, chainShown}},
+        {"C2 = SUM(LEFT) over 1.2.3 in B2, B2 = C2 * 2",
+         {{"", "", ""}, {"7", "1.2.3", ""}, chainStart},
+         {{1, 2, "=SUM(LEFT)"}, {1, 1, "=GRID[0,1]*2"}},
+         {{"", "", ""}, {"7", "#error ", "#error "}, chainShown}},
+        {"A1 = SUM(C1:C2,B1:B2), which C1:C2 empty leaves without a value, B2 = A1",
+         {{"", "", ""}, {"", "", ""}, chainStart},
+         {{0, 0, "=SUM(GRID[0,2]:GRID[1,2],GRID[0,1]:GRID[1,1])"}, {1, 1, "=GRID[-1,-1]"}},
+         {{"#error ", "", ""}, {"", "#error ", ""}, chainShown},
+         GridArea(),
+         false},
+        // The search starts where the insert closes the cycle (C1) and, at an update, at A1: either way the
+        // cell it meets second learns that the cycle comes back to the first only through the cell it meets last.
+        {"A1 = B1, B1 = C1, C1 = A1",
+         {{"", "", ""}, {"", "", ""}, chainStart},
+         {{0, 0, "=GRID[0,1]"}, {0, 1, "=GRID[0,1]"}, {0, 2, "=GRID[0,-2]"}},
+         {{"#error ", "#error ", "#error "}, {"", "", ""}, chainShown}},
     };
     for (const Case& c : cases) {
         testkit::TableFixtureBuilder builder(c.start);
@@ -196,8 +211,59 @@ TEST_F(FormulaTest, EveryCellOfACycleOfFormulasShowsErrorAtEveryUpdateAndNeverDr
         ASSERT_EQ(InsertFormula(*fx, closing.row, closing.col, "=7", "FormatNone", kFalse), kSuccess);
         EXPECT_EQ(fx->CellText(closing.row, closing.col), "7 ") << c.what;
         ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(::GetUIDRef(fx->Document())), kSuccess);
-        EXPECT_EQ(fx->CellText(0, 0).find("#error"), std::string::npos) << c.what << ": " << fx->CellText(0, 0);
+        EXPECT_EQ(fx->CellText(0, 0).find("#error") == std::string::npos, c.firstRecovers)
+            << c.what << ": " << fx->CellText(0, 0);
     }
+}
+
+TEST_F(FormulaTest, AFormulaAddedToACellOnACycleShowsErrorAtOnceAsTheCellsOtherFormulasDo)
+{
+    auto fx = testkit::TableFixtureBuilder(Grid{{"", "", "x"}}).Build();
+    const UIDRef t = fx->Table();
+    const UIDRef document = ::GetUIDRef(fx->Document());
+    ASSERT_EQ(InsertFormula(*fx, 0, 0, "=GRID[0,1]+1"), kSuccess);
+    ASSERT_EQ(InsertFormula(*fx, 0, 1, "=GRID[0,-1]+1"), kSuccess);
+    ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(document), kSuccess);
+    ASSERT_EQ(fx->Grid()[0], (std::vector<std::string>{"#error ", "#error ", "x"}));
+    const int32 a1 = CellRange(t, 0, 0).first;
+    auto textEnd = [&](int32 col) { return CellRange(t, 0, col).second - 1; };
+
+    // A1's first formula still reads B1, which reads A1.
+    ASSERT_EQ(InsertFormulaAt(*fx, textEnd(0), textEnd(0), "=5"), kSuccess);
+    EXPECT_EQ(fx->CellText(0, 0), "#error #error ");
+    ASSERT_EQ(InsertFormulaAt(*fx, textEnd(2), textEnd(2), "=5"), kSuccess);
+    EXPECT_EQ(fx->CellText(0, 2), "x5 ") << "a cell off the cycle";
+    // An edit of the second formula leaves the first one in the cell.
+    ASSERT_EQ(InsertFormulaAt(*fx, a1 + 7, a1 + 7, "=6", "FormatNone", kFalse), kSuccess);
+    EXPECT_EQ(fx->CellText(0, 0), "#error #error ");
+    ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(document), kSuccess);
+    EXPECT_EQ(fx->Grid()[0], (std::vector<std::string>{"#error #error ", "#error ", "x5 "}));
+
+    // An edit of the first one that reads B1 no more breaks the cycle.
+    ASSERT_EQ(InsertFormulaAt(*fx, a1, a1, "=7", "FormatNone", kFalse), kSuccess);
+    EXPECT_EQ(fx->CellText(0, 0), "7 #error ");
+    ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(document), kSuccess);
+    EXPECT_EQ(fx->Grid()[0], (std::vector<std::string>{"7 6 ", "77 ", "x5 "})); // B1 reads "7 6" as 76
+}
+
+TEST_F(FormulaTest, UpdateAllTakesInTheCellsOfARangeThatCountWhenItsFormulaIsComputed)
+{
+    // B1 holds "-" and a formula after it: "-#error" is not a number, "-0.5" is one.
+    auto fx = testkit::TableFixtureBuilder(Grid{{"", "-", ""}, {"", "", ""}}).Build();
+    const UIDRef t = fx->Table();
+    const UIDRef document = ::GetUIDRef(fx->Document());
+    const int32 afterDash = CellRange(t, 0, 1).first + 1;
+    ASSERT_EQ(InsertFormulaAt(*fx, afterDash, afterDash, "=1/GRID[0,1]"), kSuccess);
+    ASSERT_EQ(InsertFormula(*fx, 1, 0, "=SUM(GRID[-1,1]:GRID[-1,2])"), kSuccess);
+    ASSERT_EQ(InsertFormula(*fx, 0, 0, "=GRID[1,0]"), kSuccess);
+    ASSERT_EQ(fx->Grid(), (Grid{{"0 ", "-#error ", ""}, {"0 ", "", ""}}));
+
+    // A1 comes first and reads A2: the update meets A2's range before B1 is computed, and computes A2 after.
+    ASSERT_EQ(TableUtils::SetCellText(t, GridAddress(0, 2), W("2")), kSuccess);
+    ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(document), kSuccess);
+    EXPECT_EQ(fx->Grid(), (Grid{{"0 ", "-0.5 ", "2"}, {"1.5 ", "", ""}}));
+    ASSERT_EQ(fUtils->ProcessUpdateAllFormulasCmd(document), kSuccess);
+    EXPECT_EQ(fx->CellText(0, 0), "1.5 ") << "A2's new value, from the next update on";
 }
 
 TEST_F(FormulaTest, NegativeAmountsInParenthesesReadBackAsNegative)

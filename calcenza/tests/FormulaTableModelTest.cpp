@@ -5,33 +5,27 @@
 #include "FormulaTestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
 
-// Tables per run: fewer under the sanitizers, which run the same code several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-#define FORMULA_TABLES_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FORMULA_TABLES_SANITIZED 1
-#endif
-#endif
-
 namespace {
 
-#ifdef FORMULA_TABLES_SANITIZED
-constexpr int kTables = 50;
-#else
-constexpr int kTables = 1500;
-#endif
+/// Tables are made and checked until this much time has passed and at least kFewestTables were checked;
+/// CALCENZA_RANDOM_TABLES=n checks exactly n tables (0 to n-1) instead, for longer runs.
+constexpr std::chrono::seconds kTimeBudget(4);
+constexpr int kFewestTables = 10;
 constexpr int32 kLargestSide = 20;
 constexpr int32 kMostFormulas = 24;
 constexpr int kUpdates = 3;
 
+/// A text with digits that is not a number: it does not count in ranges and keywords, and reads as 0.
+const char* const kNotANumber = "1.2.3";
 const char* const kKeywords[] = {"ABOVE", "LEFT", "BELOW", "RIGHT"};
 enum Keyword { kAbove, kLeft, kBelow, kRight };
 
@@ -117,13 +111,19 @@ private:
         fTexts[cell.row][cell.col] = (result.empty() ? "#error" : result) + " ";
     }
 
-    /// A cell takes part in a range or keyword when its text is not empty; a formula cell always does,
-    /// the one being inserted too, since its result is about to be written.
-    bool Counts(const GridAddress& at) const { return fFormulas.count(at) || !Text(at).empty(); }
+    /// A cell takes part in a range or keyword when its text is not empty and reads as a number; a formula
+    /// cell always does, the one being inserted too, since its result is about to be written.
+    bool Counts(const GridAddress& at) const
+    {
+        return fFormulas.count(at) || (!Text(at).empty() && Text(at) != kNotANumber);
+    }
 
-    /// A cell's text read as a number: its digits, 0 without any ("#error", a word).
+    /// A cell's text read as a number: its digits, 0 without any ("#error", a word) or when they do not
+    /// make a number.
     double Value(const GridAddress& at) const
     {
+        if (Text(at) == kNotANumber)
+            return 0;
         std::string digits;
         for (char c : Text(at))
             if ((c >= '0' && c <= '9') || c == '.')
@@ -168,7 +168,8 @@ private:
         return read;
     }
 
-    /// The formula reaches its own cell through the formulas of other cells.
+    /// The formula reaches its own cell through the formulas of other cells. Formula cells always count,
+    /// so this depends only on the cells the formulas name, whatever the other cells hold.
     bool OnCycle(const GridAddress& cell) const
     {
         std::set<GridAddress> seen;
@@ -231,7 +232,7 @@ protected:
         for (auto& row : t.texts)
             for (auto& text : row) {
                 const int32 kind = below(20);
-                text = kind < 9 ? "" : kind < 17 ? std::to_string(1 + below(9)) : "x";
+                text = kind < 9 ? "" : kind < 16 ? std::to_string(1 + below(9)) : kind < 18 ? "x" : kNotANumber;
             }
         auto anyCell = [&] { return GridAddress(below(rows), below(cols)); };
         auto near = [&](const GridAddress& at) {
@@ -336,8 +337,14 @@ protected:
 
 TEST_F(FormulaTableModelTest, RandomTablesFollowTheCycleRuleAfterEveryInsertAndUpdate)
 {
-    int failed = 0;
-    for (int n = 0; n < kTables; ++n) {
+    const char* asked = std::getenv("CALCENZA_RANDOM_TABLES");
+    const int count = asked && *asked ? std::atoi(asked) : 0;
+    const auto until = std::chrono::steady_clock::now() + kTimeBudget;
+    auto more = [&](int n) {
+        return count > 0 ? n < count : n < kFewestTables || std::chrono::steady_clock::now() < until;
+    };
+    int failed = 0, n = 0;
+    for (; more(n); ++n) {
         std::mt19937 rng(static_cast<uint32>(n) * 2654435761u + 17);
         const Table t = RandomTable(rng);
         const std::string difference = Differs(t);
@@ -346,7 +353,7 @@ TEST_F(FormulaTableModelTest, RandomTablesFollowTheCycleRuleAfterEveryInsertAndU
         if (++failed <= 3)
             ADD_FAILURE() << "table " << n << "\n" << Describe(t) << difference;
     }
-    EXPECT_EQ(failed, 0) << "of " << kTables << " tables";
+    EXPECT_EQ(failed, 0) << "of " << n << " tables";
 }
 
 } // namespace

@@ -52,12 +52,20 @@ protected:
     ErrorCode InsertFormula(const testkit::TableFixture& fx, int32 row, int32 col, const std::string& stored,
                             const std::string& format = "FormatNone", bool16 isNew = kTrue)
     {
+        const auto range = CellRange(fx.Table(), row, col);
+        return InsertFormulaAt(fx, range.first, range.second - 1, stored, format, isNew);
+    }
+
+    /// Inserts a formula over a text range of the table's text through the insert command, or edits the
+    /// formula at its start.
+    ErrorCode InsertFormulaAt(const testkit::TableFixture& fx, int32 start, int32 end, const std::string& stored,
+                              const std::string& format = "FormatNone", bool16 isNew = kTrue)
+    {
         InterfacePtr<ICalcenzaFormulaUIData> data(static_cast<ICalcenzaFormulaUIData*>(
             CreateObject(ClassID(kCalcenzaInsertFormulaCmdBoss), PMIID(IID_ICALCENZAFORMULAUIDATA))));
-        const auto range = CellRange(fx.Table(), row, col);
         data->SetTable(fx.Table());
-        data->SetTextStart(range.first);
-        data->SetTextEnd(range.second - 1);
+        data->SetTextStart(start);
+        data->SetTextEnd(end);
         data->SetStoredFormula(W(stored));
         data->SetFormulaFormat(W(format));
         data->SetIsNew(isNew);
