@@ -6,6 +6,7 @@ add_library(korvane_service_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PathWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AccessList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CreationMask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeCopy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeRemoval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileOperationHelpers.cpp
@@ -22,6 +23,7 @@ pagemont_add_test(korvane_service_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/TreeWalkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PathWalkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ErrorLineLimiterTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/CreationMaskTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLoggerTest.cpp
   LIBS korvane_service_core pagemont_testkit_fs)
 

@@ -96,9 +96,11 @@ private:
 class ServiceProcess
 {
 public:
-    /// Starts the program with the arguments; `extraEnvironment` holds "NAME=value" items.
+    /// Starts the program with the arguments; `extraEnvironment` holds "NAME=value" items. The hello, idle
+    /// and request deadlines that it does not set are an hour. The descriptors named in
+    /// `closedDescriptors` (of 0, 1 and 2) are closed in the program.
     ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment = {},
-                   std::vector<std::string> arguments = {});
+                   std::vector<std::string> arguments = {}, std::vector<int> closedDescriptors = {});
     /// Kills the process when it still runs; a sanitizer's report in its standard error is copied to this
     /// process's standard error before the file goes.
     ~ServiceProcess();
