@@ -413,12 +413,16 @@ TEST_F(ServiceTest, DebugLogRecordsEachCommand)
 // that leaves while its worker reads such a map frees the worker.
 TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
 {
+    // [name, map] built as bytes, entry by entry, so that the client's own work stays small beside the
+    // service's: the map is encoded last, so its count is the last four bytes of the empty one's, and its
+    // entries follow them.
     auto floodPing = [](int keys) {
-        std::vector<std::pair<Wire, Wire>> entries;
-        entries.reserve(static_cast<std::size_t>(keys));
+        std::string bytes = encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map({})}));
+        bytes.replace(bytes.size() - 4, 4, encode(Wire::integer(keys)).substr(4));
+        const std::string null = encode(Wire::null());
         for (int i = 0; i < keys; ++i)
-            entries.emplace_back(Wire::list({Wire::integer(i / 256), Wire::integer(i % 256)}), Wire::null());
-        return encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map(std::move(entries))}));
+            bytes += encode(Wire::list({Wire::integer(i / 256), Wire::integer(i % 256)})) + null;
+        return bytes;
     };
     auto client = connect();
     ASSERT_TRUE(client->sendBytes(floodPing(40000)));
