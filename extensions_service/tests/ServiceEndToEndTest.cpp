@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -21,10 +22,17 @@ constexpr int kRuntimeThreads = kThreadSanitizer ? 1 : 0;
 
 /// The shortest and the longest deadline of the tests that fill every connection slot before a deadline
 /// passes. Filling takes a busy machine (or ThreadSanitizer, whose thread starts wait for the new thread)
-/// many seconds: a round whose filling outlasted its deadline proves nothing, and runs again with twice the
-/// deadline.
+/// many seconds: a round whose filling outlasted its deadline proves nothing about full slots, and runs
+/// again with a deadline of twice the last one, or of twice the filling it measured when that is longer.
+/// The last round judges what it saw.
 constexpr int kFirstFillDeadline = 4;
 constexpr int kLastFillDeadline = 64;
+
+/// The deadline of the next round after one of `deadline` whose filling took `filled` seconds.
+int nextFillDeadline(int deadline, double filled)
+{
+    return std::min(kLastFillDeadline, std::max(2 * deadline, static_cast<int>(2 * filled) + 1));
+}
 
 /// Seconds since `start`.
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -472,7 +480,8 @@ TEST_F(ServiceTest, MapKeysOfOneHashAreRefusedAsHostile)
 // standard error, in a line or a count.
 TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
 {
-    for (int deadline = kFirstFillDeadline;; deadline *= 2)
+    double filled = 0.0;
+    for (int deadline = kFirstFillDeadline;; deadline = nextFillDeadline(deadline, filled))
     {
         restartWith({"KORVANE_SERVICE_HELLO_TIMEOUT=" + std::to_string(deadline)});
         auto settled = connect();
@@ -488,6 +497,7 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
         stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
         stalled.back()->sendBytes(helloBytes() + encode(Wire::map({})).substr(0, 6)); // half a handshake
 
+        filled = secondsSince(start);
         auto last = std::make_unique<ServiceClient>(service->socketPath()); // all 255 slots are taken
         const bool refused = last->closedByPeer();
         // The first drop is written before its slot is free: without its line, no slot was free for the last.
@@ -587,7 +597,8 @@ TEST_F(ServiceTest, ClientValuesInTheLogsAreCutAndEscaped)
 TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
 {
     const Wire pong = Wire::list({Wire::integer(0), Wire::map({})});
-    for (int deadline = kFirstFillDeadline;; deadline *= 2)
+    double filled = 0.0;
+    for (int deadline = kFirstFillDeadline;; deadline = nextFillDeadline(deadline, filled))
     {
         restartWith({"KORVANE_SERVICE_IDLE_TIMEOUT=" + std::to_string(deadline), "KORVANE_SERVICE_REQUEST_TIMEOUT=2"});
         // The start-up probe's slot is free once only the main and the accept threads are left.
@@ -625,6 +636,7 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
             Wire handshake;
             EXPECT_TRUE(client->readBytes(hello, 8) && client->read(handshake));
         }
+        filled = secondsSince(start);
         auto last = std::make_unique<ServiceClient>(service->socketPath()); // all 255 slots are taken
         const bool refused = last->closedByPeer();
         // The first drop is written before its slot is free: without its line, no slot was free for the last.
