@@ -497,12 +497,19 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
         stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
         stalled.back()->sendBytes(helloBytes() + encode(Wire::map({})).substr(0, 6)); // half a handshake
 
+        // The first drop is written before its slot is free: without its line, no slot was free for the last.
+        const std::string drop = "no hello and handshake within " + std::to_string(deadline) + " seconds";
+        const auto dropped = [&] { return service->standardError().find(drop) != std::string::npos; };
+        // Until the service has taken every one (a worker each beside the three threads), or dropped one first,
+        // which the deadline brings at the latest.
+        const auto taken = [&] { return threadCount(service->pid()) == 3 + 254 || dropped(); };
+        for (int wait = 0; wait * 60 < kLastFillDeadline && !taken(); ++wait)
+            eventually(taken);
+        ASSERT_TRUE(taken()) << threadCount(service->pid());
         filled = secondsSince(start);
         auto last = std::make_unique<ServiceClient>(service->socketPath()); // all 255 slots are taken
         const bool refused = last->closedByPeer();
-        // The first drop is written before its slot is free: without its line, no slot was free for the last.
-        const std::string drop = "no hello and handshake within " + std::to_string(deadline) + " seconds";
-        const bool dropsBegan = service->standardError().find(drop) != std::string::npos;
+        const bool dropsBegan = dropped();
         if (!refused && dropsBegan && deadline < kLastFillDeadline)
             continue; // filling outlasted the deadline: the round proves nothing about full slots
         EXPECT_TRUE(refused || dropsBegan) << "filled in " << secondsSince(start) << " s, deadline " << deadline
