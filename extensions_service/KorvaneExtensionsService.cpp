@@ -5,6 +5,7 @@
 //
 // The service takes its hard limit of open files as its soft one: a copy holds two descriptors per level of
 // its tree, a delete one.
+#include "CreationMask.h"
 #include "StagingRecords.h"
 #include "VembElevateServer.h"
 
@@ -243,6 +244,77 @@ void raiseOpenFileLimit()
     }
 }
 
+/// Blocks SIGTERM, SIGINT and SIGHUP, so that the main thread alone takes them (every thread started later
+/// inherits the mask), and answers a descriptor that reads them; -1 when it cannot be made.
+int stopSignalHandle()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return ::signalfd(-1, &signals, SFD_CLOEXEC);
+}
+
+/// Waits for a stop signal or a quit request, writing the counts of failed connections as they fall due.
+void waitForStop(int signalHandle)
+{
+    pollfd waits[3] = {{signalHandle, POLLIN, 0}, {serviceQuitHandle(), POLLIN, 0},
+                       {connectionErrorWakeHandle(), POLLIN, 0}};
+    for (;;)
+    {
+        const int ready = ::poll(waits, 3, reportConnectionErrors());
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (ready > 0 && (waits[0].revents != 0 || waits[1].revents != 0))
+            return;
+    }
+}
+
+/// Reads the settings from the environment into `settings`, the socket in `folder`; answers an error text,
+/// empty when every setting is valid.
+std::string readSettings(const std::string& folder, ServiceSettings& settings)
+{
+    settings.socketPath = folder + "/" + kServiceSocketName;
+    settings.logFolder = environmentText("KORVANE_SERVICE_LOG_DIR", "");
+    std::string error;
+    if (!accessGroup(settings.access.group, error))
+        return error;
+    settings.access.mode = settings.access.group == io::PipeAccess::kNoGroup ? 0600 : 0660;
+    if (!timeoutSetting("KORVANE_SERVICE_HELLO_TIMEOUT", kDefaultHelloSeconds, settings.helloSeconds, error)
+        || !timeoutSetting("KORVANE_SERVICE_IDLE_TIMEOUT", kDefaultIdleSeconds, settings.idleSeconds, error)
+        || !timeoutSetting("KORVANE_SERVICE_REQUEST_TIMEOUT", kDefaultRequestSeconds, settings.requestSeconds, error)
+        || !memorySetting("KORVANE_SERVICE_REQUEST_MEMORY", kDefaultRequestMemoryBytes, settings.requestMemoryBytes,
+                          error)
+        || !depthSetting("KORVANE_SERVICE_MAX_DEPTH", kDefaultMaxTreeDepth, settings.maxTreeDepth, error))
+        return error;
+    return std::string();
+}
+
+/// Opens /dev/null on each of descriptors 0 to 2 that is closed, so that no file the service opens later
+/// (its lock file, a log) takes that number and gets what goes to the standard streams. Answers false when
+/// one stays closed.
+bool fillStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+    {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened < 0)
+            return false;
+        if (opened != fd)
+        {
+            const bool moved = ::dup2(opened, fd) == fd;
+            ::close(opened);
+            if (!moved)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CFileOpCommand* testConnectionCommand()
@@ -259,11 +331,14 @@ CFileOpCommand* quitCommand()
 
 int main(int argc, char** argv)
 {
+    if (!fillStandardDescriptors())
+        return kExitCannotStart;
     const int early = commandLineExit(argc, argv);
     if (early >= 0)
         return early;
     std::signal(SIGPIPE, SIG_IGN);
     raiseOpenFileLimit();
+    fileops::keepCreationMask(); // while no other thread runs, and before descriptors can run out
 #ifdef __GLIBC__
     // Large request buffers are mapped on their own and go back to the system when freed, whatever
     // sizes were freed before (a fixed threshold keeps the allocator from raising it).
@@ -293,34 +368,11 @@ int main(int argc, char** argv)
         return fail(recordError);
 
     ServiceSettings settings;
-    settings.socketPath = folder + "/" + kServiceSocketName;
-    settings.logFolder = environmentText("KORVANE_SERVICE_LOG_DIR", "");
-    std::string groupError;
-    if (!accessGroup(settings.access.group, groupError))
-        return fail(groupError);
-    settings.access.mode = settings.access.group == io::PipeAccess::kNoGroup ? 0600 : 0660;
-    std::string timeoutError;
-    if (!timeoutSetting("KORVANE_SERVICE_HELLO_TIMEOUT", kDefaultHelloSeconds, settings.helloSeconds, timeoutError)
-        || !timeoutSetting("KORVANE_SERVICE_IDLE_TIMEOUT", kDefaultIdleSeconds, settings.idleSeconds, timeoutError)
-        || !timeoutSetting("KORVANE_SERVICE_REQUEST_TIMEOUT", kDefaultRequestSeconds, settings.requestSeconds,
-                           timeoutError))
-        return fail(timeoutError);
-    std::string memoryError;
-    if (!memorySetting("KORVANE_SERVICE_REQUEST_MEMORY", kDefaultRequestMemoryBytes, settings.requestMemoryBytes,
-                       memoryError))
-        return fail(memoryError);
-    std::string depthError;
-    if (!depthSetting("KORVANE_SERVICE_MAX_DEPTH", kDefaultMaxTreeDepth, settings.maxTreeDepth, depthError))
-        return fail(depthError);
+    const std::string settingsError = readSettings(folder, settings);
+    if (!settingsError.empty())
+        return fail(settingsError);
 
-    // Signals are taken by the main thread alone; every thread started later inherits the mask.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    const int signalHandle = ::signalfd(-1, &signals, SFD_CLOEXEC);
+    const int signalHandle = stopSignalHandle();
     if (signalHandle < 0)
         return fail(std::string("cannot wait for signals: ") + std::strerror(errno));
 
@@ -342,18 +394,7 @@ int main(int argc, char** argv)
         return fail(std::string("cannot start: ") + e.what());
     }
 
-    // Serve until a signal or a quit request, writing the counts of failed connections as they fall due.
-    pollfd waits[3] = {{signalHandle, POLLIN, 0}, {serviceQuitHandle(), POLLIN, 0},
-                       {connectionErrorWakeHandle(), POLLIN, 0}};
-    for (;;)
-    {
-        const int ready = ::poll(waits, 3, reportConnectionErrors());
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (ready > 0 && (waits[0].revents != 0 || waits[1].revents != 0))
-            break;
-    }
-
+    waitForStop(signalHandle);
     if (!stopFileOperationServer(kShutdownGraceSeconds))
     {
         // A worker is still busy (a long copy): end without running static destructors under it.

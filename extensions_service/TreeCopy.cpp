@@ -1,6 +1,7 @@
 #include "TreeCopy.h"
 
 #include "AccessList.h"
+#include "CreationMask.h"
 #include "FileSystemError.h"
 #include "PathWalk.h"
 #include "StagingRecords.h"
@@ -28,25 +29,6 @@ namespace {
 
 constexpr int kFolderReadFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 constexpr std::size_t kCopyBuffer = 64 * 1024;
-
-/// The process's file mode creation mask, read once (umask itself would change it for every thread).
-mode_t creationMask()
-{
-    static const mode_t mask = [] {
-        FILE* status = std::fopen("/proc/self/status", "re");
-        unsigned value = 022;
-        if (status)
-        {
-            char line[256];
-            while (std::fgets(line, sizeof line, status))
-                if (std::sscanf(line, "Umask: %o", &value) == 1)
-                    break;
-            std::fclose(status);
-        }
-        return static_cast<mode_t>(value & 0777);
-    }();
-    return mask;
-}
 
 bool sameItem(const struct stat& a, const struct stat& b)
 {

@@ -127,6 +127,12 @@ void Delegate::requestRefused(const base::IVCException& exception)
         IDelegate::requestRefused(exception);
 }
 
+void Delegate::connectionDropped(const base::IVCException& timeOut)
+{
+    if (admitErrorLine(connectionErrors(), "a missed deadline, " + errorKind(timeOut)))
+        IDelegate::connectionDropped(timeOut);
+}
+
 int reportConnectionErrors()
 {
     uint64_t pending = 0;

@@ -69,6 +69,9 @@ public:
     /// As the default, with the same bound on repeated lines as handleError (the kind of a refusal is
     /// "a refused request, " and the exception's kind).
     void requestRefused(const rozozerezeda::base::IVCException& exception) override;
+    /// As the default, with the same bound on repeated lines as handleError (the kind of a drop is "a
+    /// missed deadline, " and the exception's kind, which names the deadline).
+    void connectionDropped(const rozozerezeda::base::IVCException& timeOut) override;
 };
 
 /// The twelve commands by request name (case matters). Built once, on first use; read-only afterwards.

@@ -9,6 +9,7 @@ add_library(korvane_service_files OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/TreeWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AccessList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StagingRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CreationMask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeRemoval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileOperationHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServiceLogger.cpp
@@ -30,6 +31,7 @@ pagemont_add_test(korvane_service_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/TreeWalkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PathWalkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ErrorLineLimiterTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/CreationMaskTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServiceLoggerTest.cpp
   LIBS korvane_service_core_faults pagemont_testkit_fs)
 

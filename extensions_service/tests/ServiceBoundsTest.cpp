@@ -292,18 +292,12 @@ TEST_F(ServiceTest, RefusedRequestsWriteOneLineThenACount)
     ::kill(service->pid(), SIGTERM);
     ASSERT_EQ(service->waitExit(), 0);
     const std::string log = service->standardError();
-    const std::size_t lines = occurrences(log, "NComm: request refused in thread");
+    const auto [lines, counted] = linesAndCounts(log, "NComm: request refused in thread",
+                                                 "a refused request, rozozerezeda::io::VCBudgetExceeded");
     EXPECT_GE(lines, 1u) << log.substr(0, 3000);
     EXPECT_LE(lines, static_cast<std::size_t>(intervals) + 1) << log.substr(0, 3000);
-    std::size_t counted = 0;
-    const std::string tail = " more connections ended by a refused request, rozozerezeda::io::VCBudgetExceeded";
-    for (std::size_t at = log.find(tail); at != std::string::npos; at = log.find(tail, at + 1))
-    {
-        const std::size_t begin = log.rfind("NComm: ", at) + 7;
-        counted += std::stoul(log.substr(begin, at - begin));
-    }
     EXPECT_EQ(lines + counted, static_cast<std::size_t>(kRefused)) << log.substr(0, 3000);
-    EXPECT_LT(log.size(), 4000u);
+    EXPECT_LT(log.size(), 2000u * static_cast<std::size_t>(intervals + 1)); // a line and a count an interval
 }
 
 // A copy whose destination lies inside its source (or the reverse) fails before anything changes.

@@ -1,5 +1,6 @@
 #include "ServiceClient.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,12 @@ namespace {
 /// request under a sanitizer on a busy machine can keep the service silent for many seconds; only a fault
 /// makes the wait run out, and a peer that hangs up ends it at once.
 constexpr int kServiceWaitMs = 60000;
+
+/// The deadlines that a service started for a test has an hour for unless the test sets them: a test's
+/// client on a busy machine may wait many seconds between its steps, and only the tests of the deadlines
+/// themselves need them short.
+constexpr const char* kPatientDeadlines[] = {"KORVANE_SERVICE_HELLO_TIMEOUT", "KORVANE_SERVICE_IDLE_TIMEOUT",
+                                             "KORVANE_SERVICE_REQUEST_TIMEOUT"};
 
 void put32(std::string& out, uint32_t v)
 {
@@ -370,25 +377,35 @@ std::string serviceProgram()
 }
 
 ServiceProcess::ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment,
-                               std::vector<std::string> arguments, std::vector<std::string> launcher)
+                               std::vector<std::string> arguments, std::vector<int> closedDescriptors,
+                               std::vector<std::string> launcher)
     : fFolder(folder)
 {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, fOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, fErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "KORVANE_SERVICE_", 16) != 0)
             environment.push_back(*e);
     environment.push_back("KORVANE_SERVICE_DIR=" + folder);
+    for (const char* deadline : kPatientDeadlines)
+    {
+        const std::string name = std::string(deadline) + "=";
+        const auto named = [&](const std::string& item) { return item.rfind(name, 0) == 0; };
+        if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(), named))
+            environment.push_back(name + "3600");
+    }
     for (std::string& item : extraEnvironment)
         environment.push_back(std::move(item));
+    for (int fd : closedDescriptors)
+        posix_spawn_file_actions_addclose(&actions, fd);
     std::vector<char*> envp;
     for (std::string& item : environment)
         envp.push_back(item.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, fOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, fErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = serviceProgram();
     std::vector<char*> argv;
     for (std::string& part : launcher)

@@ -96,11 +96,13 @@ private:
 class ServiceProcess
 {
 public:
-    /// Starts the program with the arguments; `extraEnvironment` holds "NAME=value" items. With a `launcher`
-    /// (a program and its first arguments), that program is started with the service's path and arguments
-    /// after its own.
+    /// Starts the program with the arguments; `extraEnvironment` holds "NAME=value" items. The hello, idle
+    /// and request deadlines that it does not set are an hour. The descriptors named in
+    /// `closedDescriptors` (of 0, 1 and 2) are closed in the program. With a `launcher` (a program and its
+    /// first arguments), that program is started with the service's path and arguments after its own.
     ServiceProcess(const std::string& folder, std::vector<std::string> extraEnvironment = {},
-                   std::vector<std::string> arguments = {}, std::vector<std::string> launcher = {});
+                   std::vector<std::string> arguments = {}, std::vector<int> closedDescriptors = {},
+                   std::vector<std::string> launcher = {});
     /// Kills the process when it still runs; a sanitizer's report in its standard error is copied to this
     /// process's standard error before the file goes.
     ~ServiceProcess();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -21,10 +22,17 @@ constexpr int kRuntimeThreads = kThreadSanitizer ? 1 : 0;
 
 /// The shortest and the longest deadline of the tests that fill every connection slot before a deadline
 /// passes. Filling takes a busy machine (or ThreadSanitizer, whose thread starts wait for the new thread)
-/// many seconds: a round whose filling outlasted its deadline proves nothing, and runs again with twice the
-/// deadline.
+/// many seconds: a round whose filling outlasted its deadline proves nothing about full slots, and runs
+/// again with a deadline of twice the last one, or of twice the filling it measured when that is longer.
+/// The last round judges what it saw.
 constexpr int kFirstFillDeadline = 4;
 constexpr int kLastFillDeadline = 64;
+
+/// The deadline of the next round after one of `deadline` whose filling took `filled` seconds.
+int nextFillDeadline(int deadline, double filled)
+{
+    return std::min(kLastFillDeadline, std::max(2 * deadline, static_cast<int>(2 * filled) + 1));
+}
 
 /// Seconds since `start`.
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -413,12 +421,16 @@ TEST_F(ServiceTest, DebugLogRecordsEachCommand)
 // that leaves while its worker reads such a map frees the worker.
 TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
 {
+    // [name, map] built as bytes, entry by entry, so that the client's own work stays small beside the
+    // service's: the map is encoded last, so its count is the last four bytes of the empty one's, and its
+    // entries follow them.
     auto floodPing = [](int keys) {
-        std::vector<std::pair<Wire, Wire>> entries;
-        entries.reserve(static_cast<std::size_t>(keys));
+        std::string bytes = encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map({})}));
+        bytes.replace(bytes.size() - 4, 4, encode(Wire::integer(keys)).substr(4));
+        const std::string null = encode(Wire::null());
         for (int i = 0; i < keys; ++i)
-            entries.emplace_back(Wire::list({Wire::integer(i / 256), Wire::integer(i % 256)}), Wire::null());
-        return encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map(std::move(entries))}));
+            bytes += encode(Wire::list({Wire::integer(i / 256), Wire::integer(i % 256)})) + null;
+        return bytes;
     };
     auto client = connect();
     ASSERT_TRUE(client->sendBytes(floodPing(40000)));
@@ -432,10 +444,10 @@ TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
         ASSERT_TRUE(leaving.open());
         leaving.sendBytes(floodPing(150000));
     }
+    // The first client's worker stays (its deadlines are the fixture's hour), the leaving one's ends.
     EXPECT_TRUE(eventually([&] { return threadCount(service->pid()) == serving; }))
         << threadCount(service->pid()) << " threads, " << serving << " before";
-    // A new connection: the first may have passed its idle deadline while the worker was freed.
-    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
+    EXPECT_EQ(client->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
 }
 
 // Integers near 2^62 hash as the double they round to, so lists [B+i, B+j] of them share one hash by the
@@ -464,12 +476,14 @@ TEST_F(ServiceTest, MapKeysOfOneHashAreRefusedAsHostile)
 }
 
 // Clients that never finish their hello and handshake cannot hold the connection slots: each is
-// dropped at the deadline with one log line, while a client past its handshake may idle.
+// dropped at the deadline, while a client past its handshake may idle. Every drop is accounted for in
+// standard error, in a line or a count.
 TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
 {
-    for (int deadline = kFirstFillDeadline;; deadline *= 2)
+    double filled = 0.0;
+    for (int deadline = kFirstFillDeadline;; deadline = nextFillDeadline(deadline, filled))
     {
-        restartWith({"KORVANE_SERVICE_HELLO_TIMEOUT=" + std::to_string(deadline), "KORVANE_SERVICE_IDLE_TIMEOUT=3600"});
+        restartWith({"KORVANE_SERVICE_HELLO_TIMEOUT=" + std::to_string(deadline)});
         auto settled = connect();
         // The main thread, the accept thread and the settled client's worker: the start-up probe is gone.
         ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 3; })) << threadCount(service->pid());
@@ -483,11 +497,23 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
         stalled.push_back(std::make_unique<ServiceClient>(service->socketPath()));
         stalled.back()->sendBytes(helloBytes() + encode(Wire::map({})).substr(0, 6)); // half a handshake
 
-        ServiceClient refused(service->socketPath()); // all 255 slots are taken
-        const bool closed = refused.closedByPeer();
-        if (secondsSince(start) >= deadline && deadline < kLastFillDeadline)
-            continue; // a slot may have been freed first
-        EXPECT_TRUE(closed) << "filled in " << secondsSince(start) << " s, deadline " << deadline << " s";
+        // The first drop is written before its slot is free: without its line, no slot was free for the last.
+        const std::string drop = "no hello and handshake within " + std::to_string(deadline) + " seconds";
+        const auto dropped = [&] { return service->standardError().find(drop) != std::string::npos; };
+        // Until the service has taken every one (a worker each beside the three threads), or dropped one first,
+        // which the deadline brings at the latest.
+        const auto taken = [&] { return threadCount(service->pid()) == 3 + 254 || dropped(); };
+        for (int wait = 0; wait * 60 < kLastFillDeadline && !taken(); ++wait)
+            eventually(taken);
+        ASSERT_TRUE(taken()) << threadCount(service->pid());
+        filled = secondsSince(start);
+        auto last = std::make_unique<ServiceClient>(service->socketPath()); // all 255 slots are taken
+        const bool refused = last->closedByPeer();
+        const bool dropsBegan = dropped();
+        if (!refused && dropsBegan && deadline < kLastFillDeadline)
+            continue; // filling outlasted the deadline: the round proves nothing about full slots
+        EXPECT_TRUE(refused || dropsBegan) << "filled in " << secondsSince(start) << " s, deadline " << deadline
+                                           << " s";
         for (std::size_t i = 0; i < stalled.size(); ++i) // the service's hello, its handshake once it had ours
         {
             std::string hello;
@@ -499,15 +525,26 @@ TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
             }
             ASSERT_TRUE(stalled[i]->closedByPeer()) << i;
         }
+        std::string rest;
+        if (!refused) // served after a drop, it is dropped in turn (closedByPeer took the hello's first byte)
+        {
+            EXPECT_TRUE(last->readBytes(rest, 7) && last->closedByPeer());
+        }
         EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
         EXPECT_EQ(settled->request("NCOMM_PING", Wire::map({})), Wire::list({Wire::integer(0), Wire::map({})}));
 
-        // A client sees its connection closed before the service's line about it may have reached the log.
-        const std::string drop = "no hello and handshake within " + std::to_string(deadline) + " seconds";
-        EXPECT_TRUE(eventually([&] { return occurrences(service->standardError(), drop) >= stalled.size(); }));
-        EXPECT_EQ(occurrences(service->standardError(), drop), stalled.size());
+        const std::size_t intervals = static_cast<std::size_t>(secondsSince(start) / 10) + 1;
+        ::kill(service->pid(), SIGTERM); // the counts held back go out
+        ASSERT_EQ(service->waitExit(), 0);
         const std::string log = service->standardError();
-        EXPECT_NE(log.find("255 connections are open"), std::string::npos) << log.substr(0, 2000);
+        const auto drops = dropsLogged(log, drop);
+        EXPECT_EQ(drops.first + drops.second, stalled.size() + (refused ? 0 : 1)) << log.substr(0, 3000);
+        EXPECT_GE(drops.first, 1u) << log.substr(0, 3000);
+        EXPECT_LE(drops.first, intervals + 1) << log.substr(0, 3000);
+        if (refused)
+        {
+            EXPECT_NE(log.find("255 connections are open"), std::string::npos) << log.substr(0, 2000);
+        }
         return;
     }
 }
@@ -567,7 +604,8 @@ TEST_F(ServiceTest, ClientValuesInTheLogsAreCutAndEscaped)
 TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
 {
     const Wire pong = Wire::list({Wire::integer(0), Wire::map({})});
-    for (int deadline = kFirstFillDeadline;; deadline *= 2)
+    double filled = 0.0;
+    for (int deadline = kFirstFillDeadline;; deadline = nextFillDeadline(deadline, filled))
     {
         restartWith({"KORVANE_SERVICE_IDLE_TIMEOUT=" + std::to_string(deadline), "KORVANE_SERVICE_REQUEST_TIMEOUT=2"});
         // The start-up probe's slot is free once only the main and the accept threads are left.
@@ -576,11 +614,15 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
         const auto start = std::chrono::steady_clock::now();
         auto active = connect(); // pings eight times a deadline while the others idle
         std::vector<Wire> replies;
+        double longestGap = 0.0; // between two pings sent: the most the service can have waited for one
         std::atomic<bool> done{false};
         std::thread pinger([&] {
+            auto sent = std::chrono::steady_clock::now();
             while (!done.load())
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(125 * deadline));
+                longestGap = std::max(longestGap, secondsSince(sent));
+                sent = std::chrono::steady_clock::now();
                 replies.push_back(active->request("NCOMM_PING", Wire::map({})));
             }
         });
@@ -601,15 +643,21 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
             Wire handshake;
             EXPECT_TRUE(client->readBytes(hello, 8) && client->read(handshake));
         }
-        ServiceClient refused(service->socketPath()); // all 255 slots are taken
-        const bool closed = refused.closedByPeer();
-        if (secondsSince(start) >= deadline && deadline < kLastFillDeadline)
-        {
+        filled = secondsSince(start);
+        auto last = std::make_unique<ServiceClient>(service->socketPath()); // all 255 slots are taken
+        const bool refused = last->closedByPeer();
+        // The first drop is written before its slot is free: without its line, no slot was free for the last.
+        const std::string cut = "no request within " + std::to_string(deadline) + " seconds";
+        const bool dropsBegan = service->standardError().find(cut) != std::string::npos;
+        const bool pingerLate = [&] {
             done = true;
             pinger.join();
-            continue; // a slot may have been freed first
-        }
-        EXPECT_TRUE(closed) << "filled in " << secondsSince(start) << " s, deadline " << deadline << " s";
+            return longestGap >= deadline; // starved, the active client may have idled out
+        }();
+        if (((!refused && dropsBegan) || pingerLate) && deadline < kLastFillDeadline)
+            continue; // filling outlasted the deadline: the round proves nothing
+        EXPECT_TRUE(refused || dropsBegan) << "filled in " << secondsSince(start) << " s, deadline " << deadline
+                                           << " s";
         for (std::size_t i = 0; i < idle.size(); ++i)
         {
             if (!idle[i]->closedByPeer())
@@ -618,10 +666,16 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
                 break;
             }
         }
-        done = true;
-        pinger.join();
-        EXPECT_EQ(replies, std::vector<Wire>(replies.size(), pong));
-        EXPECT_EQ(active->request("NCOMM_PING", Wire::map({})), pong); // past the others' deadline
+        std::size_t activeCut = 0;
+        if (!pingerLate)
+        {
+            EXPECT_EQ(replies, std::vector<Wire>(replies.size(), pong));
+            EXPECT_EQ(active->request("NCOMM_PING", Wire::map({})), pong); // past the others' deadline
+        }
+        else if (active->request("NCOMM_PING", Wire::map({})) != pong)
+        {
+            activeCut = 1;
+        }
         EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
 
         // The request is far longer than the bytes that the deadline lets through at any pace.
@@ -642,10 +696,16 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
         EXPECT_LT(sent, request.size()) << "the whole request went through";
         EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
 
-        const std::string cut = "no request within " + std::to_string(deadline) + " seconds";
-        EXPECT_TRUE(eventually([&] { return occurrences(service->standardError(), cut) >= idle.size(); }));
-        EXPECT_EQ(occurrences(service->standardError(), cut), idle.size());
-        EXPECT_EQ(occurrences(service->standardError(), "a request not complete within 2 seconds"), 1u);
+        const std::size_t intervals = static_cast<std::size_t>(secondsSince(start) / 10) + 1;
+        ::kill(service->pid(), SIGTERM); // the counts held back go out
+        ASSERT_EQ(service->waitExit(), 0);
+        const std::string log = service->standardError();
+        const auto cuts = dropsLogged(log, cut);
+        EXPECT_EQ(cuts.first + cuts.second, idle.size() + activeCut) << log.substr(0, 3000);
+        EXPECT_GE(cuts.first, 1u) << log.substr(0, 3000);
+        EXPECT_LE(cuts.first, intervals + 1) << log.substr(0, 3000);
+        const auto trickled = dropsLogged(log, "a request not complete within 2 seconds");
+        EXPECT_EQ(trickled.first + trickled.second, 1u) << log.substr(0, 3000);
         return;
     }
 }
@@ -653,22 +713,22 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
 // A flood of clients beyond the connection limit writes one line, not one per client.
 TEST_F(ServiceTest, RefusedConnectionsAreLoggedOncePerInterval)
 {
-    restartWith({"KORVANE_SERVICE_IDLE_TIMEOUT=3600"}); // the held ones stay however long the flood takes
-    std::vector<std::unique_ptr<ServiceClient>> held;
+    std::vector<std::unique_ptr<ServiceClient>> held; // they stay however long the flood takes
     ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 2; })) << threadCount(service->pid());
     for (int i = 0; i < 255; ++i)
         held.push_back(connect());
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 500; ++i)
     {
         ServiceClient refused(service->socketPath());
         EXPECT_TRUE(refused.closedByPeer());
     }
+    // A line begins an interval of 10 seconds; a pause of a whole interval lets the next one be written.
+    const std::size_t intervals = static_cast<std::size_t>(secondsSince(start) / 10) + 1;
     const std::string log = service->standardError();
-    std::size_t lines = 0;
-    for (std::size_t at = log.find("connections are open"); at != std::string::npos;
-         at = log.find("connections are open", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 1u) << log.substr(0, 2000);
+    const std::size_t lines = occurrences(log, "connections are open");
+    EXPECT_GE(lines, 1u) << log.substr(0, 2000);
+    EXPECT_LE(lines, intervals) << log.substr(0, 2000);
 }
 
 /// The command line takes "--help" (or "-h") alone: the usage on standard output and exit code 0.

@@ -91,6 +91,28 @@ inline std::size_t occurrences(const std::string& text, const std::string& piece
     return n;
 }
 
+/// The number of lines of standard error that hold the piece, and the sum of the counts "<n> more
+/// connections ended by <kind>" whose kind begins with `kind`.
+inline std::pair<std::size_t, std::size_t> linesAndCounts(const std::string& log, const std::string& piece,
+                                                          const std::string& kind)
+{
+    std::size_t counted = 0;
+    const std::string tail = " more connections ended by " + kind;
+    for (std::size_t at = log.find(tail); at != std::string::npos; at = log.find(tail, at + 1))
+    {
+        const std::size_t begin = log.rfind("NComm: ", at) + 7;
+        counted += std::stoul(log.substr(begin, at - begin));
+    }
+    return {occurrences(log, piece), counted};
+}
+
+/// The same for the connections dropped for missing a deadline, `what` naming it ("no request within 60
+/// seconds"): the lines of the drops written, and the sum of the counts of the others.
+inline std::pair<std::size_t, std::size_t> dropsLogged(const std::string& log, const std::string& what)
+{
+    return linesAndCounts(log, "\": " + what, "a missed deadline, rozozerezeda::io::VCTimeOut: " + what);
+}
+
 /// Fails the running test when the service (stopped with SIGTERM first when `stop`) ended with another status
 /// than 0, or wrote a sanitizer's report; its standard error then goes into the failure message.
 inline void expectCleanEnd(ServiceProcess& service, bool stop)
@@ -123,7 +145,7 @@ protected:
     {
         expectCleanEnd(*service, true);
         service = std::make_unique<ServiceProcess>(runFolder(), std::move(environment), std::vector<std::string>{},
-                                                   std::move(launcher));
+                                                   std::vector<int>{}, std::move(launcher));
         ASSERT_TRUE(service->waitReady()) << service->standardError();
     }
     std::string runFolder() const { return tmp / "run"; }

@@ -83,21 +83,6 @@ TEST(ServiceStartTest, RequestMemoryMustBeAWholeNumberOfMebibytes)
     }
 }
 
-/// The number of lines of standard error that hold the piece, and the sum of the counts "<n> more
-/// connections ended by <kind>" whose kind begins with `kind`.
-std::pair<std::size_t, std::size_t> linesAndCounts(const std::string& log, const std::string& piece,
-                                                   const std::string& kind)
-{
-    std::size_t counted = 0;
-    const std::string tail = " more connections ended by " + kind;
-    for (std::size_t at = log.find(tail); at != std::string::npos; at = log.find(tail, at + 1))
-    {
-        const std::size_t begin = log.rfind("NComm: ", at) + 7;
-        counted += std::stoul(log.substr(begin, at - begin));
-    }
-    return {occurrences(log, piece), counted};
-}
-
 // Clients that send bad requests, or hang up before their reply, write one line each kind on standard
 // error per interval of 10 seconds (as for the first of them), and the others are counted, the count
 // written once the interval ends or the service stops. However long the work takes, every failed
@@ -179,6 +164,47 @@ rlim_t limitLeavingRoom(pid_t pid, int room)
     }
 }
 
+// Clients dropped for missing a deadline write one line of each deadline per interval of 10 seconds, and
+// the others are counted: a client that holds many connections without a hello, or idles with them, cannot
+// grow standard error without end.
+TEST_F(ServiceTest, DroppedConnectionsWriteOneLineThenACount)
+{
+    constexpr std::size_t kDropped = 40;
+    const struct
+    {
+        const char* setting;
+        std::string deadline; // what the lines say
+        bool handshake;       // whether the clients get past the handshake before they fall silent
+    } cases[] = {
+        {"KORVANE_SERVICE_HELLO_TIMEOUT=1", "no hello and handshake within 1 seconds", false},
+        {"KORVANE_SERVICE_IDLE_TIMEOUT=1", "no request within 1 seconds", true},
+    };
+    for (const auto& c : cases)
+    {
+        restartWith({c.setting});
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::unique_ptr<ServiceClient>> silent;
+        for (std::size_t i = 0; i < kDropped; ++i)
+        {
+            silent.push_back(std::make_unique<ServiceClient>(service->socketPath()));
+            std::string hello;
+            EXPECT_TRUE(c.handshake ? silent.back()->open() : silent.back()->readBytes(hello, 8)) << c.setting;
+        }
+        for (auto& client : silent)
+            ASSERT_TRUE(client->closedByPeer()) << c.setting;
+        const std::size_t intervals = static_cast<std::size_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count() / 10 + 1);
+        ::kill(service->pid(), SIGTERM); // the counts held back go out
+        ASSERT_EQ(service->waitExit(), 0);
+        const std::string log = service->standardError();
+        const auto [lines, counted] = dropsLogged(log, c.deadline);
+        EXPECT_GE(lines, 1u) << log.substr(0, 3000);
+        EXPECT_LE(lines, intervals) << log.substr(0, 3000);
+        EXPECT_EQ(lines + counted, kDropped) << log.substr(0, 3000);
+        EXPECT_LT(log.size(), 1000u * intervals) << log.substr(0, 3000);
+    }
+}
+
 // With its descriptors used up the service cannot accept a client: it writes one line of that per
 // interval of 10 seconds, counts the tries after it, and serves again once descriptors are free.
 TEST_F(ServiceTest, FailedAcceptsWriteOneLineThenACountAndServingGoesOn)
@@ -219,6 +245,66 @@ TEST_F(ServiceTest, FailedAcceptsWriteOneLineThenACountAndServingGoesOn)
     EXPECT_LE(occurrences(log, line), intervals + 1) << log.substr(0, 3000);
     EXPECT_LE(occurrences(log, count), intervals + 1) << log.substr(0, 3000);
     EXPECT_LT(log.size(), 2000u * intervals) << log.substr(0, 3000);
+}
+
+// A service started with standard descriptors closed has them opened on /dev/null, so that no file it
+// opens later (its lock file first) takes their numbers and gets its log lines.
+TEST(ServiceStartTest, ClosedStandardDescriptorsLeadNoLogIntoItsFiles)
+{
+    TempFolder tmp;
+    const std::vector<int> closedSets[] = {{2}, {1, 2}, {0, 1, 2}};
+    for (const std::vector<int>& closed : closedSets)
+    {
+        ServiceProcess service(tmp / "run", {}, {}, closed);
+        ASSERT_TRUE(service.waitReady()) << closed.size();
+        {
+            ServiceClient client(service.socketPath());
+            ASSERT_TRUE(client.open());
+            client.send(Wire::str("Exist")); // a bad request: an error line on standard error
+            EXPECT_TRUE(client.closedByPeer());
+        }
+        ServiceClient client(service.socketPath());
+        ASSERT_TRUE(client.open());
+        EXPECT_EQ(client.request("NCOMM_PING", Wire::map({})), pong);
+        ::kill(service.pid(), SIGTERM);
+        EXPECT_EQ(service.waitExit(), 0) << closed.size();
+        EXPECT_EQ(readFile(tmp / "run/service.lock"), "") << closed.size() << " closed";
+    }
+}
+
+// The service reads its umask at start: a first copy made when its descriptors run out gets the mode that
+// the umask allows, as every later copy does, whatever room is left for reading the umask then.
+TEST_F(ServiceTest, TheUmaskHoldsForACopyMadeWithoutDescriptorsToSpare)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "UBSan checks a type it meets for the first time through a pipe: with no descriptor left "
+                        "that check fails, and reports a fault that is not there";
+    tmp.writeFile("source", "data", 0644);
+    struct StrictUmask // the service inherits it
+    {
+        const mode_t previous = ::umask(077);
+        ~StrictUmask() { ::umask(previous); }
+    } strict;
+    // From no room upwards, until the first copy that the room lets through.
+    bool copied = false;
+    for (int room = 1; room <= 32 && !copied; ++room)
+    {
+        restartWith({});
+        auto client = connect();
+        rlimit before{};
+        ASSERT_EQ(::prlimit(service->pid(), RLIMIT_NOFILE, nullptr, &before), 0) << std::strerror(errno);
+        const rlimit limit{limitLeavingRoom(service->pid(), room), before.rlim_max};
+        ASSERT_GT(limit.rlim_cur, 0u);
+        ASSERT_EQ(::prlimit(service->pid(), RLIMIT_NOFILE, &limit, nullptr), 0) << std::strerror(errno);
+        const std::string target = tmp / ("copy" + std::to_string(room));
+        copied = client->request("CopyFile", args({{"srcPath", Wire::str(tmp / "source")},
+                                                   {"destPath", Wire::str(target)}})) == ok(true);
+        if (copied)
+        {
+            EXPECT_EQ(modeOf(target), 0600) << "with room for " << room << " descriptors";
+        }
+    }
+    EXPECT_TRUE(copied);
 }
 
 // A log folder that does not exist: the service starts, keeps its log off and says so once.

@@ -63,6 +63,12 @@ void INCHost::IDelegate::requestRefused(const base::IVCException& exception)
                 exception.Message());
 }
 
+void INCHost::IDelegate::connectionDropped(const base::IVCException& timeOut)
+{
+    util::LogAt(util::kLevelWarn, "NComm: connection dropped in thread \"%@\": %@", thread::CurrentThread()->Name(),
+                timeOut.Message());
+}
+
 // ---- NCException
 
 NCException::NCException(data::IVCString* reason, data::IVCString* message)
@@ -237,14 +243,12 @@ void NCHost::Worker::Run()
     base::PoolScope pool;
     try {
         delegate->connectionStarted();
-        if (!Open())
-            return;
+        Open();
         while (Step()) {
         }
     } catch (const io::VCTimeOut& e) {
         // A client that holds its connection without using it would otherwise keep the slot for good.
-        util::LogAt(util::kLevelWarn, "NComm: connection dropped in thread \"%@\": %@", thread::CurrentThread()->Name(),
-                    e.Message());
+        delegate->connectionDropped(e);
     } catch (const base::IVCException& e) {
         delegate->handleError(e);
     }
@@ -252,27 +256,23 @@ void NCHost::Worker::Run()
 
 io::IVCSerializer* NCHost::Worker::Serializer() const noexcept { return serializer_; }
 
-bool NCHost::Worker::Open()
+void NCHost::Worker::Open()
 {
     const double deadline = host_->OpeningDeadline();
     io::IVCTimeoutChannel* timed = deadline > 0.0 ? timed_ : nullptr;
     if (!timed) {
         Hello();
         Handshake();
-        return true;
+        return;
     }
     timed->SetDeadline(deadline);
     try {
         Hello();
         Handshake();
     } catch (const io::VCTimeOut&) {
-        // An idle or slow client would otherwise keep its connection slot for good.
-        util::LogAt(util::kLevelWarn, "NComm: connection dropped in thread \"%@\": no hello and handshake within %g seconds",
-                    thread::CurrentThread()->Name(), deadline);
-        return false;
+        base::RaiseTimeOut("no hello and handshake within %g seconds", deadline);
     }
     timed->SetDeadline(0.0);
-    return true;
 }
 
 void NCHost::Worker::Hello()

@@ -43,6 +43,9 @@ public:
         /// A request refused unread (hostile, or beyond the request memory); its failure reply follows and
         /// its connection ends. The default logs one line at WARN with the thread's name.
         virtual void requestRefused(const base::IVCException& exception);
+        /// A connection closed for missing one of the host's deadlines (an io::VCTimeOut whose message says
+        /// which). The default logs one line at WARN with the thread's name.
+        virtual void connectionDropped(const base::IVCException& timeOut);
     };
 
     /// What a handler sees of one request. Results are borrowed.
@@ -118,17 +121,17 @@ public:
 
     /// Seconds that a new connection has to finish the hello and the handshake (0: no limit, the
     /// default). Applies to channels that are io::IVCTimeoutChannel; a connection that misses it is
-    /// closed with one line in the standard log at WARN, without the delegate's handleError.
+    /// closed and the delegate's connectionDropped hears of it (not its handleError).
     /// A negative value raises base::VCIllegalArgument "deadline < 0".
     void SetOpeningDeadline(double seconds);
     double OpeningDeadline() const noexcept { return openingDeadline_.load(); }
     /// Seconds that an established connection may wait between requests before it is closed (0: no
-    /// limit, the default). Same rules and log line as the opening deadline.
+    /// limit, the default). Same rules as the opening deadline.
     void SetIdleDeadline(double seconds);
     double IdleDeadline() const noexcept { return idleDeadline_.load(); }
     /// Seconds that a request may take to arrive once its first byte has come, and that a reply or a
     /// progress message may take to be taken by the client (0: no limit, the default). The handler's own
-    /// work is not limited. Same rules and log line as the opening deadline.
+    /// work is not limited. Same rules as the opening deadline.
     void SetRequestDeadline(double seconds);
     double RequestDeadline() const noexcept { return requestDeadline_.load(); }
     /// Bytes that the requests being read and handled may hold at once, across all connections of the
@@ -170,8 +173,8 @@ public:
     void Send(IVCType* message);
 
 private:
-    /// Hello and handshake, within the host's opening deadline; false when the deadline passed.
-    bool Open();
+    /// Hello and handshake, within the host's opening deadline (io::VCTimeOut when it passed).
+    void Open();
     void Hello();
     void Handshake();
     /// One request and its reply; false at the end of transmission or when the request was refused.
