@@ -116,7 +116,10 @@ public:
 
     void ReadWrite(IPMStream* s, ImplementationID)
     {
-        s->XferInt32(fNext);
+        // The next ID never goes back, not even when an earlier state is read back in.
+        LibraryAssetID next = fNext;
+        s->XferInt32(next);
+        fNext = std::max(fNext, next);
         int32 n = CountItems();
         s->XferInt32(n);
         if (s->IsReading()) {
