@@ -214,42 +214,46 @@ TEST_F(PartLayoutsTest, AnUndoOrRedoIsRefusedWhilePartsItsDataIsLaidOutByChanged
              root->AddChild(frame, -1);
          }},
     };
+    // One case, undone or redone; a failed assertion ends the case alone.
+    const auto check = [this](const Case& c, bool undo, Outside how) {
+        Fresh();
+        if (c.setUp) {
+            c.setUp();
+            CmdUtils::ClearHistory(a);
+        }
+        const std::string before = Shown();
+        InStep(c.step);
+        const std::string after = Shown();
+        ASSERT_EQ(CmdUtils::CountUndoSteps(a), 1);
+        if (!undo) {
+            ASSERT_EQ(CmdUtils::Undo(a), kSuccess);
+        }
+        MadeOutside(how, c.outside);
+        const std::vector<uint8> saved = Bytes();
+        const std::string shown = Shown();
+        ASSERT_NE(shown, undo ? after : before) << "the change outside the step shows";
+
+        const bool can = undo ? CmdUtils::CanUndo(a) : CmdUtils::CanRedo(a);
+        const ErrorCode moved = undo ? CmdUtils::Undo(a) : CmdUtils::Redo(a);
+        EXPECT_EQ(can, moved == kSuccess);
+        ASSERT_EQ(moved, ErrorCode(kHistoryChangedError)) << "went ahead: " << shown << " became " << Shown();
+        EXPECT_EQ(Shown(), shown);
+        EXPECT_TRUE(Bytes() == saved) << "a refused move changed nothing";
+
+        // Once B's step is undone, A's step finds what it recorded as it left it and goes ahead.
+        if (how == kOtherHistory) {
+            ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
+            EXPECT_EQ(Shown(), undo ? after : before);
+            ASSERT_EQ(undo ? CmdUtils::Undo(a) : CmdUtils::Redo(a), kSuccess);
+            EXPECT_EQ(Shown(), undo ? before : after);
+        }
+    };
     for (const Case& c : cases)
         for (const bool undo : {true, false})
             for (const Outside how : {kNoStep, kOtherHistory}) {
                 SCOPED_TRACE(std::string(c.name) + (undo ? ", undo" : ", redo") +
                              (how == kNoStep ? ", changed without a step" : ", changed in B's history"));
-                Fresh();
-                if (c.setUp) {
-                    c.setUp();
-                    CmdUtils::ClearHistory(a);
-                }
-                const std::string before = Shown();
-                InStep(c.step);
-                const std::string after = Shown();
-                ASSERT_EQ(CmdUtils::CountUndoSteps(a), 1);
-                if (!undo) {
-                    ASSERT_EQ(CmdUtils::Undo(a), kSuccess);
-                }
-                MadeOutside(how, c.outside);
-                const std::vector<uint8> saved = Bytes();
-                const std::string shown = Shown();
-                ASSERT_NE(shown, undo ? after : before) << "the change outside the step shows";
-
-                const bool can = undo ? CmdUtils::CanUndo(a) : CmdUtils::CanRedo(a);
-                const ErrorCode moved = undo ? CmdUtils::Undo(a) : CmdUtils::Redo(a);
-                EXPECT_EQ(moved, ErrorCode(kHistoryChangedError)) << "shows " << Shown() << " after " << shown;
-                EXPECT_EQ(can, moved == kSuccess);
-                EXPECT_EQ(Shown(), shown);
-                EXPECT_TRUE(Bytes() == saved) << "a refused move changed nothing";
-
-                // Once B's step is undone, A's step finds what it recorded as it left it and goes ahead.
-                if (how == kOtherHistory) {
-                    ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
-                    EXPECT_EQ(Shown(), undo ? after : before);
-                    ASSERT_EQ(undo ? CmdUtils::Undo(a) : CmdUtils::Redo(a), kSuccess);
-                    EXPECT_EQ(Shown(), undo ? before : after);
-                }
+                check(c, undo, how);
             }
 }
 

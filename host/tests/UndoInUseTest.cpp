@@ -140,48 +140,52 @@ TEST_F(UndoInUseTest, AnUndoThatWouldDeleteWhatWasMadeToReferToItSinceIsRefusedA
          },
          [this](IDataBase* db) { return CellStyleOf(UIDRef(db, fx->Table().GetUID())); }},
     };
+    // One case; a failed assertion ends the case alone.
+    const auto check = [this](const Case& c, bool inOtherHistory) {
+        Fresh();
+        const UID made = c.make();
+        ASSERT_TRUE(made.IsValid());
+        ASSERT_EQ(CmdUtils::CountUndoSteps(a), 1);
+        if (inOtherHistory) {
+            CmdUtils::SequenceContext seq;
+            PageItemUtils::CreateEmptyFrame(PageItemUtils::GetDocumentRoot(b), PMRectUtils::Make(0, 0, 10, 10));
+            c.use(made, true);
+        } else {
+            c.use(made, false);
+        }
+        ASSERT_EQ(CmdUtils::CountUndoSteps(a), 1);
+        ASSERT_EQ(c.named(a), made);
+
+        EXPECT_FALSE(CmdUtils::CanUndo(a));
+        EXPECT_EQ(CmdUtils::Undo(a), ErrorCode(kHistoryChangedError));
+        EXPECT_TRUE(a->IsValidUID(made)) << "the object was deleted while in use";
+        EXPECT_EQ(c.named(a), made);
+
+        // Saved and opened again, the referrer still names the object, which is there.
+        const IDFile file(temp.File("a.pmd"));
+        ASSERT_EQ(DocumentUtils::SaveDocument(fx->Document(), file), kSuccess);
+        {
+            InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
+            ASSERT_TRUE(again);
+            IDataBase* reopened = ::GetDataBase(again);
+            EXPECT_EQ(c.named(reopened), made);
+            EXPECT_TRUE(reopened->IsValidUID(made));
+            DocumentUtils::CloseDocument(again);
+        }
+
+        // Once B's step is undone nothing refers to the object, and A's undo takes it away.
+        if (inOtherHistory && a->IsValidUID(made)) {
+            ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
+            EXPECT_NE(c.named(a), made);
+            EXPECT_TRUE(CmdUtils::CanUndo(a));
+            ASSERT_EQ(CmdUtils::Undo(a), kSuccess);
+            EXPECT_FALSE(a->IsValidUID(made));
+        }
+    };
     for (const Case& c : cases)
         for (const bool inOtherHistory : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (inOtherHistory ? ", in B's history" : ", without a step"));
-            Fresh();
-            const UID made = c.make();
-            ASSERT_TRUE(made.IsValid());
-            ASSERT_EQ(CmdUtils::CountUndoSteps(a), 1);
-            if (inOtherHistory) {
-                CmdUtils::SequenceContext seq;
-                PageItemUtils::CreateEmptyFrame(PageItemUtils::GetDocumentRoot(b), PMRectUtils::Make(0, 0, 10, 10));
-                c.use(made, true);
-            } else {
-                c.use(made, false);
-            }
-            ASSERT_EQ(CmdUtils::CountUndoSteps(a), 1);
-            ASSERT_EQ(c.named(a), made);
-
-            EXPECT_FALSE(CmdUtils::CanUndo(a));
-            EXPECT_EQ(CmdUtils::Undo(a), ErrorCode(kHistoryChangedError));
-            EXPECT_TRUE(a->IsValidUID(made)) << "the object was deleted while in use";
-            EXPECT_EQ(c.named(a), made);
-
-            // Saved and opened again, the referrer still names the object, which is there.
-            const IDFile file(temp.File("a.pmd"));
-            ASSERT_EQ(DocumentUtils::SaveDocument(fx->Document(), file), kSuccess);
-            {
-                InterfacePtr<IDocument> again(DocumentUtils::OpenDocument(file));
-                ASSERT_TRUE(again);
-                IDataBase* reopened = ::GetDataBase(again);
-                EXPECT_EQ(c.named(reopened), made);
-                EXPECT_TRUE(reopened->IsValidUID(made));
-                DocumentUtils::CloseDocument(again);
-            }
-
-            // Once B's step is undone nothing refers to the object, and A's undo takes it away.
-            if (inOtherHistory) {
-                ASSERT_EQ(CmdUtils::Undo(b), kSuccess);
-                EXPECT_NE(c.named(a), made);
-                EXPECT_TRUE(CmdUtils::CanUndo(a));
-                ASSERT_EQ(CmdUtils::Undo(a), kSuccess);
-                EXPECT_FALSE(a->IsValidUID(made));
-            }
+            check(c, inOtherHistory);
         }
 }
 

@@ -123,7 +123,9 @@ struct Saved
     }
     /// The bytes with the ID counters blanked: the header's next UID and each table's next grid ID.
     std::vector<uint8> WithoutNext() const { return testkit::WithoutIDCounters(bytes); }
-    /// The objects, their ID counters blanked.
+    /// The objects, their ID counters blanked. The records of implementations that lay out each other's
+    /// data are one record (under the first's ID): a table's rows and its row overrides by index, its grid
+    /// and its cell overrides by grid ID. Either is as a step left it only when both are.
     const std::map<uint32, Object>& Objects() const
     {
         if (!fParsed) {
@@ -138,6 +140,11 @@ struct Saved
                     const uint32 id = Take(at), len = Take(at);
                     o.records[id] = std::string(fBlanked.begin() + at, fBlanked.begin() + at + len);
                     at += len;
+                }
+                auto model = o.records.find(kTableModelImpl), attrs = o.records.find(kTableAttrAccessorImpl);
+                if (model != o.records.end() && attrs != o.records.end()) {
+                    model->second = std::to_string(model->second.size()) + ":" + model->second + attrs->second;
+                    o.records.erase(attrs);
                 }
             }
         }
