@@ -23,8 +23,9 @@
 /// | a library's item list (item IDs)              | its items' objects (ID, metadata)   | both objects recorded: an   |
 /// |                                               |                                     | item comes and goes whole   |
 ///
-/// ID counters that data is keyed by never go back on undo or redo: the database's next UID, a table's next
-/// grid ID and a library's next item ID.
+/// ID counters that data is keyed by never go back on undo or redo: the database's next UID and a table's
+/// next grid ID. A library's item IDs come from its item list, which no step records (library commands
+/// refuse to run inside one).
 namespace PartLayouts {
 
 /// Binds two implementations (and those bound to either): a change of one is a change of all. Binding

@@ -116,10 +116,7 @@ public:
 
     void ReadWrite(IPMStream* s, ImplementationID)
     {
-        // The next ID never goes back, not even when an earlier state is read back in.
-        LibraryAssetID next = fNext;
-        s->XferInt32(next);
-        fNext = std::max(fNext, next);
+        s->XferInt32(fNext);
         int32 n = CountItems();
         s->XferInt32(n);
         if (s->IsReading()) {
