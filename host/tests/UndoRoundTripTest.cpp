@@ -892,12 +892,15 @@ private:
             fLog << "]";
             return;
         }
-        case 3: // a command joined to the last step, when that is this document's
+        case 3: // a command joined to the last step, when that is this document's: a story or table work
             if (!steps.empty() && steps.back() == d) {
                 fLog << " join" << d;
                 IDataBase* db = DB(d);
                 const WideString text = NewText("j");
-                RunCommand(db, ICommand::kAutoUndo, [db, text] { TextUtils::CreateStory(db, text); });
+                if (Pick(2))
+                    RunCommand(db, ICommand::kAutoUndo, [this, d] { TableWork(d); });
+                else
+                    RunCommand(db, ICommand::kAutoUndo, [db, text] { TextUtils::CreateStory(db, text); });
                 return;
             }
             break;
