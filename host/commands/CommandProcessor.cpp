@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <unordered_map>
 
 void RegisterCommandDataImplementations();
 
@@ -24,6 +25,54 @@ struct UndoStep
 {
     PMString name;
     std::unique_ptr<ChangeSet> changes;
+    /// The change mark of each database the step changed when its changes were last put in place (done,
+    /// undone or redone): what changed after it was not there for the step.
+    std::vector<std::pair<const DataBase*, uint64>> marks;
+
+    void Mark()
+    {
+        marks.clear();
+        for (const DataBase* db : changes->DataBases())
+            marks.emplace_back(db, db->ChangeMark());
+    }
+    uint64 MarkOf(const DataBase* db) const
+    {
+        for (const auto& m : marks)
+            if (m.first == db)
+                return m.second;
+        return 0;
+    }
+    /// Whether moving the step would delete an object that something made, changed or put back since it
+    /// was last in place refers to (a swatch that fills a frame, a style applied to text or cells).
+    bool RemovesWhatIsInUse() const
+    {
+        std::vector<std::pair<DataBase*, std::vector<UID>>> removed;
+        changes->ForEachRecord([&removed](DataBase* db, UID uid, const ObjectState& state) {
+            if (state.alive || !db->IsValidUID(uid))
+                return;
+            auto it = std::find_if(removed.begin(), removed.end(), [db](const auto& r) { return r.first == db; });
+            if (it == removed.end()) {
+                removed.emplace_back(db, std::vector<UID>());
+                it = removed.end() - 1;
+            }
+            it->second.push_back(uid);
+        });
+        for (const auto& r : removed) {
+            DataBase* db = r.first;
+            std::unordered_map<uint32, const ObjectState*> recorded;
+            changes->ForEachRecord([&recorded, db](DataBase* in, UID uid, const ObjectState& state) {
+                if (in == db)
+                    recorded.emplace(uid.Get(), &state);
+            });
+            const auto kept = [&recorded](UID uid) -> const ObjectState* {
+                auto it = recorded.find(uid.Get());
+                return it == recorded.end() ? nullptr : it->second;
+            };
+            if (db->ReferencesSince(MarkOf(db), r.second, kept))
+                return true;
+        }
+        return false;
+    }
 };
 
 struct History
@@ -127,11 +176,13 @@ void FileStep(IDataBase* db, std::unique_ptr<ChangeSet> changes, const PMString&
     h.redo.clear();
     if (undoability == ICommand::kAutoUndo && !h.undo.empty() && h.undo.back().changes->Continues(*changes)) {
         h.undo.back().changes->Absorb(*changes);
+        h.undo.back().Mark();
         return;
     }
     UndoStep step;
     step.name = name;
     step.changes = std::move(changes);
+    step.Mark();
     h.undo.push_back(std::move(step));
 }
 
@@ -344,18 +395,22 @@ UndoStep* NextStep(IDataBase* db, bool undo)
     auto& steps = undo ? it->second.undo : it->second.redo;
     return steps.empty() ? nullptr : &steps.back();
 }
+
+/// Whether a step can move: nothing it recorded changed since, and it deletes nothing in use.
+bool CanMove(const UndoStep* step)
+{
+    return step && step->changes->IsCurrent() && !step->RemovesWhatIsInUse();
+}
 } // namespace
 
 bool16 CanUndo(IDataBase* db)
 {
-    const UndoStep* step = NextStep(db, true);
-    return step && step->changes->IsCurrent();
+    return CanMove(NextStep(db, true));
 }
 
 bool16 CanRedo(IDataBase* db)
 {
-    const UndoStep* step = NextStep(db, false);
-    return step && step->changes->IsCurrent();
+    return CanMove(NextStep(db, false));
 }
 
 namespace {
@@ -364,9 +419,10 @@ ErrorCode Move(IDataBase* db, bool undo)
     UndoStep* next = NextStep(db, undo);
     if (!next)
         return kFailure;
-    // A step whose objects changed since it was done or undone would overwrite that change: the history
+    // A step whose objects changed since it was done or undone would overwrite that change, and one that
+    // deletes what was made to refer to its objects since would leave that pointing at nothing: the history
     // ends there, until those objects are as the step left them again.
-    if (!next->changes->IsCurrent())
+    if (!CanMove(next))
         return kHistoryChangedError;
     auto it = Histories().find(db);
     auto& from = undo ? it->second.undo : it->second.redo;
@@ -374,6 +430,7 @@ ErrorCode Move(IDataBase* db, bool undo)
     UndoStep step = std::move(from.back());
     from.pop_back();
     step.changes->Swap();
+    step.Mark();
     to.push_back(std::move(step));
     return kSuccess;
 }

@@ -136,6 +136,13 @@ public:
     std::unique_ptr<ChangeSet> TakeOut(DataBase* db);
     /// The databases changed, in the order of their first changes.
     std::vector<DataBase*> DataBases() const;
+    /// Calls a function with each recorded object and the state that Swap would put back, in order.
+    template <class Visit>
+    void ForEachRecord(const Visit& visit) const
+    {
+        for (size_t i = 0; i < fCount; ++i)
+            visit(At(i).db, UID(At(i).uid), *At(i).before);
+    }
     /// Forgets every object; the storage stays for the next use.
     void Clear();
     /// How many objects the storage holds without growing.

@@ -1,10 +1,12 @@
 #include "DataBase.h"
 
 #include "AtomicFileWriter.h"
+#include "IReferenceMap.h"
 #include "InterfacePtr.h"
 #include "KeptState.h"
 #include "MemoryXferBytes.h"
 #include "ObjectModel.h"
+#include "PartLayouts.h"
 #include "PersistUtils.h"
 #include "StreamUtil.h"
 
@@ -97,6 +99,7 @@ UID DataBase::NewUID(ClassID cls)
     e.cls = cls;
     e.alive = true;
     e.stamps.life = ++fStamps;
+    e.changed = ++fChanges;
     fModified = true;
     return uid;
 }
@@ -110,6 +113,7 @@ bool16 DataBase::DeleteUID(UID uid)
     e.alive = false;
     e.stamps.life = ++fStamps;
     e.stamps.parts.clear();
+    e.changed = ++fChanges;
     fModified = true;
     return kTrue;
 }
@@ -189,17 +193,26 @@ void DataBase::BossWillChange(BossObject* boss, ImplementationID impl)
 {
     ++fPreDirtyCount;
     fModified = true;
-    ChangeRecorder::WillChange(this, UID(boss->GetOwnerUID()), impl);
-    auto it = fEntries.find(boss->GetOwnerUID());
+    const UID uid(boss->GetOwnerUID());
+    // What is recorded of a part holds the parts laid out with it (see CapturePart).
+    ChangeRecorder::WillChange(this, uid, impl);
+    auto it = fEntries.find(uid.Get());
     if (it == fEntries.end())
         return;
-    ChangeStamps& stamps = it->second.stamps;
-    if (impl.IsValid()) {
-        stamps.SetPart(impl.Get(), ++fStamps, false);
-    } else { // any implementation may change
-        stamps.life = ++fStamps;
-        stamps.parts.clear();
+    Entry& e = it->second;
+    e.changed = ++fChanges;
+    if (!impl.IsValid()) { // any implementation may change
+        e.stamps.life = ++fStamps;
+        e.stamps.parts.clear();
+        return;
     }
+    // The parts laid out with it take the same stamp.
+    const uint64 stamp = ++fStamps;
+    e.stamps.SetPart(impl.Get(), stamp, false);
+    if (const std::vector<ImplementationID>* bound = PartLayouts::BoundWith(impl))
+        for (ImplementationID part : *bound)
+            if (part != impl && HasPersistent(e, part))
+                e.stamps.SetPart(part.Get(), stamp, false);
 }
 
 std::vector<UnreadRecord> DataBase::GetUnreadRecords() const
@@ -293,6 +306,17 @@ void DataBase::KnowPersistent(Entry& e)
     e.persistentKnown = true;
 }
 
+bool DataBase::HasPersistent(Entry& e, ImplementationID impl)
+{
+    if (!e.boss)
+        return false;
+    KnowPersistent(e);
+    for (const auto& p : e.persistent)
+        if (p.first == impl)
+            return true;
+    return false;
+}
+
 void DataBase::CapturePersistent(const Entry& e, size_t i, ObjectState& state,
                                  PersistUtils::ImplementationWriter& writer)
 {
@@ -331,8 +355,19 @@ ObjectState DataBase::CaptureListed(UID uid, const ChangeStamps::Part* parts, si
 
 ObjectState DataBase::CapturePart(UID uid, ImplementationID impl)
 {
-    const ChangeStamps::Part part(impl.Get(), 0);
-    return CaptureListed(uid, &part, 1);
+    const std::vector<ImplementationID>* bound = PartLayouts::BoundWith(impl);
+    auto it = bound ? fEntries.find(uid.Get()) : fEntries.end();
+    if (it == fEntries.end()) {
+        const ChangeStamps::Part part(impl.Get(), 0);
+        return CaptureListed(uid, &part, 1);
+    }
+    // The parts laid out with it, in ascending order as stamps list them.
+    boost::container::small_vector<ChangeStamps::Part, 4> parts;
+    for (ImplementationID part : *bound)
+        if (part == impl || HasPersistent(it->second, part))
+            parts.emplace_back(part.Get(), 0);
+    std::sort(parts.begin(), parts.end());
+    return CaptureListed(uid, parts.data(), parts.size());
 }
 
 ObjectState DataBase::CaptureParts(UID uid, const ObjectState& like)
@@ -432,6 +467,7 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
         if (it != fEntries.end()) {
             it->second.alive = false;
             it->second.stamps = state.stamps;
+            it->second.changed = ++fChanges;
         }
         fModified = true;
         return;
@@ -444,6 +480,7 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
     }
     e.cls = state.cls;
     e.alive = true;
+    e.changed = ++fChanges;
     if (e.boss) {
         PersistUtils::RestoreImplementations(e.boss, state.impls);
     } else {
@@ -473,6 +510,57 @@ void DataBase::RestoreState(UID uid, const ObjectState& state)
     if (uid.Get() >= fNextUID)
         fNextUID = uid.Get() + 1;
     fModified = true;
+}
+
+namespace {
+
+/// Notes whether anything written refers to one of some objects.
+class ReferenceFinder : public IReferenceMap
+{
+public:
+    explicit ReferenceFinder(const std::vector<UID>& targets) : fTargets(targets) {}
+    uint32 MapReference(uint32 uid, bool16) override
+    {
+        fFound = fFound || std::find(fTargets.begin(), fTargets.end(), UID(uid)) != fTargets.end();
+        return uid;
+    }
+    bool Found() const { return fFound; }
+
+private:
+    const std::vector<UID>& fTargets;
+    bool fFound = false;
+};
+
+} // namespace
+
+bool DataBase::ReferencesSince(uint64 mark, const std::vector<UID>& targets,
+                               const std::function<const ObjectState*(UID)>& kept)
+{
+    if (targets.empty() || mark >= fChanges)
+        return false;
+    std::vector<uint32> since;
+    for (const auto& e : fEntries)
+        if (e.second.changed > mark && e.second.alive &&
+            std::find(targets.begin(), targets.end(), UID(e.first)) == targets.end())
+            since.push_back(e.first);
+    std::sort(since.begin(), since.end());
+    ReferenceFinder finder(targets);
+    for (uint32 uid : since) {
+        const ObjectState* state = kept(UID(uid));
+        if (state && state->whole)
+            continue;
+        Entry& e = fEntries[uid];
+        Boss(uid, e);
+        KnowPersistent(e);
+        for (const auto& impl : e.persistent) {
+            if (state && (state->impls.Has(impl.first) || state->Keeps(impl.first)))
+                continue;
+            PersistUtils::WriteImplementation(impl.second, impl.first, &finder);
+            if (finder.Found())
+                return true;
+        }
+    }
+    return false;
 }
 
 std::vector<uint8> DataBase::SavedBytes()

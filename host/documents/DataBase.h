@@ -64,6 +64,8 @@ public:
     static std::weak_ptr<const void> LifeOf(const IDataBase* db);
 
     void ImplementationMade(BossObject* boss, ImplementationID impl, IPMUnknown* object) override;
+    /// Records and stamps the implementation that changes, with every implementation of the object whose
+    /// data is laid out with it (see PartLayouts.h); the whole object when impl is not valid.
     void BossWillChange(BossObject* boss, ImplementationID impl) override;
 
     /// How CaptureState holds implementations: kept where they can keep their state (IKeptState), or all
@@ -71,8 +73,8 @@ public:
     enum class Capture { kKeptWhereAble, kAllWritten };
     /// The state of an object now (not alive for an unknown UID).
     ObjectState CaptureState(UID uid, Capture form = Capture::kKeptWhereAble);
-    /// The state of one implementation of an object now (a state that is not whole), or of the whole object
-    /// when it has no boss yet.
+    /// The state of one implementation of an object now, with the implementations laid out with it (see
+    /// PartLayouts.h), in a state that is not whole; of the whole object when it has no boss yet.
     ObjectState CapturePart(UID uid, ImplementationID impl);
     /// Puts an object into a recorded state. An object put back to not alive keeps its UID.
     void RestoreState(UID uid, const ObjectState& state);
@@ -93,6 +95,16 @@ public:
     bool HasStamps(UID uid, const ObjectState& like, const ChangeStamps& noted) const;
     /// The stamp of one implementation of an object now, as a state of that implementation lists it.
     uint64 PartStampOf(UID uid, ImplementationID impl) const;
+
+    /// A mark of the database's changes so far: the objects made, changed, deleted or put back after it are
+    /// those ReferencesSince reads. Unlike change stamps, it is never put back.
+    uint64 ChangeMark() const { return fChanges; }
+    /// Whether an object alive now, made, changed or put back after a mark, refers to one of the objects
+    /// given (which are left out), in what a step that puts back the states kept leaves as it is: the
+    /// implementations that kept(uid) does not hold, none when it holds the whole object (kept gives null for
+    /// objects the step does not record).
+    bool ReferencesSince(uint64 mark, const std::vector<UID>& targets,
+                         const std::function<const ObjectState*(UID)>& kept);
 
     /// Lets go of the deleted objects, their bosses and entries: for when nothing can bring them back (no
     /// undo or redo step and no open command records them).
@@ -118,6 +130,8 @@ private:
         ClassID cls;
         bool alive = false;
         ChangeStamps stamps;
+        /// ChangeMark() after the object's last change or restore.
+        uint64 changed = 0;
         BossObject* boss = nullptr;
         ImplementationBytes stored;
         /// Records that could not be read: the stored bytes, and the bytes the object wrote right after the
@@ -132,6 +146,8 @@ private:
     BossObject* Boss(uint32 uid, Entry& e);
     /// Fills an entry's list of persistent implementations on first use.
     static void KnowPersistent(Entry& e);
+    /// Whether an entry's boss has a persistent implementation.
+    static bool HasPersistent(Entry& e, ImplementationID impl);
     /// Captures an entry's i-th persistent implementation into a state: kept, or written by the writer.
     static void CapturePersistent(const Entry& e, size_t i, ObjectState& state,
                                   PersistUtils::ImplementationWriter& writer);
@@ -150,6 +166,8 @@ private:
     uint32 fNextUID = 1;
     /// The last change stamp given.
     uint64 fStamps = 0;
+    /// Counts every change and restore of an object (see ChangeMark).
+    uint64 fChanges = 0;
     UID fRoot;
     int32 fPreDirtyCount = 0;
     bool fModified = false;

@@ -12,6 +12,7 @@
 #include "ITableModel.h"
 #include "ITableStyleUtils.h"
 #include "InterfacePtr.h"
+#include "PartLayouts.h"
 #include "PersistUtils.h"
 #include "TableAttrCmds.h"
 #include "TableAttrStore.h"
@@ -512,6 +513,8 @@ void AtHostStart()
     ObjectModel& om = ObjectModel::Instance();
     om.AddInterfaceToClass(ClassID(kTableModelBoss), PMIID(IID_ITABLEATTRACCESSOR),
                            ImplementationID(kTableAttrAccessorImpl));
+    // Row and column overrides sit by index and cell overrides by grid ID: the model lays them out.
+    PartLayouts::Bind(ImplementationID(kTableModelImpl), ImplementationID(kTableAttrAccessorImpl));
     om.AddInterfaceToClass(ClassID(kTableModelBoss), PMIID(IID_ITABLEATTRMODIFIER),
                            ImplementationID(kTableAttrModifierImpl));
     om.AddInterfaceToClass(ClassID(kUtilsBoss), PMIID(IID_ICELLSTYLEUTILS), ImplementationID(kCellStyleUtilsImpl));

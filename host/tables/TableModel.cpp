@@ -407,11 +407,16 @@ void TableModel::PutState(const std::shared_ptr<const void>& kept)
     fCols = state.cols;
     fHeader = state.header;
     fFooter = state.footer;
-    fNextGridID = state.nextGridID;
+    // Grid IDs are handed out once: an ID of cells taken away may still key data of theirs.
+    const bool raised = fNextGridID > state.nextGridID;
+    fNextGridID = std::max(fNextGridID, state.nextGridID);
     fGrid = state.grid;
     fRowHeights = state.rowHeights;
     fIndexValid = false;
-    fLastKept = std::static_pointer_cast<const State>(kept);
+    if (raised)
+        fLastKept.reset();
+    else
+        fLastKept = std::static_pointer_cast<const State>(kept);
 }
 
 void TableModel::ReadWrite(IPMStream* s, ImplementationID)

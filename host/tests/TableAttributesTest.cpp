@@ -13,6 +13,7 @@
 #include "TableFixture.h"
 #include "TextStyleUtils.h"
 
+#include "SavedDatabase.h"
 #include "TempFolder.h"
 #include "TestValueAttr.h"
 
@@ -328,7 +329,8 @@ TEST(TableUndoTest, ManyCellCommandsAndLayoutChangesUndoRedoAndRollBackToTheSame
         return cmd ? CmdUtils::ProcessCommand(cmd) : kFailure;
     };
     auto bytes = [&] {
-        std::vector<uint8> out = PersistUtils::WriteBoss(fx->Model());
+        // Grid IDs are handed out once: the table's next grid ID only grows.
+        std::vector<uint8> out = testkit::WithoutNextGridID(PersistUtils::WriteBoss(fx->Model()));
         const std::vector<uint8> text = PersistUtils::WriteBoss(fx->Text());
         out.insert(out.end(), text.begin(), text.end());
         return out;

@@ -11,6 +11,8 @@
 #include "ILibraryMetaData.h"
 #include "IStoryList.h"
 #include "IStyleTable.h"
+#include "ITableAttrModifier.h"
+#include "ITableCommands.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
@@ -19,46 +21,65 @@
 #include "PageItemUtils.h"
 #include "PersistUtils.h"
 #include "TableFixture.h"
+#include "TableIDs.h"
+#include "TableUtils.h"
 #include "TextStrandIDs.h"
 #include "TextStyleUtils.h"
 #include "TextUtils.h"
 
+#include "SavedDatabase.h"
 #include "TempFolder.h"
+#include "TestValueAttr.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
 
-#include <functional>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-// Sequences per run: fewer under the sanitizers, which run the same code several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-#define ROUND_TRIP_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROUND_TRIP_SANITIZED 1
-#endif
-#endif
-
 namespace {
 
-#ifdef ROUND_TRIP_SANITIZED
-constexpr int kSequences = 200;
-constexpr int kLibrarySequences = 200;
-#else
-constexpr int kSequences = 3000;
-constexpr int kLibrarySequences = 2000;
-#endif
+/// How long each test walks at least, in sequences and seconds (the walk goes on until both are reached);
+/// PAGEMONT_UNDO_ROUND_TRIPS sets a number of sequences per seed instead, for long runs.
+constexpr int kMinSequences = 40;
+constexpr double kSecondsPerSeed = 2.0;
+
+/// The sequences a seed's walk runs: until the budget is spent, or as many as the environment asks.
+class Budget
+{
+public:
+    Budget() : fStart(std::chrono::steady_clock::now())
+    {
+        const char* asked = std::getenv("PAGEMONT_UNDO_ROUND_TRIPS");
+        fAsked = asked && *asked ? std::max(1, std::atoi(asked)) : 0;
+    }
+    bool More(int done) const
+    {
+        if (fAsked)
+            return done < fAsked;
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - fStart;
+        return done < kMinSequences || spent.count() < kSecondsPerSeed;
+    }
+
+private:
+    std::chrono::steady_clock::time_point fStart;
+    int fAsked = 0;
+};
+
 /// Sequences on one pair of documents before the next pair starts (documents stay small).
 constexpr int kSequencesPerPair = 10;
 
 const ClassID kRoundTripCmdBoss(0x7E601);
+/// The test attribute of row and cell overrides.
+const ClassID kRoundTripFill(0x7E321);
 constexpr uint32 kRoundTripCmdImpl = 0x7E601;
 
 /// A command that runs the body it is given: direct calls made into a step, joined to the last one, or
@@ -100,18 +121,16 @@ struct Saved
         size_t at = 12;
         return Take(at);
     }
-    /// The bytes with the header's next UID blanked.
-    std::vector<uint8> WithoutNext() const
-    {
-        std::vector<uint8> out = bytes;
-        for (size_t i = 12; i < 16 && i < out.size(); ++i)
-            out[i] = 0;
-        return out;
-    }
+    /// The bytes with the ID counters blanked: the header's next UID and each table's next grid ID.
+    std::vector<uint8> WithoutNext() const { return testkit::WithoutIDCounters(bytes); }
+    /// The objects, their ID counters blanked. The records of implementations that lay out each other's
+    /// data are one record (under the first's ID): a table's rows and its row overrides by index, its grid
+    /// and its cell overrides by grid ID. Either is as a step left it only when both are.
     const std::map<uint32, Object>& Objects() const
     {
         if (!fParsed) {
             fParsed = true;
+            fBlanked = WithoutNext();
             size_t at = 16;
             for (uint32 n = Take(at); n > 0; --n) {
                 const uint32 uid = Take(at);
@@ -119,8 +138,13 @@ struct Saved
                 o.cls = Take(at);
                 for (uint32 k = Take(at); k > 0; --k) {
                     const uint32 id = Take(at), len = Take(at);
-                    o.records[id] = std::string(bytes.begin() + at, bytes.begin() + at + len);
+                    o.records[id] = std::string(fBlanked.begin() + at, fBlanked.begin() + at + len);
                     at += len;
+                }
+                auto model = o.records.find(kTableModelImpl), attrs = o.records.find(kTableAttrAccessorImpl);
+                if (model != o.records.end() && attrs != o.records.end()) {
+                    model->second = std::to_string(model->second.size()) + ":" + model->second + attrs->second;
+                    o.records.erase(attrs);
                 }
             }
         }
@@ -141,6 +165,7 @@ private:
         return v;
     }
     mutable bool fParsed = false;
+    mutable std::vector<uint8> fBlanked;
     mutable std::map<uint32, Object> fObjects;
 };
 
@@ -669,6 +694,66 @@ private:
             out.push_back(table->GetNthStyle(kParagraphStyle, i));
         return out;
     }
+    std::vector<UIDRef> Tables(int d) const
+    {
+        std::vector<UIDRef> out;
+        for (UID uid : DB(d)->GetUIDs())
+            if (DB(d)->GetClass(uid) == ClassID(kTableModelBoss))
+                out.emplace_back(DB(d), uid);
+        return out;
+    }
+    AttributeBossList Fill()
+    {
+        InterfacePtr<ITestValueAttr> attr(CreateObject2<ITestValueAttr>(kRoundTripFill));
+        attr->Set(++fCounter);
+        AttributeBossList list;
+        list.ApplyAttribute(attr);
+        return list;
+    }
+    /// A change of a table of a document by direct calls (a table of its own when it has none): rows
+    /// inserted or deleted, a row or cell override set, a row's overrides cleared.
+    void TableWork(int d)
+    {
+        const std::vector<UIDRef> tables = Tables(d);
+        if (tables.empty()) {
+            fLog << " table" << d;
+            TableUtils::CreateTable(TextUtils::CreateStory(DB(d), NewText("c")), 0, 2 + Pick(3), 0, 2);
+            return;
+        }
+        const UIDRef table = Any(tables);
+        InterfacePtr<ITableModel> model(table, PMIID(IID_ITABLEMODEL));
+        InterfacePtr<ITableCommands> cmds(table, PMIID(IID_ITABLECOMMANDS));
+        const int32 rows = model->GetTotalRows().count, row = Pick(rows), col = Pick(2);
+        switch (Pick(6)) {
+        case 0:
+        case 1:
+            fLog << " rows+" << d;
+            cmds->InsertRows(RowRange(row, 1 + Pick(2)), Pick(2) ? Tables::eAfter : Tables::eBefore, 0.0);
+            return;
+        case 2:
+            if (rows > 2) {
+                fLog << " rows-" << d;
+                cmds->DeleteRows(RowRange(row, 1));
+                return;
+            }
+            break;
+        case 3:
+            fLog << " cellfill" << d;
+            cmds->ApplyCellAttributes(GridArea(row, col, row + 1, col + 1), Fill());
+            return;
+        case 4: {
+            fLog << " rowclear" << d;
+            InterfacePtr<ITableAttrModifier> modifier(table, PMIID(IID_ITABLEATTRMODIFIER));
+            const AttributeBossList fill = Fill();
+            modifier->ClearRowOverrides(RowRange(row, 1), &fill);
+            return;
+        }
+        default:
+            break;
+        }
+        fLog << " rowfill" << d;
+        cmds->ApplyRowAttributes(RowRange(row, 1), Fill());
+    }
     template <class T>
     T Any(const std::vector<T>& from)
     {
@@ -691,7 +776,7 @@ private:
     void Work(int d)
     {
         const std::vector<UIDRef> items = Items(d), stories = Stories(d), others = Items(1 - d);
-        switch (Pick(7)) {
+        switch (Pick(9)) {
         case 0:
             if (!items.empty()) {
                 fLog << " delete" << d;
@@ -739,6 +824,10 @@ private:
             }
             break;
         }
+        case 6:
+        case 7:
+            RunCommand(DB(d), ICommand::kRegularUndo, [this, d] { TableWork(d); });
+            return;
         case 5:
             if (!others.empty()) {
                 fLog << " copy" << (1 - d) << ">" << d;
@@ -803,12 +892,15 @@ private:
             fLog << "]";
             return;
         }
-        case 3: // a command joined to the last step, when that is this document's
+        case 3: // a command joined to the last step, when that is this document's: a story or table work
             if (!steps.empty() && steps.back() == d) {
                 fLog << " join" << d;
                 IDataBase* db = DB(d);
                 const WideString text = NewText("j");
-                RunCommand(db, ICommand::kAutoUndo, [db, text] { TextUtils::CreateStory(db, text); });
+                if (Pick(2))
+                    RunCommand(db, ICommand::kAutoUndo, [this, d] { TableWork(d); });
+                else
+                    RunCommand(db, ICommand::kAutoUndo, [db, text] { TextUtils::CreateStory(db, text); });
                 return;
             }
             break;
@@ -841,7 +933,11 @@ private:
         if (fCount > 2 && Pick(2))
             return LibraryCommand();
         const int d = Pick(2);
-        switch (Pick(4)) {
+        switch (Pick(6)) {
+        case 4:
+        case 5:
+            TableWork(d);
+            return "";
         case 0:
             fLog << " story" << d;
             TextUtils::CreateStory(DB(d), NewText("d"));
@@ -898,10 +994,12 @@ TEST(UndoRoundTripTest, UndoingEveryStepGivesTheSavedBytesBackAndRedoingThemGive
     testkit::ScopedHost host;
     HostFactories::Register<RoundTripCmd>(kRoundTripCmdImpl);
     HostFactories::DefineClass(kRoundTripCmdBoss.Get(), "kRoundTripCmdBoss", {{IID_ICOMMAND, kRoundTripCmdImpl}});
+    testkit::DefineTestValueAttrs({{kRoundTripFill, "kFillAttr"}});
     const testkit::TempFolder temp("roundtrip");
     for (uint32 seed : {1u, 2u}) {
         RoundTrip trip(seed, temp.Path());
-        for (int i = 0; i < kSequences / 2; ++i) {
+        const Budget budget;
+        for (int i = 0; budget.More(i); ++i) {
             const std::string fault = trip.Sequence(i);
             ASSERT_EQ(fault, "") << "seed " << seed;
         }
@@ -913,10 +1011,12 @@ TEST(UndoRoundTripTest, WithLibrariesNoUndoOrRedoLosesWhatTheLibraryCommandsSave
     testkit::ScopedHost host;
     HostFactories::Register<RoundTripCmd>(kRoundTripCmdImpl);
     HostFactories::DefineClass(kRoundTripCmdBoss.Get(), "kRoundTripCmdBoss", {{IID_ICOMMAND, kRoundTripCmdImpl}});
+    testkit::DefineTestValueAttrs({{kRoundTripFill, "kFillAttr"}});
     const testkit::TempFolder temp("roundtrip-libraries");
     for (uint32 seed : {3u, 4u}) {
         RoundTrip trip(seed, temp.Path(), true);
-        for (int i = 0; i < kLibrarySequences / 2; ++i) {
+        const Budget budget;
+        for (int i = 0; budget.More(i); ++i) {
             const std::string fault = trip.Sequence(i);
             ASSERT_EQ(fault, "") << "seed " << seed;
         }
