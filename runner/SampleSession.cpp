@@ -3,16 +3,18 @@
 #include "Session.h"
 
 #include "DocumentUtils.h"
+#include "Host.h"
 #include "ILibraryManager.h"
 #include "LibraryUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <random>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -83,10 +85,85 @@ void PointKnownFoldersAt(const std::string& folder)
         setenv(variable, folder.c_str(), 1);
 }
 
+std::vector<std::string> MissingPlugIns()
+{
+    static const char* const kNeeded[] = {"Tessaly", "QvStyling", "Gildens", "GildensUI", "Calcenza", "CalcenzaUI"};
+    std::vector<std::string> missing;
+    for (const char* name : kNeeded) {
+        const auto& loaded = Host::LoadedPlugIns();
+        if (std::none_of(loaded.begin(), loaded.end(), [name](const LoadedPlugIn& p) { return p.name == name; }))
+            missing.push_back(name);
+    }
+    return missing;
+}
+
+namespace {
+
+/// Tessaly's settings for the session: every area of the log at every level.
+const char kSessionSettings[] = "<?xml version=\"1.0\"?>\n<QvSettings>\n"
+                                "  <Logging level=\"0\" allareas=\"1\"></Logging>\n</QvSettings>\n";
+
+/// Puts a file holding `text` at `path` whole, only where nothing stands: it is written beside the path, synced,
+/// and linked in place, so that a file, link or anything else at the path (put there before or meanwhile) is
+/// left as it is. 0 when it went in; else the errno value (EEXIST: something stands there).
+int PutNewFile(const std::string& path, const std::string& text)
+{
+    const fs::path target(path);
+    const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".")).string();
+    std::random_device random;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x.tmp", static_cast<unsigned>(random()));
+        temp = stem + suffix;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (fd < 0)
+        return EEXIST;
+    int error = 0;
+    for (size_t done = 0; error == 0 && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno != EINTR)
+            error = errno;
+        else if (n > 0)
+            done += static_cast<size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::link(temp.c_str(), path.c_str()) != 0)
+        error = errno;
+    ::unlink(temp.c_str());
+    if (error == 0) {
+        const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+    }
+    return error;
+}
+
+std::string SettingsFileOf(const std::string& folder)
+{
+    return folder + "/Tessaly/QvSettings.xml";
+}
+
+std::string LogFileOf(const std::string& folder)
+{
+    return folder + "/Tessaly/QvLog_Pagemont.txt";
+}
+
+} // namespace
+
 bool PrepareSessionFolder(const std::string& folder, std::string& error)
 {
     const std::string hint = " (--out <folder> runs the session in another folder)";
-    const std::string tessaly = folder + "/Tessaly", settingsFile = tessaly + "/QvSettings.xml";
+    const std::string tessaly = folder + "/Tessaly", settingsFile = SettingsFileOf(folder);
     std::error_code ec;
     fs::create_directories(tessaly, ec);
     if (ec) {
@@ -94,33 +171,27 @@ bool PrepareSessionFolder(const std::string& folder, std::string& error)
         return false;
     }
     // Whatever can fail is tried before anything of the previous run changes: the session saves into both
-    // folders (a new file beside the old, renamed over it) and rewrites the settings and the report.
+    // folders (a new file beside the old, renamed over it) and rewrites the report.
     for (const std::string& place : {folder, tessaly})
         if (::access(place.c_str(), W_OK) != 0) {
             error = "cannot write in " + place + ": " + std::strerror(errno) + hint;
             return false;
         }
-    const struct
-    {
-        std::string path;
-        const char* what;
-    } files[] = {{settingsFile, "the log settings"}, {folder + "/session-report.txt", "the report"}};
-    for (const auto& file : files) {
-        const int fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            error = std::string("cannot write ") + file.what + " in " + folder + ": " + std::strerror(errno) + hint;
-            return false;
-        }
-        ::close(fd);
-    }
-    std::ofstream settings(settingsFile, std::ios::trunc);
-    settings << "<?xml version=\"1.0\"?>\n<QvSettings>\n  <Logging level=\"0\" allareas=\"1\"></Logging>\n"
-                "</QvSettings>\n";
-    if (!settings.flush()) {
-        error = "cannot write the log settings in " + folder + ": " + std::strerror(errno) + hint;
+    const std::string report = folder + "/session-report.txt";
+    const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write the report in " + folder + ": " + std::strerror(errno) + hint;
         return false;
     }
-    fs::remove(fs::path(tessaly) / "QvLog_Pagemont.txt", ec);
+    ::close(fd);
+    // A settings file that is there is the user's (a link too): kept as it is, and Tessaly says whether it
+    // loads it. Otherwise the session's goes in, whole.
+    const int put = PutNewFile(settingsFile, kSessionSettings);
+    if (put != 0 && put != EEXIST) {
+        error = "cannot write the log settings " + settingsFile + ": " + std::strerror(put) + hint;
+        return false;
+    }
+    fs::remove(LogFileOf(folder), ec);
     return true;
 }
 
@@ -134,7 +205,12 @@ int RunSampleSession(const std::string& folder, std::FILE* out)
     report.Line("Sample session in " + folder);
     Session session(folder, report);
     const int status = session.Run();
-    report.Line("Tessaly log: " + folder + "/Tessaly/QvLog_Pagemont.txt");
+    // The settings in use may log nothing (a file of the user's, or one Tessaly did not load).
+    std::error_code ec;
+    if (fs::is_regular_file(LogFileOf(folder), ec))
+        report.Line("Tessaly log: " + LogFileOf(folder));
+    else
+        report.Line("Tessaly log: none (nothing was logged with the settings of " + SettingsFileOf(folder) + ")");
     return status;
 }
 

@@ -86,11 +86,28 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pagemont: %s\n", error.c_str());
         status = 1;
     }
+    // A folder without plug-ins (an empty one, or the build folder given for its plug-in folder), or without
+    // those the session works through, is a failed start too.
+    if (status == 0 && Host::LoadedPlugIns().empty()) {
+        std::fprintf(stderr, "pagemont: the plug-in folder %s holds no plug-in (the build's are in %s)\n",
+                     folder.c_str(), PAGEMONT_DEFAULT_PLUGIN_DIR);
+        status = 1;
+    } else if (status == 0 && !list) {
+        std::string missing;
+        for (const std::string& name : runner::MissingPlugIns())
+            missing += (missing.empty() ? "" : ", ") + name;
+        if (!missing.empty()) {
+            std::fprintf(stderr, "pagemont: the plug-in folder %s lacks plug-ins the sample session needs: %s\n",
+                         folder.c_str(), missing.c_str());
+            status = 1;
+        }
+    }
     // The session folder is touched only once the start has gone well: a failed start leaves the previous
     // run's files.
     std::string error;
     if (list) {
-        List(folder);
+        if (!Host::LoadedPlugIns().empty())
+            List(folder);
     } else if (status == 0 && !runner::PrepareSessionFolder(sessionFolder, error)) {
         std::fprintf(stderr, "pagemont: %s\n", error.c_str());
         status = 1;

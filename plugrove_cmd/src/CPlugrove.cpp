@@ -58,7 +58,7 @@ std::int32_t CPlugrove::init(const std::string& locale, const std::string& famil
         name = "PlugroveCmd";
         version = "7.5.0";
     } else if (name.empty() || version.empty()) {
-        Print("Error: source_name and source_version" + std::string(29, ' ') + "should be provided together.");
+        Print("Error: source_name and source_version should be provided together.");
         status = kCallerTextsNotTogether;
     }
     if (status != kCallerTextsNotTogether)

@@ -68,6 +68,9 @@ TEST(CmdLaunchTest, LaunchStartsTheRegisteredManagerWithTheLocale)
          Domain("/korvane/sendrel/plugrove-7.0", {{"RedirectTo", "manager-9.0"}}) +
              Domain("/korvane/sendrel/manager-9.0", {{"Path", manager}}),
          {"/launch:es_ES"}, 0, {"\"arguments\":[\"es_ES\"]"}},
+        {"a manager that does not exist",
+         Domain("/korvane/sendrel/plugrove-7.0", {{"Path", "/nonexistent/folder/PlugroveManager"}}), {"/launch:de_DE"},
+         0, {}},
         {"another version only", Domain("/korvane/sendrel/plugrove-8.0", {{"Path", manager}}), {"/launch:de_DE"}, 255,
          {}},
         {"no store", "", {"/launch:de_DE"}, 255, {}},

@@ -141,11 +141,11 @@ TEST_F(CmdOptionsTest, InitFailuresArePrintedOnceAndReturnedByLaterCommands)
     };
     const Case cases[] = {
         {{"/source_version:1.0", "/list:all", "/remove:x"},
-         "Error: source_name and source_version                             should be provided together.\n"
+         "Error: source_name and source_version should be provided together.\n"
          "Plugrove init failed, status = -1!\n",
          255},
         {{"/source_name:Caller", "/install:a.vxq"},
-         "Error: source_name and source_version                             should be provided together.\n"
+         "Error: source_name and source_version should be provided together.\n"
          "Plugrove init failed, status = -1!\n",
          255},
         {{"/locale:german", "/list:all", "/enable:x"}, "Plugrove init failed, status = -21!\n", 256 - 21},
@@ -356,6 +356,52 @@ TEST_F(CmdOptionsTest, AnUnusableHomeOrAReadOnlyStoreIsToldPlainly)
     world.UseOwnUser();
     ::chmod(home.c_str(), 0755);
     ::chmod(store.c_str(), 0755);
+}
+
+// With HOME a plain file, listings printed -18 (the registry is damaged), which could lead a user to delete a
+// healthy registry, and an install gave -17; a home the user may not enter gave -18 as well.
+TEST_F(CmdOptionsTest, AHomeThatIsAFileOrCannotBeEnteredIsAnUnusableStore)
+{
+    MakePackage(world.Root() + "/work/a.vxq", ManifestJson("com.example.a", "A", "1.0"), {{"a.txt", "a"}});
+    const bool root = ::geteuid() == 0;
+    const std::string fileHome = world.Root() + "/home-file", closedHome = world.Root() + "/home-closed";
+    WriteFile(fileHome, "not a folder");
+    // Root enters every folder: as root the runs are made as another user, who may not enter root's 0700 one.
+    ASSERT_EQ(::mkdir(closedHome.c_str(), root ? 0700 : 0), 0);
+    if (root) {
+        ASSERT_TRUE(world.UseAnotherUser());
+    }
+    for (const char* name : {"PLATFORM_ROAMING_APPDATA", "PLATFORM_LOCAL_APPDATA"})
+        world.SetEnv(name, "");
+    const struct
+    {
+        std::string home, reason;
+    } homes[] = {{fileHome, "Not a directory"}, {closedHome, "Permission denied"}};
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string out;
+    } commands[] = {
+        {{"/list:Others"}, "Failed to get extension count of product status = -33!\n"
+                           "Failed to get extension of product, status = -33!\n"},
+        {{"/list_as_xml:all"}, "Failed to get extension count of product status = -33!\n"
+                               "Failed to get extension info, status = -33!\n"},
+        {{"/install:a.vxq"}, "Installing extension with file path = a.vxq\nFailed to install, status = -33!\n"},
+        {{"/enable:A"}, "Failed to get extension handle by extension name, status = -33!\n"},
+    };
+    for (const auto& home : homes) {
+        world.SetEnv("HOME", home.home);
+        for (const auto& command : commands) {
+            SCOPED_TRACE(home.home + " " + command.args[0]);
+            const CmdResult r = world.Run(command.args);
+            EXPECT_EQ(r.out, command.out);
+            EXPECT_EQ(r.err, "PlugroveCmd keeps no log in this run: its folder \"" + home.home +
+                                 "/.config/Korvane/Plugrove Nb/Log/\" cannot be created (" + home.reason + ")\n");
+            EXPECT_EQ(r.exitCode, 256 - 33);
+        }
+    }
+    world.UseOwnUser();
+    ::chmod(closedHome.c_str(), 0755);
 }
 
 } // namespace

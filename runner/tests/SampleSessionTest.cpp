@@ -169,21 +169,27 @@ TEST(SampleSessionTest, RunsEveryStepReportsItAndLeavesItsFilesAndLog)
     const std::string log = ReadFile(out + "/Tessaly/QvLog_Pagemont.txt");
     EXPECT_TRUE(Has(log, "QvStylingUtils::ApplyGildenToText")) << log;
     EXPECT_FALSE(Has(run.out, "settings file not loaded")) << run.out;
+    EXPECT_TRUE(Has(run.out, "Tessaly log: " + out + "/Tessaly/QvLog_Pagemont.txt\n")) << run.out;
+    // With no settings file there, the runner wrote its own, whole, and left no new file beside it.
+    EXPECT_TRUE(Has(ReadFile(out + "/Tessaly/QvSettings.xml"), "<Logging level=\"0\" allareas=\"1\">"));
+    for (const auto& entry : fs::directory_iterator(out + "/Tessaly"))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 TEST(SampleSessionTest, AFailingStepIsNamedWithItsReasonAndTheExitCodeIsOne)
 {
-    // Only the styling engine in the plug-in folder: the formulas of the first step have no plug-in.
+    // A folder stands where the second step makes its package library.
     testkit::TempFolder folder("pagemont-session");
-    const std::string plugins = folder.File("plugins");
-    fs::create_directories(plugins);
-    for (const char* file : {"QvStyling.so", "QvStyling.rsrc.xml"})
-        fs::copy_file(std::string(PAGEMONT_PLUGIN_FOLDER) + "/" + file, plugins + "/" + file);
-    const Outcome run = RunPagemont("--out " + Quoted(folder.File("session")) + " " + Quoted(plugins));
+    const std::string out = folder.File("session");
+    fs::create_directories(out + "/Style Packages.pglb");
+    std::ofstream(out + "/Style Packages.pglb/kept.txt") << "a file of the user's\n";
+    const Outcome run = RunPagemont("--out " + Quoted(out) + " " + Quoted(PAGEMONT_PLUGIN_FOLDER));
     EXPECT_EQ(run.status, 1) << run.out;
-    EXPECT_TRUE(Has(run.out, "Step 1 failed: Calcenza is not loaded")) << run.out;
-    EXPECT_FALSE(Has(run.out, "Step 2: ")) << run.out;
+    EXPECT_TRUE(Has(run.out, "Step 2 failed: the new package library action made no library \"" + out +
+                                 "/Style Packages.pglb\"")) << run.out;
+    EXPECT_FALSE(Has(run.out, "Step 3: ")) << run.out;
     EXPECT_FALSE(Has(run.out, "Sample session passed")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\nTessaly log: ")) << run.out;
 }
 
 /// A previous run's files in a session folder, each with a text a new run would not write.
@@ -224,10 +230,22 @@ TEST(SampleSessionTest, AStartThatFailsOnItsPlugInsLeavesThePreviousRunsFiles)
         std::string plugins;
         std::string said;
     };
+    const std::string empty = folder.File("empty"), styling = folder.File("styling");
+    fs::create_directories(empty);
+    fs::create_directories(styling);
+    for (const char* file : {"QvStyling.so", "QvStyling.rsrc.xml"})
+        fs::copy_file(std::string(PAGEMONT_PLUGIN_FOLDER) + "/" + file, styling + "/" + file);
+    const std::string build = fs::path(PAGEMONT_PLUGIN_FOLDER).parent_path().string();
+    const std::string noPlugIn = " holds no plug-in (the build's are in " + std::string(PAGEMONT_PLUGIN_FOLDER) + ")\n";
     const Case cases[] = {
         {"a plug-in folder that is not there", folder.File("none"),
          "pagemont: cannot read the plug-in folder " + folder.File("none") + "\n"},
         {"a module that does not load", broken, "pagemont: " + broken + "/Broken.so: "},
+        {"an empty plug-in folder", empty, "pagemont: the plug-in folder " + empty + noPlugIn},
+        {"the build folder given for its plug-in folder", build, "pagemont: the plug-in folder " + build + noPlugIn},
+        {"a folder without the plug-ins the session needs", styling,
+         "pagemont: the plug-in folder " + styling +
+             " lacks plug-ins the sample session needs: Tessaly, Gildens, GildensUI, Calcenza, CalcenzaUI\n"},
     };
     for (const Case& c : cases) {
         const std::string out = folder.File(std::string("session of ") + c.what);
@@ -236,6 +254,7 @@ TEST(SampleSessionTest, AStartThatFailsOnItsPlugInsLeavesThePreviousRunsFiles)
         EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
         EXPECT_TRUE(Has(run.out, c.said)) << c.what << "\n" << run.out;
         EXPECT_FALSE(Has(run.out, "Sample session")) << c.what << "\n" << run.out;
+        EXPECT_FALSE(Has(run.out, "Tessaly log")) << c.what << "\n" << run.out;
         EXPECT_TRUE(previous.Kept()) << c.what;
     }
 }
@@ -259,25 +278,57 @@ TEST(SampleSessionTest, AnOutputFolderTheUserCannotWriteIsNamedWithTheReasonAndL
     EXPECT_TRUE(previous.Kept());
 }
 
-TEST(SampleSessionTest, ASettingsFileThatIsNotLoadedIsNamedWithItsReason)
+TEST(SampleSessionTest, ASettingsFileOfTheUsersIsKeptAndOneThatIsNotLoadedIsNamedWithItsReason)
 {
-    // The session's settings file is a link (the runner writes the settings through it), which Tessaly does
-    // not follow. Only Tessaly is loaded: the session itself stops at its first step.
+    // The runner wrote its settings over whatever stood at the path, through a link too.
     testkit::TempFolder folder("pagemont-session");
-    const std::string plugins = folder.File("plugins");
-    fs::create_directories(plugins);
-    for (const char* file : {"Tessaly.so", "Tessaly.rsrc.xml"})
-        fs::copy_file(std::string(PAGEMONT_PLUGIN_FOLDER) + "/" + file, plugins + "/" + file);
-    const std::string out = folder.File("session");
-    fs::create_directories(out + "/Tessaly");
-    std::ofstream(folder.File("elsewhere.xml")) << "";
-    fs::create_symlink(folder.File("elsewhere.xml"), out + "/Tessaly/QvSettings.xml");
+    const std::string elsewhere = folder.File("elsewhere.xml"), nowhere = folder.File("nowhere.xml");
+    std::ofstream(elsewhere) << "another file\n";
+    const std::string own = "<?xml version=\"1.0\"?>\n<!-- the user's own -->\n<QvSettings>\n"
+                            "  <Logging level=\"0\" allareas=\"1\"><ExArea name=\"Calcenzo\"/></Logging>\n</QvSettings>\n";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& path)> put;
+        bool loaded;
+        std::string said; ///< after "settings file not loaded: <path>"; empty: no line (Tessaly finds no file)
+    };
+    const Case cases[] = {
+        {"a file of the user's", [&](const std::string& path) { std::ofstream(path) << own; }, true, ""},
+        {"a typo", [](const std::string& path) { std::ofstream(path) << "<QvSettings><Logging></Loging></QvSettings>"; },
+         false, ": Start-end tags mismatch (at byte 23)\n"},
+        {"a link", [&](const std::string& path) { fs::create_symlink(elsewhere, path); }, false,
+         ": a symbolic link, which is not followed\n"},
+        {"a link to no file", [&](const std::string& path) { fs::create_symlink(nowhere, path); }, false, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = folder.File("session " + std::to_string(++n));
+        const std::string settings = out + "/Tessaly/QvSettings.xml", log = out + "/Tessaly/QvLog_Pagemont.txt";
+        fs::create_directories(out + "/Tessaly");
+        c.put(settings);
+        const std::string before = fs::is_symlink(settings) ? fs::read_symlink(settings).string() : ReadFile(settings);
 
-    const Outcome run = RunPagemont("--out " + Quoted(out) + " " + Quoted(plugins));
-    EXPECT_EQ(run.status, 1) << run.out;
-    const std::string said = "pagemont: settings file not loaded: " + out +
-                             "/Tessaly/QvSettings.xml: a symbolic link, which is not followed\n";
-    EXPECT_TRUE(Has(run.out, said)) << run.out;
+        const Outcome run = RunPagemont("--out " + Quoted(out) + " " + Quoted(PAGEMONT_PLUGIN_FOLDER));
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_TRUE(Has(run.out, "Sample session passed")) << run.out;
+        EXPECT_EQ(fs::is_symlink(settings) ? fs::read_symlink(settings).string() : ReadFile(settings), before);
+        if (c.loaded) {
+            EXPECT_FALSE(Has(run.out, "settings file not loaded")) << run.out;
+            EXPECT_FALSE(Has(ReadFile(log), " Calcenzo ")) << "the user's settings leave out an area";
+            EXPECT_TRUE(Has(ReadFile(log), "QvStylingUtils::ApplyGildenToText"));
+            continue;
+        }
+        EXPECT_EQ(Has(run.out, "pagemont: settings file not loaded: " + settings + c.said), !c.said.empty())
+            << run.out;
+        // Nothing was written where a link points, and the report names no log that is not there.
+        EXPECT_EQ(ReadFile(elsewhere), "another file\n");
+        EXPECT_FALSE(fs::exists(nowhere));
+        EXPECT_FALSE(fs::exists(log));
+        EXPECT_TRUE(Has(run.out, "Tessaly log: none (nothing was logged with the settings of " + settings + ")\n"))
+            << run.out;
+    }
 }
 
 TEST(SampleSessionTest, SavesOverTheFileSizeLimitAreReportedAndEveryFileLeftOpens)
@@ -328,6 +379,11 @@ TEST(SampleSessionTest, ListReportsThePlugInsWithoutASessionAndBadOptionsAreRefu
     for (const char* name : {"Tessaly  plug-in ID", "Calcenza  plug-in ID", "GildensUI  plug-in ID"})
         EXPECT_TRUE(Has(list.out, name)) << name;
     EXPECT_FALSE(Has(list.out, "Step 1")) << list.out;
+
+    const Outcome none = RunPagemont("--list " + Quoted(folder.Path()));
+    EXPECT_EQ(none.status, 1) << none.out;
+    EXPECT_TRUE(Has(none.out, "pagemont: the plug-in folder " + folder.Path() + " holds no plug-in")) << none.out;
+    EXPECT_FALSE(Has(none.out, "Plug-ins loaded from")) << none.out;
 
     const Outcome bad = RunPagemont("--frobnicate");
     EXPECT_EQ(bad.status, 2);

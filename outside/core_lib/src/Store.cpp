@@ -59,6 +59,13 @@ bool IsPermissionError(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// Whether a store's path cannot be used by this user: a folder on it that the user may not enter or change,
+// or a file where a folder belongs (a home that is a plain file). The store is then unusable, not damaged.
+bool IsUnusablePathError(int error)
+{
+    return IsPermissionError(error) || error == ENOTDIR;
+}
+
 // Writes the file through a temporary beside it, flushed to disk, then renamed over it; mode 0644 exactly
 // when shared, else 0644 less the umask.
 bool WriteAtomically(const std::string& path, const std::string& data, bool shared)
@@ -256,7 +263,7 @@ const Store::Snapshot* Store::Current(std::int32_t& status) const
     if (fd < 0) {
         if (errno != ENOENT) {
             fSnapshot.valid = false;
-            status = kPlugroveRegistryDamaged;
+            status = IsUnusablePathError(errno) ? kPlugroveStoreNotWritable : kPlugroveRegistryDamaged;
             return nullptr;
         }
         if (!fSnapshot.valid || !fSnapshot.missing) {
@@ -672,7 +679,7 @@ std::int32_t Store::Install(const Package& package, bool keepEnabled)
     std::error_code ec;
     const bool created = fs::create_directories(fs::path(fFolder) / "extensions", ec);
     if (ec)
-        return IsPermissionError(ec.value()) ? kPlugroveStoreNotWritable : kPlugroveStoreWriteFailed;
+        return IsUnusablePathError(ec.value()) ? kPlugroveStoreNotWritable : kPlugroveStoreWriteFailed;
     if (created && fAllUsers)
         for (const std::string& folder : {fFolder, Path("extensions")})
             ::chmod(folder.c_str(), 0755);
