@@ -3,22 +3,26 @@
 # the slowest tests. Every pass runs (make -k); any test that fails, or that takes more than the limit, fails
 # the run.
 #
-#   scripts/busy-test.sh [--loops N] [--limit SECONDS] [--keep]
+#   scripts/busy-test.sh [--loops N] [--limit SECONDS] [--busy-build] [--keep]
 #
-# --loops   busy processes beside the run (default: four per core)
-# --limit   the longest a single test may take (default: 60 s)
-# --keep    keep the clone and its logs (its folder is printed either way)
+# --loops       busy processes beside the run (default: four per core)
+# --limit       the longest a single test may take (default: 60 s)
+# --busy-build  start the loads before the three builds too (default: the clone is built first, so that the
+#               loads meet the tests; `make test` then finds the builds done)
+# --keep        keep the clone and its logs (its folder is printed either way)
 set -uo pipefail
 
 loops=$((4 * $(nproc)))
 limit=60
 keep=0
+busy_build=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --loops) loops="$2"; shift 2 ;;
     --limit) limit="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) echo "usage: $0 [--loops N] [--limit SECONDS] [--keep]" >&2; exit 2 ;;
+    --busy-build) busy_build=1; shift ;;
+    *) echo "usage: $0 [--loops N] [--limit SECONDS] [--busy-build] [--keep]" >&2; exit 2 ;;
   esac
 done
 
@@ -38,6 +42,16 @@ trap 'exit 130' INT TERM
 
 git clone -q "$repo" "$work/clone" || exit 2
 echo "clone of $(git -C "$work/clone" rev-parse --short HEAD) in $work/clone; $loops busy loops on $(nproc) cores"
+
+if [ "$busy_build" -eq 0 ]; then
+  build_start=$(date +%s)
+  if ! make -C "$work/clone" build build-sanitize build-tsan >"$work/make-build.log" 2>&1; then
+    keep=1
+    echo "the build failed (log: $work/make-build.log)"
+    exit 1
+  fi
+  echo "built without load in $(( $(date +%s) - build_start )) s"
+fi
 
 for _ in $(seq "$loops"); do
   sh -c 'while :; do :; done' &
