@@ -24,12 +24,14 @@ struct UnitWeight
     }
 };
 
+namespace chunks_detail {
+
 /// A sequence in chunks of at most 2 * kChunk elements, with the weight of every chunk kept, so that the
 /// element at a position (a sum of weights) is found without walking the sequence. Boxed elements are held
 /// each in a shared box of its own, so that copying a chunk copies pointers: for elements that are costly
-/// to copy.
-template <class T, class Weight = UnitWeight, size_t kChunk = 128, bool kBoxed = false>
-class ChunkedSeq
+/// to copy. A change copies the chunk list, so ChunkedSeq holds its elements in lists of groups of these.
+template <class T, class Weight, size_t kChunk, bool kBoxed>
+class ChunkGroup
 {
     using Slot = std::conditional_t<kBoxed, std::shared_ptr<T>, T>;
     static const T& Get(const Slot& slot)
@@ -58,12 +60,7 @@ class ChunkedSeq
     }
 
 public:
-    ChunkedSeq() : fBody(std::make_shared<Body>()) {}
-    template <class It>
-    ChunkedSeq(It first, It last) : ChunkedSeq()
-    {
-        Assign(first, last);
-    }
+    ChunkGroup() : fBody(std::make_shared<Body>()) {}
 
     size_t size() const { return fBody->size; }
     bool empty() const { return fBody->size == 0; }
@@ -250,6 +247,30 @@ public:
     }
     std::vector<T> ToVector() const { return Slice(0, fBody->size); }
 
+    /// The chunks.
+    size_t PartCount() const { return fBody->chunks.size(); }
+    /// A group of the chunks [from, to), shared with this one.
+    ChunkGroup Part(size_t from, size_t to) const
+    {
+        ChunkGroup part;
+        Body& b = *part.fBody;
+        b.chunks.assign(fBody->chunks.begin() + static_cast<std::ptrdiff_t>(from),
+                        fBody->chunks.begin() + static_cast<std::ptrdiff_t>(to));
+        for (const Chunk& chunk : b.chunks)
+            b.size += chunk.items->size();
+        b.countsValid = b.weightsValid = false;
+        return part;
+    }
+    /// A group of this one's chunks followed by another's, shared with both.
+    ChunkGroup Joined(const ChunkGroup& next) const
+    {
+        ChunkGroup both = Part(0, PartCount());
+        Body& b = *both.fBody;
+        b.chunks.insert(b.chunks.end(), next.fBody->chunks.begin(), next.fBody->chunks.end());
+        b.size += next.fBody->size;
+        return both;
+    }
+
     /// Calls f(const T&) on the elements [from, to) in order.
     template <class F>
     void ForEach(size_t from, size_t to, F f) const
@@ -371,6 +392,298 @@ private:
 
     std::shared_ptr<Body> fBody;
 };
+
+/// A sequence held in groups (ChunkGroup, or a GroupList of them) of at most 2 * kGroup parts each, with the
+/// count and weight of every group kept. A copy shares the group list; a change copies the group list and
+/// changes one group, which copies its own part list likewise.
+template <class T, class Group, size_t kGroup>
+class GroupList
+{
+public:
+    GroupList() : fBody(std::make_shared<Body>()) {}
+    template <class It>
+    GroupList(It first, It last) : GroupList()
+    {
+        Assign(first, last);
+    }
+
+    size_t size() const { return fBody->size; }
+    bool empty() const { return fBody->size == 0; }
+    /// The sum of the elements' weights.
+    int64 TotalWeight() const
+    {
+        Index();
+        return fBody->weightEnds.empty() ? 0 : fBody->weightEnds.back();
+    }
+
+    const T& operator[](size_t i) const
+    {
+        const size_t g = GroupOf(i);
+        return fBody->groups[g][i - Begin(g)];
+    }
+    const T& front() const { return (*this)[0]; }
+    const T& back() const { return (*this)[fBody->size - 1]; }
+
+    /// The element for changing (its group and chunk made this container's own first).
+    T& Mutable(size_t i)
+    {
+        Detach();
+        const size_t g = GroupOf(i);
+        const size_t begin = Begin(g);
+        fBody->weightsValid = false;
+        return fBody->groups[g].Mutable(i - begin);
+    }
+
+    /// The index of the element that holds a position (the first of non-zero weight whose range holds it)
+    /// and that element's start; size() when the position is at or past the end.
+    size_t Find(int64 position, int64* start = nullptr) const
+    {
+        Index();
+        const Body& b = *fBody;
+        const size_t g = static_cast<size_t>(
+            std::upper_bound(b.weightEnds.begin(), b.weightEnds.end(), position) - b.weightEnds.begin());
+        if (g >= b.groups.size()) {
+            if (start)
+                *start = TotalWeight();
+            return b.size;
+        }
+        const int64 base = g ? b.weightEnds[g - 1] : 0;
+        int64 inner = 0;
+        const size_t k = b.groups[g].Find(position - base, &inner);
+        if (start)
+            *start = base + inner;
+        return Begin(g) + k;
+    }
+    /// The start position of an element.
+    int64 StartOf(size_t i) const
+    {
+        if (i >= fBody->size)
+            return TotalWeight();
+        const size_t g = GroupOf(i);
+        Index();
+        return (g ? fBody->weightEnds[g - 1] : 0) + fBody->groups[g].StartOf(i - Begin(g));
+    }
+
+    void insert(size_t i, const T& value) { insert(i, &value, &value + 1); }
+    template <class It>
+    void insert(size_t i, It first, It last)
+    {
+        if (first == last)
+            return;
+        Detach();
+        Body& b = *fBody;
+        if (b.groups.empty()) {
+            Assign(first, last);
+            return;
+        }
+        const size_t g = i >= b.size ? b.groups.size() - 1 : GroupOf(i);
+        Group& group = b.groups[g];
+        const size_t before = group.size();
+        group.insert(i - Begin(g), first, last);
+        b.size += group.size() - before;
+        if (group.PartCount() > 2 * kGroup)
+            Split(g);
+        Invalidate();
+    }
+    void push_back(const T& value) { insert(fBody->size, value); }
+
+    /// Removes the elements [from, to).
+    void erase(size_t from, size_t to)
+    {
+        to = std::min(to, fBody->size);
+        if (from >= to)
+            return;
+        Detach();
+        Body& b = *fBody;
+        size_t g = GroupOf(from);
+        size_t begin = Begin(g);
+        size_t left = to - from;
+        while (left > 0 && g < b.groups.size()) {
+            const size_t n = b.groups[g].size();
+            const size_t lo = from - begin, hi = std::min(n, lo + left);
+            if (lo == 0 && hi == n) {
+                b.groups.erase(b.groups.begin() + static_cast<std::ptrdiff_t>(g));
+            } else {
+                b.groups[g].erase(lo, hi);
+                begin += b.groups[g].size();
+                from = begin;
+                ++g;
+            }
+            left -= hi - lo;
+            b.size -= hi - lo;
+        }
+        // The groups on either side of the gap share one when they fit in one.
+        if (g > 0 && g < b.groups.size() &&
+            b.groups[g - 1].PartCount() + b.groups[g].PartCount() <= kGroup) {
+            b.groups[g - 1] = b.groups[g - 1].Joined(b.groups[g]);
+            b.groups.erase(b.groups.begin() + static_cast<std::ptrdiff_t>(g));
+        }
+        Invalidate();
+    }
+    void clear() { fBody = std::make_shared<Body>(); }
+
+    template <class It>
+    void Assign(It first, It last)
+    {
+        auto body = std::make_shared<Body>();
+        Group all;
+        all.Assign(first, last);
+        body->size = all.size();
+        if (!all.empty())
+            body->groups.push_back(std::move(all));
+        fBody = std::move(body);
+        if (!fBody->groups.empty() && fBody->groups[0].PartCount() > 2 * kGroup)
+            Split(0);
+        Invalidate();
+    }
+    void Assign(const std::vector<T>& items) { Assign(items.begin(), items.end()); }
+
+    /// Copies of the elements [from, to).
+    std::vector<T> Slice(size_t from, size_t to) const
+    {
+        std::vector<T> out;
+        to = std::min(to, fBody->size);
+        if (from >= to)
+            return out;
+        out.reserve(to - from);
+        ForEach(from, to, [&out](const T& item) { out.push_back(item); });
+        return out;
+    }
+    std::vector<T> ToVector() const { return Slice(0, fBody->size); }
+
+    /// Calls f(const T&) on the elements [from, to) in order.
+    template <class F>
+    void ForEach(size_t from, size_t to, F f) const
+    {
+        const Body& b = *fBody;
+        to = std::min(to, b.size);
+        for (size_t g = from < to ? GroupOf(from) : b.groups.size(); g < b.groups.size() && from < to; ++g) {
+            const size_t begin = Begin(g);
+            const size_t hi = std::min(b.groups[g].size(), to - begin);
+            b.groups[g].ForEach(from - begin, hi, [&f](const T& item) { f(item); });
+            from = begin + hi;
+        }
+    }
+
+    /// The groups.
+    size_t PartCount() const { return fBody->groups.size(); }
+    /// A list of the groups [from, to), shared with this one.
+    GroupList Part(size_t from, size_t to) const
+    {
+        GroupList part;
+        Body& b = *part.fBody;
+        b.groups.assign(fBody->groups.begin() + static_cast<std::ptrdiff_t>(from),
+                        fBody->groups.begin() + static_cast<std::ptrdiff_t>(to));
+        for (const Group& group : b.groups)
+            b.size += group.size();
+        part.Invalidate();
+        return part;
+    }
+    /// A list of this one's groups followed by another's, shared with both.
+    GroupList Joined(const GroupList& next) const
+    {
+        GroupList both = Part(0, PartCount());
+        Body& b = *both.fBody;
+        b.groups.insert(b.groups.end(), next.fBody->groups.begin(), next.fBody->groups.end());
+        b.size += next.fBody->size;
+        return both;
+    }
+
+private:
+    // As in a group, the mutable members are a cache that const readers fill in for every copy sharing the
+    // body (single-threaded).
+    struct Body
+    {
+        std::vector<Group> groups;
+        size_t size = 0;
+        mutable std::vector<size_t> countEnds;
+        mutable std::vector<int64> weightEnds;
+        mutable bool countsValid = true;
+        mutable bool weightsValid = true;
+        mutable size_t hint = 0;
+    };
+
+    void Detach()
+    {
+        if (fBody.use_count() > 1)
+            fBody = std::make_shared<Body>(*fBody);
+    }
+    void Invalidate()
+    {
+        fBody->countsValid = false;
+        fBody->weightsValid = false;
+        fBody->hint = 0;
+    }
+    /// Cuts a group of more than 2 * kGroup parts into groups of kGroup parts (the last of up to 2 * kGroup).
+    void Split(size_t g)
+    {
+        std::vector<Group>& groups = fBody->groups;
+        const Group whole = groups[g];
+        const size_t n = whole.PartCount();
+        std::vector<Group> parts;
+        for (size_t k = 0; k < n;) {
+            const size_t end = n - k < 2 * kGroup ? n : k + kGroup;
+            parts.push_back(whole.Part(k, end));
+            k = end;
+        }
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+        groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(g), parts.begin(), parts.end());
+    }
+    void Counts() const
+    {
+        const Body& b = *fBody;
+        if (b.countsValid)
+            return;
+        b.countEnds.resize(b.groups.size());
+        size_t at = 0;
+        for (size_t g = 0; g < b.groups.size(); ++g)
+            b.countEnds[g] = at += b.groups[g].size();
+        b.countsValid = true;
+    }
+    void Index() const
+    {
+        const Body& b = *fBody;
+        if (b.weightsValid)
+            return;
+        b.weightEnds.resize(b.groups.size());
+        int64 at = 0;
+        for (size_t g = 0; g < b.groups.size(); ++g)
+            b.weightEnds[g] = at += b.groups[g].TotalWeight();
+        b.weightsValid = true;
+    }
+    size_t Begin(size_t g) const
+    {
+        Counts();
+        return g ? fBody->countEnds[g - 1] : 0;
+    }
+    size_t GroupOf(size_t i) const
+    {
+        Counts();
+        const Body& b = *fBody;
+        const std::vector<size_t>& ends = b.countEnds;
+        size_t& hint = b.hint;
+        if (hint < ends.size() && i < ends[hint] && i >= (hint ? ends[hint - 1] : 0))
+            return hint;
+        if (hint + 1 < ends.size() && i >= ends[hint] && i < ends[hint + 1])
+            return ++hint;
+        hint = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), i) - ends.begin());
+        return hint;
+    }
+
+    std::shared_ptr<Body> fBody;
+};
+
+} // namespace chunks_detail
+
+/// A sequence in chunks of at most 2 * kChunk elements, the chunks in groups of at most 2 * kGroup, the groups
+/// in lists of at most 2 * kGroup, with the count and weight of every chunk, group and list kept, so that
+/// the element at a position (a sum of weights) is found without walking the sequence. A copy shares the
+/// list of lists; a change copies one list at each level and one chunk, so that it costs the same for a
+/// sequence of any length up to several million elements. Boxed elements are held each in a shared box of
+/// their own, so that copying a chunk copies pointers: for elements that are costly to copy.
+template <class T, class Weight = UnitWeight, size_t kChunk = 128, bool kBoxed = false, size_t kGroup = 32>
+using ChunkedSeq = chunks_detail::GroupList<
+    T, chunks_detail::GroupList<T, chunks_detail::ChunkGroup<T, Weight, kChunk, kBoxed>, kGroup>, kGroup>;
 
 /// A map from int32 keys (grid IDs, row and column indexes) in shared buckets of 64 keys, each value shared
 /// on its own, the buckets in shared pages of 64 buckets: a copy shares the page list, a change copies the
