@@ -26,6 +26,69 @@ struct UnitWeight
 
 namespace chunks_detail {
 
+/// The running element counts and weights of a list of parts (chunks, or groups of them), and the part last
+/// looked up. It is a cache that const readers fill in, for every copy sharing the list: the structure is
+/// single-threaded (no two threads may touch copies that share a list).
+struct PartIndex
+{
+    std::vector<size_t> countEnds;
+    std::vector<int64> weightEnds;
+    bool countsValid = true;
+    bool weightsValid = true;
+    size_t hint = 0;
+
+    void Invalidate()
+    {
+        countsValid = weightsValid = false;
+        hint = 0;
+    }
+    /// Fills the counts unless they are valid; countOf(k) is the element count of part k of n.
+    template <class CountOf>
+    void Count(size_t n, const CountOf& countOf)
+    {
+        if (countsValid)
+            return;
+        countEnds.resize(n);
+        size_t at = 0;
+        for (size_t k = 0; k < n; ++k)
+            countEnds[k] = at += countOf(k);
+        countsValid = true;
+    }
+    /// Fills the weights unless they are valid; weightOf(k) is the weight of part k of n.
+    template <class WeightOf>
+    void Weigh(size_t n, const WeightOf& weightOf)
+    {
+        if (weightsValid)
+            return;
+        weightEnds.resize(n);
+        int64 at = 0;
+        for (size_t k = 0; k < n; ++k)
+            weightEnds[k] = at += weightOf(k);
+        weightsValid = true;
+    }
+    /// The index of a part's first element (counts filled).
+    size_t Begin(size_t k) const { return k ? countEnds[k - 1] : 0; }
+    /// The weight of the parts before one (weights filled).
+    int64 WeightBefore(size_t k) const { return k ? weightEnds[k - 1] : 0; }
+    int64 TotalWeight() const { return weightEnds.empty() ? 0 : weightEnds.back(); }
+    /// The part that holds an element (counts filled): the last one looked up or the next, else by search.
+    size_t PartOf(size_t i)
+    {
+        if (hint < countEnds.size() && i < countEnds[hint] && i >= Begin(hint))
+            return hint;
+        if (hint + 1 < countEnds.size() && i >= countEnds[hint] && i < countEnds[hint + 1])
+            return ++hint;
+        hint = static_cast<size_t>(std::upper_bound(countEnds.begin(), countEnds.end(), i) - countEnds.begin());
+        return hint;
+    }
+    /// The first part whose weights reach past a position (weights filled); the part count when none does.
+    size_t PartAt(int64 position) const
+    {
+        return static_cast<size_t>(std::upper_bound(weightEnds.begin(), weightEnds.end(), position) -
+                                   weightEnds.begin());
+    }
+};
+
 /// A sequence in chunks of at most 2 * kChunk elements, with the weight of every chunk kept, so that the
 /// element at a position (a sum of weights) is found without walking the sequence. Boxed elements are held
 /// each in a shared box of its own, so that copying a chunk copies pointers: for elements that are costly
@@ -33,6 +96,8 @@ namespace chunks_detail {
 template <class T, class Weight, size_t kChunk, bool kBoxed>
 class ChunkGroup
 {
+public:
+    /// How an element is held: itself, or in its box.
     using Slot = std::conditional_t<kBoxed, std::shared_ptr<T>, T>;
     static const T& Get(const Slot& slot)
     {
@@ -41,6 +106,8 @@ class ChunkGroup
         else
             return slot;
     }
+
+private:
     static T& GetMutable(Slot& slot)
     {
         if constexpr (kBoxed) {
@@ -68,7 +135,7 @@ public:
     int64 TotalWeight() const
     {
         Index();
-        return fBody->weightEnds.empty() ? 0 : fBody->weightEnds.back();
+        return fBody->index.TotalWeight();
     }
 
     const T& operator[](size_t i) const
@@ -86,7 +153,7 @@ public:
         const size_t c = ChunkOf(i);
         Own(c);
         fBody->chunks[c].weightKnown = false;
-        fBody->weightsValid = false;
+        fBody->index.weightsValid = false;
         return GetMutable((*fBody->chunks[c].items)[i - Begin(c)]);
     }
 
@@ -96,14 +163,13 @@ public:
     {
         Index();
         const Body& b = *fBody;
-        const size_t c = static_cast<size_t>(
-            std::upper_bound(b.weightEnds.begin(), b.weightEnds.end(), position) - b.weightEnds.begin());
+        const size_t c = b.index.PartAt(position);
         if (c >= b.chunks.size()) {
             if (start)
                 *start = TotalWeight();
             return b.size;
         }
-        int64 at = c ? b.weightEnds[c - 1] : 0;
+        int64 at = b.index.WeightBefore(c);
         const std::vector<Slot>& items = *b.chunks[c].items;
         const Weight weight;
         for (size_t k = 0; k < items.size(); ++k) {
@@ -126,7 +192,7 @@ public:
             return TotalWeight();
         const size_t c = ChunkOf(i);
         Index();
-        int64 at = c ? fBody->weightEnds[c - 1] : 0;
+        int64 at = fBody->index.WeightBefore(c);
         const std::vector<Slot>& items = *fBody->chunks[c].items;
         const Weight weight;
         for (size_t k = Begin(c); k < i; ++k)
@@ -221,7 +287,7 @@ public:
             body->size += chunk.items->size();
             body->chunks.push_back(std::move(chunk));
         }
-        body->countsValid = body->weightsValid = false;
+        body->index.Invalidate();
         fBody = std::move(body);
     }
     void Assign(const std::vector<T>& items) { Assign(items.begin(), items.end()); }
@@ -247,6 +313,17 @@ public:
     }
     std::vector<T> ToVector() const { return Slice(0, fBody->size); }
 
+    /// The chunk that holds an element: its slots, with the indexes of its first element and of the one after
+    /// its last. They stay valid until the group changes.
+    const Slot* ChunkAt(size_t i, size_t& begin, size_t& end) const
+    {
+        const size_t c = ChunkOf(i);
+        const std::vector<Slot>& items = *fBody->chunks[c].items;
+        begin = Begin(c);
+        end = begin + items.size();
+        return items.data();
+    }
+
     /// The chunks.
     size_t PartCount() const { return fBody->chunks.size(); }
     /// A group of the chunks [from, to), shared with this one.
@@ -258,7 +335,7 @@ public:
                         fBody->chunks.begin() + static_cast<std::ptrdiff_t>(to));
         for (const Chunk& chunk : b.chunks)
             b.size += chunk.items->size();
-        b.countsValid = b.weightsValid = false;
+        b.index.Invalidate();
         return part;
     }
     /// A group of this one's chunks followed by another's, shared with both.
@@ -301,11 +378,7 @@ private:
     {
         std::vector<Chunk> chunks;
         size_t size = 0;
-        mutable std::vector<size_t> countEnds;
-        mutable std::vector<int64> weightEnds;
-        mutable bool countsValid = true;
-        mutable bool weightsValid = true;
-        mutable size_t hint = 0;
+        mutable PartIndex index;
     };
 
     void Detach()
@@ -313,12 +386,7 @@ private:
         if (fBody.use_count() > 1)
             fBody = std::make_shared<Body>(*fBody);
     }
-    void Invalidate()
-    {
-        fBody->countsValid = false;
-        fBody->weightsValid = false;
-        fBody->hint = 0;
-    }
+    void Invalidate() { fBody->index.Invalidate(); }
     void Own(size_t c)
     {
         Chunk& chunk = fBody->chunks[c];
@@ -344,50 +412,32 @@ private:
     void Counts() const
     {
         const Body& b = *fBody;
-        if (b.countsValid)
-            return;
-        b.countEnds.resize(b.chunks.size());
-        size_t at = 0;
-        for (size_t c = 0; c < b.chunks.size(); ++c)
-            b.countEnds[c] = at += b.chunks[c].items->size();
-        b.countsValid = true;
+        b.index.Count(b.chunks.size(), [&b](size_t c) { return b.chunks[c].items->size(); });
     }
     void Index() const
     {
         const Body& b = *fBody;
-        if (b.weightsValid)
-            return;
-        b.weightEnds.resize(b.chunks.size());
-        int64 at = 0;
-        const Weight weight;
-        for (const Chunk& chunk : b.chunks) {
+        b.index.Weigh(b.chunks.size(), [&b](size_t c) {
+            const Chunk& chunk = b.chunks[c];
             if (!chunk.weightKnown) {
+                const Weight weight;
                 chunk.weight = 0;
                 for (const Slot& item : *chunk.items)
                     chunk.weight += weight(Get(item));
                 chunk.weightKnown = true;
             }
-            b.weightEnds[static_cast<size_t>(&chunk - b.chunks.data())] = at += chunk.weight;
-        }
-        b.weightsValid = true;
+            return chunk.weight;
+        });
     }
     size_t Begin(size_t c) const
     {
         Counts();
-        return c ? fBody->countEnds[c - 1] : 0;
+        return fBody->index.Begin(c);
     }
     size_t ChunkOf(size_t i) const
     {
         Counts();
-        const Body& b = *fBody;
-        const std::vector<size_t>& ends = b.countEnds;
-        size_t& hint = b.hint;
-        if (hint < ends.size() && i < ends[hint] && i >= (hint ? ends[hint - 1] : 0))
-            return hint;
-        if (hint + 1 < ends.size() && i >= ends[hint] && i < ends[hint + 1])
-            return ++hint;
-        hint = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), i) - ends.begin());
-        return hint;
+        return fBody->index.PartOf(i);
     }
 
     std::shared_ptr<Body> fBody;
@@ -400,6 +450,9 @@ template <class T, class Group, size_t kGroup>
 class GroupList
 {
 public:
+    using Slot = typename Group::Slot;
+    static const T& Get(const Slot& slot) { return Group::Get(slot); }
+
     GroupList() : fBody(std::make_shared<Body>()) {}
     template <class It>
     GroupList(It first, It last) : GroupList()
@@ -413,13 +466,26 @@ public:
     int64 TotalWeight() const
     {
         Index();
-        return fBody->weightEnds.empty() ? 0 : fBody->weightEnds.back();
+        return fBody->index.TotalWeight();
     }
 
+    /// An element; those of the chunk last read are read without a lookup (texts are read in runs).
     const T& operator[](size_t i) const
     {
+        const Body& b = *fBody;
+        if (i < b.runBegin || i >= b.runEnd)
+            b.run = ChunkAt(i, b.runBegin, b.runEnd);
+        return Get(b.run[i - b.runBegin]);
+    }
+    /// The chunk that holds an element, as ChunkGroup::ChunkAt gives it.
+    const Slot* ChunkAt(size_t i, size_t& begin, size_t& end) const
+    {
         const size_t g = GroupOf(i);
-        return fBody->groups[g][i - Begin(g)];
+        const size_t base = Begin(g);
+        const Slot* slots = fBody->groups[g].ChunkAt(i - base, begin, end);
+        begin += base;
+        end += base;
+        return slots;
     }
     const T& front() const { return (*this)[0]; }
     const T& back() const { return (*this)[fBody->size - 1]; }
@@ -430,7 +496,8 @@ public:
         Detach();
         const size_t g = GroupOf(i);
         const size_t begin = Begin(g);
-        fBody->weightsValid = false;
+        fBody->index.weightsValid = false;
+        ForgetRun();
         return fBody->groups[g].Mutable(i - begin);
     }
 
@@ -440,14 +507,13 @@ public:
     {
         Index();
         const Body& b = *fBody;
-        const size_t g = static_cast<size_t>(
-            std::upper_bound(b.weightEnds.begin(), b.weightEnds.end(), position) - b.weightEnds.begin());
+        const size_t g = b.index.PartAt(position);
         if (g >= b.groups.size()) {
             if (start)
                 *start = TotalWeight();
             return b.size;
         }
-        const int64 base = g ? b.weightEnds[g - 1] : 0;
+        const int64 base = b.index.WeightBefore(g);
         int64 inner = 0;
         const size_t k = b.groups[g].Find(position - base, &inner);
         if (start)
@@ -461,7 +527,7 @@ public:
             return TotalWeight();
         const size_t g = GroupOf(i);
         Index();
-        return (g ? fBody->weightEnds[g - 1] : 0) + fBody->groups[g].StartOf(i - Begin(g));
+        return fBody->index.WeightBefore(g) + fBody->groups[g].StartOf(i - Begin(g));
     }
 
     void insert(size_t i, const T& value) { insert(i, &value, &value + 1); }
@@ -590,17 +656,16 @@ public:
     }
 
 private:
-    // As in a group, the mutable members are a cache that const readers fill in for every copy sharing the
-    // body (single-threaded).
+    // As in a group, the index is a cache that const readers fill in for every copy sharing the body.
     struct Body
     {
         std::vector<Group> groups;
         size_t size = 0;
-        mutable std::vector<size_t> countEnds;
-        mutable std::vector<int64> weightEnds;
-        mutable bool countsValid = true;
-        mutable bool weightsValid = true;
-        mutable size_t hint = 0;
+        mutable PartIndex index;
+        /// The chunk last read by operator[] and the indexes it holds, [runBegin, runEnd).
+        mutable const Slot* run = nullptr;
+        mutable size_t runBegin = 0;
+        mutable size_t runEnd = 0;
     };
 
     void Detach()
@@ -610,9 +675,14 @@ private:
     }
     void Invalidate()
     {
-        fBody->countsValid = false;
-        fBody->weightsValid = false;
-        fBody->hint = 0;
+        fBody->index.Invalidate();
+        ForgetRun();
+    }
+    /// Forgets the chunk last read: its slots may move or go as the list changes.
+    void ForgetRun()
+    {
+        fBody->run = nullptr;
+        fBody->runBegin = fBody->runEnd = 0;
     }
     /// Cuts a group of more than 2 * kGroup parts into groups of kGroup parts (the last of up to 2 * kGroup).
     void Split(size_t g)
@@ -632,42 +702,22 @@ private:
     void Counts() const
     {
         const Body& b = *fBody;
-        if (b.countsValid)
-            return;
-        b.countEnds.resize(b.groups.size());
-        size_t at = 0;
-        for (size_t g = 0; g < b.groups.size(); ++g)
-            b.countEnds[g] = at += b.groups[g].size();
-        b.countsValid = true;
+        b.index.Count(b.groups.size(), [&b](size_t g) { return b.groups[g].size(); });
     }
     void Index() const
     {
         const Body& b = *fBody;
-        if (b.weightsValid)
-            return;
-        b.weightEnds.resize(b.groups.size());
-        int64 at = 0;
-        for (size_t g = 0; g < b.groups.size(); ++g)
-            b.weightEnds[g] = at += b.groups[g].TotalWeight();
-        b.weightsValid = true;
+        b.index.Weigh(b.groups.size(), [&b](size_t g) { return b.groups[g].TotalWeight(); });
     }
     size_t Begin(size_t g) const
     {
         Counts();
-        return g ? fBody->countEnds[g - 1] : 0;
+        return fBody->index.Begin(g);
     }
     size_t GroupOf(size_t i) const
     {
         Counts();
-        const Body& b = *fBody;
-        const std::vector<size_t>& ends = b.countEnds;
-        size_t& hint = b.hint;
-        if (hint < ends.size() && i < ends[hint] && i >= (hint ? ends[hint - 1] : 0))
-            return hint;
-        if (hint + 1 < ends.size() && i >= ends[hint] && i < ends[hint + 1])
-            return ++hint;
-        hint = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), i) - ends.begin());
-        return hint;
+        return fBody->index.PartOf(i);
     }
 
     std::shared_ptr<Body> fBody;

@@ -859,6 +859,11 @@ void FollowAPlainVector()
         } else { // keep a copy to check later
             kept.emplace_back(seq, model);
         }
+        // Reads right after a change see it.
+        if (!model.empty()) {
+            const size_t read = random() % model.size();
+            ASSERT_EQ(seq[read], model[read]) << "step " << step;
+        }
         // Positions: the first piece of non-zero length whose range holds the position.
         int64 total = 0;
         for (const Piece& p : model)
