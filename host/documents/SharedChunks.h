@@ -89,6 +89,30 @@ struct PartIndex
     }
 };
 
+/// Removes the elements [from, to) from a list of parts whose part k starts at element begin and holds from:
+/// the parts they fill go, cut(k, lo, hi) removes the elements [lo, hi) of a part they fill in part, and
+/// sizeOf(part) counts a part's elements. Returns the index of the first part after the gap.
+template <class Parts, class SizeOf, class Cut>
+size_t EraseFromParts(Parts& parts, size_t k, size_t begin, size_t from, size_t to, const SizeOf& sizeOf,
+                      const Cut& cut)
+{
+    size_t left = to - from;
+    while (left > 0 && k < parts.size()) {
+        const size_t n = sizeOf(parts[k]);
+        const size_t lo = from - begin, hi = std::min(n, lo + left);
+        if (lo == 0 && hi == n) {
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            cut(k, lo, hi);
+            begin += sizeOf(parts[k]);
+            from = begin;
+            ++k;
+        }
+        left -= hi - lo;
+    }
+    return k;
+}
+
 /// A sequence in chunks of at most 2 * kChunk elements, with the weight of every chunk kept, so that the
 /// element at a position (a sum of weights) is found without walking the sequence. Boxed elements are held
 /// each in a shared box of its own, so that copying a chunk copies pointers: for elements that are costly
@@ -238,26 +262,16 @@ public:
             return;
         Detach();
         Body& b = *fBody;
-        size_t c = ChunkOf(from);
-        size_t begin = Begin(c);
-        size_t left = to - from;
-        while (left > 0 && c < b.chunks.size()) {
-            const size_t n = b.chunks[c].items->size();
-            const size_t lo = from - begin, hi = std::min(n, lo + left);
-            if (lo == 0 && hi == n) {
-                b.chunks.erase(b.chunks.begin() + static_cast<std::ptrdiff_t>(c));
-            } else {
-                Own(c);
-                std::vector<Slot>& items = *b.chunks[c].items;
+        const size_t c = ChunkOf(from);
+        EraseFromParts(
+            b.chunks, c, Begin(c), from, to, [](const Chunk& chunk) { return chunk.items->size(); },
+            [this, &b](size_t k, size_t lo, size_t hi) {
+                Own(k);
+                std::vector<Slot>& items = *b.chunks[k].items;
                 items.erase(items.begin() + static_cast<std::ptrdiff_t>(lo), items.begin() + static_cast<std::ptrdiff_t>(hi));
-                b.chunks[c].weightKnown = false;
-                begin += items.size();
-                from = begin;
-                ++c;
-            }
-            left -= hi - lo;
-            b.size -= hi - lo;
-        }
+                b.chunks[k].weightKnown = false;
+            });
+        b.size -= to - from;
         Invalidate();
     }
     void clear()
@@ -561,23 +575,11 @@ public:
             return;
         Detach();
         Body& b = *fBody;
-        size_t g = GroupOf(from);
-        size_t begin = Begin(g);
-        size_t left = to - from;
-        while (left > 0 && g < b.groups.size()) {
-            const size_t n = b.groups[g].size();
-            const size_t lo = from - begin, hi = std::min(n, lo + left);
-            if (lo == 0 && hi == n) {
-                b.groups.erase(b.groups.begin() + static_cast<std::ptrdiff_t>(g));
-            } else {
-                b.groups[g].erase(lo, hi);
-                begin += b.groups[g].size();
-                from = begin;
-                ++g;
-            }
-            left -= hi - lo;
-            b.size -= hi - lo;
-        }
+        const size_t first = GroupOf(from);
+        const size_t g = EraseFromParts(
+            b.groups, first, Begin(first), from, to, [](const Group& group) { return group.size(); },
+            [&b](size_t k, size_t lo, size_t hi) { b.groups[k].erase(lo, hi); });
+        b.size -= to - from;
         // The groups on either side of the gap share one when they fit in one.
         if (g > 0 && g < b.groups.size() &&
             b.groups[g - 1].PartCount() + b.groups[g].PartCount() <= kGroup) {
