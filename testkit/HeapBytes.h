@@ -2,7 +2,16 @@
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+#define PAGEMONT_HEAP_OF_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PAGEMONT_HEAP_OF_SANITIZER 1
+#endif
+#endif
+
+#ifdef PAGEMONT_HEAP_OF_SANITIZER
+// The sanitizer runtime's count (its header is not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -14,7 +23,7 @@ namespace testkit {
 /// holds, a bounded amount). The difference across an operation is what it keeps or frees.
 inline size_t HeapBytesInUse()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef PAGEMONT_HEAP_OF_SANITIZER
     return __sanitizer_get_current_allocated_bytes();
 #else
     const struct mallinfo2 info = mallinfo2();
