@@ -101,8 +101,45 @@ inline void Measure(benchmark::State& state, const char* family, bool commands, 
     state.counters["us_per_item"] = perItem * 1e6;
 }
 
+/// Bytes the history keeps per step, by family and size.
+inline std::map<std::string, std::map<int, double>>& HistoryBytes()
+{
+    static std::map<std::string, std::map<int, double>> bytes;
+    return bytes;
+}
+
+/// Runs the benchmark's iterations for what the history keeps: run(size) makes steps through commands and
+/// returns the bytes that clearing the history then freed per step (the mean of the iterations is kept).
+/// The iteration time is the run's.
+inline void MeasureHistory(benchmark::State& state, const char* family, const std::function<double(int)>& run)
+{
+    const int size = static_cast<int>(state.range(0));
+    double total = 0;
+    for (auto _ : state) {
+        const double begin = ThreadSeconds();
+        total += run(size);
+        state.SetIterationTime(ThreadSeconds() - begin);
+    }
+    const double perStep = total / static_cast<double>(state.iterations());
+    HistoryBytes()[family][size] = perStep;
+    state.counters["history_bytes_per_step"] = perStep;
+}
+
+inline void PrintHistorySummary(std::FILE* out)
+{
+    for (const auto& family : HistoryBytes()) {
+        if (family.second.empty())
+            continue;
+        std::fprintf(out, "\n%s\n%10s  %20s  %14s\n", family.first.c_str(), "size", "history bytes/step", "growth");
+        const double first = family.second.begin()->second;
+        for (const auto& s : family.second)
+            std::fprintf(out, "%10d  %20.0f  %13.2fx\n", s.first, s.second, first > 0 ? s.second / first : 0.0);
+    }
+}
+
 inline void PrintSummary(std::FILE* out)
 {
+    PrintHistorySummary(out);
     bool any = false;
     for (const auto& family : Results()) {
         const auto commands = family.second.find("commands");

@@ -7,13 +7,16 @@
 //  - sort: the body of a table of 6 columns sorted by the sorting command;
 //  - update-all: every formula of a document recomputed by the update-all command, per reference read;
 //  - insert: one formula edited by the insert command in tables of more and more formulas, per insert: its
-//    cost follows what the formula reads, not the size of the table (goal: within 3x from 100 to 10,000).
+//    cost follows what the formula reads, not the size of the table (goal: within 3x from 100 to 10,000);
+//  - insert history: the bytes the undo history keeps per insert step, what clearing it frees, at 1,000 and
+//    10,000 formulas: a step keeps what it changed, whatever the size of the table (goal: flat).
 #include "AttributeBossList.h"
 #include "CalcenzaFormulaParser.h"
 #include "CalcenzaID.h"
 #include "CmdUtils.h"
 #include "DocumentUtils.h"
 #include "FormulaCatalogue.h"
+#include "HeapBytes.h"
 #include "Host.h"
 #include "ICalcenzaFormulaData.h"
 #include "ICalcenzaFormulaUIData.h"
@@ -285,9 +288,41 @@ public:
     /// kInserts edits of one formula, by the insert command or directly.
     double RunInserts(bool commands)
     {
-        const Formula& f = fFormulas[fEdited];
         const auto begin = testkit::undocost::ThreadSeconds();
-        for (int32 i = 0; i < kInserts; ++i) {
+        Insert(commands, kInserts);
+        const double seconds = Since(begin);
+        CmdUtils::ClearHistory(fFixture->DataBase());
+        return seconds;
+    }
+
+    /// The bytes the history keeps per insert step: what clearing it frees after kHistoryInserts edits of
+    /// one formula by the insert command.
+    double HistoryBytesPerInsert()
+    {
+        Insert(true, kHistoryInserts);
+        const size_t held = testkit::HeapBytesInUse();
+        CmdUtils::ClearHistory(fFixture->DataBase());
+        const size_t kept = testkit::HeapBytesInUse();
+        return held > kept ? static_cast<double>(held - kept) / kHistoryInserts : 0.0;
+    }
+
+    static constexpr int32 kInserts = 20;
+    static constexpr int32 kHistoryInserts = 200;
+
+private:
+    struct Formula
+    {
+        GridAddress cell;
+        WideString stored;
+        int32 start;
+        int32 length;
+    };
+
+    /// Edits of one formula, by the insert command or directly.
+    void Insert(bool commands, int32 count)
+    {
+        const Formula& f = fFormulas[fEdited];
+        for (int32 i = 0; i < count; ++i) {
             const WideString& formula = fEdits[(fEditCount++) % 2];
             if (!commands) {
                 Write(TableFormulaCells(fFixture->Table()), f, formula);
@@ -304,21 +339,7 @@ public:
             if (fUtils->ProcessInsertFormulaCmd(data.get()) != kSuccess)
                 throw std::runtime_error("insert failed");
         }
-        const double seconds = Since(begin);
-        CmdUtils::ClearHistory(fFixture->DataBase());
-        return seconds;
     }
-
-    static constexpr int32 kInserts = 20;
-
-private:
-    struct Formula
-    {
-        GridAddress cell;
-        WideString stored;
-        int32 start;
-        int32 length;
-    };
 
     /// A formula evaluated and written over a formula's result directly on the story.
     void Write(const TableFormulaCells& cells, const Formula& f, const WideString& formula)
@@ -390,6 +411,13 @@ void BM_Insert(benchmark::State& state)
         [](int32 formulas) { return CaseOf(MixedTable, formulas).RunInserts(kCommands); },
         [](int32) { return FormulaCase::kInserts; });
 }
+void BM_InsertHistory(benchmark::State& state)
+{
+    TheSession();
+    testkit::undocost::MeasureHistory(
+        state, "insert history (formulas in the table; bytes the history keeps per step, goal flat)",
+        [](int32 formulas) { return CaseOf(MixedTable, formulas).HistoryBytesPerInsert(); });
+}
 template <bool kCommands>
 void BM_InsertColumnSum(benchmark::State& state)
 {
@@ -405,6 +433,7 @@ BENCHMARK_TEMPLATE(BM_UpdateAll, true)->Name("UpdateAll/commands")->Arg(1000)->A
 BENCHMARK_TEMPLATE(BM_UpdateAll, false)->Name("UpdateAll/direct")->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Insert, true)->Name("Insert/commands")->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Insert, false)->Name("Insert/direct")->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertHistory)->Name("InsertHistory/commands")->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_InsertColumnSum, true)->Name("InsertColumnSum/commands")->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_InsertColumnSum, false)->Name("InsertColumnSum/direct")->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,7 @@ pagemont_add_test(calcenza_formula_cmd_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaTextAttrTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/FormulaIteratorTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaCmdTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaHistoryTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/FormulaTableModelTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaSettingsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CalcenzaFormulaScriptProviderTest.cpp

@@ -800,6 +800,7 @@ TEST_F(DocumentsTest, OwnershipLoopsAreCopiedAndDeletedOnce)
 
 // ---- shared chunks ---------------------------------------------------------------------------------------
 
+#include "HeapBytes.h"
 #include "SharedChunks.h"
 
 #include <random>
@@ -818,6 +819,8 @@ struct PieceLength
 };
 using Pieces = ChunkedSeq<Piece, PieceLength, 4>;
 using BoxedPieces = ChunkedSeq<Piece, PieceLength, 4, true>;
+// Groups of two to four chunks: groups and lists of groups split and join all the time.
+using NarrowPieces = ChunkedSeq<Piece, PieceLength, 4, false, 2>;
 
 template <class Pieces>
 std::vector<Piece> Flat(const Pieces& seq)
@@ -856,6 +859,11 @@ void FollowAPlainVector()
         } else { // keep a copy to check later
             kept.emplace_back(seq, model);
         }
+        // Reads right after a change see it.
+        if (!model.empty()) {
+            const size_t read = random() % model.size();
+            ASSERT_EQ(seq[read], model[read]) << "step " << step;
+        }
         // Positions: the first piece of non-zero length whose range holds the position.
         int64 total = 0;
         for (const Piece& p : model)
@@ -888,6 +896,39 @@ TEST(SharedChunksTest, ChunkedSeqFollowsAPlainVectorAndCopiesStayApart)
 {
     FollowAPlainVector<Pieces>();
     FollowAPlainVector<BoxedPieces>();
+    FollowAPlainVector<NarrowPieces>();
+}
+
+TEST(SharedChunksTest, AChangeBesideAKeptCopyCostsTheSameHoweverLongTheSequence)
+{
+    // As undo keeps a story's runs: a copy is kept before each change, and the change copies what it must.
+    using Runs = ChunkedSeq<Piece, PieceLength, 64, true>;
+    constexpr int kChanges = 200;
+    const auto bytesPerChange = [](size_t length) {
+        Runs seq;
+        seq.Assign(std::vector<Piece>(length, Piece{1, 2}));
+        std::vector<Runs> kept;
+        kept.reserve(kChanges);
+        std::mt19937 random(3);
+        const size_t before = testkit::HeapBytesInUse();
+        for (int i = 0; i < kChanges; ++i) {
+            kept.push_back(seq);
+            const size_t at = random() % seq.size();
+            if (i % 2)
+                seq.Mutable(at).value = i;
+            else
+                seq.insert(at, Piece{i, 3});
+            seq.Find(static_cast<int64>(at)); // the index is rebuilt, as a story's lookups rebuild it
+        }
+        const size_t after = testkit::HeapBytesInUse();
+        EXPECT_EQ(kept.front().TotalWeight(), static_cast<int64>(2 * length));
+        EXPECT_EQ(seq.TotalWeight(), static_cast<int64>(2 * length + 3 * kChanges / 2));
+        return after > before ? (after - before) / kChanges : 0;
+    };
+    const size_t shorter = bytesPerChange(20000), longer = bytesPerChange(500000);
+    EXPECT_GT(shorter, 0u);
+    EXPECT_LE(longer, shorter * 3 / 2) << "bytes per change: " << shorter << " at 20,000 elements, " << longer
+                                       << " at 500,000";
 }
 
 TEST(SharedChunksTest, ChunkedIntMapKeepsKeyOrderAndCopiesStayApart)

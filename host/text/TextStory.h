@@ -87,7 +87,8 @@ public:
     {
         int32 operator()(const Thread& t) const { return t.span; }
     };
-    using ThreadList = ChunkedSeq<Thread, ThreadSpan, 512>;
+    /// A change copies one chunk: the chunks are small, as a table's story has a thread per cell.
+    using ThreadList = ChunkedSeq<Thread, ThreadSpan, 64>;
     /// The thread that holds an index (-1 outside the text) and its start.
     int32 ThreadAt(int32 index, int32* start) const;
     /// A thread's index by owner and key (-1 when absent) and its start.
@@ -118,7 +119,8 @@ public:
     static bool IsParagraphEnd(UTF16TextChar c) { return c == kTextChar_CR || c == kTextChar_EndOfCell; }
 
 private:
-    using Units = ChunkedSeq<char16_t, UnitWeight, 4096>;
+    /// A change copies one chunk: a step that changes a few characters keeps about a kilobyte of text.
+    using Units = ChunkedSeq<char16_t, UnitWeight, 512>;
     struct State;
 
     TextRunList* MutableRuns(ClassID strand);
