@@ -93,6 +93,10 @@ public:
     bool HasStamps(UID uid, const ObjectState& like, const ChangeStamps& noted) const;
     /// The stamp of one implementation of an object now, as a state of that implementation lists it.
     uint64 PartStampOf(UID uid, ImplementationID impl) const;
+    /// When an implementation that is written out (not kept, see IKeptState) writes what a captured state
+    /// holds of it, puts back the stamp it had in that state and returns true: it was marked changed without
+    /// changing.
+    bool UnmarkIfUnchanged(UID uid, ImplementationID impl, const ObjectState& captured);
 
     /// Lets go of the deleted objects, their bosses and entries: for when nothing can bring them back (no
     /// undo or redo step and no open command records them).
