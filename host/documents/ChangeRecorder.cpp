@@ -94,8 +94,8 @@ ChangeSet::Record& ChangeSet::Append(DataBase* db, uint32 uid, const std::shared
     Record& r = At(fCount++);
     r.db = db;
     r.uid = uid;
-    r.away = state;
-    r.inPlace = ChangeStamps();
+    r.otherSide = state;
+    r.stampsInPlace = ChangeStamps();
     r.keptParts.clear();
     if (fCount <= kUnindexed)
         return r;
@@ -113,8 +113,8 @@ ChangeSet::Record& ChangeSet::Append(DataBase* db, uint32 uid, const std::shared
 
 void ChangeSet::AppendCopy(const Record& r)
 {
-    Record& copy = Append(r.db, r.uid, r.away);
-    copy.inPlace = r.inPlace;
+    Record& copy = Append(r.db, r.uid, r.otherSide);
+    copy.stampsInPlace = r.stampsInPlace;
     copy.keptParts = r.keptParts;
 }
 
@@ -135,14 +135,14 @@ bool ChangeSet::LacksImplementation(const DataBase* db, UID uid, ImplementationI
     const uint32 at = Find(db, uid.Get());
     if (at == kNone)
         return false;
-    const ObjectState& state = *At(at).away;
+    const ObjectState& state = *At(at).otherSide;
     return state.alive && !state.Keeps(impl) && !state.impls.Has(impl);
 }
 
 bool ChangeSet::IsPartial(const DataBase* db, UID uid) const
 {
     const uint32 at = Find(db, uid.Get());
-    return at != kNone && !At(at).away->whole;
+    return at != kNone && !At(at).otherSide->whole;
 }
 
 void ChangeSet::AddParts(DataBase* db, UID uid, const ObjectState& later)
@@ -151,7 +151,7 @@ void ChangeSet::AddParts(DataBase* db, UID uid, const ObjectState& later)
     if (at == kNone)
         return;
     Record& r = At(at);
-    const ObjectState& have = *r.away;
+    const ObjectState& have = *r.otherSide;
     if (!have.alive || have.whole)
         return;
     const auto lacks = [&have](ImplementationID impl) { return !have.Keeps(impl) && !have.impls.Has(impl); };
@@ -177,7 +177,7 @@ void ChangeSet::AddParts(DataBase* db, UID uid, const ObjectState& later)
         stamps.SetPart(part.first, part.second, !later.whole);
     copy->stamps = std::move(stamps);
     copy->whole = later.whole;
-    r.away = std::move(copy);
+    r.otherSide = std::move(copy);
 }
 
 void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)
@@ -186,10 +186,10 @@ void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, 
         return;
     Record& r = At(Find(db, uid.Get()));
     // Other sets may share the recorded state: this one gets its own copy.
-    auto copy = std::make_shared<ObjectState>(*r.away);
+    auto copy = std::make_shared<ObjectState>(*r.otherSide);
     copy->impls.Set(impl, bytes);
     copy->stamps.SetPart(impl.Get(), db->PartStampOf(uid, impl), !copy->whole);
-    r.away = std::move(copy);
+    r.otherSide = std::move(copy);
 }
 
 void ChangeSet::KeepPart(const DataBase* db, UID uid, ImplementationID impl)
@@ -201,7 +201,7 @@ void ChangeSet::KeepPart(const DataBase* db, UID uid, ImplementationID impl)
 
 void ChangeSet::DropUnchangedParts(Record& r)
 {
-    const ObjectState& found = *r.away;
+    const ObjectState& found = *r.otherSide;
     const ChangeStamps now = r.db->StampsOf(UID(r.uid), found);
     if (now.life != found.stamps.life)
         return; // made, deleted or changed as a whole since: every part counts
@@ -227,7 +227,7 @@ void ChangeSet::DropUnchangedParts(Record& r)
                                         [impl](const auto& kept) { return kept.first.Get() == impl; }),
                          copy->kept.end());
     }
-    r.away = std::move(copy);
+    r.otherSide = std::move(copy);
 }
 
 void ChangeSet::Seal()
@@ -235,9 +235,9 @@ void ChangeSet::Seal()
     bool leftAsFound = false;
     for (size_t i = 0; i < fCount; ++i) {
         Record& r = At(i);
-        if (!r.away->whole)
+        if (!r.otherSide->whole)
             DropUnchangedParts(r);
-        r.inPlace = r.db->StampsOf(UID(r.uid), *r.away);
+        r.stampsInPlace = r.db->StampsOf(UID(r.uid), *r.otherSide);
         leftAsFound = leftAsFound || r.LeftAsFound();
     }
     if (leftAsFound)
@@ -247,7 +247,7 @@ void ChangeSet::Seal()
 bool ChangeSet::IsCurrent() const
 {
     for (size_t i = 0; i < fCount; ++i)
-        if (!At(i).db->HasStamps(UID(At(i).uid), *At(i).away, At(i).inPlace))
+        if (!At(i).db->HasStamps(UID(At(i).uid), *At(i).otherSide, At(i).stampsInPlace))
             return false;
     return true;
 }
@@ -262,17 +262,17 @@ bool ChangeSet::Continues(const ChangeSet& later) const
         const Record& own = At(at);
         // The stamps the later set recorded as it found them; when it recorded some parts only, the object's
         // other parts are as they are now (the later set did not change them).
-        const ChangeStamps& nextFound = next.away->stamps;
-        if (nextFound.life != own.inPlace.life)
+        const ChangeStamps& nextFound = next.otherSide->stamps;
+        if (nextFound.life != own.stampsInPlace.life)
             return false;
-        ChangeStamps objectFound = next.away->whole ? nextFound : next.db->StampsOf(UID(next.uid));
-        if (!next.away->whole)
+        ChangeStamps objectFound = next.otherSide->whole ? nextFound : next.db->StampsOf(UID(next.uid));
+        if (!next.otherSide->whole)
             for (const ChangeStamps::Part& part : nextFound.parts)
                 objectFound.SetPart(part.first, part.second, false);
         // What this set left in place is what the later set found.
-        if (own.away->whole && objectFound.parts != own.inPlace.parts)
+        if (own.otherSide->whole && objectFound.parts != own.stampsInPlace.parts)
             return false;
-        for (const ChangeStamps::Part& part : own.inPlace.parts)
+        for (const ChangeStamps::Part& part : own.stampsInPlace.parts)
             if (objectFound.PartOf(part.first) != part.second)
                 return false;
     }
@@ -286,14 +286,14 @@ void ChangeSet::Swap()
     std::vector<std::shared_ptr<const ObjectState>> now;
     now.reserve(fCount);
     for (size_t i = 0; i < fCount; ++i)
-        now.push_back(std::make_shared<const ObjectState>(At(i).db->CaptureParts(UID(At(i).uid), *At(i).away)));
+        now.push_back(std::make_shared<const ObjectState>(At(i).db->CaptureParts(UID(At(i).uid), *At(i).otherSide)));
     for (size_t i = fCount; i-- > 0;)
-        At(i).db->RestoreState(UID(At(i).uid), *At(i).away);
+        At(i).db->RestoreState(UID(At(i).uid), *At(i).otherSide);
     // What each record put back has its recorded stamps back: the swapped set is in place while they keep
     // them.
     for (size_t i = 0; i < fCount; ++i) {
-        At(i).inPlace = At(i).db->StampsOf(UID(At(i).uid), *now[i]);
-        At(i).away = std::move(now[i]);
+        At(i).stampsInPlace = At(i).db->StampsOf(UID(At(i).uid), *now[i]);
+        At(i).otherSide = std::move(now[i]);
     }
 }
 
@@ -301,7 +301,7 @@ void ChangeSet::RollBack()
 {
     std::vector<std::pair<DataBase*, uint32>> made;
     for (size_t i = 0; i < fCount; ++i)
-        if (At(i).away->absent)
+        if (At(i).otherSide->absent)
             made.emplace_back(At(i).db, At(i).uid);
     Swap();
     for (const auto& m : made)
@@ -316,13 +316,13 @@ void ChangeSet::Absorb(const ChangeSet& later)
         if (at == kNone) {
             AppendCopy(r);
         } else {
-            AddParts(r.db, UID(r.uid), *r.away);
+            AddParts(r.db, UID(r.uid), *r.otherSide);
             Record& own = At(at);
             for (const uint32 impl : r.keptParts)
                 if (!own.KeepsPart(impl))
                     own.keptParts.push_back(impl);
             // The later set was sealed as it ended, which is now.
-            own.inPlace = r.db->StampsOf(UID(r.uid), *own.away);
+            own.stampsInPlace = r.db->StampsOf(UID(r.uid), *own.otherSide);
         }
     }
 }

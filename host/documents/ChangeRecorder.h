@@ -178,15 +178,15 @@ private:
         uint32 uid = 0;
         /// The recorded state that is not in place, which Swap puts in place: the state before the step while
         /// its changes stand, the state after it once it is undone. Its stamps are those it had then.
-        std::shared_ptr<const ObjectState> away;
+        std::shared_ptr<const ObjectState> otherSide;
         /// The stamps of what the record holds while the set's side is in place: the set may swap while the
         /// database still shows them.
-        ChangeStamps inPlace;
+        ChangeStamps stampsInPlace;
         /// Implementations kept although unchanged (KeepPart); all of them when the state is whole.
         boost::container::small_vector<uint32, 0> keptParts;
 
         /// Whether the step left the object as it found it, and nothing of it is kept: no part of the step.
-        bool LeftAsFound() const { return inPlace == away->stamps && keptParts.empty(); }
+        bool LeftAsFound() const { return stampsInPlace == otherSide->stamps && keptParts.empty(); }
         bool KeepsPart(uint32 impl) const
         {
             return std::find(keptParts.begin(), keptParts.end(), impl) != keptParts.end();

@@ -21,23 +21,17 @@
 #include <memory>
 #include <vector>
 
-/// A persistent number of the tests' objects, written out as bytes.
-class IChangeSetValue : public IPMUnknown
+/// A persistent number of the tests' objects, written out as bytes; each IID is one part of the objects.
+template <uint32 kIID>
+class IChangeSetNumber : public IPMUnknown
 {
 public:
-    DECLARE_DEFAULT_IID(0x7EA01);
+    DECLARE_DEFAULT_IID(kIID);
     virtual void Set(int32 v) = 0;
     virtual int32 Get() const = 0;
 };
-
-/// A second persistent number of the same objects.
-class IChangeSetLabel : public IPMUnknown
-{
-public:
-    DECLARE_DEFAULT_IID(0x7EA02);
-    virtual void Set(int32 v) = 0;
-    virtual int32 Get() const = 0;
-};
+using IChangeSetValue = IChangeSetNumber<0x7EA01>;
+using IChangeSetLabel = IChangeSetNumber<0x7EA02>;
 
 namespace {
 
@@ -88,7 +82,8 @@ protected:
         HostFactories::RegisterPersistent<MarkingNumber<IChangeSetLabel>>(kLabelImpl);
         HostFactories::Register<BodyCmd>(kBodyCmdImpl);
         HostFactories::DefineClass(kPairBoss.Get(), "kPairBoss",
-                                   {{IChangeSetValue::kDefaultIID, kValueImpl}, {IChangeSetLabel::kDefaultIID, kLabelImpl}});
+                                   {{IChangeSetValue::kDefaultIID, kValueImpl},
+                                    {IChangeSetLabel::kDefaultIID, kLabelImpl}});
         HostFactories::DefineClass(kBodyCmdBoss.Get(), "kBodyCmdBoss", {{IID_ICOMMAND, kBodyCmdImpl}});
         testkit::DefineTestValueAttrs({{kAttr, "kChangeSetTestAttr"}});
         docA.reset(DocumentUtils::NewDocument());
@@ -208,15 +203,18 @@ TEST_F(ChangeSetTest, AStepSwapsWhileEachPartItRecordedKeepsTheStampItLeft)
         {"the value, the label read; then the label",
          [&] { ChangeRecorder::WillRead(dbA, a, kLabel), Put(a, 10); }, true, true, true, [&] { PutLabel(a, 7); },
          false, {}},
-        {"the value, the label read; then the other object", [&] { Put(a, 10), ChangeRecorder::WillRead(dbA, a, kLabel); },
-         true, true, true, [&] { Put(b, 9); }, true, {1, 5, 9, 6}},
+        {"the value, the label read; then the other object",
+         [&] { Put(a, 10), ChangeRecorder::WillRead(dbA, a, kLabel); }, true, true, true, [&] { Put(b, 9); }, true,
+         {1, 5, 9, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
         const uint64 valueStamp = dbA->PartStampOf(a, kValue);
         std::unique_ptr<ChangeSet> step = Step(c.step);
-        const auto keeps = [&](ImplementationID impl) { return step->Has(dbA, a) && !step->LacksImplementation(dbA, a, impl); };
+        const auto keeps = [&](ImplementationID impl) {
+            return step->Has(dbA, a) && !step->LacksImplementation(dbA, a, impl);
+        };
         EXPECT_EQ(keeps(kValue), c.value);
         EXPECT_EQ(keeps(kLabel), c.label);
         EXPECT_EQ(dbA->PartStampOf(a, kValue) != valueStamp, c.valueStampMoves);
@@ -294,7 +292,8 @@ TEST_F(ChangeSetTest, ClearingTableOverridesThereAreNoneLeavesTheTableUnmarked)
         {"the table's", [&] { return TableAttrCmds::ClearTableOverridesCmd(table, attr); }},
         {"rows'", [&] { return TableAttrCmds::ClearRowOverridesCmd(table, RowRange(0, 3), attr); }},
         {"columns'", [&] { return TableAttrCmds::ClearColumnOverridesCmd(table, ColRange(0, 2), attr); }},
-        {"cells' without overrides", [&] { return TableAttrCmds::ClearCellOverridesCmd(table, GridArea(0, 0, 1, 2), attr); }},
+        {"cells' without overrides",
+         [&] { return TableAttrCmds::ClearCellOverridesCmd(table, GridArea(0, 0, 1, 2), attr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
