@@ -1,7 +1,6 @@
 #include "ChangeRecorder.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
-#include "Command.h"
 #include "DataBase.h"
 #include "DocumentUtils.h"
 #include "ErrorUtils.h"
@@ -35,8 +34,8 @@ using IChangeSetLabel = IChangeSetNumber<0x7EA02>;
 
 namespace {
 
-const ClassID kPairBoss(0x7EA01), kBodyCmdBoss(0x7EA02), kAttr(0x7EA10);
-constexpr uint32 kValueImpl = 0x7EA01, kLabelImpl = 0x7EA02, kBodyCmdImpl = 0x7EA03;
+const ClassID kPairBoss(0x7EA01), kAttr(0x7EA10);
+constexpr uint32 kValueImpl = 0x7EA01, kLabelImpl = 0x7EA02;
 const ImplementationID kValue(kValueImpl), kLabel(kLabelImpl);
 
 /// A number whose setter marks it changed whatever it is set to, as a command that applies the same style
@@ -58,21 +57,6 @@ private:
     int32 fValue = 0;
 };
 
-/// Runs the body the test gives it.
-class BodyCmd : public Command
-{
-public:
-    explicit BodyCmd(IPMUnknown* boss) : Command(boss) {}
-    static std::function<void()>& Body()
-    {
-        static std::function<void()> body;
-        return body;
-    }
-
-protected:
-    void Do() override { Body()(); }
-};
-
 class ChangeSetTest : public ::testing::Test
 {
 protected:
@@ -80,11 +64,9 @@ protected:
     {
         HostFactories::RegisterPersistent<MarkingNumber<IChangeSetValue>>(kValueImpl);
         HostFactories::RegisterPersistent<MarkingNumber<IChangeSetLabel>>(kLabelImpl);
-        HostFactories::Register<BodyCmd>(kBodyCmdImpl);
         HostFactories::DefineClass(kPairBoss.Get(), "kPairBoss",
                                    {{IChangeSetValue::kDefaultIID, kValueImpl},
                                     {IChangeSetLabel::kDefaultIID, kLabelImpl}});
-        HostFactories::DefineClass(kBodyCmdBoss.Get(), "kBodyCmdBoss", {{IID_ICOMMAND, kBodyCmdImpl}});
         testkit::DefineTestValueAttrs({{kAttr, "kChangeSetTestAttr"}});
         docA.reset(DocumentUtils::NewDocument());
         docB.reset(DocumentUtils::NewDocument());
@@ -96,7 +78,6 @@ protected:
     }
     void TearDown() override
     {
-        BodyCmd::Body() = nullptr;
         CmdUtils::ClearHistory(dbA);
         CmdUtils::ClearHistory(dbB);
         docA.reset();
@@ -142,21 +123,20 @@ protected:
         body();
         ChangeRecorder::DropFrame(true);
     }
-    /// Processes a command on a database's root that runs body: a step of that database's history.
-    static ErrorCode Run(IDataBase* db, std::function<void()> body)
+    /// A sequence of direct changes: a step of the history of the first database it changes.
+    static ErrorCode Sequence(const std::function<void()>& body)
     {
-        BodyCmd::Body() = std::move(body);
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kBodyCmdBoss));
-        cmd->SetItemList(UIDList(UIDRef(db, db->GetRootUID())));
-        return CmdUtils::ProcessCommand(cmd);
-    }
-    /// A sequence filed in B's history (its first command makes an object there) that then runs body.
-    ErrorCode RunInB(const std::function<void()>& body)
-    {
-        CmdUtils::SequenceContext sequence;
-        EXPECT_EQ(Run(dbB, [this] { dbB->NewUID(kPairBoss); }), kSuccess);
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
         body();
-        return ErrorUtils::PMGetGlobalErrorCode();
+        return CmdUtils::EndCommandSequence(sequence);
+    }
+    /// A sequence filed in B's history (it makes an object there first) that then runs body.
+    ErrorCode SequenceInB(const std::function<void()>& body)
+    {
+        return Sequence([&] {
+            dbB->NewUID(kPairBoss);
+            body();
+        });
     }
 
     testkit::ScopedHost host;
@@ -240,7 +220,7 @@ TEST_F(ChangeSetTest, AStepOfAnotherHistoryThatLeftAPartAsItFoundItRefusesNoUndo
     };
     const Case cases[] = {
         {"sets a's value to what it is", [&] { Put(a, 10); }},
-        {"sets a's value to what it is inside a command", [&] { Run(dbA, [&] { Put(a, 10); }); }},
+        {"sets a's value to what it is in a nested sequence", [&] { Sequence([&] { Put(a, 10); }); }},
         {"sets a's label, and a's value in a nested sequence that fails",
          [&] {
              CmdUtils::ContainNestedSequenceFailures();
@@ -255,9 +235,9 @@ TEST_F(ChangeSetTest, AStepOfAnotherHistoryThatLeftAPartAsItFoundItRefusesNoUndo
         SCOPED_TRACE(c.name);
         Reset();
         const std::vector<uint8> before = dbA->SavedBytes();
-        ASSERT_EQ(Run(dbA, [&] { Put(a, 10); }), kSuccess);
+        ASSERT_EQ(Sequence([&] { Put(a, 10); }), kSuccess);
         const std::vector<uint8> afterA = dbA->SavedBytes();
-        ASSERT_EQ(RunInB(c.inB), kSuccess);
+        ASSERT_EQ(SequenceInB(c.inB), kSuccess);
         const std::vector<uint8> afterB = dbA->SavedBytes();
         // Both steps undo, each as it comes, and redo.
         ASSERT_EQ(CmdUtils::Undo(dbA), kSuccess);
@@ -302,7 +282,7 @@ TEST_F(ChangeSetTest, ClearingTableOverridesThereAreNoneLeavesTheTableUnmarked)
         const std::vector<uint8> before = db->SavedBytes();
         ASSERT_EQ(process(TableAttrCmds::ApplyCellAttrCmd(table, GridArea(2, 1, 3, 2), attr)), kSuccess);
         const std::vector<uint8> after = db->SavedBytes();
-        ASSERT_EQ(RunInB([&] { ASSERT_EQ(process(c.clear()), kSuccess); }), kSuccess);
+        ASSERT_EQ(SequenceInB([&] { ASSERT_EQ(process(c.clear()), kSuccess); }), kSuccess);
         EXPECT_EQ(db->SavedBytes(), after);
         ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
         EXPECT_EQ(db->SavedBytes(), before);
