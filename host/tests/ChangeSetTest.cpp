@@ -252,9 +252,6 @@ TEST_F(ChangeSetTest, AStepOfAnotherHistoryThatLeftAPartAsItFoundItRefusesNoUndo
 
 TEST_F(ChangeSetTest, ClearingTableOverridesThereAreNoneLeavesTheTableUnmarked)
 {
-    auto fx = testkit::TableFixtureBuilder({{"a1", "a2"}, {"b1", "b2"}, {"c1", "c2"}}).Build();
-    auto* db = static_cast<DataBase*>(fx->DataBase());
-    const UIDRef& table = fx->Table();
     AttributeBossList attr;
     InterfacePtr<ITestValueAttr> value(CreateObject2<ITestValueAttr>(kAttr));
     value->Set(3);
@@ -266,29 +263,36 @@ TEST_F(ChangeSetTest, ClearingTableOverridesThereAreNoneLeavesTheTableUnmarked)
     struct Case
     {
         const char* name;
-        std::function<ICommand*()> clear;
+        std::function<ICommand*(const UIDRef& table)> clear;
     };
     const Case cases[] = {
-        {"the table's", [&] { return TableAttrCmds::ClearTableOverridesCmd(table, attr); }},
-        {"rows'", [&] { return TableAttrCmds::ClearRowOverridesCmd(table, RowRange(0, 3), attr); }},
-        {"columns'", [&] { return TableAttrCmds::ClearColumnOverridesCmd(table, ColRange(0, 2), attr); }},
+        {"the table's", [&](const UIDRef& table) { return TableAttrCmds::ClearTableOverridesCmd(table, attr); }},
+        {"rows'",
+         [&](const UIDRef& table) { return TableAttrCmds::ClearRowOverridesCmd(table, RowRange(0, 3), attr); }},
+        {"columns'",
+         [&](const UIDRef& table) { return TableAttrCmds::ClearColumnOverridesCmd(table, ColRange(0, 2), attr); }},
         {"cells' without overrides",
-         [&] { return TableAttrCmds::ClearCellOverridesCmd(table, GridArea(0, 0, 1, 2), attr); }},
+         [&](const UIDRef& table) {
+             return TableAttrCmds::ClearCellOverridesCmd(table, GridArea(0, 0, 1, 2), attr);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CmdUtils::ClearHistory(db);
         CmdUtils::ClearHistory(dbB);
+        auto fx = testkit::TableFixtureBuilder({{"a1", "a2"}, {"b1", "b2"}, {"c1", "c2"}}).Build();
+        auto* db = static_cast<DataBase*>(fx->DataBase());
+        const UIDRef& table = fx->Table();
+        CmdUtils::ClearHistory(db);
         const std::vector<uint8> before = db->SavedBytes();
         ASSERT_EQ(process(TableAttrCmds::ApplyCellAttrCmd(table, GridArea(2, 1, 3, 2), attr)), kSuccess);
         const std::vector<uint8> after = db->SavedBytes();
-        ASSERT_EQ(SequenceInB([&] { ASSERT_EQ(process(c.clear()), kSuccess); }), kSuccess);
+        ASSERT_EQ(SequenceInB([&] { ASSERT_EQ(process(c.clear(table)), kSuccess); }), kSuccess);
         EXPECT_EQ(db->SavedBytes(), after);
         ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
         EXPECT_EQ(db->SavedBytes(), before);
         ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
         EXPECT_EQ(db->SavedBytes(), after);
-        ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+        CmdUtils::ClearHistory(db);
     }
 }
 
