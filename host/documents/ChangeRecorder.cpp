@@ -85,7 +85,7 @@ void ChangeSet::RemoveIf(const Pick& pick)
     Reindex();
 }
 
-void ChangeSet::Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state)
+ChangeSet::Record& ChangeSet::Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state)
 {
     if (fCount < kBlock)
         fFirst.emplace_back();
@@ -94,19 +94,28 @@ void ChangeSet::Append(DataBase* db, uint32 uid, const std::shared_ptr<const Obj
     Record& r = At(fCount++);
     r.db = db;
     r.uid = uid;
-    r.before = state;
-    r.sealed = ChangeStamps();
+    r.otherSide = state;
+    r.stampsInPlace = ChangeStamps();
+    r.keptParts.clear();
     if (fCount <= kUnindexed)
-        return;
+        return r;
     if (2 * fCount > fSlots.size()) {
         Reindex();
-        return;
+        return r;
     }
     const size_t mask = fSlots.size() - 1;
     size_t slot = HashOf(db, uid) & mask;
     while (fSlots[slot] != 0)
         slot = (slot + 1) & mask;
     fSlots[slot] = static_cast<uint32>(fCount);
+    return r;
+}
+
+void ChangeSet::AppendCopy(const Record& r)
+{
+    Record& copy = Append(r.db, r.uid, r.otherSide);
+    copy.stampsInPlace = r.stampsInPlace;
+    copy.keptParts = r.keptParts;
 }
 
 void ChangeSet::Add(DataBase* db, UID uid, ObjectState state)
@@ -126,14 +135,14 @@ bool ChangeSet::LacksImplementation(const DataBase* db, UID uid, ImplementationI
     const uint32 at = Find(db, uid.Get());
     if (at == kNone)
         return false;
-    const ObjectState& state = *At(at).before;
+    const ObjectState& state = *At(at).otherSide;
     return state.alive && !state.Keeps(impl) && !state.impls.Has(impl);
 }
 
 bool ChangeSet::IsPartial(const DataBase* db, UID uid) const
 {
     const uint32 at = Find(db, uid.Get());
-    return at != kNone && !At(at).before->whole;
+    return at != kNone && !At(at).otherSide->whole;
 }
 
 void ChangeSet::AddParts(DataBase* db, UID uid, const ObjectState& later)
@@ -142,7 +151,7 @@ void ChangeSet::AddParts(DataBase* db, UID uid, const ObjectState& later)
     if (at == kNone)
         return;
     Record& r = At(at);
-    const ObjectState& have = *r.before;
+    const ObjectState& have = *r.otherSide;
     if (!have.alive || have.whole)
         return;
     const auto lacks = [&have](ImplementationID impl) { return !have.Keeps(impl) && !have.impls.Has(impl); };
@@ -168,7 +177,7 @@ void ChangeSet::AddParts(DataBase* db, UID uid, const ObjectState& later)
         stamps.SetPart(part.first, part.second, !later.whole);
     copy->stamps = std::move(stamps);
     copy->whole = later.whole;
-    r.before = std::move(copy);
+    r.otherSide = std::move(copy);
 }
 
 void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, const std::vector<uint8>& bytes)
@@ -177,27 +186,68 @@ void ChangeSet::AddImplementation(DataBase* db, UID uid, ImplementationID impl, 
         return;
     Record& r = At(Find(db, uid.Get()));
     // Other sets may share the recorded state: this one gets its own copy.
-    auto copy = std::make_shared<ObjectState>(*r.before);
+    auto copy = std::make_shared<ObjectState>(*r.otherSide);
     copy->impls.Set(impl, bytes);
     copy->stamps.SetPart(impl.Get(), db->PartStampOf(uid, impl), !copy->whole);
-    r.before = std::move(copy);
+    r.otherSide = std::move(copy);
+}
+
+void ChangeSet::KeepPart(const DataBase* db, UID uid, ImplementationID impl)
+{
+    const uint32 at = Find(db, uid.Get());
+    if (at != kNone && !At(at).KeepsPart(impl.Get()))
+        At(at).keptParts.push_back(impl.Get());
+}
+
+void ChangeSet::DropUnchangedParts(Record& r)
+{
+    const ObjectState& found = *r.otherSide;
+    const ChangeStamps now = r.db->StampsOf(UID(r.uid), found);
+    if (now.life != found.stamps.life)
+        return; // made, deleted or changed as a whole since: every part counts
+    boost::container::small_vector<uint32, 4> unchanged;
+    for (size_t k = 0; k < found.stamps.parts.size(); ++k) {
+        const uint32 impl = found.stamps.parts[k].first;
+        if (r.KeepsPart(impl))
+            continue;
+        // Back at its recorded stamp: changed and taken back, or never changed. Moved but holding what was
+        // recorded: marked changed without a change, and the database puts its stamp back.
+        if (now.parts[k].second == found.stamps.parts[k].second ||
+            r.db->UnmarkIfUnchanged(UID(r.uid), ImplementationID(impl), found))
+            unchanged.push_back(impl);
+    }
+    if (unchanged.empty())
+        return;
+    // Other sets may share the recorded state: this one gets its own copy without those parts.
+    auto copy = std::make_shared<ObjectState>(found);
+    for (const uint32 impl : unchanged) {
+        copy->stamps.SetPart(impl, 0, false);
+        copy->impls.Erase(ImplementationID(impl));
+        copy->kept.erase(std::remove_if(copy->kept.begin(), copy->kept.end(),
+                                        [impl](const auto& kept) { return kept.first.Get() == impl; }),
+                         copy->kept.end());
+    }
+    r.otherSide = std::move(copy);
 }
 
 void ChangeSet::Seal()
 {
-    bool unchanged = false;
+    bool leftAsFound = false;
     for (size_t i = 0; i < fCount; ++i) {
-        At(i).sealed = At(i).db->StampsOf(UID(At(i).uid), *At(i).before);
-        unchanged = unchanged || At(i).sealed == At(i).before->stamps;
+        Record& r = At(i);
+        if (!r.otherSide->whole)
+            DropUnchangedParts(r);
+        r.stampsInPlace = r.db->StampsOf(UID(r.uid), *r.otherSide);
+        leftAsFound = leftAsFound || r.LeftAsFound();
     }
-    if (unchanged)
-        RemoveIf([](const Record& r) { return r.sealed == r.before->stamps; });
+    if (leftAsFound)
+        RemoveIf([](const Record& r) { return r.LeftAsFound(); });
 }
 
 bool ChangeSet::IsCurrent() const
 {
     for (size_t i = 0; i < fCount; ++i)
-        if (!At(i).db->HasStamps(UID(At(i).uid), *At(i).before, At(i).sealed))
+        if (!At(i).db->HasStamps(UID(At(i).uid), *At(i).otherSide, At(i).stampsInPlace))
             return false;
     return true;
 }
@@ -205,24 +255,25 @@ bool ChangeSet::IsCurrent() const
 bool ChangeSet::Continues(const ChangeSet& later) const
 {
     for (size_t i = 0; i < later.fCount; ++i) {
-        const Record& r = later.At(i);
-        const uint32 at = Find(r.db, r.uid);
+        const Record& next = later.At(i);
+        const uint32 at = Find(next.db, next.uid);
         if (at == kNone)
             continue;
-        // The stamps the object had when the later set began: those it recorded, the rest as they are now
-        // (the later set did not change them).
-        const ChangeStamps& start = r.before->stamps;
-        const Record& mine = At(at);
-        if (start.life != mine.sealed.life)
+        const Record& own = At(at);
+        // The stamps the later set recorded as it found them; when it recorded some parts only, the object's
+        // other parts are as they are now (the later set did not change them).
+        const ChangeStamps& nextFound = next.otherSide->stamps;
+        if (nextFound.life != own.stampsInPlace.life)
             return false;
-        ChangeStamps began = r.before->whole ? start : r.db->StampsOf(UID(r.uid));
-        if (!r.before->whole)
-            for (const ChangeStamps::Part& part : start.parts)
-                began.SetPart(part.first, part.second, false);
-        if (mine.before->whole && began.parts != mine.sealed.parts)
+        ChangeStamps objectFound = next.otherSide->whole ? nextFound : next.db->StampsOf(UID(next.uid));
+        if (!next.otherSide->whole)
+            for (const ChangeStamps::Part& part : nextFound.parts)
+                objectFound.SetPart(part.first, part.second, false);
+        // What this set left in place is what the later set found.
+        if (own.otherSide->whole && objectFound.parts != own.stampsInPlace.parts)
             return false;
-        for (const ChangeStamps::Part& part : mine.sealed.parts)
-            if (began.PartOf(part.first) != part.second)
+        for (const ChangeStamps::Part& part : own.stampsInPlace.parts)
+            if (objectFound.PartOf(part.first) != part.second)
                 return false;
     }
     return true;
@@ -235,14 +286,14 @@ void ChangeSet::Swap()
     std::vector<std::shared_ptr<const ObjectState>> now;
     now.reserve(fCount);
     for (size_t i = 0; i < fCount; ++i)
-        now.push_back(std::make_shared<const ObjectState>(At(i).db->CaptureParts(UID(At(i).uid), *At(i).before)));
+        now.push_back(std::make_shared<const ObjectState>(At(i).db->CaptureParts(UID(At(i).uid), *At(i).otherSide)));
     for (size_t i = fCount; i-- > 0;)
-        At(i).db->RestoreState(UID(At(i).uid), *At(i).before);
+        At(i).db->RestoreState(UID(At(i).uid), *At(i).otherSide);
     // What each record put back has its recorded stamps back: the swapped set is in place while they keep
     // them.
     for (size_t i = 0; i < fCount; ++i) {
-        At(i).sealed = At(i).db->StampsOf(UID(At(i).uid), *now[i]);
-        At(i).before = std::move(now[i]);
+        At(i).stampsInPlace = At(i).db->StampsOf(UID(At(i).uid), *now[i]);
+        At(i).otherSide = std::move(now[i]);
     }
 }
 
@@ -250,7 +301,7 @@ void ChangeSet::RollBack()
 {
     std::vector<std::pair<DataBase*, uint32>> made;
     for (size_t i = 0; i < fCount; ++i)
-        if (At(i).before->absent)
+        if (At(i).otherSide->absent)
             made.emplace_back(At(i).db, At(i).uid);
     Swap();
     for (const auto& m : made)
@@ -263,12 +314,15 @@ void ChangeSet::Absorb(const ChangeSet& later)
         const Record& r = later.At(i);
         const uint32 at = Find(r.db, r.uid);
         if (at == kNone) {
-            Append(r.db, r.uid, r.before);
-            At(fCount - 1).sealed = r.sealed;
+            AppendCopy(r);
         } else {
-            AddParts(r.db, UID(r.uid), *r.before);
+            AddParts(r.db, UID(r.uid), *r.otherSide);
+            Record& own = At(at);
+            for (const uint32 impl : r.keptParts)
+                if (!own.KeepsPart(impl))
+                    own.keptParts.push_back(impl);
             // The later set was sealed as it ended, which is now.
-            At(at).sealed = r.db->StampsOf(UID(r.uid), *At(at).before);
+            own.stampsInPlace = r.db->StampsOf(UID(r.uid), *own.otherSide);
         }
     }
 }
@@ -282,10 +336,8 @@ std::unique_ptr<ChangeSet> ChangeSet::TakeOut(DataBase* db)
 {
     auto taken = std::make_unique<ChangeSet>();
     for (size_t i = 0; i < fCount; ++i)
-        if (At(i).db == db) {
-            taken->Append(db, At(i).uid, At(i).before);
-            taken->At(taken->fCount - 1).sealed = At(i).sealed;
-        }
+        if (At(i).db == db)
+            taken->AppendCopy(At(i));
     Forget(db);
     return taken;
 }
@@ -408,6 +460,13 @@ void WillChange(DataBase* db, UID uid, ImplementationID impl)
         else if (impl.IsValid() ? frame->LacksImplementation(db, uid, impl) : frame->IsPartial(db, uid))
             frame->AddParts(db, uid, *capture());
     }
+}
+
+void WillRead(DataBase* db, UID uid, ImplementationID impl)
+{
+    WillChange(db, uid, impl);
+    for (auto& frame : Frames())
+        frame->KeepPart(db, uid, impl);
 }
 
 bool WantsImplementation(const DataBase* db, UID uid, ImplementationID impl)

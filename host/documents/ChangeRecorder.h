@@ -5,6 +5,8 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <algorithm>
+
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -81,10 +83,32 @@ struct ObjectState
     }
 };
 
-/// The changes of one step: the state each changed object had before the step. The records sit in the
-/// order of the objects' first changes, past the first few in blocks of a fixed size; sets of more than a
-/// few objects find them through an open-addressing index. Adding an object makes no heap node of its
-/// own, and a growing set never moves its records.
+/// The changes of one step: for each object the step changed, the state of what it changed on the side that
+/// is not in place (before the step while its changes stand, after it once undone) and the change stamps that
+/// what it recorded has while its side stands. The records sit in the order of the objects' first changes,
+/// past the first few in blocks of a fixed size; sets of more than a few objects find them through an
+/// open-addressing index. Adding an object makes no heap node of its own, and a growing set never moves its
+/// records.
+///
+/// How stamps decide whether a step may be undone or redone. Each change of an implementation (a part) gives
+/// it a new stamp from the database's counter; making, deleting or changing a whole object gives its life
+/// stamp anew and clears its part stamps. A step records each part it changes as it found it, with its stamp
+/// then, and as it ends (Seal) notes the stamps those parts have then: the stamps in place. Undo and redo run
+/// only while every recorded part still has its stamp in place, and swap the two sides. An object (life 1)
+/// with a value part V last set at stamp 3 and a label part L at stamp 4:
+///
+///     what happens               stamps now        step S holds          S in place   undo or redo of S
+///     S sets V                   V@7 L@4           V as found, @3        V@7          may run
+///     L is set without a step    V@7 L@8           V as found, @3        V@7          may run (L is not S's)
+///     S is undone                V@3 L@8           V as S left it, @7    V@3          redo may run
+///     V is set without a step    V@9 L@8           V as S left it, @7    V@3          refused: V is @9
+///
+/// A step that made, deleted or changed a whole object holds the whole object and its life stamp, and is
+/// refused once any part of it changed. A part the step changed and took back (a failed nested sequence) has
+/// its stamp back as the step ends, and a part the step marked changed but left holding the same bytes gets
+/// its stamp back then: either is left out of the step, so a later change of it refuses nothing. A part that
+/// a recorded part lays out (ChangeRecorder::WillRead) stays recorded although the step did not change it, so
+/// that the step is refused once either changed.
 class PUBLIC_DECL ChangeSet
 {
 public:
@@ -109,10 +133,14 @@ public:
     /// Adds to a recorded object the implementations of a state captured later that its record lacks (they
     /// have not changed since); a whole state makes the record whole.
     void AddParts(DataBase* db, UID uid, const ObjectState& later);
-    /// Notes the change stamps of what the set recorded of each object (the whole object, or the
-    /// implementations that changed): the set's changes are in place while they keep those stamps. An object
-    /// whose recorded part has its recorded stamps back (its changes were rolled back) is left out: the set
-    /// did not change it.
+    /// Keeps a recorded implementation in the step although the step may leave it unchanged (another
+    /// recorded implementation lays out its content).
+    void KeepPart(const DataBase* db, UID uid, ImplementationID impl);
+    /// Ends the step: leaves out each recorded implementation whose stamp is back to the one recorded (the
+    /// step changed it and took the change back) or whose content is as recorded (the step marked it
+    /// changed without changing it; its stamp goes back too), then each object with nothing left, and notes
+    /// the stamps of what is left: the step's changes are in place while they keep them. Parts kept by
+    /// KeepPart stay.
     void Seal();
     /// Whether nothing the set recorded was changed since the set was sealed or swapped: Swap would
     /// overwrite no later change. Implementations of an object that the set did not record may have changed.
@@ -155,9 +183,21 @@ private:
     {
         DataBase* db = nullptr;
         uint32 uid = 0;
-        std::shared_ptr<const ObjectState> before;
-        /// The stamps of what the set recorded of the object while the set's changes are in place (see Seal).
-        ChangeStamps sealed;
+        /// The recorded state that is not in place, which Swap puts in place: the state before the step while
+        /// its changes stand, the state after it once it is undone. Its stamps are those it had then.
+        std::shared_ptr<const ObjectState> otherSide;
+        /// The stamps of what the record holds while the set's side is in place: the set may swap while the
+        /// database still shows them.
+        ChangeStamps stampsInPlace;
+        /// Implementations kept although unchanged (KeepPart); all of them when the state is whole.
+        boost::container::small_vector<uint32, 0> keptParts;
+
+        /// Whether the step left the object as it found it, and nothing of it is kept: no part of the step.
+        bool LeftAsFound() const { return stampsInPlace == otherSide->stamps && keptParts.empty(); }
+        bool KeepsPart(uint32 impl) const
+        {
+            return std::find(keptParts.begin(), keptParts.end(), impl) != keptParts.end();
+        }
     };
     static constexpr uint32 kNone = 0xFFFFFFFF;
     /// Records per block: a block stays below the sizes the allocator serves from its sorted bins.
@@ -169,7 +209,11 @@ private:
     const Record& At(size_t i) const { return i < kBlock ? fFirst[i] : fBlocks[i / kBlock - 1][i % kBlock]; }
     /// The index of an object's record, or kNone.
     uint32 Find(const DataBase* db, uint32 uid) const;
-    void Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state);
+    Record& Append(DataBase* db, uint32 uid, const std::shared_ptr<const ObjectState>& state);
+    /// Appends a copy of another set's record.
+    void AppendCopy(const Record& r);
+    /// Leaves out of a partial record the implementations the step did not change in the end (see Seal).
+    static void DropUnchangedParts(Record& r);
     /// Rebuilds the index for the records there are (none for a few).
     void Reindex();
     /// Forgets the records a predicate picks; the others keep their order.
@@ -200,6 +244,10 @@ PUBLIC_DECL int32 Depth();
 /// Called by a database before an object is made, changed or deleted; impl names the only implementation
 /// about to change, when one alone is.
 PUBLIC_DECL void WillChange(DataBase* db, UID uid, ImplementationID impl = ImplementationID());
+/// Called by a database for an implementation whose content a changing one lays out (an index into it, a key
+/// of it): open frames record it as WillChange does and keep it in their steps even when it does not change,
+/// so that an undo or redo is refused once either changed.
+PUBLIC_DECL void WillRead(DataBase* db, UID uid, ImplementationID impl);
 /// Whether an open frame records an object that lacks an implementation's state, so that the database
 /// writes the implementation out for ImplementationMade only then.
 PUBLIC_DECL bool WantsImplementation(const DataBase* db, UID uid, ImplementationID impl);

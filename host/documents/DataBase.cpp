@@ -418,6 +418,30 @@ uint64 DataBase::PartStampOf(UID uid, ImplementationID impl) const
     return it == fEntries.end() ? 0 : it->second.stamps.PartOf(impl.Get());
 }
 
+bool DataBase::UnmarkIfUnchanged(UID uid, ImplementationID impl, const ObjectState& captured)
+{
+    auto it = fEntries.find(uid.Get());
+    ImplementationBytes::Item was;
+    if (it == fEntries.end() || !it->second.alive || !it->second.boss || !captured.impls.Find(impl, was))
+        return false;
+    Entry& e = it->second;
+    KnowPersistent(e);
+    for (size_t i = 0; i < e.persistent.size(); ++i) {
+        if (e.persistent[i].first != impl || e.keeping[i])
+            continue;
+        // Written as a capture writes it (none for an implementation without a read/write function).
+        PersistUtils::ImplementationWriter writer;
+        ImplementationBytes::Item now;
+        if (!writer.Write(e.persistent[i].second, impl) || !writer.Bytes().Find(impl, now))
+            now = ImplementationBytes::Item();
+        const bool same = now.size == was.size && (was.size == 0 || std::memcmp(now.data, was.data, was.size) == 0);
+        if (same)
+            e.stamps.SetPart(impl.Get(), captured.stamps.PartOf(impl.Get()), false);
+        return same;
+    }
+    return false;
+}
+
 ObjectState DataBase::CaptureState(UID uid, Capture form)
 {
     ObjectState state;

@@ -54,6 +54,19 @@ void Strip(AttributeBossList& list, const AttributeBossList& classes, bool clear
         list.ClearOverrides(classes);
 }
 
+/// Whether stripping a list would take anything away: a clear that would not leaves the store unmarked.
+bool Strips(const AttributeBossList* list, const AttributeBossList& classes, bool clearAll)
+{
+    if (!list || list->IsEmpty())
+        return false;
+    if (clearAll)
+        return true;
+    for (int32 n = 0; n < classes.CountBosses(); ++n)
+        if (list->ContainsAttribute(classes.GetClassN(n)))
+            return true;
+    return false;
+}
+
 /// Strips one entry and drops it when nothing is left, so that the map holds no empty list (touching only
 /// that entry keeps a clear's cost to what it clears).
 void StripOrDrop(ChunkedIntMap<AttributeBossList>& map, int32 key, const AttributeBossList& classes, bool clearAll)
@@ -176,10 +189,16 @@ ErrorCode TableAttrStore::Clear(Scope scope, int32 first, int32 count, const Att
     const RowRange all = scope == kColumns ? model->GetTotalCols() : model->GetTotalRows();
     if (scope != kTable && (first < all.start || count < 0 || first + count > all.End()))
         return kTableAreaError;
+    ChunkedIntMap<AttributeBossList>& lines = scope == kRows ? fRows : fColumns;
+    const ChunkedIntMap<AttributeBossList>& found = lines;
+    bool strips = scope == kTable && Strips(&fTable, classes, clearAll);
+    for (int32 i = first; scope != kTable && !strips && i < first + count; ++i)
+        strips = Strips(found.Find(i), classes, clearAll);
+    if (!strips)
+        return kSuccess;
     PreDirty();
     if (scope == kTable)
         Strip(fTable, classes, clearAll);
-    ChunkedIntMap<AttributeBossList>& lines = scope == kRows ? fRows : fColumns;
     for (int32 i = first; scope != kTable && i < first + count; ++i)
         if (lines.Contains(i))
             StripOrDrop(lines, i, classes, clearAll);
@@ -215,6 +234,9 @@ ErrorCode TableAttrStore::ClearCells(const GridArea& area, const AttributeBossLi
     std::vector<int32> ids;
     if (!CellsIn(area, ids))
         return kTableAreaError;
+    const ChunkedIntMap<AttributeBossList>& cells = fCells;
+    if (std::none_of(ids.begin(), ids.end(), [&](int32 id) { return Strips(cells.Find(id), classes, clearAll); }))
+        return kSuccess;
     PreDirty();
     for (int32 id : ids)
         if (fCells.Contains(id))
@@ -227,6 +249,13 @@ ErrorCode TableAttrStore::SetCellStyle(const GridArea& area, UID style)
     std::vector<int32> ids;
     if (!CellsIn(area, ids))
         return kTableAreaError;
+    const ChunkedIntMap<uint32>& styles = fCellStyles;
+    const auto hasStyle = [&](int32 id) {
+        const uint32* now = styles.Find(id);
+        return style.IsValid() ? now && *now == style.Get() : now == nullptr;
+    };
+    if (std::all_of(ids.begin(), ids.end(), hasStyle))
+        return kSuccess;
     PreDirty();
     for (int32 id : ids)
         if (style.IsValid())
@@ -246,6 +275,8 @@ void TableAttrStore::ClearCellStyles()
 
 void TableAttrStore::SetTableStyle(UID style)
 {
+    if (style == fTableStyle)
+        return;
     PreDirty();
     fTableStyle = style;
 }
