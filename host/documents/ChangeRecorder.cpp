@@ -1,4 +1,5 @@
 #include "ChangeRecorder.h"
+#include "PartLayouts.h"
 
 #include "DataBase.h"
 
@@ -205,17 +206,40 @@ void ChangeSet::DropUnchangedParts(Record& r)
     const ChangeStamps now = r.db->StampsOf(UID(r.uid), found);
     if (now.life != found.stamps.life)
         return; // made, deleted or changed as a whole since: every part counts
-    boost::container::small_vector<uint32, 4> unchanged;
+    // Back at its recorded stamp: changed and taken back, or never changed. Moved but holding what was
+    // recorded: marked changed without a change, and its stamp goes back.
+    boost::container::small_vector<uint32, 4> unchanged, unmarked;
     for (size_t k = 0; k < found.stamps.parts.size(); ++k) {
         const uint32 impl = found.stamps.parts[k].first;
         if (r.KeepsPart(impl))
             continue;
-        // Back at its recorded stamp: changed and taken back, or never changed. Moved but holding what was
-        // recorded: marked changed without a change, and the database puts its stamp back.
-        if (now.parts[k].second == found.stamps.parts[k].second ||
-            r.db->UnmarkIfUnchanged(UID(r.uid), ImplementationID(impl), found))
+        if (now.parts[k].second == found.stamps.parts[k].second)
             unchanged.push_back(impl);
+        else if (r.db->WritesAsCaptured(UID(r.uid), ImplementationID(impl), found))
+            unchanged.push_back(impl), unmarked.push_back(impl);
     }
+    const auto isUnchanged = [&unchanged](uint32 impl) {
+        return std::find(unchanged.begin(), unchanged.end(), impl) != unchanged.end();
+    };
+    // A part stays while a part that lays out its data (see PartLayouts) stays: their data moves together.
+    const auto laidOutByAChange = [&](uint32 impl) {
+        const std::vector<ImplementationID>* bound = PartLayouts::BoundWith(ImplementationID(impl));
+        if (!bound)
+            return false;
+        for (const ChangeStamps::Part& part : found.stamps.parts)
+            if (part.first != impl && !isUnchanged(part.first) &&
+                std::find(bound->begin(), bound->end(), ImplementationID(part.first)) != bound->end())
+                return true;
+        return false;
+    };
+    boost::container::small_vector<uint32, 4> dropped;
+    for (const uint32 impl : unchanged)
+        if (!laidOutByAChange(impl))
+            dropped.push_back(impl);
+    for (const uint32 impl : unmarked)
+        if (std::find(dropped.begin(), dropped.end(), impl) != dropped.end())
+            r.db->PutBackPartStamp(UID(r.uid), ImplementationID(impl), found);
+    unchanged = std::move(dropped);
     if (unchanged.empty())
         return;
     // Other sets may share the recorded state: this one gets its own copy without those parts.

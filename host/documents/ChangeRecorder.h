@@ -169,7 +169,7 @@ public:
     void ForEachRecord(const Visit& visit) const
     {
         for (size_t i = 0; i < fCount; ++i)
-            visit(At(i).db, UID(At(i).uid), *At(i).before);
+            visit(At(i).db, UID(At(i).uid), *At(i).otherSide);
     }
     /// Forgets every object; the storage stays for the next use.
     void Clear();

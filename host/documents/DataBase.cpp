@@ -418,7 +418,7 @@ uint64 DataBase::PartStampOf(UID uid, ImplementationID impl) const
     return it == fEntries.end() ? 0 : it->second.stamps.PartOf(impl.Get());
 }
 
-bool DataBase::UnmarkIfUnchanged(UID uid, ImplementationID impl, const ObjectState& captured)
+bool DataBase::WritesAsCaptured(UID uid, ImplementationID impl, const ObjectState& captured)
 {
     auto it = fEntries.find(uid.Get());
     ImplementationBytes::Item was;
@@ -434,12 +434,16 @@ bool DataBase::UnmarkIfUnchanged(UID uid, ImplementationID impl, const ObjectSta
         ImplementationBytes::Item now;
         if (!writer.Write(e.persistent[i].second, impl) || !writer.Bytes().Find(impl, now))
             now = ImplementationBytes::Item();
-        const bool same = now.size == was.size && (was.size == 0 || std::memcmp(now.data, was.data, was.size) == 0);
-        if (same)
-            e.stamps.SetPart(impl.Get(), captured.stamps.PartOf(impl.Get()), false);
-        return same;
+        return now.size == was.size && (was.size == 0 || std::memcmp(now.data, was.data, was.size) == 0);
     }
     return false;
+}
+
+void DataBase::PutBackPartStamp(UID uid, ImplementationID impl, const ObjectState& captured)
+{
+    auto it = fEntries.find(uid.Get());
+    if (it != fEntries.end())
+        it->second.stamps.SetPart(impl.Get(), captured.stamps.PartOf(impl.Get()), false);
 }
 
 ObjectState DataBase::CaptureState(UID uid, Capture form)

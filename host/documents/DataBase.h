@@ -95,10 +95,11 @@ public:
     bool HasStamps(UID uid, const ObjectState& like, const ChangeStamps& noted) const;
     /// The stamp of one implementation of an object now, as a state of that implementation lists it.
     uint64 PartStampOf(UID uid, ImplementationID impl) const;
-    /// When an implementation that is written out (not kept, see IKeptState) writes what a captured state
-    /// holds of it, puts back the stamp it had in that state and returns true: it was marked changed without
-    /// changing.
-    bool UnmarkIfUnchanged(UID uid, ImplementationID impl, const ObjectState& captured);
+    /// Whether an implementation that is written out (not kept, see IKeptState) writes what a captured state
+    /// holds of it: marked changed, it did not change.
+    bool WritesAsCaptured(UID uid, ImplementationID impl, const ObjectState& captured);
+    /// Puts back the stamp an implementation had in a captured state (one that WritesAsCaptured).
+    void PutBackPartStamp(UID uid, ImplementationID impl, const ObjectState& captured);
 
     /// A mark of the database's changes so far: the objects made, changed, deleted or put back after it are
     /// those ReferencesSince reads. Unlike change stamps, it is never put back.

@@ -8,6 +8,7 @@
 #include "IPMStream.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
+#include "PartLayouts.h"
 #include "PersistUtils.h"
 #include "TableAttrCmds.h"
 #include "TableFixture.h"
@@ -208,6 +209,29 @@ TEST_F(ChangeSetTest, AStepSwapsWhileEachPartItRecordedKeepsTheStampItLeft)
         step->Swap();
         EXPECT_EQ(Numbers(), was);
     }
+}
+
+TEST_F(ChangeSetTest, APartLaidOutByAChangedPartStaysInTheStepThoughItWritesAsItDid)
+{
+    // Rows, and data keyed by them: bound parts, as a table's model and attributes are.
+    using IRows = IChangeSetNumber<0x7EA03>;
+    using IKeyed = IChangeSetNumber<0x7EA04>;
+    const ImplementationID kRows(0x7EA03), kKeyed(0x7EA04);
+    HostFactories::RegisterPersistent<MarkingNumber<IRows>>(kRows.Get());
+    HostFactories::RegisterPersistent<MarkingNumber<IKeyed>>(kKeyed.Get());
+    HostFactories::DefineClass(0x7EA02, "kBoundPairBoss",
+                               {{IRows::kDefaultIID, kRows.Get()}, {IKeyed::kDefaultIID, kKeyed.Get()}});
+    PartLayouts::Bind(kRows, kKeyed);
+    const UID c = dbA->NewUID(ClassID(0x7EA02));
+    const auto rows = [&](int32 v) { InterfacePtr<IRows>(dbA, c, PMIID(IRows::kDefaultIID))->Set(v); };
+    const auto keyed = [&](int32 v) { InterfacePtr<IKeyed>(dbA, c, PMIID(IKeyed::kDefaultIID))->Set(v); };
+    rows(1), keyed(5);
+    CmdUtils::ClearHistory(dbA);
+
+    std::unique_ptr<ChangeSet> step = Step([&] { rows(2); });
+    EXPECT_FALSE(step->LacksImplementation(dbA, c, kKeyed));
+    keyed(7);
+    EXPECT_FALSE(step->IsCurrent()) << "the rows would move under data set since";
 }
 
 TEST_F(ChangeSetTest, AStepOfAnotherHistoryThatLeftAPartAsItFoundItRefusesNoUndo)
