@@ -426,13 +426,22 @@ TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
 {
     // [name, map] built as bytes, entry by entry, so that the client's own work stays small beside the
     // service's: the map is encoded last, so its count is the last four bytes of the empty one's, and its
-    // entries follow them.
-    auto floodPing = [](int keys) {
+    // entries follow them. A key [a, b] is the head of a list of two and the integers' bytes, each encoded
+    // once.
+    const std::string keyHead = [] {
+        const std::string pair = encode(Wire::list({Wire::integer(0), Wire::integer(0)}));
+        return pair.substr(0, pair.size() - 2 * encode(Wire::integer(0)).size());
+    }();
+    std::vector<std::string> integers;
+    for (int i = 0; i < 1024; ++i)
+        integers.push_back(encode(Wire::integer(i)));
+    ASSERT_EQ(keyHead + integers[300] + integers[7], encode(Wire::list({Wire::integer(300), Wire::integer(7)})));
+    auto floodPing = [&](int keys) {
         std::string bytes = encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map({})}));
         bytes.replace(bytes.size() - 4, 4, encode(Wire::integer(keys)).substr(4));
         const std::string null = encode(Wire::null());
         for (int i = 0; i < keys; ++i)
-            bytes += encode(Wire::list({Wire::integer(i / 256), Wire::integer(i % 256)})) + null;
+            bytes += keyHead + integers.at(i / 256) + integers[i % 256] + null;
         return bytes;
     };
     auto client = connect();
@@ -445,7 +454,7 @@ TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
     {
         ServiceClient leaving(service->socketPath());
         ASSERT_TRUE(leaving.open());
-        leaving.sendBytes(floodPing(150000));
+        leaving.sendBytes(floodPing(60000)); // more than the socket holds: its worker still reads it
     }
     // The first client's worker stays (its deadlines are the fixture's hour), the leaving one's ends.
     EXPECT_TRUE(eventually([&] { return threadCount(service->pid()) == serving; }))
