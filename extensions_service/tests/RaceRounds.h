@@ -13,8 +13,14 @@ public:
           fEnd(std::chrono::steady_clock::now() +
                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)))
     {
+        fLong = longRounds();
+    }
+    /// The rounds KORVANE_SERVICE_LONG_RACES asks for; 0 when it is not set. Tests too long for CI in some
+    /// builds run there only when it is set.
+    static int longRounds()
+    {
         const char* rounds = std::getenv("KORVANE_SERVICE_LONG_RACES");
-        fLong = rounds ? std::atoi(rounds) : 0;
+        return rounds ? std::atoi(rounds) : 0;
     }
     /// Whether another round runs after `done` rounds.
     bool more(int done) const

@@ -8,11 +8,14 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -423,13 +426,22 @@ TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
 {
     // [name, map] built as bytes, entry by entry, so that the client's own work stays small beside the
     // service's: the map is encoded last, so its count is the last four bytes of the empty one's, and its
-    // entries follow them.
-    auto floodPing = [](int keys) {
+    // entries follow them. A key [a, b] is the head of a list of two and the integers' bytes, each encoded
+    // once.
+    const std::string keyHead = [] {
+        const std::string pair = encode(Wire::list({Wire::integer(0), Wire::integer(0)}));
+        return pair.substr(0, pair.size() - 2 * encode(Wire::integer(0)).size());
+    }();
+    std::vector<std::string> integers;
+    for (int i = 0; i < 1024; ++i)
+        integers.push_back(encode(Wire::integer(i)));
+    ASSERT_EQ(keyHead + integers[300] + integers[7], encode(Wire::list({Wire::integer(300), Wire::integer(7)})));
+    auto floodPing = [&](int keys) {
         std::string bytes = encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map({})}));
         bytes.replace(bytes.size() - 4, 4, encode(Wire::integer(keys)).substr(4));
         const std::string null = encode(Wire::null());
         for (int i = 0; i < keys; ++i)
-            bytes += encode(Wire::list({Wire::integer(i / 256), Wire::integer(i % 256)})) + null;
+            bytes += keyHead + integers.at(i / 256) + integers[i % 256] + null;
         return bytes;
     };
     auto client = connect();
@@ -442,7 +454,7 @@ TEST_F(ServiceTest, CraftedMapKeysDoNotStallTheWorker)
     {
         ServiceClient leaving(service->socketPath());
         ASSERT_TRUE(leaving.open());
-        leaving.sendBytes(floodPing(150000));
+        leaving.sendBytes(floodPing(60000)); // more than the socket holds: its worker still reads it
     }
     // The first client's worker stays (its deadlines are the fixture's hour), the leaving one's ends.
     EXPECT_TRUE(eventually([&] { return threadCount(service->pid()) == serving; }))
@@ -477,9 +489,11 @@ TEST_F(ServiceTest, MapKeysOfOneHashAreRefusedAsHostile)
 
 // Clients that never finish their hello and handshake cannot hold the connection slots: each is
 // dropped at the deadline, while a client past its handshake may idle. Every drop is accounted for in
-// standard error, in a line or a count.
+// standard error, in a line or a count. (Fills every slot: in a sanitized build only with
+// KORVANE_SERVICE_LONG_RACES set.)
 TEST_F(ServiceTest, ConnectionsWithoutAHelloAreDroppedAtTheDeadline)
 {
+    SKIP_UNLESS_EVERY_SLOT_IS_FILLED_HERE();
     double filled = 0.0;
     for (int deadline = kFirstFillDeadline;; deadline = nextFillDeadline(deadline, filled))
     {
@@ -560,7 +574,8 @@ TEST_F(ServiceTest, ClientValuesInTheLogsAreCutAndEscaped)
     ASSERT_TRUE(service->waitReady()) << service->standardError();
 
     const std::string forged = "x\r\n2026-01-01 00:00:00:000 : ERROR forged\r\n[Debug] forged";
-    const std::string huge = forged + std::string(4 << 20, 'y');
+    // Far beyond the cut and the logs' bounds below, and small enough to cost a busy machine little.
+    const std::string huge = forged + std::string(64 << 10, 'y');
     {
         auto client = connect(); // a bad request
         client->send(Wire::str(huge));
@@ -569,8 +584,12 @@ TEST_F(ServiceTest, ClientValuesInTheLogsAreCutAndEscaped)
     {
         ServiceClient client(service->socketPath()); // a bad handshake
         std::string hello;
+        Wire handshake;
         ASSERT_TRUE(client.sendBytes(helloBytes() + encode(Wire::list({Wire::str(huge)}))));
         EXPECT_TRUE(client.readBytes(hello, 8));
+        // Gone only once the service has sent its handshake and closed: it read ours whole.
+        EXPECT_TRUE(client.read(handshake));
+        EXPECT_TRUE(client.closedByPeer());
     }
     auto client = connect();
     EXPECT_EQ(client->request("IsFile", path(forged)), ok(false));
@@ -599,10 +618,11 @@ TEST_F(ServiceTest, ClientValuesInTheLogsAreCutAndEscaped)
 }
 
 // Clients past their handshake cannot hold the slots either: 254 idle connections are cut at the idle
-// deadline, while a client that keeps sending requests stays; a new client is then served. A request
-// trickled one byte at a time is cut at the request deadline although no single wait is long.
+// deadline, while a client that keeps sending requests stays; a new client is then served. (Fills every
+// slot: in a sanitized build only with KORVANE_SERVICE_LONG_RACES set.)
 TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
 {
+    SKIP_UNLESS_EVERY_SLOT_IS_FILLED_HERE();
     const Wire pong = Wire::list({Wire::integer(0), Wire::map({})});
     double filled = 0.0;
     for (int deadline = kFirstFillDeadline;; deadline = nextFillDeadline(deadline, filled))
@@ -678,24 +698,6 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
         }
         EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
 
-        // The request is far longer than the bytes that the deadline lets through at any pace.
-        auto trickler = connect();
-        const std::string request =
-            encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map({{Wire::str("pad"), Wire::str(std::string(400, 'p'))}})}));
-        std::size_t sent = 0;
-        std::thread trickle([&] {
-            for (; sent < request.size(); ++sent)
-            {
-                if (!trickler->sendBytes(request.substr(sent, 1)))
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            }
-        });
-        EXPECT_TRUE(trickler->closedByPeer());
-        trickle.join();
-        EXPECT_LT(sent, request.size()) << "the whole request went through";
-        EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
-
         const std::size_t intervals = static_cast<std::size_t>(secondsSince(start) / 10) + 1;
         ::kill(service->pid(), SIGTERM); // the counts held back go out
         ASSERT_EQ(service->waitExit(), 0);
@@ -704,15 +706,46 @@ TEST_F(ServiceTest, IdleAndTrickledConnectionsAreDroppedAtTheirDeadlines)
         EXPECT_EQ(cuts.first + cuts.second, idle.size() + activeCut) << log.substr(0, 3000);
         EXPECT_GE(cuts.first, 1u) << log.substr(0, 3000);
         EXPECT_LE(cuts.first, intervals + 1) << log.substr(0, 3000);
-        const auto trickled = dropsLogged(log, "a request not complete within 2 seconds");
-        EXPECT_EQ(trickled.first + trickled.second, 1u) << log.substr(0, 3000);
         return;
     }
 }
 
-// A flood of clients beyond the connection limit writes one line, not one per client.
+// A request trickled one byte at a time is cut at the request deadline although no single wait is long,
+// and the service goes on serving.
+TEST_F(ServiceTest, TrickledRequestsAreCutAtTheRequestDeadline)
+{
+    const Wire pong = Wire::list({Wire::integer(0), Wire::map({})});
+    restartWith({"KORVANE_SERVICE_REQUEST_TIMEOUT=2"});
+    // The request is far longer than the bytes that the deadline lets through at any pace.
+    auto trickler = connect();
+    const std::string request =
+        encode(Wire::list({Wire::str("NCOMM_PING"), Wire::map({{Wire::str("pad"), Wire::str(std::string(400, 'p'))}})}));
+    std::size_t sent = 0;
+    std::thread trickle([&] {
+        for (; sent < request.size(); ++sent)
+        {
+            if (!trickler->sendBytes(request.substr(sent, 1)))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    });
+    EXPECT_TRUE(trickler->closedByPeer());
+    trickle.join();
+    EXPECT_LT(sent, request.size()) << "the whole request went through";
+    EXPECT_EQ(connect()->request("NCOMM_PING", Wire::map({})), pong);
+
+    ::kill(service->pid(), SIGTERM); // the counts held back go out
+    ASSERT_EQ(service->waitExit(), 0);
+    const std::string log = service->standardError();
+    const auto trickled = dropsLogged(log, "a request not complete within 2 seconds");
+    EXPECT_EQ(trickled.first + trickled.second, 1u) << log.substr(0, 3000);
+}
+
+// A flood of clients beyond the connection limit writes one line, not one per client. (Fills every slot: in
+// a sanitized build only with KORVANE_SERVICE_LONG_RACES set.)
 TEST_F(ServiceTest, RefusedConnectionsAreLoggedOncePerInterval)
 {
+    SKIP_UNLESS_EVERY_SLOT_IS_FILLED_HERE();
     std::vector<std::unique_ptr<ServiceClient>> held; // they stay however long the flood takes
     ASSERT_TRUE(eventually([&] { return threadCount(service->pid()) == 2; })) << threadCount(service->pid());
     for (int i = 0; i < 255; ++i)
@@ -769,7 +802,6 @@ TEST(ServiceStartTest, FailuresToStartAreReported)
     tmp.makeFolder("open", 0777);
     tmp.makeFolder("occupied");
     tmp.makeFolder("occupied/com.korvane.extensions.service.sock");
-    tmp.makeFolder("run");
     struct Case
     {
         std::string folder;
@@ -791,11 +823,25 @@ TEST(ServiceStartTest, FailuresToStartAreReported)
         {tmp / "run", {"KORVANE_SERVICE_REQUEST_TIMEOUT=nan"}, "KORVANE_SERVICE_REQUEST_TIMEOUT must be a number"},
         {tmp / "run", {"KORVANE_SERVICE_REQUEST_TIMEOUT=-5"}, "from 0.1 to 3600, not -5"},
     };
-    for (const Case& c : cases)
+    // All started at once, each with a run folder of its own, so that the test waits for one start, not for
+    // each in turn.
+    std::vector<std::unique_ptr<ServiceProcess>> started;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
     {
-        ServiceProcess service(c.folder, c.environment);
-        EXPECT_EQ(service.waitExit(), 2) << c.message;
-        EXPECT_NE(service.standardError().find(c.message), std::string::npos) << service.standardError();
+        const Case& c = cases[i];
+        std::string folder = c.folder;
+        if (folder == tmp / "run")
+        {
+            folder += std::to_string(i);
+            tmp.makeFolder("run" + std::to_string(i));
+        }
+        started.push_back(std::make_unique<ServiceProcess>(folder, c.environment));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        ServiceProcess& service = *started[i];
+        EXPECT_EQ(service.waitExit(), 2) << cases[i].message;
+        EXPECT_NE(service.standardError().find(cases[i].message), std::string::npos) << service.standardError();
         EXPECT_EQ(service.standardOutput(), "");
     }
 }

@@ -37,6 +37,19 @@ inline constexpr bool kThreadSanitizer = false;
 #endif
 inline constexpr bool kSanitized = kAddressSanitizer || kThreadSanitizer;
 
+/// Whether a test that fills every one of the service's 255 connection slots runs: always in the plain
+/// build; in a sanitized one, where starting 255 workers on a busy machine takes minutes, only when
+/// KORVANE_SERVICE_LONG_RACES is set.
+inline bool fillsEverySlotHere()
+{
+    return !kSanitized || RaceRounds::longRounds() > 0;
+}
+
+/// Skips the running test where fillsEverySlotHere() says no.
+#define SKIP_UNLESS_EVERY_SLOT_IS_FILLED_HERE()                                                                    \
+    if (!fillsEverySlotHere())                                                                                     \
+    GTEST_SKIP() << "fills all 255 connection slots: in a sanitized build only with KORVANE_SERVICE_LONG_RACES set"
+
 inline Wire ok(bool answer)
 {
     return Wire::list({Wire::integer(0), Wire::map({{Wire::str("results"), Wire::boolean(answer)}})});

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -105,11 +106,15 @@ TEST_F(ServiceTest, BadRequestsAndHangUpsWriteOneLineThenACount)
         client->send(Wire::list({Wire::str("CopyFile"), args({{"srcPath", Wire::str(tmp / "big")},
                                                              {"destPath", Wire::str(tmp / std::to_string(i))}})}));
     }
-    // The copies end in their own time; the count of the service's workers says when all are done.
+    // The copies end in their own time, each copy appearing whole under its name; their sizes say when all
+    // are done, without reading them back.
     const auto copied = [&] {
         for (int i = 0; i < kHangUps; ++i)
-            if (readFile(tmp / std::to_string(i)).size() != 2u << 20)
+        {
+            struct stat st;
+            if (::stat((tmp / std::to_string(i)).c_str(), &st) != 0 || st.st_size != off_t{2} << 20)
                 return false;
+        }
         return service->standardError().find("send() failed") != std::string::npos;
     };
     for (int wait = 0; wait < 30 && !copied(); ++wait)

@@ -74,7 +74,7 @@ long long diskBytes(const std::string& path)
 // ends with data or with a hole, alone or inside a tree.
 TEST(TreeCopy, KeepsTheHolesOfSparseFiles)
 {
-    constexpr off_t kSize = 16 << 20;
+    constexpr off_t kSize = 4 << 20; // a copy without the holes takes four times the slack allowed below
     TempFolder tmp;
     tmp.makeFolder("tree");
     for (const char* name : {"sparse", "tree/endsInAHole"})
