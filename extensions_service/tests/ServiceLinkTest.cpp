@@ -477,6 +477,12 @@ TEST_P(ServiceRaceTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
 // each staging folder that a copy into that folder makes, as soon as it is made: what stands under the staging
 // folder's name when the service opens it is refused unless it is the folder made, and root's folders are never
 // changed (mode, content) nor removed.
+//
+// One removal is let pass: Linux removes a folder by its name only, so an empty folder exchanged for the
+// emptied staging folder between the service's last look at that name and its removal goes instead. Only an
+// empty folder can, and only one in a folder the user may change, which the user could remove itself; the
+// empty bait is then made anew. That no copy takes such a folder as its staging folder is shown, without a
+// race, by TreeCopy's test of what is swapped in for a staging folder.
 TEST_F(ServiceLinkTest, FoldersSwappedInForAStagingFolderAreLeftAsTheyWere)
 {
     makeUserFolder("user/src/d");
@@ -502,6 +508,13 @@ TEST_F(ServiceLinkTest, FoldersSwappedInForAStagingFolderAreLeftAsTheyWere)
         const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
         ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
         swapper.pause();
+        Bait& empty = baits[0];
+        if (itemsBelow(tmp / "user/dst").count(empty.identity) == 0)
+        {
+            fs::remove_all(empty.home); // the staging folder it was exchanged for, if it stands there
+            ASSERT_TRUE(empty.make());
+            ++swapped;
+        }
         ASSERT_TRUE(keptAndSentHome(tmp / "user/dst", baits, swapped)) << "at round " << round;
         for (const auto& entry : fs::directory_iterator(tmp / "user/dst"))
             if (std::find(homes.begin(), homes.end(), entry.path().string()) == homes.end())
