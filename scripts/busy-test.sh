@@ -28,6 +28,7 @@ done
 
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel) || exit 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/busy-test.XXXXXX") || exit 2
+chmod 755 "$work" # tests run programs of the build as another user
 pids=()
 stop_loops() {
   [ ${#pids[@]} -gt 0 ] && kill "${pids[@]}" 2>/dev/null
