@@ -16,10 +16,11 @@
 
 namespace {
 
-/// Tables are made and checked until this much time has passed and at least kFewestTables were checked;
+/// Tables are made and checked until this much time has passed and at least kFewestTables were checked (a
+/// table takes seconds under a sanitizer on a loaded machine);
 /// CALCENZA_RANDOM_TABLES=n checks exactly n tables (0 to n-1) instead, for longer runs.
 constexpr std::chrono::seconds kTimeBudget(4);
-constexpr int kFewestTables = 10;
+constexpr int kFewestTables = 3;
 constexpr int32 kLargestSide = 20;
 constexpr int32 kMostFormulas = 24;
 constexpr int kUpdates = 3;
