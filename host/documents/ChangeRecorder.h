@@ -106,9 +106,9 @@ struct ObjectState
 /// A step that made, deleted or changed a whole object holds the whole object and its life stamp, and is
 /// refused once any part of it changed. A part the step changed and took back (a failed nested sequence) has
 /// its stamp back as the step ends, and a part the step marked changed but left holding the same bytes gets
-/// its stamp back then: either is left out of the step, so a later change of it refuses nothing. A part that
-/// a recorded part lays out (ChangeRecorder::WillRead) stays recorded although the step did not change it, so
-/// that the step is refused once either changed.
+/// its stamp back then: either is left out of the step, so a later change of it refuses nothing. A part
+/// bound by PartLayouts to a part the step keeps stays recorded although its content is as found, and so does
+/// one named by ChangeRecorder::WillRead: the step is refused once either changed.
 class PUBLIC_DECL ChangeSet
 {
 public:
@@ -140,7 +140,7 @@ public:
     /// step changed it and took the change back) or whose content is as recorded (the step marked it
     /// changed without changing it; its stamp goes back too), then each object with nothing left, and notes
     /// the stamps of what is left: the step's changes are in place while they keep them. Parts kept by
-    /// KeepPart stay.
+    /// KeepPart stay, and so does a part bound (PartLayouts) to a part that stays.
     void Seal();
     /// Whether nothing the set recorded was changed since the set was sealed or swapped: Swap would
     /// overwrite no later change. Implementations of an object that the set did not record may have changed.
@@ -244,9 +244,10 @@ PUBLIC_DECL int32 Depth();
 /// Called by a database before an object is made, changed or deleted; impl names the only implementation
 /// about to change, when one alone is.
 PUBLIC_DECL void WillChange(DataBase* db, UID uid, ImplementationID impl = ImplementationID());
-/// Called by a database for an implementation whose content a changing one lays out (an index into it, a key
-/// of it): open frames record it as WillChange does and keep it in their steps even when it does not change,
-/// so that an undo or redo is refused once either changed.
+/// For an implementation whose content a step depends on without changing it, where no PartLayouts binding
+/// says so: open frames record it as WillChange does and keep it in their steps even when it does not change,
+/// so that an undo or redo is refused once it changed. (Bound parts need no call: a database records them
+/// together, and Seal keeps one while a part bound to it stays.)
 PUBLIC_DECL void WillRead(DataBase* db, UID uid, ImplementationID impl);
 /// Whether an open frame records an object that lacks an implementation's state, so that the database
 /// writes the implementation out for ImplementationMade only then.
