@@ -3,9 +3,9 @@
 // an inserted formula shows "#error" when it closes a cycle, every cell of a cycle shows "#error" from the
 // next update on, and every other formula reads the table as it is when it is computed, an "#error" as 0.
 #include "FormulaTestSupport.h"
+#include "TestRounds.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -16,10 +16,10 @@
 
 namespace {
 
-/// Tables are made and checked until this much time has passed and at least kFewestTables were checked (a
-/// table takes seconds under a sanitizer on a loaded machine);
-/// CALCENZA_RANDOM_TABLES=n checks exactly n tables (0 to n-1) instead, for longer runs.
-constexpr std::chrono::seconds kTimeBudget(4);
+/// Tables are made and checked until kTimeBudget seconds have passed and at least kFewestTables were checked
+/// (a table takes seconds under a sanitizer on a loaded machine); CALCENZA_RANDOM_TABLES=n checks exactly n
+/// tables (0 to n-1) instead, for longer runs.
+constexpr double kTimeBudget = 4.0;
 constexpr int kFewestTables = 3;
 constexpr int32 kLargestSide = 20;
 constexpr int32 kMostFormulas = 24;
@@ -338,14 +338,9 @@ protected:
 
 TEST_F(FormulaTableModelTest, RandomTablesFollowTheCycleRuleAfterEveryInsertAndUpdate)
 {
-    const char* asked = std::getenv("CALCENZA_RANDOM_TABLES");
-    const int count = asked && *asked ? std::atoi(asked) : 0;
-    const auto until = std::chrono::steady_clock::now() + kTimeBudget;
-    auto more = [&](int n) {
-        return count > 0 ? n < count : n < kFewestTables || std::chrono::steady_clock::now() < until;
-    };
+    const testkit::TestRounds tables(kFewestTables, kTimeBudget, "CALCENZA_RANDOM_TABLES");
     int failed = 0, n = 0;
-    for (; more(n); ++n) {
+    for (; tables.More(n); ++n) {
         std::mt19937 rng(static_cast<uint32>(n) * 2654435761u + 17);
         const Table t = RandomTable(rng);
         const std::string difference = Differs(t);

@@ -189,7 +189,7 @@ TEST_P(PathWalkTest, FolderSwappedForALinkMeanwhileNeverLeadsOutOfTheTree)
     const RaceRounds untilOneGotThrough(40, 30.0);
     int attempt = 0;
     int done = 0;
-    for (; (rounds.more(attempt) || (done == 0 && untilOneGotThrough.more(attempt))) && vaultIntact(); ++attempt)
+    for (; (rounds.More(attempt) || (done == 0 && untilOneGotThrough.More(attempt))) && vaultIntact(); ++attempt)
     {
         done += copyPath(tmp / "src", tmp / "user/d/out") == kPlugroveOK;
         done += createDirectoryPath(tmp / "user/d/out/made/deeper") == kPlugroveOK;

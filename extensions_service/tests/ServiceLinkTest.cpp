@@ -231,7 +231,7 @@ TEST_F(ServiceLinkTest, SwappedDestinationFolderNeverLeadsOutOfTheTree)
     const RaceRounds rounds(40, 3.0);
     const RaceRounds untilOneGotThrough(40, 30.0);
     int done = 0;
-    for (int attempt = 0; rounds.more(attempt) || (done == 0 && untilOneGotThrough.more(attempt)); ++attempt)
+    for (int attempt = 0; rounds.More(attempt) || (done == 0 && untilOneGotThrough.More(attempt)); ++attempt)
     {
         const auto& request = requests[static_cast<std::size_t>(attempt) % requests.size()];
         const Wire reply = client->request(request.first, request.second);
@@ -254,7 +254,7 @@ TEST_F(ServiceLinkTest, SwappedFolderInsideADeletedTreeNeverLeadsOutOfIt)
     auto client = connect();
     LinkSwapper swapper(pairs);
     const RaceRounds rounds(20, 3.0);
-    for (int attempt = 0; rounds.more(attempt); ++attempt)
+    for (int attempt = 0; rounds.More(attempt); ++attempt)
     {
         swapper.pause();
         for (int i = 0; i < kFolders; ++i)
@@ -459,7 +459,7 @@ TEST_P(ServiceRaceTest, RootsItemsSwappedIntoACopyKeepTheirOwnerAndMode)
     const RaceRounds rounds(30, 4.0);
     int done = 0;
     int moved = 0;
-    for (int round = 0; rounds.more(round); ++round)
+    for (int round = 0; rounds.More(round); ++round)
     {
         const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
         ASSERT_EQ(reply.kind, Wire::kList) << reply.show();
@@ -503,7 +503,7 @@ TEST_F(ServiceLinkTest, FoldersSwappedInForAStagingFolderAreLeftAsTheyWere)
     const RaceRounds rounds(40, 4.0);
     const RaceRounds untilSwapped(40, 30.0);
     int swapped = 0;
-    for (int round = 0; rounds.more(round) || (swapped == 0 && untilSwapped.more(round)); ++round)
+    for (int round = 0; rounds.More(round) || (swapped == 0 && untilSwapped.More(round)); ++round)
     {
         const Wire reply = client->request("CopyFile", copyRequest(tmp / "user/src", tmp / "user/dst/copy"));
         ASSERT_EQ(reply.kind, Wire::kList) << reply.show();

@@ -29,6 +29,7 @@
 
 #include "SavedDatabase.h"
 #include "TempFolder.h"
+#include "TestRounds.h"
 #include "TestValueAttr.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,6 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -53,25 +53,10 @@ constexpr int kMinSequences = 40;
 constexpr double kSecondsPerSeed = 2.0;
 
 /// The sequences a seed's walk runs: until the budget is spent, or as many as the environment asks.
-class Budget
+class Budget : public testkit::TestRounds
 {
 public:
-    Budget() : fStart(std::chrono::steady_clock::now())
-    {
-        const char* asked = std::getenv("PAGEMONT_UNDO_ROUND_TRIPS");
-        fAsked = asked && *asked ? std::max(1, std::atoi(asked)) : 0;
-    }
-    bool More(int done) const
-    {
-        if (fAsked)
-            return done < fAsked;
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - fStart;
-        return done < kMinSequences || spent.count() < kSecondsPerSeed;
-    }
-
-private:
-    std::chrono::steady_clock::time_point fStart;
-    int fAsked = 0;
+    Budget() : TestRounds(kMinSequences, kSecondsPerSeed, "PAGEMONT_UNDO_ROUND_TRIPS") {}
 };
 
 /// Sequences on one pair of documents before the next pair starts (documents stay small).

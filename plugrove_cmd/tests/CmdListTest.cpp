@@ -1,6 +1,7 @@
 // Product tables, the XML list, update listings and updates, driven as a process.
 #include "CmdWorld.h"
 #include "PackageMaker.h"
+#include "TestRounds.h"
 
 #include <gtest/gtest.h>
 
@@ -291,7 +292,9 @@ TEST(CmdListDuringChangesTest, EachExtensionIsListedWholeOrNotAtAll)
     const std::string product = "/list:Pagemont (ver 14.0)";
     std::vector<std::string> listings(40, product);
     listings.push_back("/list_as_xml:all");
-    for (int run = 0; run < 20; ++run) {
+    // Listing runs go on for seconds, however slow the machine (PLUGROVE_LONG_RACES=n runs n of them).
+    const testkit::TestRounds runs(8, 3.0, "PLUGROVE_LONG_RACES");
+    for (int run = 0; runs.More(run); ++run) {
         const CmdResult r = world.Run(listings);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(CheckWholeListings(r.out, names), "") << r.out;

@@ -70,13 +70,12 @@ protected:
     std::string work;
 };
 
-// A local header that the central directory does not list was extracted without a name check.
-TEST_F(CmdPackageTest, LocalHeadersAndCentralDirectoryMustAgree)
+/// The forgeries of a local header, by name: each holds the manifest and entries whose local header and
+/// central directory record disagree.
+std::vector<ZipBuilderEntry> ForgedHeaders(const std::string& forgery, const ZipBuilderEntry& manifest)
 {
-    MakePackage(work + "/v1.vxq", ManifestJson("com.example.forged", "Forged", "1.0"), {{"ok.txt", "v1"}});
-    ASSERT_EQ(world.Run({"/install:v1.vxq", "/install_for_all:v1.vxq"}).exitCode, 0);
-
     const std::string escape = "../../../../../../escaped.txt";
+    ZipBuilderEntry second{"ok.txt", "v2"};
     ZipBuilderEntry hidden{escape, "bad"};
     hidden.listed = false;
     ZipBuilderEntry renamed{"ok.txt", "bad"};
@@ -87,35 +86,48 @@ TEST_F(CmdPackageTest, LocalHeadersAndCentralDirectoryMustAgree)
     remethod.localMethod = 8;
     ZipBuilderEntry twice{"again.txt", ""};
     twice.centralPointsAt = 1;
-    ZipBuilderEntry second{"ok.txt", "v2"};
     const std::map<std::string, std::vector<ZipBuilderEntry>> forged = {
-        {"hidden.vxq", {Manifest("com.example.forged"), second, hidden}},
-        {"hiddenfirst.vxq", {hidden, Manifest("com.example.forged"), second}},
-        {"renamed.vxq", {Manifest("com.example.forged"), renamed}},
-        {"resized.vxq", {Manifest("com.example.forged"), resized}},
-        {"remethod.vxq", {Manifest("com.example.forged"), remethod}},
-        {"centralonly.vxq", {Manifest("com.example.forged"), second, twice}},
+        {"hidden", {manifest, second, hidden}},      {"hiddenfirst", {hidden, manifest, second}},
+        {"renamed", {manifest, renamed}},            {"resized", {manifest, resized}},
+        {"remethod", {manifest, remethod}},          {"centralonly", {manifest, second, twice}},
     };
-    for (const auto& [file, entries] : forged) {
-        Write(file, entries);
-        ExpectRefused({"/install:" + file}, 256 - 6, "/install " + file);
-        ExpectRefused({"/install_for_all:" + file}, 256 - 6, "/install_for_all " + file);
-        fs::create_directories(work + "/dir-" + file);
-        Write("dir-" + file + "/" + file, entries);
-        ExpectRefused({"/install_for_all_from_dir:" + work + "/dir-" + file}, 256 - 6, "from folder " + file);
-        // A forged newer version in the updates folder is no update.
-        Write("../common/Korvane/Plugrove Nb/Updates/" + file, entries);
-        ExpectRefused({"/update:Forged"}, 256 - 24, "/update " + file);
-        fs::remove(world.UpdatesFolder() + "/" + file);
-    }
+    return forged.at(forgery);
+}
+
+class CmdForgedHeadersTest : public CmdPackageTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+// A local header that the central directory does not list was extracted without a name check.
+TEST_P(CmdForgedHeadersTest, LocalHeadersAndCentralDirectoryMustAgree)
+{
+    MakePackage(work + "/v1.vxq", ManifestJson("com.example.forged", "Forged", "1.0"), {{"ok.txt", "v1"}});
+    ASSERT_EQ(world.Run({"/install:v1.vxq", "/install_for_all:v1.vxq"}).exitCode, 0);
+
+    const std::string file = std::string(GetParam()) + ".vxq";
+    const std::vector<ZipBuilderEntry> entries = ForgedHeaders(GetParam(), Manifest("com.example.forged"));
+    Write(file, entries);
+    ExpectRefused({"/install:" + file}, 256 - 6, "/install " + file);
+    ExpectRefused({"/install_for_all:" + file}, 256 - 6, "/install_for_all " + file);
+    fs::create_directories(work + "/dir-" + file);
+    Write("dir-" + file + "/" + file, entries);
+    ExpectRefused({"/install_for_all_from_dir:" + work + "/dir-" + file}, 256 - 6, "from folder " + file);
+    // A forged newer version in the updates folder is no update.
+    Write("../common/Korvane/Plugrove Nb/Updates/" + file, entries);
+    ExpectRefused({"/update:Forged"}, 256 - 24, "/update " + file);
     EXPECT_FALSE(Exists(world.Root() + "/escaped.txt"));
     EXPECT_EQ(ReadFile(world.UserStore() + "/extensions/com.example.forged/ok.txt"), "v1");
 
     // The same entries, with headers that agree, install.
-    Write("honest.vxq", {Manifest("com.example.forged"), second});
+    fs::remove(world.UpdatesFolder() + "/" + file);
+    Write("honest.vxq", {Manifest("com.example.forged"), {"ok.txt", "v2"}});
     EXPECT_EQ(world.Run({"/install:honest.vxq"}).exitCode, 0);
     EXPECT_EQ(ReadFile(world.UserStore() + "/extensions/com.example.forged/ok.txt"), "v2");
 }
+
+INSTANTIATE_TEST_SUITE_P(Forgeries, CmdForgedHeadersTest,
+                         ::testing::Values("hidden", "hiddenfirst", "renamed", "resized", "remethod", "centralonly"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Archives that other writers make: deflated data and data descriptors are read.
 TEST_F(CmdPackageTest, DeflatedEntriesAndDataDescriptorsAreRead)
@@ -178,62 +190,111 @@ TEST_F(CmdPackageTest, SizesAreBoundedByWhatIsRead)
 }
 
 // Manifest members of the wrong type were converted: "id": 5 installed as folder 5.
-TEST_F(CmdPackageTest, ManifestMembersMustHaveTheirTypes)
+/// A manifest one of whose members is of another type, or missing, and what is wrong with it.
+struct BadManifest
 {
-    const std::string good = R"("id":"com.example.typed","name":"Typed","version":"1.0","products":["PGMT14"])";
-    const std::vector<std::string> manifests = {
-        R"({"id":5,"name":"Typed","version":"1.0","products":["PGMT14"]})",
-        R"({"id":"com.example.typed","name":null,"version":"1.0","products":["PGMT14"]})",
-        R"({"id":"com.example.typed","name":"Typed","version":1.0,"products":["PGMT14"]})",
-        R"({"id":"com.example.typed","name":"Typed","version":"1.0","products":[1,2]})",
-        R"({"id":"com.example.typed","name":"Typed","version":"1.0","products":"PGMT14"})",
-        R"({"id":"com.example.typed","name":"Typed","version":"1.0"})",
-        "{" + good + R"(,"allUsers":"yes"})",
-        "{" + good + R"(,"licensed":1})",
-        "{" + good + R"(,"encrypted":"false"})",
-        "{" + good + R"(,"storeName":{}})",
-        "[{" + good + "}]",
-    };
-    for (const std::string& manifest : manifests) {
-        Write("typed.vxq", {{"manifest.json", manifest}, {"a.txt", "a"}});
-        ExpectRefused({"/install:typed.vxq"}, 256 - 8, manifest);
-        ExpectRefused({"/install_for_all:typed.vxq"}, 256 - 8, manifest);
-    }
+    const char* what;
+    std::string json;
+};
+
+void PrintTo(const BadManifest& manifest, std::ostream* out)
+{
+    *out << manifest.json;
+}
+
+class CmdManifestTypesTest : public CmdPackageTest, public ::testing::WithParamInterface<BadManifest>
+{
+};
+
+TEST_P(CmdManifestTypesTest, ManifestMembersMustHaveTheirTypes)
+{
+    const std::string& manifest = GetParam().json;
+    Write("typed.vxq", {{"manifest.json", manifest}, {"a.txt", "a"}});
+    ExpectRefused({"/install:typed.vxq"}, 256 - 8, manifest);
+    ExpectRefused({"/install_for_all:typed.vxq"}, 256 - 8, manifest);
     EXPECT_FALSE(Exists(world.UserStore() + "/extensions/5"));
-    Write("typed.vxq", {{"manifest.json", "{" + good + R"(,"allUsers":false,"licensed":false})"}, {"a.txt", "a"}});
+}
+
+const std::string kTypedMembers = R"("id":"com.example.typed","name":"Typed","version":"1.0","products":["PGMT14"])";
+
+/// The members of a manifest with one of them replaced.
+std::string TypedManifest(const std::string& from, const std::string& to)
+{
+    std::string text = "{" + kTypedMembers + "}";
+    return text.replace(text.find(from), from.size(), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Manifests, CmdManifestTypesTest,
+    ::testing::Values(BadManifest{"IdNumber", TypedManifest(R"("id":"com.example.typed")", R"("id":5)")},
+                      BadManifest{"NameNull", TypedManifest(R"("name":"Typed")", R"("name":null)")},
+                      BadManifest{"VersionNumber", TypedManifest(R"("version":"1.0")", R"("version":1.0)")},
+                      BadManifest{"ProductsNumbers", TypedManifest(R"("products":["PGMT14"])", R"("products":[1,2])")},
+                      BadManifest{"ProductsString", TypedManifest(R"(["PGMT14"])", R"("PGMT14")")},
+                      BadManifest{"ProductsMissing", TypedManifest(R"(,"products":["PGMT14"])", "")},
+                      BadManifest{"AllUsersString", "{" + kTypedMembers + R"(,"allUsers":"yes"})"},
+                      BadManifest{"LicensedNumber", "{" + kTypedMembers + R"(,"licensed":1})"},
+                      BadManifest{"EncryptedString", "{" + kTypedMembers + R"(,"encrypted":"false"})"},
+                      BadManifest{"StoreNameObject", "{" + kTypedMembers + R"(,"storeName":{}})"},
+                      BadManifest{"AnArray", "[{" + kTypedMembers + "}]"}),
+    [](const ::testing::TestParamInfo<BadManifest>& info) { return std::string(info.param.what); });
+
+// The optional members, of their types, are read: "allUsers" false keeps the extension to one user.
+TEST_F(CmdPackageTest, ManifestMembersOfTheirTypesAreRead)
+{
+    Write("typed.vxq",
+          {{"manifest.json", "{" + kTypedMembers + R"(,"allUsers":false,"licensed":false})"}, {"a.txt", "a"}});
     EXPECT_EQ(world.Run({"/install_for_all:typed.vxq"}).exitCode, 256 - 424 % 256);
     EXPECT_EQ(world.Run({"/install:typed.vxq"}).exitCode, 0);
 }
 
+/// A registry entry edited by hand: what it is and the text that replaces a part of the installed entry.
+struct EditedEntry
+{
+    const char* what;
+    const char* from;
+    const char* to;
+};
+
+void PrintTo(const EditedEntry& entry, std::ostream* out)
+{
+    *out << entry.what;
+}
+
+class CmdRegistryEntriesTest : public CmdPackageTest, public ::testing::WithParamInterface<EditedEntry>
+{
+};
+
 // An edited registry id "../../victim" made /remove delete a folder outside the store.
-TEST_F(CmdPackageTest, RegistryEntriesAreCheckedWhenRead)
+TEST_P(CmdRegistryEntriesTest, RegistryEntriesAreCheckedWhenRead)
 {
     const std::string victim = world.LocalFolder() + "/Korvane/Plugrove Nb/victim";
     WriteFile(victim + "/keep.txt", "keep");
     const std::string entry = R"({"id":"com.example.base","name":"Base","version":"1.0","storeName":"",)"
                               R"("products":["PGMT14"],"enabled":true})";
-    auto edited = [&](const std::string& from, const std::string& to) {
-        std::string text = entry;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
-    const std::vector<std::string> registries = {
-        edited(R"("id":"com.example.base")", R"("id":"../../victim")"),
-        edited(R"("id":"com.example.base")", R"("id":5)"),
-        edited(R"("enabled":true)", R"("enabled":"yes")"),
-        edited(R"("products":["PGMT14"])", R"("products":[14])"),
-        edited(R"("version":"1.0")", R"("version":"1.0/../..")"),
-        entry + "," + entry,
-    };
-    for (const std::string& registry : registries) {
-        for (const std::string& store : {world.UserStore(), world.CommonStore()})
-            WriteFile(store + "/registry.json", "{\"extensions\":[" + registry + "]}");
-        for (const std::string words : {"/remove:Base", "/remove_for_all:Base", "/disable:Base"})
-            ExpectRefused({words}, 256 - 18, words + " " + registry);
-        ExpectRefused({"/install:base.vxq"}, 256 - 18, "install " + registry);
-    }
+    std::string registry = entry;
+    const std::string from = GetParam().from;
+    if (from.empty())
+        registry += "," + entry; // listed twice
+    else
+        registry.replace(registry.find(from), from.size(), GetParam().to);
+    for (const std::string& store : {world.UserStore(), world.CommonStore()})
+        WriteFile(store + "/registry.json", "{\"extensions\":[" + registry + "]}");
+    for (const std::string words : {"/remove:Base", "/remove_for_all:Base", "/disable:Base"})
+        ExpectRefused({words}, 256 - 18, words + " " + registry);
+    ExpectRefused({"/install:base.vxq"}, 256 - 18, "install " + registry);
     EXPECT_EQ(ReadFile(victim + "/keep.txt"), "keep");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, CmdRegistryEntriesTest,
+    ::testing::Values(EditedEntry{"IdOutsideTheStore", R"("id":"com.example.base")", R"("id":"../../victim")"},
+                      EditedEntry{"IdNumber", R"("id":"com.example.base")", R"("id":5)"},
+                      EditedEntry{"EnabledString", R"("enabled":true)", R"("enabled":"yes")"},
+                      EditedEntry{"ProductsNumbers", R"("products":["PGMT14"])", R"("products":[14])"},
+                      EditedEntry{"VersionAPath", R"("version":"1.0")", R"("version":"1.0/../..")"},
+                      EditedEntry{"ListedTwice", "", ""}),
+    [](const ::testing::TestParamInfo<EditedEntry>& info) { return std::string(info.param.what); });
 
 // An entry with the "encrypted" flag was extracted as plain data.
 TEST_F(CmdPackageTest, EncryptedEntriesAreRefusedOrSkipped)

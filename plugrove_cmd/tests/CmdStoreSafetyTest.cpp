@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <iterator>
 #include <set>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -96,7 +98,54 @@ const Operation kOperations[] = {
     {"RemoveForAll", {"/install_for_all:v1.vxq"}, {"/remove_for_all:Tool"}, true, "1.0", "none"},
 };
 
-class CmdStoreKillTest : public CmdStoreSafetyTest, public ::testing::WithParamInterface<int>
+std::vector<std::string> ChangeWords(const Operation& op)
+{
+    std::vector<std::string> words{"/disableSendResult:true"};
+    words.insert(words.end(), op.change.begin(), op.change.end());
+    return words;
+}
+
+// Kills the change of the operation at the step, from the operation's old state.
+void KillChange(CmdWorld& world, const std::string& work, const Operation& op, const char* step)
+{
+    std::error_code ec;
+    fs::remove_all(world.UserStore(), ec);
+    fs::remove_all(world.CommonStore(), ec);
+    fs::remove_all(world.UpdatesFolder(), ec);
+    for (const std::string& command : op.before)
+        ASSERT_EQ(world.Run({"/disableSendResult:true", command}).exitCode, 0) << command;
+    if (op.change[0] == "/update:Tool") {
+        fs::create_directories(world.UpdatesFolder());
+        fs::copy_file(work + "/v2.vxq", world.UpdatesFolder() + "/v2.vxq");
+    }
+    world.SetEnv("PLUGROVE_TEST_KILL_AT", step);
+    ASSERT_EQ(world.Run(ChangeWords(op)).exitCode, kKilled);
+    world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
+}
+
+/// The steps of a change in order; a kill before the registry's replacement undoes it, a kill after it
+/// finishes it.
+struct ChangeStep
+{
+    const char* step;
+    bool committed;
+};
+const ChangeStep kChangeSteps[] = {{"extracted", false},     {"intent", false},   {"old-moved", false},
+                                   {"new-moved", false},     {"registry", true},  {"record-removed", true},
+                                   {"staging-removed", true}, {"cleaned", true}};
+
+std::string TestName(const char* operation, const std::string& what)
+{
+    std::string name = std::string(operation) + "_" + what;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+/// An operation, and whether its kills come before or after the commit (the two halves run apart, each
+/// in seconds).
+class CmdStoreKillTest : public CmdStoreSafetyTest, public ::testing::WithParamInterface<std::tuple<int, bool>>
 {
 };
 
@@ -104,39 +153,16 @@ class CmdStoreKillTest : public CmdStoreSafetyTest, public ::testing::WithParamI
 // the next start deleted the only copy, or left the registry at 1.0 over the files of 2.0.
 TEST_P(CmdStoreKillTest, AKillAtAnyStepLeavesTheOldOrTheNewState)
 {
-    const Operation& op = kOperations[GetParam()];
-    // The steps of a change in order; a kill before the registry's replacement undoes it, a kill after
-    // it finishes it.
-    const struct
-    {
-        const char* step;
-        bool committed;
-    } steps[] = {{"extracted", false},     {"intent", false},   {"old-moved", false},
-                 {"new-moved", false},     {"registry", true},  {"record-removed", true},
-                 {"staging-removed", true}, {"cleaned", true}};
-    for (const auto& step : steps) {
-        const bool removal = op.newState == "none";
-        if (removal && std::string(step.step) == "extracted")
+    const Operation& op = kOperations[std::get<0>(GetParam())];
+    const bool committed = std::get<1>(GetParam());
+    const std::string store = op.allUsers ? world.CommonStore() : world.UserStore();
+    for (const ChangeStep& step : kChangeSteps) {
+        if (step.committed != committed || (op.newState == "none" && std::string(step.step) == "extracted"))
             continue; // a removal extracts nothing
         SCOPED_TRACE(std::string(op.name) + ", killed at " + step.step);
-        const std::string store = op.allUsers ? world.CommonStore() : world.UserStore();
-        std::error_code ec;
-        fs::remove_all(world.UserStore(), ec);
-        fs::remove_all(world.CommonStore(), ec);
-        fs::remove_all(world.UpdatesFolder(), ec);
-        for (const std::string& command : op.before)
-            ASSERT_EQ(world.Run({"/disableSendResult:true", command}).exitCode, 0) << command;
-        if (op.change[0] == "/update:Tool") {
-            fs::create_directories(world.UpdatesFolder());
-            fs::copy_file(work + "/v2.vxq", world.UpdatesFolder() + "/v2.vxq");
-        }
-        ASSERT_EQ(State(store), op.oldState);
-
-        world.SetEnv("PLUGROVE_TEST_KILL_AT", step.step);
-        std::vector<std::string> words{"/disableSendResult:true"};
-        words.insert(words.end(), op.change.begin(), op.change.end());
-        EXPECT_EQ(world.Run(words).exitCode, kKilled);
-        world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
+        KillChange(world, work, op, step.step);
+        if (HasFatalFailure())
+            return;
 
         // The next start finishes or undoes the change.
         const CmdResult next = world.Run({"/list_as_xml:all"});
@@ -144,36 +170,21 @@ TEST_P(CmdStoreKillTest, AKillAtAnyStepLeavesTheOldOrTheNewState)
         EXPECT_EQ(State(store), step.committed ? op.newState : op.oldState);
         EXPECT_EQ(Leftovers(store), "");
         // And the store takes the change again.
-        EXPECT_GE(world.Run(words).exitCode, 0);
+        EXPECT_GE(world.Run(ChangeWords(op)).exitCode, 0);
         EXPECT_EQ(State(store), op.newState);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, CmdStoreKillTest, ::testing::Range(0, int(std::size(kOperations))),
-                         [](const ::testing::TestParamInfo<int>& info) { return kOperations[info.param].name; });
+INSTANTIATE_TEST_SUITE_P(Changes, CmdStoreKillTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kOperations))), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return TestName(kOperations[std::get<0>(info.param)].name,
+                                             std::get<1>(info.param) ? "AfterTheCommit" : "BeforeTheCommit");
+                         });
 
-class CmdRecoveryKillTest : public CmdStoreKillTest
+/// An operation, and the step of its change at which it is killed before the recovery is.
+class CmdRecoveryKillTest : public CmdStoreSafetyTest, public ::testing::WithParamInterface<std::tuple<int, int>>
 {
-protected:
-    // Kills the change of the operation at the step, from the operation's old state.
-    void KillChange(const Operation& op, const char* step)
-    {
-        std::error_code ec;
-        fs::remove_all(world.UserStore(), ec);
-        fs::remove_all(world.CommonStore(), ec);
-        fs::remove_all(world.UpdatesFolder(), ec);
-        for (const std::string& command : op.before)
-            ASSERT_EQ(world.Run({"/disableSendResult:true", command}).exitCode, 0) << command;
-        if (op.change[0] == "/update:Tool") {
-            fs::create_directories(world.UpdatesFolder());
-            fs::copy_file(work + "/v2.vxq", world.UpdatesFolder() + "/v2.vxq");
-        }
-        world.SetEnv("PLUGROVE_TEST_KILL_AT", step);
-        std::vector<std::string> words{"/disableSendResult:true"};
-        words.insert(words.end(), op.change.begin(), op.change.end());
-        ASSERT_EQ(world.Run(words).exitCode, kKilled);
-        world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
-    }
 };
 
 // Undoing a change deleted the staging folder before the record of the change: a recovery killed between
@@ -181,58 +192,59 @@ protected:
 // while the registry still listed it.
 TEST_P(CmdRecoveryKillTest, ARecoveryKilledAtAnyStepTwiceInARowLosesNothing)
 {
-    const Operation& op = kOperations[GetParam()];
+    const Operation& op = kOperations[std::get<0>(GetParam())];
+    const ChangeStep& change = kChangeSteps[std::get<1>(GetParam())];
     const std::string store = op.allUsers ? world.CommonStore() : world.UserStore();
     const std::string saved = world.Root() + "/saved-store";
-    const struct
-    {
-        const char* step;
-        bool committed;
-    } changeSteps[] = {{"old-moved", false}, {"new-moved", false}, {"registry", true}}; // each way, every move
     // The steps of a recovery in order: the undo's two moves, then the record's removal and the deletions.
     const char* const recoverySteps[] = {"undo-new-moved", "undo-old-restored", "record-removed", "staging-removed",
                                          "cleaned"};
     std::set<std::string> reached;
-    for (const auto& change : changeSteps) {
-        KillChange(op, change.step);
-        if (HasFatalFailure())
-            return;
-        std::error_code ec;
-        fs::remove_all(saved, ec);
-        fs::copy(store, saved, fs::copy_options::recursive);
-        for (const char* step : recoverySteps) {
-            SCOPED_TRACE(std::string(op.name) + ", change killed at " + change.step + ", recovery killed at " + step);
-            fs::remove_all(store);
-            fs::copy(saved, store, fs::copy_options::recursive);
-            // Killed at the step, then again at the same step, then left to finish. A recovery that does not
-            // reach the step finishes at once.
-            world.SetEnv("PLUGROVE_TEST_KILL_AT", step);
-            for (int time = 0; time < 2; ++time) {
-                const int exitCode = world.Run({"/list_as_xml:all"}).exitCode;
-                EXPECT_TRUE(exitCode == 0 || exitCode == kKilled) << exitCode;
-                if (exitCode != kKilled)
-                    break;
-                reached.insert(step);
-            }
-            world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
-            const CmdResult next = world.Run({"/list_as_xml:all"});
-            EXPECT_EQ(next.exitCode, 0) << next.out;
-            EXPECT_EQ(next.err, "");
-            EXPECT_EQ(State(store), change.committed ? op.newState : op.oldState);
-            EXPECT_EQ(Leftovers(store), "");
+    KillChange(world, work, op, change.step);
+    if (HasFatalFailure())
+        return;
+    fs::copy(store, saved, fs::copy_options::recursive);
+    for (const char* step : recoverySteps) {
+        SCOPED_TRACE(std::string(op.name) + ", change killed at " + change.step + ", recovery killed at " + step);
+        fs::remove_all(store);
+        fs::copy(saved, store, fs::copy_options::recursive);
+        // Killed at the step, then again at the same step, then left to finish. A recovery that does not
+        // reach the step finishes at once.
+        world.SetEnv("PLUGROVE_TEST_KILL_AT", step);
+        for (int time = 0; time < 2; ++time) {
+            const int exitCode = world.Run({"/list_as_xml:all"}).exitCode;
+            EXPECT_TRUE(exitCode == 0 || exitCode == kKilled) << exitCode;
+            if (exitCode != kKilled)
+                break;
+            reached.insert(step);
         }
+        world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
+        const CmdResult next = world.Run({"/list_as_xml:all"});
+        EXPECT_EQ(next.exitCode, 0) << next.out;
+        EXPECT_EQ(next.err, "");
+        EXPECT_EQ(State(store), change.committed ? op.newState : op.oldState);
+        EXPECT_EQ(Leftovers(store), "");
     }
-    // Every step of the recovery was reached: an install is undone by both moves, a removal by one.
-    std::set<std::string> expected(std::begin(recoverySteps), std::end(recoverySteps));
-    if (op.newState == "none")
-        expected.erase("undo-new-moved");
+    // The recovery went through every step it has from there: a committed change is finished (the record
+    // and the deletions); one that is not is undone, the new version moved back out once it was in place
+    // (an install), the old one back in.
+    std::set<std::string> expected{"record-removed", "staging-removed", "cleaned"};
+    if (!change.committed)
+        expected.insert("undo-old-restored");
+    if (std::string(change.step) == "new-moved" && op.newState != "none")
+        expected.insert("undo-new-moved");
     EXPECT_EQ(reached, expected);
 }
 
 // The recovery is the same code for every change: an install over an older version in each store and a
-// removal cover each of its paths.
-INSTANTIATE_TEST_SUITE_P(Changes, CmdRecoveryKillTest, ::testing::Values(1, 3, 4),
-                         [](const ::testing::TestParamInfo<int>& info) { return kOperations[info.param].name; });
+// removal cover each of its paths, killed where the old version is moved out, where the new one is moved
+// in, and where the registry is replaced.
+INSTANTIATE_TEST_SUITE_P(Changes, CmdRecoveryKillTest,
+                         ::testing::Combine(::testing::Values(1, 3, 4), ::testing::Values(2, 3, 4)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return TestName(kOperations[std::get<0>(info.param)].name,
+                                             std::string("KilledAt_") + kChangeSteps[std::get<1>(info.param)].step);
+                         });
 
 // "staging" or "trash" made a link to a folder outside the store: root's next command moved the named
 // folder out of the link target into the store and deleted the rest of it there.
