@@ -1,6 +1,5 @@
 #include "CPMUnknown.h"
 #include "ErrorUtils.h"
-#include "FileUtils.h"
 #include "IQvXMLSettings.h"
 #include "ISession.h"
 #include "ImplementationFactory.h"
@@ -18,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,14 +33,22 @@ IDFile SettingsFileIn(const std::string& folder)
     return IDFile(platform::JoinPath(platform::JoinPath(folder, "Tessaly"), kSettingsFileName));
 }
 
+/// Whether something other than a folder stands at the path. A link counts whatever it points to, even
+/// nothing: it is found, then refused for what it is, never passed over for the next folder's file.
+bool StandsAt(const IDFile& file)
+{
+    struct stat st;
+    return !file.IsEmpty() && ::lstat(file.GetPath().c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 /// The first of the local, roaming and common folders that holds the file; the common one otherwise.
 IDFile FindSettingsFile()
 {
     IDFile file = SettingsFileIn(platform::LocalAppDataFolder());
-    if (FileUtils::DoesFileExist(file))
+    if (StandsAt(file))
         return file;
     file = SettingsFileIn(platform::RoamingAppDataFolder());
-    if (FileUtils::DoesFileExist(file))
+    if (StandsAt(file))
         return file;
     return SettingsFileIn(platform::CommonAppDataFolder());
 }
@@ -180,7 +188,7 @@ void XMLSettings::Load(uint64 load)
     IDFile file;
     try {
         file = FindSettingsFile();
-        if (!FileUtils::DoesFileExist(file)) {
+        if (!StandsAt(file)) {
             outcome.code = kQvSettingsFileError;
             Finish(load, nullptr, outcome);
             return;

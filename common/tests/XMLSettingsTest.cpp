@@ -146,6 +146,9 @@ TEST_F(XMLSettingsTest, OnlyARegularFileOfKilobytesIsRead)
     const Case cases[] = {
         {"a link", [&](const std::string& path) { ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0); },
          ": a symbolic link, which is not followed"},
+        {"a link to no file",
+         [&](const std::string& path) { ASSERT_EQ(::symlink((elsewhere + ".gone").c_str(), path.c_str()), 0); },
+         ": a symbolic link, which is not followed"},
         {"a sparse gigabyte",
          [&](const std::string& path) {
              WriteFile(path, good);

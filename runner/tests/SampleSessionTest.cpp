@@ -299,7 +299,8 @@ TEST(SampleSessionTest, ASettingsFileOfTheUsersIsKeptAndOneThatIsNotLoadedIsName
          false, ": Start-end tags mismatch (at byte 23)\n"},
         {"a link", [&](const std::string& path) { fs::create_symlink(elsewhere, path); }, false,
          ": a symbolic link, which is not followed\n"},
-        {"a link to no file", [&](const std::string& path) { fs::create_symlink(nowhere, path); }, false, ""},
+        {"a link to no file", [&](const std::string& path) { fs::create_symlink(nowhere, path); }, false,
+         ": a symbolic link, which is not followed\n"},
     };
     int n = 0;
     for (const Case& c : cases) {
