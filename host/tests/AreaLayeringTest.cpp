@@ -259,6 +259,12 @@ TEST(AreaLayeringTest, PlugInsIncludeNoPrivateHostHeader)
     // The registry's internals (ObjectModel.h and its kin) are the host's; plug-ins include CreateObject.h.
     std::istringstream manifest(Read(fs::path(PAGEMONT_INCLUDE_LISTS) / "plugins.txt"));
     size_t lists = 0, hostHeaders = 0;
+    // Each path is judged once: most headers are reached from many sources.
+    struct Judged
+    {
+        bool host, hostPrivate;
+    };
+    std::map<std::string, Judged> judged;
     for (std::string line; std::getline(manifest, line);) {
         const std::string plugIn = line.substr(0, line.find('\t'));
         const fs::path list = line.substr(line.find('\t') + 1);
@@ -266,8 +272,12 @@ TEST(AreaLayeringTest, PlugInsIncludeNoPrivateHostHeader)
         ASSERT_FALSE(files.empty()) << list << " is missing or empty: build the target pagemont_include_lists";
         ++lists;
         for (const std::string& file : files) {
-            hostHeaders += !AreaOfPath(kHost, file).empty();
-            EXPECT_FALSE(IsPrivateHostHeader(kHost, file)) << plugIn << ": " << files.front() << " includes " << file;
+            auto found = judged.find(file);
+            if (found == judged.end())
+                found = judged.emplace(file, Judged{!AreaOfPath(kHost, file).empty(), IsPrivateHostHeader(kHost, file)})
+                            .first;
+            hostHeaders += found->second.host;
+            EXPECT_FALSE(found->second.hostPrivate) << plugIn << ": " << files.front() << " includes " << file;
         }
     }
     if (lists == 0)
