@@ -22,6 +22,32 @@ namespace {
 
 constexpr int kKilled = 1000 + 9;
 
+/// A change of the store and the states before and after it.
+struct Operation
+{
+    const char* name;
+    std::vector<std::string> before; ///< commands that make the old state
+    std::vector<std::string> change;
+    bool allUsers;
+    std::string oldState, newState;
+};
+
+const Operation kOperations[] = {
+    {"FirstInstall", {}, {"/install:v1.vxq"}, false, "none", "1.0"},
+    {"InstallOverOlder", {"/install:v1.vxq"}, {"/install:v2.vxq"}, false, "1.0", "2.0"},
+    {"Update", {"/install:v1.vxq"}, {"/update:Tool"}, false, "1.0", "2.0"},
+    {"Remove", {"/install:v1.vxq"}, {"/remove:Tool"}, false, "1.0", "none"},
+    {"InstallForAllOverOlder", {"/install_for_all:v1.vxq"}, {"/install_for_all:v2.vxq"}, true, "1.0", "2.0"},
+    {"RemoveForAll", {"/install_for_all:v1.vxq"}, {"/remove_for_all:Tool"}, true, "1.0", "none"},
+};
+
+std::vector<std::string> ChangeWords(const Operation& op)
+{
+    std::vector<std::string> words{"/disableSendResult:true"};
+    words.insert(words.end(), op.change.begin(), op.change.end());
+    return words;
+}
+
 class CmdStoreSafetyTest : public ::testing::Test
 {
 protected:
@@ -75,53 +101,28 @@ protected:
         return left;
     }
 
+    // Kills the change of the operation at the step, from the operation's old state.
+    void KillChange(const Operation& op, const char* step)
+    {
+        std::error_code ec;
+        fs::remove_all(world.UserStore(), ec);
+        fs::remove_all(world.CommonStore(), ec);
+        fs::remove_all(world.UpdatesFolder(), ec);
+        for (const std::string& command : op.before)
+            ASSERT_EQ(world.Run({"/disableSendResult:true", command}).exitCode, 0) << command;
+        if (op.change[0] == "/update:Tool") {
+            fs::create_directories(world.UpdatesFolder());
+            fs::copy_file(work + "/v2.vxq", world.UpdatesFolder() + "/v2.vxq");
+        }
+        ASSERT_EQ(State(op.allUsers ? world.CommonStore() : world.UserStore()), op.oldState);
+        world.SetEnv("PLUGROVE_TEST_KILL_AT", step);
+        ASSERT_EQ(world.Run(ChangeWords(op)).exitCode, kKilled);
+        world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
+    }
+
     CmdWorld world;
     std::string work;
 };
-
-/// A change of the store and the states before and after it.
-struct Operation
-{
-    const char* name;
-    std::vector<std::string> before; ///< commands that make the old state
-    std::vector<std::string> change;
-    bool allUsers;
-    std::string oldState, newState;
-};
-
-const Operation kOperations[] = {
-    {"FirstInstall", {}, {"/install:v1.vxq"}, false, "none", "1.0"},
-    {"InstallOverOlder", {"/install:v1.vxq"}, {"/install:v2.vxq"}, false, "1.0", "2.0"},
-    {"Update", {"/install:v1.vxq"}, {"/update:Tool"}, false, "1.0", "2.0"},
-    {"Remove", {"/install:v1.vxq"}, {"/remove:Tool"}, false, "1.0", "none"},
-    {"InstallForAllOverOlder", {"/install_for_all:v1.vxq"}, {"/install_for_all:v2.vxq"}, true, "1.0", "2.0"},
-    {"RemoveForAll", {"/install_for_all:v1.vxq"}, {"/remove_for_all:Tool"}, true, "1.0", "none"},
-};
-
-std::vector<std::string> ChangeWords(const Operation& op)
-{
-    std::vector<std::string> words{"/disableSendResult:true"};
-    words.insert(words.end(), op.change.begin(), op.change.end());
-    return words;
-}
-
-// Kills the change of the operation at the step, from the operation's old state.
-void KillChange(CmdWorld& world, const std::string& work, const Operation& op, const char* step)
-{
-    std::error_code ec;
-    fs::remove_all(world.UserStore(), ec);
-    fs::remove_all(world.CommonStore(), ec);
-    fs::remove_all(world.UpdatesFolder(), ec);
-    for (const std::string& command : op.before)
-        ASSERT_EQ(world.Run({"/disableSendResult:true", command}).exitCode, 0) << command;
-    if (op.change[0] == "/update:Tool") {
-        fs::create_directories(world.UpdatesFolder());
-        fs::copy_file(work + "/v2.vxq", world.UpdatesFolder() + "/v2.vxq");
-    }
-    world.SetEnv("PLUGROVE_TEST_KILL_AT", step);
-    ASSERT_EQ(world.Run(ChangeWords(op)).exitCode, kKilled);
-    world.SetEnv("PLUGROVE_TEST_KILL_AT", "");
-}
 
 /// The steps of a change in order; a kill before the registry's replacement undoes it, a kill after it
 /// finishes it.
@@ -160,7 +161,7 @@ TEST_P(CmdStoreKillTest, AKillAtAnyStepLeavesTheOldOrTheNewState)
         if (step.committed != committed || (op.newState == "none" && std::string(step.step) == "extracted"))
             continue; // a removal extracts nothing
         SCOPED_TRACE(std::string(op.name) + ", killed at " + step.step);
-        KillChange(world, work, op, step.step);
+        KillChange(op, step.step);
         if (HasFatalFailure())
             return;
 
@@ -200,7 +201,7 @@ TEST_P(CmdRecoveryKillTest, ARecoveryKilledAtAnyStepTwiceInARowLosesNothing)
     const char* const recoverySteps[] = {"undo-new-moved", "undo-old-restored", "record-removed", "staging-removed",
                                          "cleaned"};
     std::set<std::string> reached;
-    KillChange(world, work, op, change.step);
+    KillChange(op, change.step);
     if (HasFatalFailure())
         return;
     fs::copy(store, saved, fs::copy_options::recursive);
