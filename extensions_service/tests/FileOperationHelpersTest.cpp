@@ -26,6 +26,9 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The pair's own blocks: GCC, once it inlines both, takes free() for a mismatch with operator new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -35,6 +38,7 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

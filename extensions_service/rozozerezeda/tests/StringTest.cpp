@@ -52,8 +52,8 @@ TEST(LiteralCacheDeathTest, OverrunEndsTheProcess)
     EXPECT_DEATH(
         {
             static char texts[1000][8];
-            for (int i = 0; i < 1000; ++i) {
-                std::snprintf(texts[i], sizeof texts[i], "L%05d", i);
+            for (unsigned i = 0; i < 1000; ++i) {
+                std::snprintf(texts[i], sizeof texts[i], "L%05u", i);
                 data::MakeLiteral(texts[i], 6);
             }
         },
