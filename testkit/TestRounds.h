@@ -19,11 +19,11 @@ public:
     {
     }
 
-    /// The rounds the variable asks for; 0 when it is not set.
+    /// The rounds the variable asks for; 0 when it is not set or asks for none.
     static int Asked(const char* longRuns)
     {
         const char* rounds = std::getenv(longRuns);
-        return rounds && *rounds ? std::max(1, std::atoi(rounds)) : 0;
+        return rounds ? std::max(0, std::atoi(rounds)) : 0;
     }
 
     /// Whether another round runs after `done` rounds.
