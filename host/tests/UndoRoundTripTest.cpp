@@ -37,7 +37,6 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
